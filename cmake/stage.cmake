@@ -1,0 +1,16 @@
+# Copies the data files that Tidrello reads beside itself into the program folder.
+# Files the program writes there (settings, login file, database) are left alone.
+file(MAKE_DIRECTORY ${DST}/json ${DST}/images)
+file(GLOB data_json ${SRC}/json/*.json)
+foreach(f IN LISTS data_json)
+  file(COPY ${f} DESTINATION ${DST}/json)
+endforeach()
+file(GLOB data_images ${SRC}/images/*)
+foreach(f IN LISTS data_images)
+  file(COPY ${f} DESTINATION ${DST}/images)
+endforeach()
+foreach(f Logo.ico Logo.png)
+  if(EXISTS ${SRC}/${f})
+    file(COPY ${SRC}/${f} DESTINATION ${DST})
+  endif()
+endforeach()

@@ -1,0 +1,207 @@
+#include "core/app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "build_config.h"
+#include "core/authorisation_process.h"
+#include "core/data_manager.h"
+#include "core/gui.h"
+#include "core/message_box.h"
+#include "core/time_source.h"
+#include "platform/platform.h"
+
+App::App(AppServices services)
+    : services_(std::move(services)), settings_(QDir(services_.working_folder).filePath("json/settings.json"), {}) {
+    QString locale_name = services_.platform.system_locale_name();
+    default_language = locale_name == "de_DE" ? "german" : "english";
+    default_settings_dict = build_default_settings();
+    settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
+    default_booking_link_dict = build_default_booking_links();
+    if (sign_option_database_username_encrypted) {
+        authorisation = std::make_unique<Authorisation>(services_.platform, "sha512",
+                                                        QString::fromUtf8(build_config::username_complement));
+    }
+    build_privacy_policy_texts();
+    license = QString::fromUtf8(build_config::license_text);
+    db_name_ending_dict = {{"database_unencrypted", ".db"},
+                           {"database_password_encrypted", "_crypted.sql.gz"},
+                           {"database_username_encrypted", "_crypted.sql.gz"}};
+    file_path = services_.program_folder;
+}
+
+App::~App() = default;
+
+QString App::path(const QString& relative) const { return QDir(services_.working_folder).filePath(relative); }
+
+int App::run() {
+    std::optional<QString> failure = start_process();
+    if (failure) {
+        services_.message_box.show_info("Tidrello start failed", *failure);
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<QString> App::start_process() {
+    if (only_task && !check_only_task()) {
+        return QString("not only task");
+    }
+    QString settings_error;
+    if (!load_settings(&settings_error)) {
+        return settings_error;
+    }
+    start_version = get_setting("version");
+    version_update = check_for_update_to_version_str(start_version, app_version);
+    if (version_update && !check_updates()) {
+        return QString("Update failed");
+    }
+    QDir().mkpath(path("database"));
+    // This build has no booking links: the defaults are used and no file is touched.
+    booking_link_dict = default_booking_link_dict;
+
+    bool crypted_exists = QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz"));
+    bool plain_exists = QFileInfo::exists(path("database/Tidrello_Database_User.db"));
+    if ((crypted_exists || plain_exists) && !QFileInfo::exists(path("login.json"))) {
+        return QString("Please store the correct login file in your Tidrello directory");
+    }
+
+    data_manager = std::make_unique<DataManager>(*this);
+    gui = services_.make_gui(*this);
+
+    if (!crypted_exists && !plain_exists) {
+        auto [ok, text] = sign_up_process();
+        if (!ok) {
+            return text;
+        }
+    }
+    auto [ok, text] = sign_in_process();
+    if (!ok) {
+        return text;
+    }
+    if (version_update) {
+        change_settings("version", app_version);
+    }
+    system_start_time = system_start_check();
+    data_manager->start_data_management();
+    gui->run_main_window();
+    return std::nullopt;
+}
+
+bool App::check_only_task() {
+    if (services_.platform.lock_single_instance(services_.working_folder)) {
+        return true;
+    }
+    services_.message_box.show_info("No access", "An Tidrello application is already running.");
+    return false;
+}
+
+std::optional<QDateTime> App::system_start_check() const {
+    qint64 seconds = services_.time.uptime_ms() / 1000;
+    if (seconds >= 86400) {
+        return std::nullopt;
+    }
+    qint64 minutes = seconds / 60;
+    if (minutes <= 5) {
+        return std::nullopt;
+    }
+    return services_.time.now_local().addSecs(-seconds);
+}
+
+// --- settings -----------------------------------------------------------------------------------
+
+bool App::load_settings(QString* error) {
+    if (!settings_.load(error)) {
+        return false;
+    }
+    set_local_format();
+    return true;
+}
+
+QString App::get_setting(const QString& key) const { return settings_.get(key); }
+
+void App::change_settings(const QString& key, const QString& value) { settings_.change(key, value); }
+
+bool App::check_updates() { return settings_.migrate(start_version); }
+
+bool App::check_for_update_to_version_str(const QString& current, const QString& update) {
+    return version_text::check_for_update_to_version_str(current, update);
+}
+
+void App::set_local_format(const std::optional<QString>& language_name) {
+    QString language = language_name ? *language_name : get_setting("language_name");
+    bool german = language == "german";
+    // Best effort: machines often lack these locales, and no number in the program depends on them.
+    services_.platform.set_process_locale(german ? "de_DE.UTF-8" : "en_US.UTF-8");
+    QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
+                               : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+ordered_json App::build_default_settings() const {
+    ordered_json d = ordered_json::object();
+    auto set = [&d](const char* key, const QString& value) { d[key] = value.toStdString(); };
+    set("style_name", "light");
+    set("language_name", default_language);
+    set("work_window_default", "list_work_window");
+    set("list_work_window_modus", "control_view");
+    set("list_work_window_pos_x", "None");
+    set("list_work_window_pos_y", "None");
+    set("bar_work_window_modus", "info_view");
+    set("bar_work_window_pos_x", "None");
+    set("bar_work_window_pos_y", "None");
+    set("font_size", "11");
+    set("font_family", "Segoe UI");
+    set("project_label_map", "project_no");
+    set("order_label_map", "order_no");
+    set("process_label_map", "operation_no");
+    set("response_code_map", "confirmation_no");
+    set("version", app_version);
+    set("list_work_window_x", "None");
+    set("list_work_window_y", "None");
+    set("bar_work_window_x", "None");
+    set("bar_work_window_y", "None");
+    set("bar_work_window_attach_pos", "top");
+    set("geometry_factor", "1.1");
+    set("time_view_capture_tab", "single_times");
+    set("booking_rate_details", "on");
+    set("sleep_mode", "on");
+    set("sleep_mode_recording_period_hours", "8.0");
+    set("sleep_mode_without_interaction_hours", "2.0");
+    set("sec_back_up_path", "");
+    set("list_work_window_dynamic_opacity", "off");
+    set("bar_work_window_dynamic_opacity", "on");
+    set("dynamic_opacity", "80.0");
+    set("web_link_1_name", "Tidrello on GitHub");
+    set("web_link_1_url", "https://github.com/tidrello/tidrello");
+    set("web_link_2_name", "Tidrello website");
+    set("web_link_2_url", "https://tidrello.org");
+    set("desktop_folder", "");
+    set("startup_folder", "");
+    set("web_link_3_name", "");
+    set("web_link_3_url", "");
+    set("web_link_4_name", "");
+    set("web_link_4_url", "");
+    set("simplify_after_two_month", "on");
+    set("booking_kind", "sum");
+    set("create_start_up_link", sign_up_auto_stratup_link);
+    set("auto_minimize_mode", "on");
+    set("minimize_mode_without_interaction_minutes", "2");
+    set("timer_focus_time", "25");
+    set("timer_pause_time", "5");
+    set("open_booking_website_wait", "on");
+    set("open_booking_website_wait_time", "2");
+    set("list_work_window_attach_pos", "right");
+    return d;
+}
+
+ordered_json App::build_default_booking_links() {
+    ordered_json d = ordered_json::object();
+    for (int i = 1; i <= 6; ++i) {
+        d["booking_url_" + std::to_string(i)] = "";
+    }
+    d["booking_url_sequence"] = {"booking_url_1", "booking_url_2", "booking_url_3", "response_code", "booking_url_4",
+                                 "hours",         "booking_url_5", "response_text", "booking_url_6"};
+    return d;
+}

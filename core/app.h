@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "core/json_util.h"
+#include "core/settings.h"
+
+class TimeSource;
+class Scheduler;
+class Random;
+class Platform;
+class MessageBox;
+class ImageFactory;
+class DesktopServices;
+class Gui;
+class DataManager;
+class Authorisation;
+class App;
+
+// The services the program runs on; main.cpp wires the real ones, tests the fakes.
+struct AppServices {
+    TimeSource& time;
+    Scheduler& scheduler;
+    Random& random;
+    Platform& platform;
+    // Shows boxes while no window of ours is open.
+    MessageBox& message_box;
+    ImageFactory* image_factory = nullptr;
+    DesktopServices* desktop = nullptr;
+    // Builds the GUI manager once the data facade exists.
+    std::function<std::unique_ptr<Gui>(App&)> make_gui;
+    // All relative file names are resolved against this folder.
+    QString working_folder;
+    // Where the executable lies: shortcuts, export folders.
+    QString program_folder;
+};
+
+// The application object: build profile, settings, action state and the start-up sequence.
+class App {
+public:
+    explicit App(AppServices services);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the start-up sequence and, when it succeeds, the main window's loop. A failed start shows its
+    // text in a box titled "Tidrello start failed". Returns the process's exit code.
+    int run();
+
+    // Each step of the start; no value when the main loop ended normally, else the failure text.
+    std::optional<QString> start_process();
+
+    // --- getters -------------------------------------------------------------------------------
+    DataManager* get_data_manager() const { return data_manager.get(); }
+    Gui* get_gui() const { return gui.get(); }
+    QString get_name() const { return app_name; }
+    QString get_app_version() const { return app_version; }
+    QString get_start_version() const { return start_version; }
+    bool get_version_update() const { return version_update; }
+    bool get_new_sign_up() const { return new_sign_up; }
+    std::optional<QDateTime> get_system_start_time() const { return system_start_time; }
+    QString get_filepath() const { return file_path; }
+    const QMap<QString, QString>& get_privacy_policy_dict() const { return privacy_policy_dict; }
+    QString get_license() const { return license; }
+    const ordered_json& get_booking_link_dict() const { return booking_link_dict; }
+    bool get_booking_link_access() const { return booking_link_access; }
+    bool get_sign_option_database_unencrypted() const { return sign_option_database_unencrypted; }
+    bool get_sign_option_database_password_encrypted() const { return sign_option_database_password_encrypted; }
+    bool get_sign_option_database_username_encrypted() const { return sign_option_database_username_encrypted; }
+    QString get_customization_name() const { return customization_name; }
+    bool get_manage_desktop_link() const { return manage_desktop_link; }
+    QString get_desktop_link_extension() const { return desktop_link_extension; }
+    bool get_simplify_passed_times_on() const { return simplify_passed_times_on; }
+    QString get_default_language() const { return default_language; }
+    const QMap<QString, QString>& get_db_name_ending_dict() const { return db_name_ending_dict; }
+
+    // --- services --------------------------------------------------------------------------------
+    TimeSource& time() const { return services_.time; }
+    Scheduler& scheduler() const { return services_.scheduler; }
+    Random& random() const { return services_.random; }
+    Platform& platform() const { return services_.platform; }
+    MessageBox& message_box() const { return services_.message_box; }
+    ImageFactory* image_factory() const { return services_.image_factory; }
+    DesktopServices* desktop() const { return services_.desktop; }
+    // A file name relative to the working folder, made absolute.
+    QString path(const QString& relative) const;
+    const QString& working_folder() const { return services_.working_folder; }
+
+    // --- settings --------------------------------------------------------------------------------
+    bool load_settings(QString* error = nullptr);
+    QString get_setting(const QString& key) const;
+    void change_settings(const QString& key, const QString& value);
+    bool check_updates();
+    void set_local_format(const std::optional<QString>& language_name = std::nullopt);
+    static bool check_for_update_to_version_str(const QString& current, const QString& update);
+    const ordered_json& get_default_settings_dict() const { return default_settings_dict; }
+    const ordered_json& get_settings_dict() const { return settings_.map(); }
+
+    // --- action state ----------------------------------------------------------------------------
+    QString get_action_state() const { return action_state; }
+    void set_action_state_normal() { action_state = "normal"; }
+    void set_action_state_end_of_work() { action_state = "endofwork"; }
+    void set_action_state_study() { action_state = "study"; }
+
+    // --- start-up steps ------------------------------------------------------------------------------
+    bool check_only_task();
+    std::optional<QDateTime> system_start_check() const;
+    std::pair<bool, QString> sign_up_process();
+    std::pair<bool, QString> sign_in_process();
+
+    // --- exchange fields with the login window --------------------------------------------------
+    struct SignUpDict {
+        QString sign_up_db_config;
+        QString sign_up_str_format = "l";
+        QString sign_up_password;
+    };
+    struct OldTidrelloPathDict {
+        QString login_file_path;
+        QString database_folder_path;
+        QString settings_file_path;
+    };
+    SignUpDict sign_up_dict;
+    OldTidrelloPathDict old_tidrello_path_dict;
+    bool sign_up_import_data = false;
+    bool sign_up_user_input_successful = false;
+    QString sign_in_password;
+    bool sign_in_user_input_successful = false;
+    // The login window sets the language chosen at sign-up here.
+    QString default_language;
+
+private:
+    ordered_json build_default_settings() const;
+    static ordered_json build_default_booking_links();
+    void build_privacy_policy_texts();
+
+    AppServices services_;
+
+    // Build profile of this build.
+    const QString app_name = "Tidrello";
+    const QString app_version = "1.12.4";
+    const QString customization_name;
+    const bool manage_desktop_link = false;
+    const QString desktop_link_extension;
+    const bool sign_option_database_unencrypted = true;
+    const bool sign_option_database_password_encrypted = true;
+    const bool sign_option_database_username_encrypted = false;
+    const bool simplify_passed_times_on = false;
+    const bool booking_link_access = false;
+    const QString sign_up_auto_stratup_link = "off";
+    const bool only_task = true;
+
+    ordered_json default_settings_dict;
+    SettingsStore settings_;
+    ordered_json default_booking_link_dict;
+    ordered_json booking_link_dict;
+    QMap<QString, QString> db_name_ending_dict;
+    QMap<QString, QString> privacy_policy_dict;
+    QString license;
+    QString start_version;
+    bool version_update = false;
+    bool new_sign_up = false;
+    QString action_state = "disabled";
+    std::optional<QDateTime> system_start_time;
+    QString file_path;
+
+    std::unique_ptr<Authorisation> authorisation;
+    std::unique_ptr<DataManager> data_manager;
+    std::unique_ptr<Gui> gui;
+};

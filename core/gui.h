@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "core/message_box.h"
+
+// What the core asks of the window system. The GUI manager implements it.
+class Gui : public MessageBox {
+public:
+    // Builds a root of its own with the login window of the given kind ("sign_up" or "sign_in") and
+    // returns when that window is gone.
+    virtual void run_login_window(const QString& kind) = 0;
+    // Builds the main window and runs the main event loop; returns when that loop has ended.
+    virtual void run_main_window() = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+using ordered_json = nlohmann::ordered_json;
+
+// JSON files keep their member order; ours are written in one plain line.
+namespace json_util {
+
+// The plain one-line form: members separated by ", ", key and value by ": ", every character
+// outside ASCII as a \u escape.
+std::string dump_plain(const ordered_json& value);
+
+// Parses UTF-8 JSON text in member order; no value when it is not valid JSON.
+std::optional<ordered_json> parse(const QByteArray& text);
+
+// Reads a JSON file in member order. No value when it is missing or not valid JSON; the reason goes to
+// `error` when given.
+std::optional<ordered_json> read_file(const QString& path, QString* error = nullptr);
+
+// Writes the plain form through a temporary file that replaces the target, so a crash never leaves
+// a torn file.
+bool write_file(const QString& path, const ordered_json& value, QString* error = nullptr);
+
+// Text helpers between Qt and the JSON library.
+inline std::string to_std(const QString& text) { return text.toStdString(); }
+inline QString to_q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace json_util

@@ -1,0 +1,135 @@
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+using json_util::to_q;
+using json_util::to_std;
+
+SettingsStore::SettingsStore(QString file_path, ordered_json defaults)
+    : file_path_(std::move(file_path)), defaults_(std::move(defaults)) {}
+
+bool SettingsStore::load(QString* error) {
+    if (!QFileInfo::exists(file_path_)) {
+        QDir().mkpath(QFileInfo(file_path_).absolutePath());
+        settings_ = defaults_;
+        if (!write()) {
+            if (error) {
+                *error = QString("The settings file %1 cannot be written.").arg(file_path_);
+            }
+            return false;
+        }
+    }
+    QString read_error;
+    auto value = json_util::read_file(file_path_, &read_error);
+    bool flat = value && value->is_object();
+    if (flat) {
+        for (const auto& item : value->items()) {
+            if (!item.value().is_string()) {
+                flat = false;
+            }
+        }
+    }
+    if (!flat) {
+        if (error) {
+            *error = QString("The settings file %1 cannot be read. Repair or remove it, then start Tidrello again.")
+                         .arg("json/" + QFileInfo(file_path_).fileName());
+        }
+        return false;
+    }
+    settings_ = std::move(*value);
+    return true;
+}
+
+QString SettingsStore::get(const QString& key) const {
+    std::string k = to_std(key);
+    auto it = settings_.find(k);
+    if (it != settings_.end()) {
+        return to_q(it->get<std::string>());
+    }
+    auto def = defaults_.find(k);
+    if (def != defaults_.end()) {
+        return to_q(def->get<std::string>());
+    }
+    return {};
+}
+
+void SettingsStore::put(const QString& key, const QString& value) { settings_[to_std(key)] = to_std(value); }
+
+bool SettingsStore::change(const QString& key, const QString& value) {
+    std::string k = to_std(key);
+    auto it = settings_.find(k);
+    if (it != settings_.end() && it->get<std::string>() == to_std(value)) {
+        return true;
+    }
+    put(key, value);
+    return write();
+}
+
+bool SettingsStore::migrate(const QString& stored_version) {
+    using version_text::check_for_update_to_version_str;
+    if (check_for_update_to_version_str(stored_version, "1.10.1")) {
+        return false;
+    }
+    if (check_for_update_to_version_str(stored_version, "1.11.0")) {
+        put("auto_minimize_mode", "on");
+        put("minimize_mode_without_interaction_minutes", "2");
+        put("timer_focus_time", "1");
+        put("timer_pause_time", "1");
+        put("open_booking_website_wait", "on");
+        put("open_booking_website_wait_time", "2");
+        write();
+    }
+    if (check_for_update_to_version_str(stored_version, "1.12.3")) {
+        put("auto_minimize_mode", "on");
+        put("list_work_window_attach_pos", "right");
+        write();
+    }
+    bool added = false;
+    for (const auto& item : defaults_.items()) {
+        if (!settings_.contains(item.key())) {
+            settings_[item.key()] = item.value();
+            added = true;
+        }
+    }
+    if (added) {
+        write();
+    }
+    return true;
+}
+
+void SettingsStore::remove_file() {
+    QFile::remove(file_path_);
+    settings_ = ordered_json::object();
+}
+
+bool SettingsStore::write() { return json_util::write_file(file_path_, settings_); }
+
+namespace version_text {
+
+Version convert_version_str_to_dict(const QString& text) {
+    Version version;
+    version.full = text;
+    QStringList parts = text.split('.');
+    int* fields[] = {&version.major, &version.minor, &version.patch};
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        *fields[i] = parts[i].trimmed().toInt();
+    }
+    return version;
+}
+
+bool check_for_update_to_version_str(const QString& current, const QString& update) {
+    Version a = convert_version_str_to_dict(current);
+    Version b = convert_version_str_to_dict(update);
+    if (a.major != b.major) {
+        return a.major < b.major;
+    }
+    if (a.minor != b.minor) {
+        return a.minor < b.minor;
+    }
+    return a.patch < b.patch;
+}
+
+}  // namespace version_text

@@ -1,0 +1,39 @@
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+#include "core/app.h"
+#include "core/qt_scheduler.h"
+#include "gui/gui_manager.h"
+#include "gui/qt_message_box.h"
+#include "platform/linux_platform.h"
+#include "platform/system_time_source.h"
+#include "sqlite_db_conn/openssl_random.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName("Tidrello");
+    QApplication::setWindowIcon(QIcon("Logo.png"));
+
+    SystemTimeSource time;
+    QtScheduler scheduler;
+    OpenSslRandom random;
+    LinuxPlatform platform;
+    QtMessageBox message_box;
+
+    AppServices services{
+        time,
+        scheduler,
+        random,
+        platform,
+        message_box,
+        nullptr,
+        nullptr,
+        [](App& app) { return std::make_unique<Gui_Manager>(app); },
+        QDir::currentPath(),
+        QApplication::applicationDirPath(),
+    };
+    App app(std::move(services));
+    return app.run();
+}

@@ -1,0 +1,94 @@
+#include "platform/linux_platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <clocale>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+bool LinuxPlatform::lock_single_instance(const QString& working_folder) {
+    auto lock = std::make_unique<QLockFile>(QDir(working_folder).filePath(".tidrello.lock"));
+    // A lock left by a crashed run is taken over: QLockFile checks whether its process still lives.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        return false;
+    }
+    instance_lock_ = std::move(lock);
+    return true;
+}
+
+QString LinuxPlatform::user_name() const {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || result == nullptr) {
+        return {};
+    }
+    return QString::fromLocal8Bit(result->pw_name);
+}
+
+QString LinuxPlatform::system_locale_name() const { return QLocale::system().name(); }
+
+bool LinuxPlatform::set_process_locale(const QString& locale_name) {
+    return std::setlocale(LC_ALL, locale_name.toLocal8Bit().constData()) != nullptr;
+}
+
+static QString xdg_config_home() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) {
+        config = QDir::home().filePath(".config");
+    }
+    return config;
+}
+
+QString LinuxPlatform::start_up_folder() const {
+    QString folder = QDir(xdg_config_home()).filePath("autostart");
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString LinuxPlatform::desktop_folder() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString LinuxPlatform::shortcut_extension() const { return ".desktop"; }
+
+QString LinuxPlatform::executable_name() const { return "Tidrello"; }
+
+// Desktop entry values escape backslashes and line breaks; Exec additionally quotes its argument.
+static QString entry_value(QString text) {
+    return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t");
+}
+
+static QString exec_argument(QString path) {
+    path.replace("\\", "\\\\").replace("\"", "\\\"").replace("`", "\\`").replace("$", "\\$");
+    return "\"" + path + "\"";
+}
+
+QByteArray LinuxPlatform::desktop_entry(const Shortcut& shortcut) {
+    QString text;
+    text += "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + entry_value(shortcut.name) + "\n";
+    text += "Comment=" + entry_value(shortcut.description) + "\n";
+    text += "Exec=" + entry_value(exec_argument(shortcut.target)) + "\n";
+    text += "Path=" + entry_value(shortcut.working_folder) + "\n";
+    text += "Icon=" + entry_value(shortcut.icon) + "\n";
+    text += "Terminal=false\n";
+    text += "X-GNOME-Autostart-enabled=true\n";
+    return text.toUtf8();
+}
+
+bool LinuxPlatform::make_shortcut(const Shortcut& shortcut) {
+    QSaveFile file(QDir(shortcut.folder).filePath(shortcut.name + shortcut_extension()));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(desktop_entry(shortcut));
+    return file.commit();
+}

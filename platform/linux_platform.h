@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLockFile>
+#include <memory>
+
+#include "platform/platform.h"
+
+class LinuxPlatform : public Platform {
+public:
+    bool lock_single_instance(const QString& working_folder) override;
+    QString user_name() const override;
+    QString system_locale_name() const override;
+    bool set_process_locale(const QString& locale_name) override;
+    QString start_up_folder() const override;
+    QString desktop_folder() const override;
+    QString shortcut_extension() const override;
+    QString executable_name() const override;
+    bool make_shortcut(const Shortcut& shortcut) override;
+
+    // The XDG desktop entry text for a shortcut.
+    static QByteArray desktop_entry(const Shortcut& shortcut);
+
+private:
+    std::unique_ptr<QLockFile> instance_lock_;
+};

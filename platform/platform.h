@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// A shortcut that starts the program: on Linux an XDG desktop entry.
+struct Shortcut {
+    QString folder;        // where the entry goes
+    QString name;          // file name without extension, e.g. "Tidrello_Link"
+    QString target;        // the executable
+    QString description;   // shown as the comment
+    QString icon;          // icon file
+    QString working_folder;
+};
+
+// The operating-system services that the program needs.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Takes the single-instance lock of the working folder for the rest of the run. False when another
+    // running instance holds it.
+    virtual bool lock_single_instance(const QString& working_folder) = 0;
+    // The operating-system user name.
+    virtual QString user_name() const = 0;
+    // The system locale's language-and-territory code, e.g. "de_DE".
+    virtual QString system_locale_name() const = 0;
+    // Sets the process locale; false when the machine lacks it.
+    virtual bool set_process_locale(const QString& locale_name) = 0;
+    // The user's start-up folder, or the empty text when it does not exist.
+    virtual QString start_up_folder() const = 0;
+    // The user's desktop folder, or the empty text when it does not exist.
+    virtual QString desktop_folder() const = 0;
+    // The extension of shortcut files, with its dot.
+    virtual QString shortcut_extension() const = 0;
+    // The file name of the program's executable.
+    virtual QString executable_name() const = 0;
+    virtual bool make_shortcut(const Shortcut& shortcut) = 0;
+};

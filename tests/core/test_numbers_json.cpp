@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "core/json_util.h"
+#include "core/numbers.h"
+
+TEST(Numbers, RoundsHalvesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {2.25, 1, "2.2"}, {2.35, 1, "2.4"},  {0.5, 0, "0"},     {1.5, 0, "2"},    {2.5, 0, "2"},
+        {12.5, 0, "12"},  {0.125, 2, "0.12"}, {1.0005, 3, "1.000"}, {-2.25, 1, "-2.2"}, {-0.04, 1, "0.0"},
+        {8.3333333, 3, "8.333"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers::fixed_c(c.value, c.decimals).toStdString(), c.text) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(numbers::round_half_even(2.25, 1), 2.2);
+}
+
+TEST(Numbers, FormatsInTheInterfaceLanguage) {
+    EXPECT_EQ(numbers::format_for_language(1234.5, 1, "german").toStdString(), "1234,5");
+    EXPECT_EQ(numbers::format_for_language(7.5, 3, "german").toStdString(), "7,5");
+    EXPECT_EQ(numbers::format_for_language(33.0, 1, "english").toStdString(), "33");
+    EXPECT_EQ(numbers::format_for_language(2.25, 1, "english").toStdString(), "2.2");
+    EXPECT_EQ(numbers::format_for_language(1.23456, 3, "english").toStdString(), "1.235");
+}
+
+TEST(Numbers, ParsesStrictlyInTheInterfaceLanguage) {
+    EXPECT_EQ(numbers::parse_for_language("1,5", "german"), 1.5);
+    EXPECT_EQ(numbers::parse_for_language(" 2,25 ", "german"), 2.25);
+    EXPECT_EQ(numbers::parse_for_language("1.5", "english"), 1.5);
+    // A German reader typing the English form must not get 15 hours.
+    EXPECT_FALSE(numbers::parse_for_language("1.5", "german").has_value());
+    EXPECT_FALSE(numbers::parse_for_language("abc", "english").has_value());
+    EXPECT_FALSE(numbers::parse_for_language("", "english").has_value());
+    EXPECT_FALSE(numbers::parse_for_language("inf", "english").has_value());
+}
+
+TEST(Numbers, StoredNumbersUseTheCForm) {
+    EXPECT_EQ(numbers::to_stored(8.0).toStdString(), "8.0");
+    EXPECT_EQ(numbers::to_stored(2.5).toStdString(), "2.5");
+    EXPECT_EQ(numbers::to_stored(80).toStdString(), "80.0");
+    EXPECT_EQ(numbers::from_stored("8.0"), 8.0);
+    EXPECT_FALSE(numbers::from_stored("8,0").has_value());
+}
+
+TEST(Json, PlainFormIsOneLineWithEscapes) {
+    ordered_json value = ordered_json::object();
+    value["z"] = "1";
+    value["a"] = "Grüße \"x\"";
+    value["list"] = {"a", "b"};
+    EXPECT_EQ(json_util::dump_plain(value), R"({"z": "1", "a": "Gr\u00fc\u00dfe \"x\"", "list": ["a", "b"]})");
+}
+
+TEST(Json, ReadKeepsFileOrderAndRefusesBrokenText) {
+    auto value = json_util::parse(R"({"b": "1", "a": "2", "c": {"y": 1, "x": 2}})");
+    ASSERT_TRUE(value.has_value());
+    std::vector<std::string> keys;
+    for (const auto& item : value->items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(json_util::dump_plain((*value)["c"]), R"({"y": 1, "x": 2})");
+    EXPECT_FALSE(json_util::parse("{\"a\": ").has_value());
+    EXPECT_FALSE(json_util::parse("").has_value());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/app.h"
+#include "support/fake_time_source.h"
+#include "support/fakes.h"
+#include "support/manual_scheduler.h"
+
+// Reads a whole file; the empty array when it is missing.
+QByteArray read_bytes(const QString& path);
+void write_bytes(const QString& path, const QByteArray& bytes);
+
+// A temporary working folder with the fake services and an App on them.
+class AppFixture : public ::testing::Test {
+protected:
+    AppFixture();
+
+    // Builds the App on the fakes; the GUI is the fake GUI, handed over when the App asks for it.
+    App& make_app();
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+
+    QTemporaryDir dir;
+    FakeTimeSource time;
+    ManualScheduler scheduler{time};
+    CountingRandom random;
+    FakePlatform platform;
+    RecordingMessageBox message_box;
+    FakeDesktopServices desktop;
+    // The GUI the App will own; kept as a raw pointer for the test to look at.
+    FakeGui* gui = nullptr;
+    std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();
+    std::unique_ptr<App> app;
+};

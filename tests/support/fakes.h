@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+#include "core/desktop_services.h"
+#include "core/gui.h"
+#include "core/random.h"
+#include "platform/platform.h"
+
+// A platform whose answers a test sets.
+class FakePlatform : public Platform {
+public:
+    bool lock_single_instance(const QString& working_folder) override;
+    QString user_name() const override { return user; }
+    QString system_locale_name() const override { return locale; }
+    bool set_process_locale(const QString& locale_name) override {
+        process_locales.append(locale_name);
+        return true;
+    }
+    QString start_up_folder() const override { return start_up; }
+    QString desktop_folder() const override { return desktop; }
+    QString shortcut_extension() const override { return ".desktop"; }
+    QString executable_name() const override { return "Tidrello"; }
+    bool make_shortcut(const Shortcut& shortcut) override;
+
+    QString user = "Tester";
+    QString locale = "en_US";
+    QString start_up;
+    QString desktop;
+    QStringList process_locales;
+    QStringList locked_folders;
+    // Folders another (pretended) instance holds.
+    QStringList foreign_locks;
+};
+
+// Records every box instead of showing it.
+class RecordingMessageBox : public MessageBox {
+public:
+    void show_info(const QString& title, const QString& text) override { boxes.append({title, text}); }
+    struct Box {
+        QString title;
+        QString text;
+    };
+    QList<Box> boxes;
+};
+
+// A GUI whose login windows run a test's callback instead of a window.
+class FakeGui : public Gui {
+public:
+    void run_login_window(const QString& kind) override {
+        login_kinds.append(kind);
+        if (on_login) {
+            on_login(kind);
+        }
+    }
+    void run_main_window() override {
+        ++main_window_runs;
+        if (on_main) {
+            on_main();
+        }
+    }
+    void show_info(const QString& title, const QString& text) override { boxes.append({title, text}); }
+
+    std::function<void(const QString&)> on_login;
+    std::function<void()> on_main;
+    QStringList login_kinds;
+    int main_window_runs = 0;
+    QList<RecordingMessageBox::Box> boxes;
+};
+
+// Predictable bytes: a counter, so two runs give the same output.
+class CountingRandom : public Random {
+public:
+    QByteArray bytes(int count) override;
+    int next = 0;
+};
+
+class FakeDesktopServices : public DesktopServices {
+public:
+    bool open_url(const QString& url) override {
+        urls.append(url);
+        return url.startsWith("http://") || url.startsWith("https://");
+    }
+    bool open_folder(const QString& path) override {
+        folders.append(path);
+        return true;
+    }
+    QString choose_folder(const QString&) override { return chosen_folder; }
+    QString choose_file(const QString&, const QString&) override { return chosen_file; }
+    QStringList urls;
+    QStringList folders;
+    QString chosen_folder;
+    QString chosen_file;
+};

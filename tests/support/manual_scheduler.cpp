@@ -1,0 +1,71 @@
+#include "support/manual_scheduler.h"
+
+#include "support/fake_time_source.h"
+
+Scheduler::TimerId ManualScheduler::call_later(QObject* owner, int ms, Callback callback) {
+    return add(owner, ms, false, std::move(callback));
+}
+
+Scheduler::TimerId ManualScheduler::call_every(QObject* owner, int ms, Callback callback) {
+    return add(owner, ms, true, std::move(callback));
+}
+
+Scheduler::TimerId ManualScheduler::add(QObject* owner, int ms, bool repeat, Callback callback) {
+    TimerId id = next_id_++;
+    Entry entry;
+    entry.owner = owner;
+    entry.had_owner = owner != nullptr;
+    entry.due = now_ + ms;
+    entry.interval = ms;
+    entry.repeat = repeat;
+    entry.callback = std::move(callback);
+    entries_.emplace(id, std::move(entry));
+    return id;
+}
+
+void ManualScheduler::cancel(TimerId id) { entries_.erase(id); }
+
+void ManualScheduler::advance(qint64 ms) {
+    qint64 target = now_ + ms;
+    while (true) {
+        // The earliest due entry; ties in the order they were added.
+        auto next = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!alive(it->second)) {
+                it = entries_.erase(it);
+                continue;
+            }
+            if (it->second.due <= target && (next == entries_.end() || it->second.due < next->second.due)) {
+                next = it;
+            }
+            ++it;
+        }
+        if (next == entries_.end()) {
+            break;
+        }
+        time_.advance_ms(next->second.due - now_);
+        now_ = next->second.due;
+        Callback callback = next->second.callback;
+        if (next->second.repeat) {
+            next->second.due += std::max<qint64>(next->second.interval, 1);
+        } else {
+            entries_.erase(next);
+        }
+        callback();
+    }
+    time_.advance_ms(target - now_);
+    now_ = target;
+}
+
+int ManualScheduler::pending() const {
+    int count = 0;
+    for (const auto& [id, entry] : entries_) {
+        count += alive(entry) ? 1 : 0;
+    }
+    return count;
+}
+
+bool ManualScheduler::is_pending(TimerId id) const {
+    auto it = entries_.find(id);
+    return it != entries_.end() && alive(it->second);
+}
