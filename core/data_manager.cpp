@@ -1,7 +1,23 @@
 #include "core/data_manager.h"
 
 #include "core/app.h"
+#include "core/image_factory.h"
 
-DataManager::DataManager(App& app) : app_(app) {}
+DataManager::DataManager(App& app) : main_app(app) {
+    tables_ = DataTables::read(app.path("json/style.json"), app.path("json/language.json"),
+                               app.get_setting("style_name"), app.get_setting("language_name"), &tables_error_);
+}
 
 void DataManager::start_data_management() {}
+
+void DataManager::load_image_dict(const QString& font_size, const QString& style_name) {
+    ImageFactory* factory = main_app.image_factory();
+    if (factory == nullptr) {
+        return;
+    }
+    ImageDict images;
+    for (const ImageSpec& spec : DataTables::image_specs(font_size, style_name)) {
+        images.insert(spec.key, factory->load(main_app.path(spec.file), spec.width, spec.height));
+    }
+    image_dict_ = std::move(images);
+}
