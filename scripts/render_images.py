@@ -128,7 +128,11 @@ def glyphs(size, sign, count, grey):
         if sign == "plus":
             d.rounded_rectangle((cx - stroke / 2, cy - arm / 2, cx + stroke / 2, cy + arm / 2),
                                 radius=stroke / 2, fill=colour)
-    return finish(img, size)
+    # Only the coverage is filtered; every pixel keeps exactly the grey of the file name, so the
+    # filter's ringing cannot tint the glyph.
+    out = Image.new("RGBA", size, colour)
+    out.putalpha(img.getchannel("A").resize(size, Image.LANCZOS))
+    return out
 
 
 def correction_images():
