@@ -157,10 +157,24 @@ TEST_F(LanguageTable, SheetNamesOfTheExportAreValidWorksheetNames) {
 // Keys that the code builds from a pattern instead of naming them, so the source scan below cannot see
 // them.
 TEST_F(LanguageTable, HoldsTheKeysThatAreBuiltFromPatterns) {
-    std::vector<std::string> keys = {"start", "reset", "correction", "restored", "min", "",
-                                     "monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
-                                     "sunday", "database_unencrypted", "database_password_encrypted",
-                                     "database_username_encrypted", "on", "off"};
+    std::vector<std::string> keys = {"start",
+                                     "reset",
+                                     "correction",
+                                     "restored",
+                                     "min",
+                                     "",
+                                     "monday",
+                                     "tuesday",
+                                     "wednesday",
+                                     "thursday",
+                                     "friday",
+                                     "saturday",
+                                     "sunday",
+                                     "database_unencrypted",
+                                     "database_password_encrypted",
+                                     "database_username_encrypted",
+                                     "on",
+                                     "off"};
     for (int m = 1; m <= 12; ++m) keys.push_back(QString("month_%1").arg(m, 2, 10, QChar('0')).toStdString());
     for (int n = 1; n <= 22; ++n) keys.push_back("release_note_text_" + std::to_string(n));
     for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11}) keys.push_back("tips_and_tricks_" + std::to_string(n));
@@ -169,9 +183,11 @@ TEST_F(LanguageTable, HoldsTheKeysThatAreBuiltFromPatterns) {
         keys.push_back("restore_step_" + std::to_string(n));
         keys.push_back("restore_step_" + std::to_string(n) + "_text");
     }
-    for (const char* tab : {"record", "booking", "recorded_times", "time_accounts", "settings"}) keys.push_back(tab);
+    for (const char* tab : {"record", "booking", "recorded_times", "time_accounts", "settings"})
+        keys.push_back(tab);
     for (const char* language : kLanguages) {
-        for (const auto& key : keys) EXPECT_TRUE(table(language).contains(key)) << language << " lacks " << key;
+        for (const auto& key : keys)
+            EXPECT_TRUE(table(language).contains(key)) << language << " lacks " << key;
     }
 }
 
@@ -181,7 +197,8 @@ namespace {
 std::vector<std::string> language_text_keys(const QString& source) {
     static const QRegularExpression lookup(R"re(\blanguage_text\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
     std::vector<std::string> keys;
-    for (auto it = lookup.globalMatch(source); it.hasNext();) keys.push_back(it.next().captured(1).toStdString());
+    for (auto it = lookup.globalMatch(source); it.hasNext();)
+        keys.push_back(it.next().captured(1).toStdString());
     return keys;
 }
 
@@ -200,7 +217,8 @@ TEST(LanguageTextScan, FindsTheKeysOfEveryLookupForm) {
 TEST_F(LanguageTable, EveryKeyTheCodeLooksUpExists) {
     int files = 0;
     for (const char* folder : {"core", "gui"}) {
-        QDirIterator it(kSourceDir + "/" + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(kSourceDir + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
@@ -221,12 +239,26 @@ TEST_F(LanguageTable, EveryKeyTheCodeLooksUpExists) {
 
 namespace {
 
-const std::vector<std::string> kStyleKeys = {
-    "name",           "background_color_grey", "font_color",           "font_color_white",
-    "font_color_black", "btn_color_grey",      "btn_hover_color_grey", "highlight_color_grey",
-    "highlight_color_yellow", "highlight_color_green", "caution_color_red", "header_color_blue",
-    "info_color_light_blue", "selected_color_grey", "frame_hover_color_grey", "cbox_color_grey",
-    "titlebar_color", "window_border_color", "recording_color_green", "pause_color_orange"};
+const std::vector<std::string> kStyleKeys = {"name",
+                                             "background_color_grey",
+                                             "font_color",
+                                             "font_color_white",
+                                             "font_color_black",
+                                             "btn_color_grey",
+                                             "btn_hover_color_grey",
+                                             "highlight_color_grey",
+                                             "highlight_color_yellow",
+                                             "highlight_color_green",
+                                             "caution_color_red",
+                                             "header_color_blue",
+                                             "info_color_light_blue",
+                                             "selected_color_grey",
+                                             "frame_hover_color_grey",
+                                             "cbox_color_grey",
+                                             "titlebar_color",
+                                             "window_border_color",
+                                             "recording_color_green",
+                                             "pause_color_orange"};
 
 struct Rgb {
     double r, g, b;
@@ -338,7 +370,8 @@ TEST_F(StyleTable, DarkIsDarkAndLightIsLight) {
     const auto luminance = [this](const char* style, const char* key) {
         return relative_luminance(*parse_hex((*file_)[style][key].get<std::string>()));
     };
-    for (const char* surface : {"background_color_grey", "btn_color_grey", "cbox_color_grey", "titlebar_color"}) {
+    for (const char* surface :
+         {"background_color_grey", "btn_color_grey", "cbox_color_grey", "titlebar_color"}) {
         EXPECT_LT(luminance("dark", surface), 0.05) << surface;
         EXPECT_GT(luminance("light", surface), 0.6) << surface;
     }

@@ -88,7 +88,8 @@ TEST(Images, EveryFileExistsUnderItsExactName) {
         expected.insert(file.name);
         EXPECT_TRUE(present.contains(file.name, Qt::CaseSensitive)) << file.name;
     }
-    for (const auto& name : present) EXPECT_TRUE(expected.contains(name)) << "unexpected file " << name.toStdString();
+    for (const auto& name : present)
+        EXPECT_TRUE(expected.contains(name)) << "unexpected file " << name.toStdString();
     EXPECT_EQ(expected.size(), 24);
 }
 
