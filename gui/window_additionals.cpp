@@ -98,7 +98,6 @@ QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoin
                          MyTipLabel** label_out) {
     auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new MyFrame(window, data_manager);
@@ -145,10 +144,10 @@ void TipBase::unschedule() {
 }
 
 void TipBase::hidetip() {
-    if (tw) {
-        tw->close();
-        tw = nullptr;
-    }
+    // Tip windows run no handlers of their own, so they can go at once.
+    delete tw.data();
+    tw = nullptr;
+    label = nullptr;
 }
 
 void TipBase::refresh() {
