@@ -673,11 +673,16 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             get_pos(mouse->globalPosition().toPoint());
+            dragging_ = true;
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        dragging_ = false;
     } else if (event->type() == QEvent::MouseMove) {
+        // Only a press on the title starts a drag: a motion that began on the close label (and
+        // reaches the title bar as its parent) moves nothing.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() & Qt::LeftButton) {
+        if (dragging_ && (mouse->buttons() & Qt::LeftButton)) {
             move_window(mouse->globalPosition().toPoint());
             return true;
         }
