@@ -22,6 +22,7 @@
 #include "platform/linux_platform.h"
 #include "platform/system_time_source.h"
 #include "sqlite_db_conn/container.h"
+#include "sqlite_db_conn/fernet.h"
 #include "sqlite_db_conn/openssl_random.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
@@ -138,7 +139,7 @@ double save_floor(const QByteArray& script, const QString& file) {
         EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + written, &last);
         EVP_CIPHER_CTX_free(ctx);
         cipher.truncate(written + last);
-        QByteArray compressed = container::gzip_compress(cipher.toBase64(QByteArray::Base64UrlEncoding));
+        QByteArray compressed = container::gzip_compress(fernet::base64url_encode(cipher));
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write(compressed);
@@ -184,24 +185,3 @@ BENCHMARK(BM_Database)->Arg(2000)->Iterations(15)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Database)->Arg(20000)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-#include <QSaveFile>
-#include "sqlite_db_conn/fernet.h"
-namespace {
-void BM_Pieces(benchmark::State& state) {
-    BenchDatabases dbs(static_cast<int>(state.range(0)));
-    std::vector<double> d, e, g, w, f;
-    for (auto _ : state) {
-        sqlite3* conn = dbs.encrypted->open_db_conn();
-        QByteArray script, token, gz;
-        d.push_back(ms_of([&] { script = container::dump_database(conn); }));
-        dbs.encrypted->save_and_close_db(conn);
-        e.push_back(ms_of([&] { token = dbs.encrypted->encryption(script); }));
-        g.push_back(ms_of([&] { gz = container::gzip_compress(token); }));
-        w.push_back(ms_of([&] { QSaveFile s(dbs.app.path("x.gz")); s.open(QIODevice::WriteOnly); s.write(gz); s.commit(); }));
-        f.push_back(ms_of([&] { QFile s(dbs.app.path("y.gz")); s.open(QIODevice::WriteOnly); s.write(gz); s.close(); }));
-    }
-    std::printf("dump %.2f encrypt %.2f gzip %.2f savefile %.2f plainwrite %.2f\n", median(d), median(e), median(g), median(w), median(f));
-}
-BENCHMARK(BM_Pieces)->Arg(2000)->Iterations(15);
-BENCHMARK(BM_Pieces)->Arg(20000)->Iterations(7);
-}
