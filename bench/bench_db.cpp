@@ -32,7 +32,7 @@ constexpr int kAccounts = 500;
 const QByteArray kPassword = "bench password";
 
 class SilentMessageBox : public MessageBox {
-public:
+  public:
     void show_info(const QString&, const QString&) override {}
 };
 
@@ -49,14 +49,14 @@ double median(std::vector<double> values) {
 
 // A working folder with an encrypted and a plain database of the same content.
 class BenchDatabases {
-public:
+  public:
     explicit BenchDatabases(int records)
         : app(AppServices{time, scheduler, random, platform, box, nullptr, nullptr,
                           [](App&) -> std::unique_ptr<Gui> { return nullptr; }, dir.path(), dir.path()}) {
         encrypted = std::make_unique<SqlUserDataManager>(app);
         plain = std::make_unique<SqlUserDataManager>(app);
-        encrypted->create_db("database_password_encrypted", "database", "Tidrello_Database_User", "_crypted.sql.gz",
-                             kPassword, "");
+        encrypted->create_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                             "_crypted.sql.gz", kPassword, "");
         plain->create_db("database_unencrypted", "database_plain", "Tidrello_Database_User", ".db", "", "");
         for (SqlUserDataManager* db : {encrypted.get(), plain.get()}) {
             fill(*db, records);
@@ -91,7 +91,7 @@ public:
     std::unique_ptr<SqlUserDataManager> encrypted;
     std::unique_ptr<SqlUserDataManager> plain;
 
-private:
+  private:
     static void fill(SqlUserDataManager& db, int records) {
         db.run_in_transaction([&] {
             for (int id = 1; id < kAccounts; ++id) {
@@ -99,7 +99,8 @@ private:
                 account.account_id = id;
                 account.account_kind = id % 5 == 0 ? 0 : 1;
                 account.main_id = id % 5 == 0 ? id - 1 : id;
-                account.name = QString("Account %1 for the project of customer %2").arg(id).arg(id * 37 % 101);
+                account.name =
+                    QString("Account %1 for the project of customer %2").arg(id).arg(id * 37 % 101);
                 account.project_label = QString("P-%1").arg(10000 + id);
                 account.group = QString("Group %1").arg(id % 17);
                 account.bookable = id % 3 == 0 ? 0 : 1;
@@ -109,10 +110,11 @@ private:
             for (int id = 0; id < records; ++id) {
                 int day = id % 600;
                 QDate date = QDate(2026, 3, 1).addDays(-day / 3);
-                PassedTimeRecord record{id,          1 + id * 7 % (kAccounts - 1),
-                                        date.year(), date.month(),
-                                        date.day(),  (1 + id % 29) * 0.2583333333333333,
-                                        id % 4 == 0, QString("Response text %1, step %2").arg(id % 300).arg(id % 7)};
+                PassedTimeRecord record{
+                    id,          1 + id * 7 % (kAccounts - 1),
+                    date.year(), date.month(),
+                    date.day(),  (1 + id % 29) * 0.2583333333333333,
+                    id % 4 == 0, QString("Response text %1, step %2").arg(id % 300).arg(id % 7)};
                 db.add_passed_times(record);
             }
         });
@@ -135,7 +137,8 @@ double save_floor(const QByteArray& script, const QString& file) {
         int last = 0;
         EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv);
         EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &written,
-                          reinterpret_cast<const unsigned char*>(script.constData()), static_cast<int>(script.size()));
+                          reinterpret_cast<const unsigned char*>(script.constData()),
+                          static_cast<int>(script.size()));
         EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + written, &last);
         EVP_CIPHER_CTX_free(ctx);
         cipher.truncate(written + last);

@@ -119,7 +119,8 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
             switch (sqlite3_column_type(rows.stmt, col)) {
                 case SQLITE_INTEGER: {
                     char buffer[24];
-                    auto result = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(rows.stmt, col));
+                    auto result =
+                        std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(rows.stmt, col));
                     out.append(buffer, result.ptr - buffer);
                     break;
                 }
@@ -160,7 +161,8 @@ int script_authorizer(void*, int action, const char* first, const char*, const c
         case SQLITE_UPDATE:
             // Creating a table or index writes its row of the schema table; other tables take inserts.
             if (action == SQLITE_UPDATE || std::strncmp(first ? first : "", "sqlite_", 7) == 0) {
-                return first && (std::strcmp(first, "sqlite_master") == 0 || std::strcmp(first, "sqlite_temp_master") == 0)
+                return first && (std::strcmp(first, "sqlite_master") == 0 ||
+                                 std::strcmp(first, "sqlite_temp_master") == 0)
                            ? SQLITE_OK
                            : SQLITE_DENY;
             }
@@ -179,7 +181,8 @@ QByteArray gzip_compress(const QByteArray& data) {
     if (deflateInit2(&stream, 9, Z_DEFLATED, kGzipWindow, 9, Z_HUFFMAN_ONLY) != Z_OK) {
         throw DbError("gzip: no compressor");
     }
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))), Qt::Uninitialized);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))),
+                   Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -257,9 +260,10 @@ QByteArray dump_database(sqlite3* db) {
     out.append("BEGIN TRANSACTION;\n");
     QList<QByteArray> indexes;
     {
-        Stmt schema(db,
-                    "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
-                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+        Stmt schema(
+            db,
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
         int rc;
         QList<std::pair<QByteArray, QByteArray>> tables;
         while ((rc = sqlite3_step(schema.stmt)) == SQLITE_ROW) {

@@ -72,9 +72,11 @@ std::optional<QByteArray> base64url_decode(const QByteArray& text) {
     qsizetype groups = n / 4 - (pad ? 1 : 0);
     int invalid = 0;
     for (qsizetype i = 0; i < groups; ++i, in += 4, o += 3) {
-        int a = kDecode.value[in[0]], b = kDecode.value[in[1]], c = kDecode.value[in[2]], d = kDecode.value[in[3]];
+        int a = kDecode.value[in[0]], b = kDecode.value[in[1]], c = kDecode.value[in[2]],
+            d = kDecode.value[in[3]];
         invalid |= a | b | c | d;
-        unsigned v = (unsigned(a & 63) << 18) | (unsigned(b & 63) << 12) | (unsigned(c & 63) << 6) | unsigned(d & 63);
+        unsigned v =
+            (unsigned(a & 63) << 18) | (unsigned(b & 63) << 12) | (unsigned(c & 63) << 6) | unsigned(d & 63);
         o[0] = static_cast<unsigned char>(v >> 16);
         o[1] = static_cast<unsigned char>(v >> 8);
         o[2] = static_cast<unsigned char>(v);
@@ -99,7 +101,9 @@ std::optional<QByteArray> base64url_decode(const QByteArray& text) {
 
 namespace {
 
-const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
+const unsigned char* bytes(const QByteArray& data) {
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
 unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
 
 struct CipherDeleter {
@@ -150,7 +154,8 @@ QByteArray derive_key(const QByteArray& password, const QByteArray& salt) {
     static const unsigned char empty = 0;
     const unsigned char* salt_bytes = salt.isEmpty() ? &empty : bytes(salt);
     if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()), salt_bytes,
-                          static_cast<int>(salt.size()), kIterations, EVP_sha256(), kKeyBytes, bytes(key)) != 1) {
+                          static_cast<int>(salt.size()), kIterations, EVP_sha256(), kKeyBytes,
+                          bytes(key)) != 1) {
         throw std::runtime_error("key derivation failed");
     }
     return key;

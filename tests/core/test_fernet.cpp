@@ -39,7 +39,8 @@ TEST(Fernet, PublishedGenerateVectorsGiveTheirTokens) {
         for (int byte : item["iv"]) {
             iv.append(static_cast<char>(byte));
         }
-        qint64 now = QDateTime::fromString(QString::fromStdString(item["now"]), Qt::ISODate).toSecsSinceEpoch();
+        qint64 now =
+            QDateTime::fromString(QString::fromStdString(item["now"]), Qt::ISODate).toSecsSinceEpoch();
         EXPECT_EQ(fernet::encrypt(key_of(item), text(item, "src"), now, iv), text(item, "token"));
     }
 }
@@ -69,7 +70,8 @@ TEST(Fernet, InvalidVectorsAreRefusedExceptForTimeAlone) {
 }
 
 TEST(Fernet, KeyIsPbkdf2OfThePasswordWithTheEmptySalt) {
-    EXPECT_EQ(fernet::key_text(fernet::derive_key("secret", "")), "qnkyd8gyZcmXVzxphLWPw1lnnNE3hTasMVTkBaPiyF4=");
+    EXPECT_EQ(fernet::key_text(fernet::derive_key("secret", "")),
+              "qnkyd8gyZcmXVzxphLWPw1lnnNE3hTasMVTkBaPiyF4=");
     EXPECT_NE(fernet::derive_key("secret", ""), fernet::derive_key("Secret", ""));
 }
 

@@ -38,7 +38,7 @@ QList<int> ids(const AccountTable& table) {
 
 // Every configuration runs the same queries: the plain one on its file, the encrypted one in memory.
 class UserDb : public SqlFixture, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override { db = created(GetParam()); }
     std::unique_ptr<SqlUserDataManager> db;
 };
@@ -50,7 +50,8 @@ protected:
 TEST_P(UserDb, ANewDatabaseHoldsTheGroupsRowAndTheDefaultAccountOnly) {
     ordered_json tables = tables_json(*db);
     EXPECT_EQ(tables["groups"], ordered_json::parse(R"([[1, ""]])"));
-    EXPECT_EQ(tables["accounts"], ordered_json::parse(R"([[0, 1, 0, "Without allocation", " - ", " - ", " - ", " - ",
+    EXPECT_EQ(tables["accounts"],
+              ordered_json::parse(R"([[0, 1, 0, "Without allocation", " - ", " - ", " - ", " - ",
         " - ", 1, " - ", 0, "open", " - ", 0, 2000, 1, 1, 0.0]])"));
     EXPECT_TRUE(tables["passed_times"].empty());
     EXPECT_TRUE(tables["backup_current_times"].empty());
@@ -89,7 +90,7 @@ TEST_P(UserDb, DeletingAnAccountTakesItsCrashBackupRowsButNotItsRecords) {
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, UserDb, ::testing::Values(kPlain, kPassword));
 
 class StartDb : public SqlFixture {
-protected:
+  protected:
     // The settings of an earlier version, read by the start-up as it reads them before sign-in.
     void start_after_update_from(const char* version) {
         write_bytes(path("json/settings.json"), QByteArray(R"({"version": ")") + version + R"("})");
@@ -162,7 +163,7 @@ TEST_F(StartDb, AFailedCreationLeavesNoFileBehind) {
 // --- accounts ------------------------------------------------------------------------------------
 
 class Accounts : public SqlFixture {
-protected:
+  protected:
     void SetUp() override {
         db = created(kPassword);
         AccountRecord a = main_account(1, "Alpha 1%", "Team");
@@ -224,9 +225,10 @@ TEST_F(Accounts, SearchModes) {
 }
 
 TEST_F(Accounts, ListsInStorageOrder) {
-    EXPECT_EQ(db->get_account_name_list(), (QStringList{"Without allocation", "Alpha 1%", "beta", "Alpha sub",
-                                                        "Alpha own", "legacy 9"}));
-    EXPECT_EQ(db->get_account_name_list("main"), (QStringList{"Without allocation", "Alpha 1%", "beta", "legacy 9"}));
+    EXPECT_EQ(db->get_account_name_list(),
+              (QStringList{"Without allocation", "Alpha 1%", "beta", "Alpha sub", "Alpha own", "legacy 9"}));
+    EXPECT_EQ(db->get_account_name_list("main"),
+              (QStringList{"Without allocation", "Alpha 1%", "beta", "legacy 9"}));
     EXPECT_EQ(db->get_account_name_list("sub", 1), (QStringList{"Alpha sub", "Alpha own"}));
     EXPECT_EQ(db->get_open_main_accounts(), (QList<int>{0, 1, 5}));
     EXPECT_EQ(db->get_sub_accounts(1), (QList<int>{3, 4}));
@@ -234,7 +236,8 @@ TEST_F(Accounts, ListsInStorageOrder) {
     EXPECT_EQ(db->get_all_active_account_groups(), (QStringList{" - ", "Team", " - ", " - ", " - "}));
     EXPECT_EQ(ids(db->get_accounts_by_main_id({1, 1, 2})), (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(ids(db->get_accounts_by_main_id({})), QList<int>{});
-    EXPECT_EQ(db->get_namedict_by_accountid_list({2, 0}), (QMap<int, QString>{{0, "Without allocation"}, {2, "beta"}}));
+    EXPECT_EQ(db->get_namedict_by_accountid_list({2, 0}),
+              (QMap<int, QString>{{0, "Without allocation"}, {2, "beta"}}));
     EXPECT_THROW(db->get_namedict_by_accountid_list({2, 77}), DbError);
 }
 
@@ -318,7 +321,7 @@ TEST_F(Accounts, StatusGroupAndBudget) {
 // --- records ------------------------------------------------------------------------------------------
 
 class Records : public SqlFixture {
-protected:
+  protected:
     void SetUp() override {
         // Today is 15 January: the window is December and January.
         time = FakeTimeSource(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
@@ -332,8 +335,8 @@ protected:
         QList<QList<double>> out;
         ordered_json tables = tables_json(*db);
         for (const auto& row : tables["passed_times"]) {
-            out.append({row[0].get<double>(), row[3].get<double>(), row[4].get<double>(), row[5].get<double>(),
-                        row[6].get<double>()});
+            out.append({row[0].get<double>(), row[3].get<double>(), row[4].get<double>(),
+                        row[5].get<double>(), row[6].get<double>()});
         }
         return out;
     }
@@ -410,8 +413,8 @@ TEST_F(Records, BookingMovingAndDeleting) {
     EXPECT_EQ(db->get_passed_times_with_accounts().size(), 5);
     db->delete_passed_time_by_account_id(1);
     EXPECT_TRUE(db->get_passed_times_with_accounts().isEmpty());
-    EXPECT_THROW(db->add_passed_times(record(9, 1, {2026, 1, 1}, 1)); db->add_passed_times(record(9, 1, {2026, 1, 1}, 1)),
-                 DbError);
+    EXPECT_THROW(db->add_passed_times(record(9, 1, {2026, 1, 1}, 1));
+                 db->add_passed_times(record(9, 1, {2026, 1, 1}, 1)), DbError);
 }
 
 TEST_F(Records, SimplificationFoldsEveryMonthOutsideTheWindow) {
@@ -430,13 +433,13 @@ TEST_F(Records, SimplificationFoldsEveryMonthOutsideTheWindow) {
     db->simplify_passed_times();
     // {id, month, day, hours, booked}
     EXPECT_EQ(rows(), (QList<QList<double>>{{10, 1, 14, 1, 0},
-                                             {11, 12, 3, 1, 0},
-                                             {12, 12, 4, 1, 0},
-                                             {20, 11, 1, 3.75, 0},
-                                             {21, 11, 1, 2, 0},
-                                             {23, 11, 1, 4, 1},
-                                             {24, 11, 1, 8, 0},
-                                             {30, 3, 1, 2, 0}}));
+                                            {11, 12, 3, 1, 0},
+                                            {12, 12, 4, 1, 0},
+                                            {20, 11, 1, 3.75, 0},
+                                            {21, 11, 1, 2, 0},
+                                            {23, 11, 1, 4, 1},
+                                            {24, 11, 1, 8, 0},
+                                            {30, 3, 1, 2, 0}}));
 }
 
 TEST_F(Records, SimplificationWaitsForARecordOutsideTheWindowOnAnotherDay) {
