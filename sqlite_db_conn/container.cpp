@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +59,22 @@ void append_text_literal(QByteArray& out, const char* text, int size) {
     out.append('\'');
 }
 
+// quote()'s form of a real number, through SQLite's own formatter: 15 significant digits when they read
+// back to the same value, else 20 digits after the point in exponent form.
+void append_real_literal(QByteArray& out, double value) {
+    if (!std::isfinite(value)) {
+        // SQLite reads this literal back as the infinity it stands for.
+        out.append(value < 0 ? "-9.0e+999" : "9.0e+999");
+        return;
+    }
+    char buffer[64];
+    sqlite3_snprintf(sizeof buffer, buffer, "%!0.15g", value);
+    if (std::strtod(buffer, nullptr) != value) {
+        sqlite3_snprintf(sizeof buffer, buffer, "%!0.20e", value);
+    }
+    out.append(buffer);
+}
+
 void append_blob_literal(QByteArray& out, const void* blob, int size) {
     static const char kHex[] = "0123456789ABCDEF";
     out.append("X'");
@@ -75,8 +93,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
         Stmt probe(db, "SELECT * FROM " + name + " LIMIT 0");
         columns = sqlite3_column_count(probe.stmt);
     }
-    // Text, integers and NULL are written here exactly as quote() writes them; a real number goes
-    // through quote() itself, whose form reads back to the same value.
+    // Every value is written in the form SQLite's quote() gives it, without running quote() per value.
     std::string select = "SELECT ";
     {
         Stmt names(db, "SELECT * FROM " + name + " LIMIT 0");
@@ -85,7 +102,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
             if (i) {
                 select += ", ";
             }
-            select += column + ", CASE typeof(" + column + ") WHEN 'real' THEN quote(" + column + ") END";
+            select += column;
         }
     }
     select += " FROM " + name + " ORDER BY rowid";
@@ -98,17 +115,17 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
             if (i) {
                 out.append(',');
             }
-            int col = 2 * i;
+            int col = i;
             switch (sqlite3_column_type(rows.stmt, col)) {
                 case SQLITE_INTEGER: {
                     char buffer[24];
-                    auto result = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(rows.stmt, col));
+                    auto result =
+                        std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(rows.stmt, col));
                     out.append(buffer, result.ptr - buffer);
                     break;
                 }
                 case SQLITE_FLOAT:
-                    out.append(reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, col + 1)),
-                               sqlite3_column_bytes(rows.stmt, col + 1));
+                    append_real_literal(out, sqlite3_column_double(rows.stmt, col));
                     break;
                 case SQLITE_TEXT: {
                     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, col));
@@ -144,7 +161,8 @@ int script_authorizer(void*, int action, const char* first, const char*, const c
         case SQLITE_UPDATE:
             // Creating a table or index writes its row of the schema table; other tables take inserts.
             if (action == SQLITE_UPDATE || std::strncmp(first ? first : "", "sqlite_", 7) == 0) {
-                return first && (std::strcmp(first, "sqlite_master") == 0 || std::strcmp(first, "sqlite_temp_master") == 0)
+                return first && (std::strcmp(first, "sqlite_master") == 0 ||
+                                 std::strcmp(first, "sqlite_temp_master") == 0)
                            ? SQLITE_OK
                            : SQLITE_DENY;
             }
@@ -163,7 +181,8 @@ QByteArray gzip_compress(const QByteArray& data) {
     if (deflateInit2(&stream, 9, Z_DEFLATED, kGzipWindow, 9, Z_HUFFMAN_ONLY) != Z_OK) {
         throw DbError("gzip: no compressor");
     }
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))), Qt::Uninitialized);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(data.size()))),
+                   Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -241,9 +260,10 @@ QByteArray dump_database(sqlite3* db) {
     out.append("BEGIN TRANSACTION;\n");
     QList<QByteArray> indexes;
     {
-        Stmt schema(db,
-                    "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
-                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+        Stmt schema(
+            db,
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
         int rc;
         QList<std::pair<QByteArray, QByteArray>> tables;
         while ((rc = sqlite3_step(schema.stmt)) == SQLITE_ROW) {

@@ -38,7 +38,7 @@ struct AccountRecord {
 
 // One stored record of passed time (table `passed_times`).
 struct PassedTimeRecord {
-    int passed_id = 0;  // column passedid
+    int passed_id = 0;   // column passedid
     int account_id = 0;  // column accountid
     int year = 2000;
     int month = 1;
@@ -52,7 +52,7 @@ struct PassedTimeRecord {
 
 // One crash-backup row (table `backup_current_times`).
 struct BackupRecord {
-    int backup_id = 0;  // column backupid
+    int backup_id = 0;   // column backupid
     int account_id = 0;  // column accountid
     int year = 2000;
     int month = 1;

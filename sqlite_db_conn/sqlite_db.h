@@ -11,7 +11,7 @@ class App;
 
 // Every failure of the database layer: a statement, a damaged or unreadable container, a wrong key.
 class DbError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ public:
 // Operations nest: an open/save pair inside another joins the outer transaction as a savepoint, and only
 // the outermost save commits and writes the file.
 class SqlManager {
-public:
+  public:
     explicit SqlManager(App& main_app);
     virtual ~SqlManager();
     SqlManager(const SqlManager&) = delete;
@@ -75,10 +75,10 @@ public:
     // The most a container may inflate to; a larger one counts as damaged.
     qint64 max_inflated_size = qint64(1) << 29;
 
-protected:
+  protected:
     App& main_app;
 
-private:
+  private:
     void begin(sqlite3* conn);
     void load_container();
     void write_container(sqlite3* conn);

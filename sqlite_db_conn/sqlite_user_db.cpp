@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kEmptyMarker = " - ";
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS accounts (accountid INT PRIMARY KEY, account_kind INT, main_id INT, name TEXT, "
+    "CREATE TABLE IF NOT EXISTS accounts (accountid INT PRIMARY KEY, account_kind INT, main_id INT, name "
+    "TEXT, "
     "description_text TEXT, project_label TEXT, order_label TEXT, process_label TEXT, response_code TEXT, "
     "response_texts_main INT, response_texts TEXT, external_booking INT, status TEXT, group_name TEXT, "
     "bookable INT, expiration_year INT, expiration_month INT, expiration_day INT, available_hours REAL)",
@@ -190,8 +191,9 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
 
 void SqlUserDataManager::update_1_11_0() {
     query([](sqlite3* conn) {
-        for (const char* sql : {"UPDATE passed_times SET response_text = ? WHERE TRIM(response_text) = ?",
-                                "UPDATE backup_current_times SET response_text = ? WHERE TRIM(response_text) = ?"}) {
+        for (const char* sql :
+             {"UPDATE passed_times SET response_text = ? WHERE TRIM(response_text) = ?",
+              "UPDATE backup_current_times SET response_text = ? WHERE TRIM(response_text) = ?"}) {
             Statement(conn, sql, kEmptyMarker, "").run();
             Statement(conn, sql, kEmptyMarker, "-").run();
         }
@@ -203,7 +205,8 @@ void SqlUserDataManager::update_1_11_0() {
 
 bool SqlUserDataManager::add_account(const AccountRecord& a) {
     query([&](sqlite3* conn) {
-        Statement(conn, "INSERT INTO accounts VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        Statement(conn,
+                  "INSERT INTO accounts VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   a.account_id, a.account_kind, a.main_id, a.name, a.description_text, a.project_label,
                   a.order_label, a.process_label, a.response_code, a.response_texts_main, a.response_texts,
                   a.external_booking, a.status, a.group, a.bookable, a.date_expiration.year(),
@@ -227,9 +230,9 @@ bool SqlUserDataManager::update_main_account(const AccountRecord& a) {
                   "process_label = ?, response_code = ?, response_texts_main = ?, response_texts = ?, "
                   "external_booking = ?, bookable = ?, group_name = ?, expiration_year = ?, "
                   "expiration_month = ?, expiration_day = ?, available_hours = ? WHERE accountid = ?",
-                  a.name, a.description_text, a.project_label, a.order_label, a.process_label, a.response_code,
-                  a.response_texts_main, a.response_texts, a.external_booking, a.bookable, a.group,
-                  a.date_expiration.year(), a.date_expiration.month(), a.date_expiration.day(),
+                  a.name, a.description_text, a.project_label, a.order_label, a.process_label,
+                  a.response_code, a.response_texts_main, a.response_texts, a.external_booking, a.bookable,
+                  a.group, a.date_expiration.year(), a.date_expiration.month(), a.date_expiration.day(),
                   a.available_hours, a.account_id)
             .run();
     });
@@ -238,18 +241,21 @@ bool SqlUserDataManager::update_main_account(const AccountRecord& a) {
 
 bool SqlUserDataManager::update_linked_sub_account(int sub_account_id, const AccountRecord& main) {
     query([&](sqlite3* conn) {
-        Statement(conn,
-                  "UPDATE accounts SET project_label = ?, order_label = ?, process_label = ?, response_code = ?, "
-                  "external_booking = ?, bookable = ?, group_name = ?, expiration_year = ?, "
-                  "expiration_month = ?, expiration_day = ?, available_hours = ? WHERE accountid = ?",
-                  main.project_label, main.order_label, main.process_label, main.response_code,
-                  main.external_booking, main.bookable, main.group, main.date_expiration.year(),
-                  main.date_expiration.month(), main.date_expiration.day(), main.available_hours, sub_account_id)
+        Statement(
+            conn,
+            "UPDATE accounts SET project_label = ?, order_label = ?, process_label = ?, response_code = ?, "
+            "external_booking = ?, bookable = ?, group_name = ?, expiration_year = ?, "
+            "expiration_month = ?, expiration_day = ?, available_hours = ? WHERE accountid = ?",
+            main.project_label, main.order_label, main.process_label, main.response_code,
+            main.external_booking, main.bookable, main.group, main.date_expiration.year(),
+            main.date_expiration.month(), main.date_expiration.day(), main.available_hours, sub_account_id)
             .run();
         if (main.bookable == 0) {
-            Statement(conn, "UPDATE accounts SET response_texts_main = 1 WHERE accountid = ?", sub_account_id).run();
+            Statement(conn, "UPDATE accounts SET response_texts_main = 1 WHERE accountid = ?", sub_account_id)
+                .run();
         }
-        Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ? AND response_texts_main = 1",
+        Statement(conn,
+                  "UPDATE accounts SET response_texts = ? WHERE accountid = ? AND response_texts_main = 1",
                   main.response_texts, sub_account_id)
             .run();
     });
@@ -258,10 +264,11 @@ bool SqlUserDataManager::update_linked_sub_account(int sub_account_id, const Acc
 
 bool SqlUserDataManager::update_sub_account(const AccountRecord& a) {
     query([&](sqlite3* conn) {
-        Statement(conn,
-                  "UPDATE accounts SET name = ?, description_text = ?, response_texts_main = ?, response_texts = ? "
-                  "WHERE accountid = ?",
-                  a.name, a.description_text, a.response_texts_main, a.response_texts, a.account_id)
+        Statement(
+            conn,
+            "UPDATE accounts SET name = ?, description_text = ?, response_texts_main = ?, response_texts = ? "
+            "WHERE accountid = ?",
+            a.name, a.description_text, a.response_texts_main, a.response_texts, a.account_id)
             .run();
     });
     return true;
@@ -292,7 +299,8 @@ QStringList SqlUserDataManager::get_account_name_list(const QString& kind, int m
             return read_texts(rows);
         }
         if (kind == "sub") {
-            Statement rows(conn, "SELECT name FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
+            Statement rows(conn,
+                           "SELECT name FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
                            main_account_id);
             return read_texts(rows);
         }
@@ -303,16 +311,17 @@ QStringList SqlUserDataManager::get_account_name_list(const QString& kind, int m
 
 QList<int> SqlUserDataManager::get_open_main_accounts() {
     return query([](sqlite3* conn) {
-        Statement rows(conn,
-                       "SELECT accountid FROM accounts WHERE account_kind = 1 AND status IN (?, ?) ORDER BY rowid",
-                       "open", "current");
+        Statement rows(
+            conn, "SELECT accountid FROM accounts WHERE account_kind = 1 AND status IN (?, ?) ORDER BY rowid",
+            "open", "current");
         return read_ids(rows);
     });
 }
 
 QList<int> SqlUserDataManager::get_sub_accounts(int main_account_id) {
     return query([&](sqlite3* conn) {
-        Statement rows(conn, "SELECT accountid FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
+        Statement rows(conn,
+                       "SELECT accountid FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
                        main_account_id);
         return read_ids(rows);
     });
@@ -320,8 +329,9 @@ QList<int> SqlUserDataManager::get_sub_accounts(int main_account_id) {
 
 AccountRecord SqlUserDataManager::get_account_details(int account_id) {
     return query([&](sqlite3* conn) {
-        Statement row(conn, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE accountid = ?").c_str(),
-                      account_id);
+        Statement row(
+            conn, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE accountid = ?").c_str(),
+            account_id);
         if (!row.next()) {
             throw DbError("database: no account " + std::to_string(account_id));
         }
@@ -365,7 +375,8 @@ std::optional<AccountTable> SqlUserDataManager::get_accounts_by_search_input(con
     }
     return query([&](sqlite3* conn) {
         QByteArray sql =
-            (QString("SELECT ") + kAccountColumns + " FROM accounts WHERE " + condition + " ORDER BY rowid").toUtf8();
+            (QString("SELECT ") + kAccountColumns + " FROM accounts WHERE " + condition + " ORDER BY rowid")
+                .toUtf8();
         Statement rows(conn, sql.constData());
         if (condition.contains("?1")) {
             rows.bind(1, search_text);
@@ -405,7 +416,8 @@ QStringList SqlUserDataManager::get_all_active_account_groups() {
 
 AccountTable SqlUserDataManager::get_accounts_df() {
     return query([](sqlite3* conn) {
-        Statement rows(conn, (std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY rowid").c_str());
+        Statement rows(conn,
+                       (std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY rowid").c_str());
         return read_account_table(rows);
     });
 }
@@ -413,11 +425,13 @@ AccountTable SqlUserDataManager::get_accounts_df() {
 void SqlUserDataManager::account_set_response_texts(int flag, int account_id, const QString& response_texts) {
     query([&](sqlite3* conn) {
         if (flag == 1) {
-            Statement(conn, "UPDATE accounts SET response_texts = ? WHERE main_id = ? AND response_texts_main = 1",
+            Statement(conn,
+                      "UPDATE accounts SET response_texts = ? WHERE main_id = ? AND response_texts_main = 1",
                       response_texts, account_id)
                 .run();
         } else {
-            Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ?", response_texts, account_id)
+            Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ?", response_texts,
+                      account_id)
                 .run();
         }
     });
@@ -443,7 +457,8 @@ void SqlUserDataManager::account_set_group_name(const QString& old_name, const Q
 
 void SqlUserDataManager::account_set_available_hours(int account_id, double hours) {
     query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET available_hours = ? WHERE accountid = ?", hours, account_id).run();
+        Statement(conn, "UPDATE accounts SET available_hours = ? WHERE accountid = ?", hours, account_id)
+            .run();
     });
 }
 
@@ -459,8 +474,8 @@ void SqlUserDataManager::delete_account_by_id(int account_id) {
 
 bool SqlUserDataManager::add_passed_times(const PassedTimeRecord& r) {
     query([&](sqlite3* conn) {
-        Statement(conn, "INSERT INTO passed_times VALUES (?, ?, ?, ?, ?, ?, ?, ?)", r.passed_id, r.account_id, r.year,
-                  r.month, r.day, r.hours, r.booked, r.response_text)
+        Statement(conn, "INSERT INTO passed_times VALUES (?, ?, ?, ?, ?, ?, ?, ?)", r.passed_id, r.account_id,
+                  r.year, r.month, r.day, r.hours, r.booked, r.response_text)
             .run();
     });
     return true;
@@ -473,11 +488,12 @@ int SqlUserDataManager::get_new_passedid() {
 double SqlUserDataManager::check_unbooked_hours(bool limit) {
     Window w = two_month_window(main_app.time().now_local().date());
     return query([&](sqlite3* conn) {
-        Statement sum(conn,
-                      "SELECT TOTAL(p.hours) FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
-                      "WHERE p.booked = 0 AND a.bookable = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
-                      "OR (p.year = ?4 AND p.month = ?5))",
-                      limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month);
+        Statement sum(
+            conn,
+            "SELECT TOTAL(p.hours) FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
+            "WHERE p.booked = 0 AND a.bookable = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
+            "OR (p.year = ?4 AND p.month = ?5))",
+            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month);
         sum.next();
         return sum.real(0);
     });
@@ -487,16 +503,17 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
     Window w = two_month_window(main_app.time().now_local().date());
     int unbooked = limit && booking_status == "unbooked" ? 1 : 0;
     return query([&](sqlite3* conn) {
-        Statement rows(conn,
-                       "SELECT a.expiration_year, a.expiration_month, a.expiration_day, p.year, p.month, p.day, "
-                       "p.passedid, p.accountid, p.hours, p.booked, p.response_text, a.account_kind, a.main_id, "
-                       "a.name, a.description_text, a.project_label, a.order_label, a.process_label, "
-                       "a.response_code, a.response_texts_main, a.response_texts, a.external_booking, a.status, "
-                       "a.group_name, a.bookable, a.available_hours "
-                       "FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
-                       "WHERE (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5)) "
-                       "AND (?6 = 0 OR (p.booked = 0 AND a.bookable = 1)) ORDER BY p.rowid",
-                       limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked);
+        Statement rows(
+            conn,
+            "SELECT a.expiration_year, a.expiration_month, a.expiration_day, p.year, p.month, p.day, "
+            "p.passedid, p.accountid, p.hours, p.booked, p.response_text, a.account_kind, a.main_id, "
+            "a.name, a.description_text, a.project_label, a.order_label, a.process_label, "
+            "a.response_code, a.response_texts_main, a.response_texts, a.external_booking, a.status, "
+            "a.group_name, a.bookable, a.available_hours "
+            "FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
+            "WHERE (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5)) "
+            "AND (?6 = 0 OR (p.booked = 0 AND a.bookable = 1)) ORDER BY p.rowid",
+            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked);
         RecordTable table;
         while (rows.next()) {
             RecordTableRow r;
@@ -531,8 +548,8 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
 void SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text) {
     query([&](sqlite3* conn) {
         if (!response_text.trimmed().isEmpty()) {
-            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE accountid = ? AND response_text = ?", account_id,
-                      response_text)
+            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE accountid = ? AND response_text = ?",
+                      account_id, response_text)
                 .run();
             return;
         }
@@ -558,35 +575,41 @@ void SqlUserDataManager::set_unbooked_time_booked(int passed_id) {
 
 void SqlUserDataManager::update_passed_times(const PassedTimeRecord& r) {
     query([&](sqlite3* conn) {
-        Statement(conn,
-                  "UPDATE passed_times SET accountid = ?, year = ?, month = ?, day = ?, hours = ?, booked = ?, "
-                  "response_text = ? WHERE passedid = ?",
-                  r.account_id, r.year, r.month, r.day, r.hours, r.booked, r.response_text, r.passed_id)
+        Statement(
+            conn,
+            "UPDATE passed_times SET accountid = ?, year = ?, month = ?, day = ?, hours = ?, booked = ?, "
+            "response_text = ? WHERE passedid = ?",
+            r.account_id, r.year, r.month, r.day, r.hours, r.booked, r.response_text, r.passed_id)
             .run();
     });
 }
 
 void SqlUserDataManager::change_record_date(int passed_id, int year, int month, int day) {
     query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year, month, day,
-                  passed_id)
+        Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
+                  month, day, passed_id)
             .run();
     });
 }
 
 void SqlUserDataManager::change_record_account_id(int new_account_id, int old_account_id) {
     query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id, old_account_id)
+        Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id,
+                  old_account_id)
             .run();
     });
 }
 
 void SqlUserDataManager::delete_passed_time_by_passed_id(int passed_id) {
-    query([&](sqlite3* conn) { Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run(); });
+    query([&](sqlite3* conn) {
+        Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
+    });
 }
 
 void SqlUserDataManager::delete_passed_time_by_account_id(int account_id) {
-    query([&](sqlite3* conn) { Statement(conn, "DELETE FROM passed_times WHERE accountid = ?", account_id).run(); });
+    query([&](sqlite3* conn) {
+        Statement(conn, "DELETE FROM passed_times WHERE accountid = ?", account_id).run();
+    });
 }
 
 void SqlUserDataManager::simplify_passed_times() {
@@ -594,18 +617,15 @@ void SqlUserDataManager::simplify_passed_times() {
     query([&](sqlite3* conn) {
         // ?1..?4: the window; every statement below works only on the records outside it.
         const char* outside = "NOT ((year = ?1 AND month = ?2) OR (year = ?3 AND month = ?4))";
-        auto sql = [&](const char* head, const char* tail = "") {
-            return QByteArray(head) + outside + tail;
-        };
-        Statement pending(conn, sql("SELECT count(*) FROM passed_times WHERE day != 1 AND ").constData(), w.year,
-                          w.month, w.previous_year, w.previous_month);
+        auto sql = [&](const char* head, const char* tail = "") { return QByteArray(head) + outside + tail; };
+        Statement pending(conn, sql("SELECT count(*) FROM passed_times WHERE day != 1 AND ").constData(),
+                          w.year, w.month, w.previous_year, w.previous_month);
         pending.next();
         if (pending.integer(0) == 0) {
             return;
         }
         // A group's representative is its record stored first; it takes the group's sum.
-        const char* groups =
-            " GROUP BY accountid, response_text, month, year, booked";
+        const char* groups = " GROUP BY accountid, response_text, month, year, booked";
         Statement(conn,
                   (QByteArray("UPDATE passed_times SET hours = g.total FROM (SELECT MIN(rowid) AS first, "
                               "SUM(hours) AS total FROM passed_times WHERE ") +
@@ -620,8 +640,8 @@ void SqlUserDataManager::simplify_passed_times() {
                       .constData(),
                   w.year, w.month, w.previous_year, w.previous_month)
             .run();
-        Statement(conn, sql("UPDATE passed_times SET day = 1 WHERE ").constData(), w.year, w.month, w.previous_year,
-                  w.previous_month)
+        Statement(conn, sql("UPDATE passed_times SET day = 1 WHERE ").constData(), w.year, w.month,
+                  w.previous_year, w.previous_month)
             .run();
     });
 }
@@ -638,7 +658,8 @@ bool SqlUserDataManager::add_backup(const BackupRecord& b) {
 }
 
 int SqlUserDataManager::get_new_backupid() {
-    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(backupid) FROM backup_current_times"); });
+    return query(
+        [](sqlite3* conn) { return next_id(conn, "SELECT MAX(backupid) FROM backup_current_times"); });
 }
 
 QList<int> SqlUserDataManager::get_backup_account_id_list() {
@@ -670,7 +691,8 @@ void SqlUserDataManager::delete_backup() {
 
 void SqlUserDataManager::groups_set_fold_up_list(const QStringList& group_names) {
     query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE groups SET fold_up_groups = ? WHERE groupid = 1", group_names.join(",")).run();
+        Statement(conn, "UPDATE groups SET fold_up_groups = ? WHERE groupid = 1", group_names.join(","))
+            .run();
     });
 }
 

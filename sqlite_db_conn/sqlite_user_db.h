@@ -12,7 +12,7 @@
 // SqlManager); a query called inside run_in_transaction joins the caller's transaction. Failures reach
 // the caller as DbError, except where a query says otherwise.
 class SqlUserDataManager : public SqlManager {
-public:
+  public:
     explicit SqlUserDataManager(App& main_app);
 
     // --- start-up and creation ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <sqlite3.h>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 
 // One prepared statement with its parameters bound; every value reaches SQLite as a parameter.
 class Statement {
-public:
+  public:
     template <typename... Args>
     Statement(sqlite3* db, const char* sql, const Args&... args) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
@@ -33,9 +33,12 @@ public:
     void bind(int index, double value) { check(sqlite3_bind_double(stmt_, index, value)); }
     void bind(int index, const QString& value) {
         QByteArray utf8 = value.toUtf8();
-        check(sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                SQLITE_TRANSIENT));
     }
-    void bind(int index, const char* value) { check(sqlite3_bind_text(stmt_, index, value, -1, SQLITE_TRANSIENT)); }
+    void bind(int index, const char* value) {
+        check(sqlite3_bind_text(stmt_, index, value, -1, SQLITE_TRANSIENT));
+    }
 
     // True while a row is there to read.
     bool next() {
@@ -71,7 +74,7 @@ public:
         return value;
     }
 
-private:
+  private:
     void check(int rc) {
         if (rc != SQLITE_OK) {
             fail();

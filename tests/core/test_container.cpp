@@ -20,7 +20,8 @@ struct PeerResult {
 
 PeerResult run_peer(const QStringList& arguments) {
     QProcess process;
-    process.start("python3", QStringList{QString(TIDRELLO_SOURCE_DIR) + "/tests/support/fernet_peer.py"} + arguments);
+    process.start("python3",
+                  QStringList{QString(TIDRELLO_SOURCE_DIR) + "/tests/support/fernet_peer.py"} + arguments);
     if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
         return {};
     }
@@ -30,12 +31,14 @@ PeerResult run_peer(const QStringList& arguments) {
 bool peer_available() {
     QProcess process;
     process.start("python3", {"-c", "import cryptography.fernet"});
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // A container of `script` under `password`, as our writer makes it.
 QByteArray container_of(const QByteArray& script, const QByteArray& password) {
-    QByteArray token = fernet::encrypt(fernet::derive_key(password, ""), script, 1'700'000'000, QByteArray(16, 'i'));
+    QByteArray token =
+        fernet::encrypt(fernet::derive_key(password, ""), script, 1'700'000'000, QByteArray(16, 'i'));
     return container::gzip_compress(token);
 }
 
@@ -48,7 +51,8 @@ AccountRecord account(int id, const QString& name, int kind = 1, int main_id = -
     return a;
 }
 
-PassedTimeRecord record(int id, int account_id, double hours, const QString& text, QDate date = {2026, 3, 2}) {
+PassedTimeRecord record(int id, int account_id, double hours, const QString& text,
+                        QDate date = {2026, 3, 2}) {
     return {id, account_id, date.year(), date.month(), date.day(), hours, 0, text};
 }
 
@@ -91,7 +95,8 @@ TEST_P(Container, TextsAndRowOrderSurviveASaveAndAReopen) {
     EXPECT_EQ(records[1].response_text, kQuotes);
     EXPECT_EQ(records[2].response_text, kNonAscii);
     EXPECT_EQ(records[3].response_text, kLong);
-    EXPECT_EQ(again->get_account_name_list(), (QStringList{"Without allocation", kQuotes, kNonAscii, kLineFeed}));
+    EXPECT_EQ(again->get_account_name_list(),
+              (QStringList{"Without allocation", kQuotes, kNonAscii, kLineFeed}));
     EXPECT_EQ(again->get_backup_account_id_list(), (QList<int>{3, 7}));
     EXPECT_EQ(again->groups_get_fold_up_list(), (QStringList{QString::fromUtf8("Grüße 日本"), kQuotes}));
 }
@@ -137,6 +142,41 @@ TEST_P(Container, NestedOperationsJoinTheOuterTransaction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, Container, ::testing::Values(kPlain, kPassword));
+
+TEST(Dump, ValuesAreWrittenAsQuoteWritesThemAndReadBackExactly) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "CREATE TABLE \"odd \"\"name\"\"\" (r REAL, v);"
+                  "INSERT INTO \"odd \"\"name\"\"\" VALUES (3599.0 / 3600.0, 'it''s'), (0.1 + 0.2, X'00ff'),"
+                  "(1e-7, NULL), (2.0, 42), (-0.0, -5), (1e300, 'a\nb'), (123456789012345678.0, ''),"
+                  "(9e999, 1.5), (-9e999, 'x');",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QByteArray dump = container::dump_database(db);
+    QList<QByteArray> lines;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT 'INSERT INTO \"odd \"\"name\"\"\" VALUES(' || quote(r) || ',' || quote(v) || ');' "
+        "FROM \"odd \"\"name\"\"\" WHERE abs(r) < 1e308 ORDER BY rowid",
+        -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        lines.append(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    }
+    sqlite3_finalize(select);
+    ASSERT_EQ(lines.size(), 7);
+    for (const QByteArray& line : lines) {
+        EXPECT_TRUE(dump.contains(line + "\n")) << line.toStdString();
+    }
+    sqlite3* copy = nullptr;
+    sqlite3_open(":memory:", &copy);
+    container::load_script(copy, dump);
+    EXPECT_EQ(tables_json(copy), tables_json(db));
+    sqlite3_close(copy);
+    sqlite3_close(db);
+}
 
 // --- the run cache of the encrypted configuration --------------------------------------------------
 
@@ -202,7 +242,12 @@ TEST_F(DamagedContainer, EveryDamageFailsTheStartAndLeavesTheFileAsItWas) {
         {"truncated file", [](const QByteArray& g) { return g.left(g.size() / 2); }},
         {"cut trailer", [](const QByteArray& g) { return g.left(g.size() - 4); }},
         {"flipped byte in the token", flip_token_byte},
-        {"flipped byte in the stream", [](const QByteArray& g) { QByteArray b = g; b[b.size() / 2] ^= 0x10; return b; }},
+        {"flipped byte in the stream",
+         [](const QByteArray& g) {
+             QByteArray b = g;
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         }},
         {"empty file", [](const QByteArray&) { return QByteArray(); }},
         {"not gzip", [](const QByteArray&) { return QByteArray("SQLite format 3\0 and more", 25); }},
         {"token of an empty script", [](const QByteArray&) { return container_of("", "secret"); }},
@@ -210,9 +255,10 @@ TEST_F(DamagedContainer, EveryDamageFailsTheStartAndLeavesTheFileAsItWas) {
          [](const QByteArray&) { return container_of("BEGIN TRANSACTION;\nCOMMIT;\n", "secret"); }},
         {"script that fails half way",
          [](const QByteArray&) {
-             return container_of("BEGIN TRANSACTION;\nCREATE TABLE accounts(accountid INT);\nINSERT INTO nowhere "
-                                 "VALUES(1);\nCOMMIT;\n",
-                                 "secret");
+             return container_of(
+                 "BEGIN TRANSACTION;\nCREATE TABLE accounts(accountid INT);\nINSERT INTO nowhere "
+                 "VALUES(1);\nCOMMIT;\n",
+                 "secret");
          }},
         {"script with a NUL",
          [](const QByteArray&) {
@@ -265,12 +311,14 @@ TEST_F(DamagedContainer, AScriptMayOnlyCreateTablesAndIndexesAndInsert) {
         EXPECT_FALSE(QFileInfo::exists(outside));
     }
     // What other writers of this format put in a dump opens.
-    write_bytes(db_file(kPassword),
-                container_of(schema + "CREATE INDEX by_name ON accounts(name);\nINSERT INTO accounts "
-                                      "VALUES(2,X'00ff');\nINSERT INTO \"accounts\" VALUES(3,-1.5e-3);\nCOMMIT;",
-                             "secret"));
+    write_bytes(
+        db_file(kPassword),
+        container_of(schema + "CREATE INDEX by_name ON accounts(name);\nINSERT INTO accounts "
+                              "VALUES(2,X'00ff');\nINSERT INTO \"accounts\" VALUES(3,-1.5e-3);\nCOMMIT;",
+                     "secret"));
     auto db = make_db();
-    EXPECT_TRUE(db->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "secret", ""));
+    EXPECT_TRUE(
+        db->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "secret", ""));
 }
 
 TEST_F(DamagedContainer, APlainDatabaseThatIsMissingIsNotCreatedByOpening) {
@@ -282,13 +330,14 @@ TEST_F(DamagedContainer, APlainDatabaseThatIsMissingIsNotCreatedByOpening) {
 }
 
 TEST_F(DamagedContainer, AMissingEncryptedFileFailsTheStart) {
-    EXPECT_FALSE(make_db()->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "x", ""));
+    EXPECT_FALSE(
+        make_db()->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "x", ""));
 }
 
 // --- interrupted saves ---------------------------------------------------------------------------
 
 class InterruptedSave : public SqlFixture {
-protected:
+  protected:
     // A database whose file spans several write chunks.
     std::unique_ptr<SqlUserDataManager> big_database() {
         auto db = created(kPassword);
@@ -310,7 +359,8 @@ TEST_F(InterruptedSave, AWriteThatFailsPartWayKeepsTheOldFileAndTheOldData) {
     EXPECT_THROW(db->delete_passed_time_by_passed_id(5), DbError);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(read_bytes(db_file(kPassword)), old_file);
-    EXPECT_EQ(QDir(path("database")).entryList(QDir::Files), QStringList{"Tidrello_Database_User_crypted.sql.gz"});
+    EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
+              QStringList{"Tidrello_Database_User_crypted.sql.gz"});
     // The kept database still holds the record, and the next save writes the whole of it.
     EXPECT_EQ(db->get_passed_times_with_accounts().size(), 3000);
     db->write_progress_hook = nullptr;
@@ -348,7 +398,7 @@ TEST_F(InterruptedSave, AProcessKilledMidSaveLeavesTheOldFile) {
 // --- an independent implementation ---------------------------------------------------------------------
 
 class PythonPeer : public SqlFixture {
-protected:
+  protected:
     void SetUp() override {
         if (!peer_available()) {
             GTEST_SKIP() << "python3 with the cryptography module is not installed";

@@ -18,32 +18,40 @@ inline QString ending_of(const QString& config) {
 
 // A working folder with an App on the fakes and user databases opened the way sign-up and sign-in do.
 class SqlFixture : public AppFixture {
-protected:
+  protected:
     SqlFixture() { make_app(); }
 
     std::unique_ptr<SqlUserDataManager> make_db() { return std::make_unique<SqlUserDataManager>(*app); }
 
     // A new database created as at sign-up, then started as at sign-in.
-    std::unique_ptr<SqlUserDataManager> created(const QString& config, const QByteArray& password = "secret") {
+    std::unique_ptr<SqlUserDataManager> created(const QString& config,
+                                                const QByteArray& password = "secret") {
         auto db = make_db();
-        EXPECT_TRUE(db->create_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
-        EXPECT_TRUE(db->start_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
+        EXPECT_TRUE(
+            db->create_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
+        EXPECT_TRUE(
+            db->start_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
         return db;
     }
     // The database started afresh from its file, as at the next run's sign-in.
-    std::unique_ptr<SqlUserDataManager> reopened(const QString& config, const QByteArray& password = "secret") {
+    std::unique_ptr<SqlUserDataManager> reopened(const QString& config,
+                                                 const QByteArray& password = "secret") {
         auto db = make_db();
-        EXPECT_TRUE(db->start_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
+        EXPECT_TRUE(
+            db->start_db(config, "database", "Tidrello_Database_User", ending_of(config), password, ""));
         return db;
     }
-    QString db_file(const QString& config) const { return path("database/Tidrello_Database_User" + ending_of(config)); }
+    QString db_file(const QString& config) const {
+        return path("database/Tidrello_Database_User" + ending_of(config));
+    }
 };
 
 // Every table of a connection as {table: [[values...] in storage order]}.
 inline ordered_json tables_json(sqlite3* conn) {
     ordered_json out = ordered_json::object();
     sqlite3_stmt* names = nullptr;
-    sqlite3_prepare_v2(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &names, nullptr);
+    sqlite3_prepare_v2(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &names,
+                       nullptr);
     while (sqlite3_step(names) == SQLITE_ROW) {
         std::string table = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
         ordered_json rows = ordered_json::array();
@@ -61,8 +69,9 @@ inline ordered_json tables_json(sqlite3* conn) {
                         row.push_back(sqlite3_column_double(select, i));
                         break;
                     case SQLITE_TEXT:
-                        row.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
-                                                  static_cast<size_t>(sqlite3_column_bytes(select, i))));
+                        row.push_back(
+                            std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
+                                        static_cast<size_t>(sqlite3_column_bytes(select, i))));
                         break;
                     default:
                         row.push_back(nullptr);
