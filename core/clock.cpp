@@ -16,7 +16,9 @@ namespace {
 
 const QString kEmptyMarker = " - ";
 
-QString two_digits(long long value) { return value < 10 ? "0" + QString::number(value) : QString::number(value); }
+QString two_digits(long long value) {
+    return value < 10 ? "0" + QString::number(value) : QString::number(value);
+}
 
 bool no_expiration(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
 
@@ -28,8 +30,8 @@ bool no_expiration(const QDate& date) { return !date.isValid() || date == QDate(
 Clock::Clock(App& app, DataManager& manager, int passed_hours, int passed_minutes, int passed_seconds,
              double added_minutes)
     : main_app(app), data_manager(manager) {
-    passed_time = duration_cast<Span>(std::chrono::hours(passed_hours) + std::chrono::minutes(passed_minutes) +
-                                      seconds(passed_seconds));
+    passed_time = duration_cast<Span>(std::chrono::hours(passed_hours) +
+                                      std::chrono::minutes(passed_minutes) + seconds(passed_seconds));
     added_time = minutes_span(added_minutes);
     total_time = passed_time + added_time;
 }
@@ -133,7 +135,8 @@ Span Clock::hours_span(double hours) { return Span(std::llround(hours * 3'600'00
 
 InfoClock::InfoClock(App& app, DataManager& manager, int passed_hours, int passed_minutes, int passed_seconds,
                      double added_minutes, QString clock_name)
-    : Clock(app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes), name(std::move(clock_name)) {}
+    : Clock(app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes),
+      name(std::move(clock_name)) {}
 
 void InfoClock::deep_reset() { clear_times(); }
 
@@ -153,7 +156,9 @@ void InfoClock::start_at(const Instant& instant) {
     begin_run(instant);
 }
 
-bool InfoClock::add_time(const QString& sign, double minutes) { return apply_correction(sign, minutes_span(minutes)); }
+bool InfoClock::add_time(const QString& sign, double minutes) {
+    return apply_correction(sign, minutes_span(minutes));
+}
 
 bool InfoClock::reset_account_time(Span span) {
     // Compared with the present total: the stopped account clock's total is exact, and a reading of the
@@ -340,13 +345,14 @@ void AccountClock::add_common_info_rows(InfoDict& info, bool default_account) co
         info.append_row(text("response_code"), "=" + response_code);
     }
     if (!default_account) {
-        info.append_row(text("expiration_date"),
-                 no_expiration(date_expiration) ? kEmptyMarker : date_expiration.toString("dd.MM.yyyy"));
-        QString hours = available_hours == 0
-                            ? kEmptyMarker
-                            : numbers::format_for_language(available_hours, 3,
-                                                           main_app.get_setting("language_name")) +
-                                  " " + text("hours_abbreviation");
+        info.append_row(text("expiration_date"), no_expiration(date_expiration)
+                                                     ? kEmptyMarker
+                                                     : date_expiration.toString("dd.MM.yyyy"));
+        QString hours =
+            available_hours == 0
+                ? kEmptyMarker
+                : numbers::format_for_language(available_hours, 3, main_app.get_setting("language_name")) +
+                      " " + text("hours_abbreviation");
         info.append_row(text("available_hours"), hours);
     }
 }
@@ -360,10 +366,9 @@ MainAccountClock::MainAccountClock(App& app, DataManager& manager, int passed_ho
     : AccountClock(app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes, record) {
     finish_construction(load_backup);
     for (int sub_id : user_db.get_sub_accounts(id)) {
-        sub_clock_list.push_back(std::make_unique<SubAccountClock>(app, manager, passed_hours, passed_minutes,
-                                                                   passed_seconds, added_minutes,
-                                                                   user_db.get_account_details(sub_id), *this,
-                                                                   load_backup));
+        sub_clock_list.push_back(std::make_unique<SubAccountClock>(
+            app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes,
+            user_db.get_account_details(sub_id), *this, load_backup));
     }
 }
 
@@ -408,7 +413,8 @@ QList<SubAccountClock*> MainAccountClock::get_sub_clock_list() const {
 }
 
 SubAccountClock* MainAccountClock::add_sub_clock(const AccountRecord& record) {
-    sub_clock_list.push_back(std::make_unique<SubAccountClock>(main_app, data_manager, 0, 0, 0, 0, record, *this));
+    sub_clock_list.push_back(
+        std::make_unique<SubAccountClock>(main_app, data_manager, 0, 0, 0, 0, record, *this));
     return sub_clock_list.back().get();
 }
 
@@ -484,7 +490,9 @@ void SubAccountClock::add_new_response_text_to_list(const QString& text) {
     }
 }
 
-std::pair<Span, QString> SubAccountClock::get_time_left() { return budget_state(available_hours, get_recorded_time()); }
+std::pair<Span, QString> SubAccountClock::get_time_left() {
+    return budget_state(available_hours, get_recorded_time());
+}
 
 InfoDict SubAccountClock::get_info_dict() {
     InfoDict info;

@@ -39,7 +39,7 @@ struct CorrectionEvent {
 // Spans are measured on real elapsed time (UTC), so a daylight-saving change neither adds nor takes an
 // hour; the local wall-clock time is kept only for the run segments shown to the user.
 class Clock {
-public:
+  public:
     Clock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes, int passed_seconds,
           double added_minutes);
     virtual ~Clock();
@@ -79,7 +79,7 @@ public:
     virtual bool add_time(const QString& sign, double minutes) = 0;
     virtual void deep_reset() = 0;
 
-protected:
+  protected:
     // Brings passed and total time up to the present of a running clock.
     void read_now();
     // Marks the clock running from the instant, continuing from its current totals.
@@ -107,9 +107,9 @@ protected:
 
 // A named clock without an account: "work_time", "break_time", "timer_run" or "timer_static".
 class InfoClock : public Clock {
-public:
-    InfoClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes, int passed_seconds,
-              double added_minutes, QString name);
+  public:
+    InfoClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes,
+              int passed_seconds, double added_minutes, QString name);
 
     void deep_reset() override;
     QString get_name() const override { return name; }
@@ -122,7 +122,7 @@ public:
     // Takes a reset account clock's total back out of the work clock; false when it is larger than the total.
     bool reset_account_time(Span span);
 
-private:
+  private:
     QString name;
 };
 
@@ -130,7 +130,7 @@ class MainAccountClock;
 
 // A clock bound to one time account; only ever built as a main-account or sub-account clock.
 class AccountClock : public Clock {
-public:
+  public:
     AccountClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes,
                  int passed_seconds, double added_minutes, const AccountRecord& account_dict);
 
@@ -184,7 +184,7 @@ public:
     virtual Span get_sub_time_sum() = 0;
     virtual InfoDict get_info_dict() = 0;
 
-protected:
+  protected:
     // Loads the crash-backup row when asked; for the constructors of the two kinds.
     void finish_construction(bool load_backup);
     void copy_account_fields(const AccountRecord& record);
@@ -220,7 +220,7 @@ protected:
 class SubAccountClock;
 
 class MainAccountClock : public AccountClock {
-public:
+  public:
     // Also builds a clock for every sub-account stored for it, open or closed.
     MainAccountClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes,
                      int passed_seconds, double added_minutes, const AccountRecord& account_dict,
@@ -243,7 +243,7 @@ public:
     std::pair<Span, QString> get_time_left() override;
     InfoDict get_info_dict() override;
 
-private:
+  private:
     std::vector<std::unique_ptr<SubAccountClock>> sub_clock_list;
     // Clocks of sub-accounts deleted during the run: kept alive so that no reference held elsewhere
     // (active, selected, a window) dangles.
@@ -251,7 +251,7 @@ private:
 };
 
 class SubAccountClock : public AccountClock {
-public:
+  public:
     SubAccountClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes,
                     int passed_seconds, double added_minutes, const AccountRecord& account_dict,
                     MainAccountClock& main_account_clock, bool load_backup = false);
@@ -266,6 +266,6 @@ public:
     std::pair<Span, QString> get_time_left() override;
     InfoDict get_info_dict() override;
 
-private:
+  private:
     MainAccountClock& main_account_clock;
 };

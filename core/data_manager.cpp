@@ -20,8 +20,9 @@ QString stored_response_text(const QString& text) { return text.trimmed().isEmpt
 
 DataManager::DataManager(App& app)
     : main_app(app), user_db_(std::make_unique<SqlUserDataManager>(app)), user_db(*user_db_) {
-    tables_ = DataTables::read(app.path("json/style.json"), app.path("json/language.json"),
-                               app.get_setting("style_name"), app.get_setting("language_name"), &tables_error_);
+    tables_ =
+        DataTables::read(app.path("json/style.json"), app.path("json/language.json"),
+                         app.get_setting("style_name"), app.get_setting("language_name"), &tables_error_);
 }
 
 DataManager::~DataManager() = default;
@@ -49,7 +50,8 @@ void DataManager::start_data_management() {
 void DataManager::load_open_clocks(bool load_backup) {
     user_db.run_in_transaction([this, load_backup] {
         for (int account_id : user_db.get_open_main_accounts()) {
-            MainAccountClock* clock = create_main_account_clock(user_db.get_account_details(account_id), load_backup);
+            MainAccountClock* clock =
+                create_main_account_clock(user_db.get_account_details(account_id), load_backup);
             if (account_id == 0) {
                 default_clock = clock;
             }
@@ -78,7 +80,8 @@ MainAccountClock* DataManager::load_main_account_clock(int account_id) {
     return clock;
 }
 
-MainAccountClock* DataManager::create_main_account_clock(const AccountRecord& account_dict, bool load_backup) {
+MainAccountClock* DataManager::create_main_account_clock(const AccountRecord& account_dict,
+                                                         bool load_backup) {
     std::unique_ptr<MainAccountClock> clock;
     user_db.run_in_transaction([&] {
         clock = std::make_unique<MainAccountClock>(main_app, *this, 0, 0, 0, 0, account_dict, load_backup);
@@ -107,7 +110,8 @@ void DataManager::close_main_account_clock(MainAccountClock* clock) {
 
 void DataManager::drop_main_account_clock(MainAccountClock* clock) {
     clock->stop();
-    if (selected_clock == clock || (selected_clock != nullptr && selected_clock->get_main_id() == clock->get_id())) {
+    if (selected_clock == clock ||
+        (selected_clock != nullptr && selected_clock->get_main_id() == clock->get_id())) {
         selected_clock = nullptr;
     }
     if (default_clock == clock) {
@@ -147,7 +151,8 @@ void DataManager::deep_reset_clocks() {
 }
 
 void DataManager::set_active_clock(Clock* clock) {
-    if (active_clock != nullptr && active_clock->get_name() != "break_time" && active_clock != last_active_clock) {
+    if (active_clock != nullptr && active_clock->get_name() != "break_time" &&
+        active_clock != last_active_clock) {
         last_active_clock = active_clock;
     }
     active_clock = clock;
@@ -216,7 +221,8 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     // The day is stored from here on; what follows only tidies and copies, and a failure of it loses
     // nothing, so the summary still shows the day as saved.
     try {
-        if (main_app.get_simplify_passed_times_on() || main_app.get_setting("simplify_after_two_month") == "on") {
+        if (main_app.get_simplify_passed_times_on() ||
+            main_app.get_setting("simplify_after_two_month") == "on") {
             user_db.simplify_passed_times();
         }
     } catch (const std::exception& error) {

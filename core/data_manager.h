@@ -37,7 +37,7 @@ using SleepPeriod = QPair<QDateTime, QDateTime>;
 
 // The data facade through which every window reaches its data.
 class DataManager {
-public:
+  public:
     explicit DataManager(App& app);
     ~DataManager();
     DataManager(const DataManager&) = delete;
@@ -94,7 +94,9 @@ public:
     bool load_style_dict(const QString& style_name) { return tables_->load_style_dict(style_name); }
     const TextTable& get_style_dict() const { return tables_->get_style_dict(); }
     QStringList get_style_list() const { return tables_->get_style_list(); }
-    bool load_language_dict(const QString& language_name) { return tables_->load_language_dict(language_name); }
+    bool load_language_dict(const QString& language_name) {
+        return tables_->load_language_dict(language_name);
+    }
     const TextTable& get_language_dict() const { return tables_->get_language_dict(); }
     QStringList get_language_list() const { return tables_->get_language_list(); }
     // The current language's text for a key.
@@ -134,7 +136,7 @@ public:
     // --- the user database -----------------------------------------------------------------------
     SqlUserDataManager& get_user_db() { return *user_db_; }
 
-private:
+  private:
     // The walk of the end of work and the crash backup: each registered main clock, then its sub clocks.
     QList<AccountClock*> account_clocks_in_order() const;
     // Drops a registered clock whose account is gone, clearing the references that point into it.
@@ -147,11 +149,11 @@ private:
     App& main_app;
     std::unique_ptr<SqlUserDataManager> user_db_;
 
-public:
+  public:
     // The user database, for the windows that query it directly.
     SqlUserDataManager& user_db;
 
-private:
+  private:
     std::optional<DataTables> tables_;
     QString tables_error_;
     ImageDict image_dict_;

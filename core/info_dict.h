@@ -8,7 +8,7 @@
 // An information table: label and value texts in the order they were first added. A value beginning
 // with "#" makes its label a heading, one beginning with "=" gets a copy button.
 class InfoDict {
-public:
+  public:
     using Row = QPair<QString, QString>;
 
     // Adding a label that is already present replaces its value in its first place.
@@ -51,6 +51,6 @@ public:
         return list;
     }
 
-private:
+  private:
     QList<Row> rows_;
 };

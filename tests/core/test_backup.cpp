@@ -3,7 +3,7 @@
 namespace {
 
 class CrashBackup : public ClockFixture {
-protected:
+  protected:
     // Main accounts 1..count, each of which runs for `minutes` × its id.
     void record_accounts(int count, int minutes) {
         for (int id = 1; id <= count; ++id) {
@@ -26,7 +26,7 @@ protected:
 };
 
 class EncryptedCrashBackup : public CrashBackup {
-protected:
+  protected:
     void SetUp() override {
         encrypted = true;
         CrashBackup::SetUp();
@@ -118,7 +118,8 @@ TEST_F(CrashBackup, StoringTheBackupIsOneStep) {
     add_main(2, "B");
     ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 1, 1.25, 1, "Yesterday"}));
     ASSERT_TRUE(db().add_backup({1, 2, 2026, 3, 1, 0.5, 0, " - "}));
-    exec_sql("CREATE TRIGGER fault BEFORE DELETE ON backup_current_times BEGIN SELECT RAISE(ABORT, 'fault'); END");
+    exec_sql(
+        "CREATE TRIGGER fault BEFORE DELETE ON backup_current_times BEGIN SELECT RAISE(ABORT, 'fault'); END");
     EXPECT_FALSE(dm->save_backup_to_db());
     EXPECT_TRUE(stored_records().isEmpty());
     EXPECT_EQ(count_rows("backup_current_times"), 2);

@@ -6,7 +6,7 @@ namespace {
 
 // Two main accounts A (1) and B (2) besides the default account, their clocks registered.
 class Clocks : public ClockFixture {
-protected:
+  protected:
     void SetUp() override {
         ClockFixture::SetUp();
         add_main(1, "A");

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // A data facade on a fresh user database in a temporary working folder, with the info clocks built.
 // Time is the fake time source; tests move it with `time.advance_seconds`.
 class ClockFixture : public AppFixture {
-protected:
+  protected:
     // The encrypted configuration is chosen by a fixture that sets this before SetUp.
     bool encrypted = false;
 
@@ -100,7 +100,8 @@ protected:
     void exec_sql(const char* sql) {
         with_plain_db([&](sqlite3* handle) {
             char* message = nullptr;
-            ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+            ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &message), SQLITE_OK)
+                << (message ? message : "");
             sqlite3_free(message);
         });
     }
@@ -108,7 +109,8 @@ protected:
     void with_plain_db(F&& body) {
         ASSERT_FALSE(encrypted) << "direct SQL needs the plain configuration";
         sqlite3* handle = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db().db_file_path().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(db().db_file_path().toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE,
+                                  nullptr),
                   SQLITE_OK);
         body(handle);
         sqlite3_close(handle);
@@ -127,16 +129,18 @@ protected:
         QList<StoredRecord> list;
         with_plain_db([&](sqlite3* handle) {
             sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(handle,
-                               "SELECT accountid, hours, booked, response_text, year, month, day FROM passed_times "
-                               "ORDER BY rowid",
-                               -1, &statement, nullptr);
+            sqlite3_prepare_v2(
+                handle,
+                "SELECT accountid, hours, booked, response_text, year, month, day FROM passed_times "
+                "ORDER BY rowid",
+                -1, &statement, nullptr);
             while (sqlite3_step(statement) == SQLITE_ROW) {
-                list.append({sqlite3_column_int(statement, 0), sqlite3_column_double(statement, 1),
-                             sqlite3_column_int(statement, 2),
-                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))),
-                             QDate(sqlite3_column_int(statement, 4), sqlite3_column_int(statement, 5),
-                                   sqlite3_column_int(statement, 6))});
+                list.append(
+                    {sqlite3_column_int(statement, 0), sqlite3_column_double(statement, 1),
+                     sqlite3_column_int(statement, 2),
+                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))),
+                     QDate(sqlite3_column_int(statement, 4), sqlite3_column_int(statement, 5),
+                           sqlite3_column_int(statement, 6))});
             }
             sqlite3_finalize(statement);
         });

@@ -3,7 +3,7 @@
 namespace {
 
 class Registry : public ClockFixture {
-protected:
+  protected:
     void SetUp() override {
         ClockFixture::SetUp();
         add_main(1, "A");

@@ -8,7 +8,7 @@ namespace {
 
 // Accounts: A (1, booked outside), B (2) with its sub-account S (20), C (3) that records nothing.
 class EndOfWork : public ClockFixture {
-protected:
+  protected:
     void SetUp() override {
         ClockFixture::SetUp();
         if (HasFatalFailure()) {
@@ -23,7 +23,8 @@ protected:
         add_main(2, "B");
         add_sub(20, 2, "S");
         add_main(3, "C");
-        write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+        write_bytes(path("login.json"),
+                    R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
         dm->load_open_clocks();
     }
     // A day: A 1 h 30 min, B 45 min, S 26 h 3 min 4.9 s, C nothing, the default account 10 min.
@@ -137,8 +138,10 @@ struct FailurePoint {
     const char* fault;
 };
 
+void PrintTo(const FailurePoint& point, std::ostream* out) { *out << point.name; }
+
 class EndOfWorkFailure : public EndOfWork, public ::testing::WithParamInterface<FailurePoint> {
-protected:
+  protected:
     void SetUp() override {
         encrypted = GetParam().encrypted;
         EndOfWork::SetUp();
@@ -213,8 +216,9 @@ TEST_P(EndOfWorkFailure, ASecondTryInTheSameRunStoresTheDayOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Points, EndOfWorkFailure,
     ::testing::Values(
-        FailurePoint{"first_record", false,
-                     "CREATE TRIGGER fault BEFORE INSERT ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{
+            "first_record", false,
+            "CREATE TRIGGER fault BEFORE INSERT ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END"},
         FailurePoint{"third_record", false,
                      "CREATE TRIGGER fault BEFORE INSERT ON passed_times WHEN NEW.accountid = 2 "
                      "BEGIN SELECT RAISE(ABORT, 'fault'); END"},
@@ -262,13 +266,20 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
         QStringList files;  // expected below the folder afterwards
     } cases[] = {
         // The first end of work: no earlier copy exists yet.
-        {"a missing folder is created", outside.filePath("backup/deeper"), "second_back_up_done",
+        {"a missing folder is created",
+         outside.filePath("backup/deeper"),
+         "second_back_up_done",
          {"database/Tidrello_Database_User.db", "json/settings.json", "login.json"}},
         {"no folder set", "", "no_back_up_folder", {}},
-        {"the second time the previous copy goes too", outside.filePath("backup/deeper"), "second_back_up_done",
+        {"the second time the previous copy goes too",
+         outside.filePath("backup/deeper"),
+         "second_back_up_done",
          {"database/Tidrello_Database_User.db", "database/Tidrello_Database_User_backup_2.db",
           "json/settings.json", "login.json"}},
-        {"a place where nothing can be written", outside.filePath("a_file/backup"), "second_back_up_failed", {}},
+        {"a place where nothing can be written",
+         outside.filePath("a_file/backup"),
+         "second_back_up_failed",
+         {}},
         {"the working folder itself", dir.path(), "second_back_up_failed", {}},
         {"a folder inside the working folder", path("database/copy"), "second_back_up_failed", {}},
         {"inside through a relative path", "json/../database/../copy", "second_back_up_failed", {}},
@@ -283,7 +294,8 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
         EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
         if (!c.files.isEmpty()) {
             EXPECT_EQ(files_below(c.folder).join(" | ").toStdString(), c.files.join(" | ").toStdString());
-            EXPECT_EQ(read_bytes(QDir(c.folder).filePath("database/Tidrello_Database_User.db")), read_bytes(live()));
+            EXPECT_EQ(read_bytes(QDir(c.folder).filePath("database/Tidrello_Database_User.db")),
+                      read_bytes(live()));
             EXPECT_EQ(read_bytes(QDir(c.folder).filePath("login.json")), read_bytes(path("login.json")));
         }
         if (QString(c.word) == "second_back_up_failed") {
