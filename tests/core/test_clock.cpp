@@ -6,7 +6,7 @@ namespace {
 
 // Two main accounts A (1) and B (2) besides the default account, their clocks registered.
 class Clocks : public ClockFixture {
-  protected:
+protected:
     void SetUp() override {
         ClockFixture::SetUp();
         add_main(1, "A");
@@ -310,11 +310,19 @@ TEST_F(Clocks, SumsCountTheSubAccountClocks) {
 }
 
 TEST_F(Clocks, InformationTables) {
+    auto t = [this](const char* key) { return dm->language_text(key); };
+    auto labels = [&t](std::initializer_list<const char*> keys) {
+        QStringList list;
+        for (const char* key : keys) {
+            list.append(t(key));
+        }
+        return list.join(" | ").toStdString();
+    };
     // The default account shows only its type, name, group and bookable rows.
     InfoDict info = dm->get_default_clock()->get_info_dict();
-    EXPECT_EQ(info.labels(), (QStringList{"type", "name", "group", "bookable"}));
-    EXPECT_EQ(info.value("name"), "=Without allocation");
-    EXPECT_EQ(info.value("bookable"), "no");
+    EXPECT_EQ(info.labels().join(" | ").toStdString(), labels({"type", "name", "group", "bookable"}));
+    EXPECT_EQ(info.rows().at(1).second, "=" + t("without_allocation"));
+    EXPECT_EQ(info.rows().at(3).second, t("no"));
 
     AccountRecord record = db().get_account_details(1);
     record.available_hours = 12.3456;
@@ -324,22 +332,27 @@ TEST_F(Clocks, InformationTables) {
     add_sub(10, 1, "S");
     dm->update_clocks();
     InfoDict main_info = a->get_info_dict();
-    EXPECT_EQ(main_info.labels(),
-              (QStringList{"type", "name", "group", "project", "order", "process", "description",
-                           "response_text_templates", "bookable", "external_booking", "response_code",
-                           "expiration_date", "available_hours"}));
-    EXPECT_EQ(main_info.value("type"), "main_account");
-    EXPECT_EQ(main_info.value("expiration_date"), "04.07.2026");
-    EXPECT_EQ(main_info.value("available_hours"), "12.346 hours_abbreviation");
-    EXPECT_EQ(main_info.value("external_booking"), "yes");
+    EXPECT_EQ(main_info.labels().join(" | ").toStdString(),
+              labels({"type", "name", "group", "project", "order", "process", "description",
+                      "response_text_templates", "bookable", "external_booking", "response_code",
+                      "expiration_date", "available_hours"}));
+    EXPECT_EQ(main_info.rows().at(0).second, t("main_account"));
+    EXPECT_EQ(main_info.rows().at(9).second, t("yes"));
+    EXPECT_EQ(main_info.rows().at(11).second, "04.07.2026");
+    EXPECT_EQ(main_info.rows().at(12).second, "12.346 " + t("hours_abbreviation"));
 
     SubAccountClock* sub = a->add_sub_clock(db().get_account_details(10));
     InfoDict sub_info = sub->get_info_dict();
-    EXPECT_EQ(sub_info.rows().at(1), (InfoDict::Row{"main_account", "=A"}));
-    EXPECT_EQ(sub_info.value("name"), "=S");
+    EXPECT_EQ(sub_info.rows().at(0).second, t("sub_account"));
+    EXPECT_EQ(sub_info.rows().at(1), (InfoDict::Row{t("main_account"), "=A"}));
+    EXPECT_EQ(sub_info.rows().at(2), (InfoDict::Row{t("name"), "=S"}));
     // No expiration date and no budget show the empty-text marker.
-    EXPECT_EQ(b->get_info_dict().value("expiration_date"), " - ");
-    EXPECT_EQ(b->get_info_dict().value("available_hours"), " - ");
+    InfoDict plain = b->get_info_dict();
+    EXPECT_EQ(plain.rows().at(plain.size() - 2).second, " - ");
+    EXPECT_EQ(plain.rows().at(plain.size() - 1).second, " - ");
+    // Every label the tables use is in the language file.
+    EXPECT_TRUE(dm->tables().missing_language_keys().isEmpty())
+        << QStringList(dm->tables().missing_language_keys().values()).join(", ").toStdString();
 }
 
 TEST_F(ClockFixture, ACrashBackupRowIsLoadedIntoTheClocksAtConstruction) {
