@@ -1,14 +1,178 @@
 #include "core/data_manager.h"
 
-#include "core/app.h"
-#include "core/image_factory.h"
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
-DataManager::DataManager(App& app) : main_app(app) {
+#include "core/app.h"
+#include "core/file_copy.h"
+#include "core/image_factory.h"
+#include "core/time_source.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
+
+namespace {
+
+// Stored texts that are empty or only white space are written as the empty-text marker.
+QString stored_response_text(const QString& text) { return text.trimmed().isEmpty() ? QString(" - ") : text; }
+
+}  // namespace
+
+DataManager::DataManager(App& app)
+    : main_app(app), user_db_(std::make_unique<SqlUserDataManager>(app)), user_db(*user_db_) {
     tables_ = DataTables::read(app.path("json/style.json"), app.path("json/language.json"),
                                app.get_setting("style_name"), app.get_setting("language_name"), &tables_error_);
 }
 
-void DataManager::start_data_management() {}
+DataManager::~DataManager() = default;
+
+void DataManager::start_data_management() {
+    if (!work_clock) {
+        work_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "work_time");
+        pause_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "break_time");
+        timer_run_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "timer_run");
+        timer_static_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "timer_static");
+    }
+    try {
+        user_db.run_in_transaction([this] {
+            user_db.update_main_account_name(0, language_text("without_allocation"));
+            backup_found = !user_db.get_backup_account_id_list().isEmpty();
+        });
+    } catch (const std::exception& error) {
+        // The start goes on: the default account keeps its earlier name and no backup is offered.
+        qWarning() << "start of the data management:" << error.what();
+    }
+}
+
+// --- clock registry -----------------------------------------------------------------------------
+
+void DataManager::load_open_clocks(bool load_backup) {
+    user_db.run_in_transaction([this, load_backup] {
+        for (int account_id : user_db.get_open_main_accounts()) {
+            MainAccountClock* clock = create_main_account_clock(user_db.get_account_details(account_id), load_backup);
+            if (account_id == 0) {
+                default_clock = clock;
+            }
+        }
+    });
+}
+
+void DataManager::set_start_timestamp() {
+    start_timestamp = main_app.time().now_local();
+    end_timestamp.reset();
+    set_last_tracked_interaction();
+}
+
+void DataManager::set_last_tracked_interaction() { last_tracked_interaction = main_app.time().now_local(); }
+
+void DataManager::set_sleep_mode_timestamp() { sleep_mode_timestamp = main_app.time().now_local(); }
+
+void DataManager::append_last_tracked_interaction_list_list(const SleepPeriod& period) {
+    last_tracked_interaction_list_list.append(period);
+}
+
+MainAccountClock* DataManager::load_main_account_clock(int account_id) {
+    MainAccountClock* clock = nullptr;
+    user_db.run_in_transaction(
+        [&] { clock = create_main_account_clock(user_db.get_account_details(account_id), false); });
+    return clock;
+}
+
+MainAccountClock* DataManager::create_main_account_clock(const AccountRecord& account_dict, bool load_backup) {
+    std::unique_ptr<MainAccountClock> clock;
+    user_db.run_in_transaction([&] {
+        clock = std::make_unique<MainAccountClock>(main_app, *this, 0, 0, 0, 0, account_dict, load_backup);
+    });
+    main_account_clock_list.push_back(std::move(clock));
+    return main_account_clock_list.back().get();
+}
+
+QList<MainAccountClock*> DataManager::get_main_account_clock_list() const {
+    QList<MainAccountClock*> list;
+    for (const auto& clock : main_account_clock_list) {
+        list.append(clock.get());
+    }
+    return list;
+}
+
+void DataManager::close_main_account_clock(MainAccountClock* clock) {
+    for (auto it = main_account_clock_list.begin(); it != main_account_clock_list.end(); ++it) {
+        if (it->get() == clock) {
+            retired_clocks.push_back(std::move(*it));
+            main_account_clock_list.erase(it);
+            return;
+        }
+    }
+}
+
+void DataManager::drop_main_account_clock(MainAccountClock* clock) {
+    clock->stop();
+    if (selected_clock == clock || (selected_clock != nullptr && selected_clock->get_main_id() == clock->get_id())) {
+        selected_clock = nullptr;
+    }
+    if (default_clock == clock) {
+        default_clock = nullptr;
+    }
+    close_main_account_clock(clock);
+}
+
+void DataManager::update_clocks() {
+    user_db.run_in_transaction([this] {
+        QList<MainAccountClock*> gone;
+        for (MainAccountClock* clock : get_main_account_clock_list()) {
+            if (!clock->update_account_dict()) {
+                gone.append(clock);
+            }
+        }
+        for (MainAccountClock* clock : gone) {
+            drop_main_account_clock(clock);
+        }
+    });
+    if (selected_clock != nullptr && selected_clock->get_clock_kind() == "sub") {
+        // A dropped sub-account clock is no longer in its main clock's list.
+        auto* sub = static_cast<SubAccountClock*>(selected_clock);
+        if (!sub->get_main_account_clock().get_sub_clock_list().contains(sub)) {
+            selected_clock = nullptr;
+        }
+    }
+}
+
+void DataManager::deep_reset_clocks() {
+    for (auto& clock : main_account_clock_list) {
+        clock->deep_reset();
+    }
+    work_clock->deep_reset();
+    pause_clock->deep_reset();
+    times_saved = false;
+}
+
+void DataManager::set_active_clock(Clock* clock) {
+    if (active_clock != nullptr && active_clock->get_name() != "break_time" && active_clock != last_active_clock) {
+        last_active_clock = active_clock;
+    }
+    active_clock = clock;
+}
+
+AccountClock* DataManager::get_last_active_clock() const {
+    if (last_active_clock == nullptr) {
+        return nullptr;
+    }
+    for (const auto& clock : main_account_clock_list) {
+        if (clock.get() == last_active_clock) {
+            return clock.get();
+        }
+        for (SubAccountClock* sub : clock->get_sub_clock_list()) {
+            if (sub == last_active_clock) {
+                return sub;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QStringList DataManager::get_fold_up_groups_list() { return user_db.groups_get_fold_up_list(); }
+
+// --- data tables ------------------------------------------------------------------------------
 
 void DataManager::load_image_dict(const QString& font_size, const QString& style_name) {
     ImageFactory* factory = main_app.image_factory();
@@ -20,4 +184,236 @@ void DataManager::load_image_dict(const QString& font_size, const QString& style
         images.insert(spec.key, factory->load(main_app.path(spec.file), spec.width, spec.height));
     }
     image_dict_ = std::move(images);
+}
+
+// --- end of work, crash backup, records ----------------------------------------------------------
+
+QList<AccountClock*> DataManager::account_clocks_in_order() const {
+    QList<AccountClock*> clocks;
+    for (const auto& main_clock : main_account_clock_list) {
+        clocks.append(main_clock.get());
+        for (SubAccountClock* sub : main_clock->get_sub_clock_list()) {
+            clocks.append(sub);
+        }
+    }
+    return clocks;
+}
+
+QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
+    try {
+        work_clock->stop();
+        pause_clock->stop();
+        QDateTime now = main_app.time().now_local();
+        end_timestamp = now;
+        if (!storing_the_day(fold_up_list, now)) {
+            return "failed";
+        }
+    } catch (const std::exception& error) {
+        qWarning() << "end of work:" << error.what();
+        return "failed";
+    }
+    // The day is stored from here on; what follows only tidies and copies, and a failure of it loses
+    // nothing, so the summary still shows the day as saved.
+    try {
+        if (main_app.get_simplify_passed_times_on() || main_app.get_setting("simplify_after_two_month") == "on") {
+            user_db.simplify_passed_times();
+        }
+    } catch (const std::exception& error) {
+        qWarning() << "simplification of old records:" << error.what();
+    }
+    try {
+        rotate_database_copies();
+    } catch (const std::exception& error) {
+        qWarning() << "copies of the database:" << error.what();
+    }
+    return second_back_up();
+}
+
+bool DataManager::storing_the_day(const QStringList& fold_up_list, const QDateTime& now) {
+    QDate today = now.date();
+    try {
+        // One transaction: the records, the emptied backup and the fold-up list are stored together or
+        // not at all, so a failure can neither lose the day nor count it twice at the next start.
+        user_db.run_in_transaction([&] {
+            for (AccountClock* clock : account_clocks_in_order()) {
+                clock->stop();
+                QString text = stored_response_text(clock->get_response_text());
+                double hours = Clock::float_hourdelta(clock->get_total_time());
+                if (hours > 0) {
+                    PassedTimeRecord record{user_db.get_new_passedid(),
+                                            clock->get_id(),
+                                            today.year(),
+                                            today.month(),
+                                            today.day(),
+                                            hours,
+                                            clock->get_account_dict().external_booking,
+                                            text};
+                    if (!user_db.add_passed_times(record)) {
+                        throw DbError("the record could not be stored");
+                    }
+                }
+            }
+            user_db.delete_backup();
+            user_db.groups_set_fold_up_list(fold_up_list);
+        });
+    } catch (const std::exception& error) {
+        qWarning() << "storing the day:" << error.what();
+        return false;
+    }
+    times_saved = true;
+    return true;
+}
+
+QString DataManager::database_file(const QString& suffix) const {
+    QString live = user_db_->db_file_path();
+    QString ending = user_db_->get_db_name_ending();
+    return live.left(live.size() - ending.size()) + suffix + ending;
+}
+
+void DataManager::rotate_database_copies() {
+    QString backup = database_file("_backup");
+    QString backup_2 = database_file("_backup_2");
+    if (QFileInfo::exists(backup)) {
+        // A rename that replaces the target: "_backup_2" is never missing in between.
+        QString error;
+        if (!file_copy::replace_by_rename(backup, backup_2, &error)) {
+            throw std::runtime_error(error.toStdString());
+        }
+    }
+    QString error;
+    if (!file_copy::copy_atomically(database_file(""), backup, &error)) {
+        throw std::runtime_error(error.toStdString());
+    }
+}
+
+QString DataManager::second_back_up() {
+    QString setting = main_app.get_setting("sec_back_up_path");
+    if (setting.isEmpty()) {
+        return "no_back_up_folder";
+    }
+    try {
+        QString folder = QDir::cleanPath(QDir(main_app.working_folder()).absoluteFilePath(setting));
+        // A folder equal to or inside the working folder would copy files onto themselves.
+        if (file_copy::is_same_or_inside(folder, main_app.working_folder())) {
+            qWarning() << "second backup: the folder lies in the working folder";
+            return "second_back_up_failed";
+        }
+        QDir target(folder);
+        if (!target.mkpath("database") || !target.mkpath("json")) {
+            return "second_back_up_failed";
+        }
+        QString live = database_file("");
+        QString backup_2 = database_file("_backup_2");
+        QList<QPair<QString, QString>> copies = {
+            {main_app.path("json/settings.json"), target.filePath("json/settings.json")},
+            {main_app.path("login.json"), target.filePath("login.json")},
+            {live, target.filePath("database/" + QFileInfo(live).fileName())},
+        };
+        if (QFileInfo::exists(backup_2)) {
+            copies.append({backup_2, target.filePath("database/" + QFileInfo(backup_2).fileName())});
+        }
+        for (const auto& [source, destination] : copies) {
+            QString error;
+            if (!file_copy::copy_atomically(source, destination, &error)) {
+                qWarning() << "second backup:" << error;
+                return "second_back_up_failed";
+            }
+        }
+    } catch (const std::exception& error) {
+        qWarning() << "second backup:" << error.what();
+        return "second_back_up_failed";
+    }
+    return "second_back_up_done";
+}
+
+void DataManager::add_passed_time(const PassedTimeRecord& record) {
+    user_db.run_in_transaction([&] {
+        PassedTimeRecord stored = record;
+        stored.passed_id = user_db.get_new_passedid();
+        if (!user_db.add_passed_times(stored)) {
+            throw DbError("the record could not be stored");
+        }
+    });
+}
+
+void DataManager::update_record(int passed_id, const PassedTimeRecord& record) {
+    PassedTimeRecord stored = record;
+    stored.passed_id = passed_id;
+    user_db.update_passed_times(stored);
+}
+
+void DataManager::delete_record(int passed_id) { user_db.delete_passed_time_by_passed_id(passed_id); }
+
+bool DataManager::save_backup_to_db() {
+    try {
+        user_db.run_in_transaction([this] {
+            // One record per account: the list has one entry per row, and each lookup gives the account's
+            // first row, so a repeated id would store the same hours twice.
+            QSet<int> done;
+            for (int account_id : user_db.get_backup_account_id_list()) {
+                if (done.contains(account_id)) {
+                    continue;
+                }
+                done.insert(account_id);
+                std::optional<BackupRecord> row = user_db.get_backup_details_dict(account_id);
+                if (!row) {
+                    continue;
+                }
+                add_passed_time({0, row->account_id, row->year, row->month, row->day, row->hours, row->booked,
+                                 row->response_text});
+            }
+            user_db.delete_backup();
+        });
+    } catch (const std::exception& error) {
+        qWarning() << "storing the crash backup:" << error.what();
+        return false;
+    }
+    return true;
+}
+
+bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list) {
+    bool wrote = false;
+    try {
+        user_db.run_in_transaction([&] {
+            if (fold_up_list) {
+                save_fold_up_list(*fold_up_list);
+            }
+            user_db.delete_backup();
+            if (times_saved) {
+                return;
+            }
+            QDate today = main_app.time().now_local().date();
+            for (AccountClock* clock : account_clocks_in_order()) {
+                QString text = stored_response_text(clock->get_response_text());
+                double hours = Clock::float_hourdelta(clock->get_total_time());
+                if (hours > 0) {
+                    BackupRecord row{user_db.get_new_backupid(),
+                                     clock->get_id(),
+                                     today.year(),
+                                     today.month(),
+                                     today.day(),
+                                     hours,
+                                     clock->get_account_dict().external_booking,
+                                     text};
+                    if (!user_db.add_backup(row)) {
+                        throw DbError("the backup row could not be stored");
+                    }
+                }
+            }
+            wrote = true;
+        });
+    } catch (const std::exception& error) {
+        // The transaction is undone: the rows of the previous capture stay for the next start.
+        qWarning() << "crash backup:" << error.what();
+        return false;
+    }
+    return wrote;
+}
+
+void DataManager::save_fold_up_list(const QStringList& fold_up_list) {
+    user_db.run_in_transaction([&] {
+        if (user_db.groups_get_fold_up_list().join(",") != fold_up_list.join(",")) {
+            user_db.groups_set_fold_up_list(fold_up_list);
+        }
+    });
 }

@@ -1,22 +1,94 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "core/clock.h"
 #include "core/data_tables.h"
+#include "sqlite_db_conn/records.h"
 
 class App;
+class SqlUserDataManager;
+
+// One main account of the work-window group list: its clock and whether its sub-account rows are shown.
+struct WorkWindowMainAccountEntry {
+    MainAccountClock* clock = nullptr;
+    bool show_sub_clocks = false;
+
+    bool operator==(const WorkWindowMainAccountEntry&) const = default;
+};
+// One unfolded group of the capture tab, in display order.
+struct WorkWindowGroupEntry {
+    QString group;
+    QList<WorkWindowMainAccountEntry> main_accounts;
+
+    bool operator==(const WorkWindowGroupEntry&) const = default;
+};
+using WorkWindowGroupList = QList<WorkWindowGroupEntry>;
+
+// A restored sleep period: when the time was taken back, and the last interaction before sleep mode.
+using SleepPeriod = QPair<QDateTime, QDateTime>;
 
 // The data facade through which every window reaches its data.
 class DataManager {
 public:
     explicit DataManager(App& app);
+    ~DataManager();
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
 
     // False when the style or language file could not be read; the reason is in `get_tables_error`.
     bool tables_ok() const { return tables_.has_value(); }
     QString get_tables_error() const { return tables_error_; }
 
+    // Once, after sign-in: names the default account in the interface language, notes whether crash-backup
+    // rows exist and builds the four info clocks.
     void start_data_management();
+
+    // --- clock registry --------------------------------------------------------------------------
+    // Registers a clock for every open main account (with the crash-backup times when asked); the clock
+    // of account 0 becomes the default clock.
+    void load_open_clocks(bool load_backup = false);
+    void set_start_timestamp();
+    std::optional<QDateTime> get_start_timestamp() const { return start_timestamp; }
+    std::optional<QDateTime> get_end_timestamp() const { return end_timestamp; }
+    void set_last_tracked_interaction();
+    std::optional<QDateTime> get_last_tracked_interaction() const { return last_tracked_interaction; }
+    void set_sleep_mode_timestamp();
+    std::optional<QDateTime> get_sleep_mode_timestamp() const { return sleep_mode_timestamp; }
+    void append_last_tracked_interaction_list_list(const SleepPeriod& period);
+    const QList<SleepPeriod>& get_last_tracked_interaction_list_list() const {
+        return last_tracked_interaction_list_list;
+    }
+    MainAccountClock* load_main_account_clock(int account_id);
+    MainAccountClock* create_main_account_clock(const AccountRecord& account_dict, bool load_backup = false);
+    QList<MainAccountClock*> get_main_account_clock_list() const;
+    // Unregisters the clock (its owner has reset and closed it); an unknown clock changes nothing. The
+    // clock itself stays alive for the run, so references to it never dangle.
+    void close_main_account_clock(MainAccountClock* clock);
+    // Every registered clock re-reads its account; a clock whose account no longer exists is dropped.
+    void update_clocks();
+    void deep_reset_clocks();
+    AccountClock* get_selected_clock() const { return selected_clock; }
+    void set_selected_clock(AccountClock* clock) { selected_clock = clock; }
+    void set_selected_clock_none() { selected_clock = nullptr; }
+    // Called by the clocks' start: the outgoing clock becomes the last active one unless it is the break.
+    void set_active_clock(Clock* clock);
+    Clock* get_active_clock() const { return active_clock; }
+    // The last active clock while it is registered, else none.
+    AccountClock* get_last_active_clock() const;
+    QStringList get_fold_up_groups_list();
+    InfoClock* get_pause_clock() const { return pause_clock.get(); }
+    InfoClock* get_work_clock() const { return work_clock.get(); }
+    InfoClock* get_timer_run_clock() const { return timer_run_clock.get(); }
+    InfoClock* get_timer_static_clock() const { return timer_static_clock.get(); }
+    MainAccountClock* get_default_clock() const { return default_clock; }
 
     // --- data tables ---------------------------------------------------------------------------
     bool load_style_dict(const QString& style_name) { return tables_->load_style_dict(style_name); }
@@ -32,9 +104,75 @@ public:
     void load_image_dict(const QString& font_size, const QString& style_name);
     const ImageDict& get_image_dict() const { return image_dict_; }
 
+    void set_work_window_group_main_account_list(const WorkWindowGroupList& list) {
+        work_window_group_main_account_list = list;
+    }
+    const WorkWindowGroupList& get_work_window_group_main_account_list() const {
+        return work_window_group_main_account_list;
+    }
+
+    // --- end of work, crash backup, records ---------------------------------------------------------
+    // Closes the day; "failed", "second_back_up_done", "second_back_up_failed" or "no_back_up_folder".
+    QString set_end_of_work(const QStringList& fold_up_list);
+    // Stores a record under a new id.
+    void add_passed_time(const PassedTimeRecord& record);
+    void update_record(int passed_id, const PassedTimeRecord& record);
+    void delete_record(int passed_id);
+    bool get_backup_found() const { return backup_found; }
+    void set_backup_found_false() { backup_found = false; }
+    bool get_times_saved() const { return times_saved; }
+    // Stores every crash-backup row as a record with its own date and empties the backup, as one step.
+    // False (and nothing changed) when that fails.
+    bool save_backup_to_db();
+    // Rewrites the crash backup as one step; with a fold-up list, that list is stored in the same step.
+    // True when rows were written anew; false once the day is saved or when the step failed (the rows of
+    // the previous capture then stay).
+    bool capture_backup(const std::optional<QStringList>& fold_up_list = std::nullopt);
+    // Stores the folded group names; writes nothing when they are stored already.
+    void save_fold_up_list(const QStringList& fold_up_list);
+
+    // --- the user database -----------------------------------------------------------------------
+    SqlUserDataManager& get_user_db() { return *user_db_; }
+
 private:
+    // The walk of the end of work and the crash backup: each registered main clock, then its sub clocks.
+    QList<AccountClock*> account_clocks_in_order() const;
+    // Drops a registered clock whose account is gone, clearing the references that point into it.
+    void drop_main_account_clock(MainAccountClock* clock);
+    bool storing_the_day(const QStringList& fold_up_list, const QDateTime& now);
+    void rotate_database_copies();
+    QString second_back_up();
+    QString database_file(const QString& suffix) const;
+
     App& main_app;
+    std::unique_ptr<SqlUserDataManager> user_db_;
+
+public:
+    // The user database, for the windows that query it directly.
+    SqlUserDataManager& user_db;
+
+private:
     std::optional<DataTables> tables_;
     QString tables_error_;
     ImageDict image_dict_;
+
+    Clock* active_clock = nullptr;
+    Clock* last_active_clock = nullptr;
+    AccountClock* selected_clock = nullptr;
+    std::unique_ptr<InfoClock> work_clock;
+    std::unique_ptr<InfoClock> pause_clock;
+    std::unique_ptr<InfoClock> timer_run_clock;
+    std::unique_ptr<InfoClock> timer_static_clock;
+    MainAccountClock* default_clock = nullptr;
+    std::vector<std::unique_ptr<MainAccountClock>> main_account_clock_list;
+    // Clocks that left the registry; kept so that references to them stay valid for the run.
+    std::vector<std::unique_ptr<MainAccountClock>> retired_clocks;
+    WorkWindowGroupList work_window_group_main_account_list;
+    QList<SleepPeriod> last_tracked_interaction_list_list;
+    bool times_saved = false;
+    bool backup_found = false;
+    std::optional<QDateTime> start_timestamp;
+    std::optional<QDateTime> end_timestamp;
+    std::optional<QDateTime> last_tracked_interaction;
+    std::optional<QDateTime> sleep_mode_timestamp;
 };

@@ -1,0 +1,88 @@
+#include "core/file_copy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace file_copy {
+
+namespace {
+
+bool fail(QString* error, const QString& text) {
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString canonical_path(const QString& path) {
+    QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    QStringList missing;
+    // Walk up to the nearest part that exists, resolve it, and put the rest back.
+    while (!info.exists()) {
+        QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath()) {
+            break;
+        }
+        missing.prepend(info.fileName());
+        info = QFileInfo(parent);
+    }
+    QString base = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    for (const QString& part : missing) {
+        base = QDir(base).filePath(part);
+    }
+    return QDir::cleanPath(base);
+}
+
+bool is_same_or_inside(const QString& path, const QString& folder) {
+    QString candidate = canonical_path(path);
+    QString root = canonical_path(folder);
+    if (candidate == root) {
+        return true;
+    }
+    return candidate.startsWith(root.endsWith('/') ? root : root + "/");
+}
+
+bool copy_atomically(const QString& source, const QString& destination, QString* error) {
+    if (canonical_path(source) == canonical_path(destination)) {
+        return fail(error, "a file cannot be copied onto itself: " + source);
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return fail(error, "cannot read " + source + ": " + in.errorString());
+    }
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return fail(error, "cannot write " + destination + ": " + out.errorString());
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return fail(error, "cannot read " + source + ": " + in.errorString());
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return fail(error, "cannot write " + destination + ": " + out.errorString());
+        }
+    }
+    if (!out.commit()) {
+        return fail(error, "cannot write " + destination + ": " + out.errorString());
+    }
+    return true;
+}
+
+bool replace_by_rename(const QString& source, const QString& destination, QString* error) {
+    // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0) {
+        return fail(error, "cannot rename " + source + " to " + destination);
+    }
+    return true;
+}
+
+}  // namespace file_copy

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The records that travel between the user database and the rest of the program. Field names are the
+// record keys; where a table column has another name, the column is noted.
+
+// One time account (table `accounts`).
+struct AccountRecord {
+    int account_id = 0;  // column accountid
+    int account_kind = 1;
+    int main_id = 0;
+    QString name;
+    QString description_text = " - ";
+    QString project_label = " - ";
+    QString order_label = " - ";
+    QString process_label = " - ";
+    QString response_code = " - ";
+    int response_texts_main = 1;
+    QString response_texts = " - ";
+    int external_booking = 0;
+    QString status = "open";
+    QString group = " - ";  // column group_name
+    int bookable = 0;
+    // Columns expiration_year, expiration_month, expiration_day; 1 January 2000 means none.
+    QDate date_expiration{2000, 1, 1};
+    double available_hours = 0;
+    // Filled by get_account_details only: the hours of all the account's records.
+    std::optional<double> sum_passed_times;
+    // Filled by get_account_details for a sub-account only: its main account's name.
+    std::optional<QString> main_name;
+
+    bool operator==(const AccountRecord&) const = default;
+};
+
+// One stored record of passed time (table `passed_times`).
+struct PassedTimeRecord {
+    int passed_id = 0;  // column passedid
+    int account_id = 0;  // column accountid
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    double hours = 0;
+    int booked = 0;
+    QString response_text = " - ";
+
+    bool operator==(const PassedTimeRecord&) const = default;
+};
+
+// One crash-backup row (table `backup_current_times`).
+struct BackupRecord {
+    int backup_id = 0;  // column backupid
+    int account_id = 0;  // column accountid
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    double hours = 0;
+    int booked = 0;
+    QString response_text = " - ";
+
+    bool operator==(const BackupRecord&) const = default;
+};
+
+// A text cell of a delivered table: no value when the stored text is empty or only white space.
+using TextCell = std::optional<QString>;
+
+// One row of an account table: the columns of `accounts` with the expiration date as one date.
+struct AccountTableRow {
+    int accountid = 0;
+    int account_kind = 0;
+    int main_id = 0;
+    TextCell name;
+    TextCell description_text;
+    TextCell project_label;
+    TextCell order_label;
+    TextCell process_label;
+    TextCell response_code;
+    int response_texts_main = 0;
+    TextCell response_texts;
+    int external_booking = 0;
+    TextCell status;
+    TextCell group_name;
+    int bookable = 0;
+    QDate date_expiration;
+    double available_hours = 0;
+
+    bool operator==(const AccountTableRow&) const = default;
+};
+using AccountTable = QList<AccountTableRow>;
+
+// One row of the record table: a record joined with its account, in storage order of the records.
+struct RecordTableRow {
+    QDate date_expiration;
+    QDate date_record;
+    int passedid = 0;
+    int accountid = 0;
+    double hours = 0;
+    int booked = 0;
+    TextCell response_text;
+    int account_kind = 0;
+    int main_id = 0;
+    TextCell name;
+    TextCell description_text;
+    TextCell project_label;
+    TextCell order_label;
+    TextCell process_label;
+    TextCell response_code;
+    int response_texts_main = 0;
+    TextCell response_texts;
+    int external_booking = 0;
+    TextCell status;
+    TextCell group_name;
+    int bookable = 0;
+    double available_hours = 0;
+
+    bool operator==(const RecordTableRow&) const = default;
+};
+using RecordTable = QList<RecordTableRow>;

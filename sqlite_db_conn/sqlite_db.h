@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <type_traits>
+
+struct sqlite3;
+class App;
+
+// Every failure of the database layer: a statement, a damaged or unreadable container, a wrong key.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Knows where the user database lies and in which configuration it is kept, and runs each operation
+// in one transaction.
+//
+// The plain configuration connects to the file for each outermost operation. The encrypted ones load
+// the container once into an in-memory database and keep it for the run; the file is rewritten only
+// when an operation changed data, so it always holds the state after the last finished operation.
+// Operations nest: an open/save pair inside another joins the outer transaction as a savepoint, and only
+// the outermost save commits and writes the file.
+class SqlManager {
+public:
+    explicit SqlManager(App& main_app);
+    virtual ~SqlManager();
+    SqlManager(const SqlManager&) = delete;
+    SqlManager& operator=(const SqlManager&) = delete;
+
+    // The password is turned into the key at once and its bytes are wiped; the salt is kept as given.
+    // For the plain configuration both are ignored. Drops a database kept from an earlier configuration.
+    void set_db_config(const QString& db_config, const QString& folder_name, const QString& name,
+                       const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
+    QString get_db_config() const { return db_config; }
+    QString get_db_name_ending() const { return name_ending; }
+    // The database file, absolute.
+    QString db_file_path() const;
+    bool is_encrypted() const;
+
+    // The Fernet key text (base64url of the 32 derived bytes, 44 characters).
+    QByteArray key_creation() const;
+    // The token text of the plaintext, with the current time and fresh IV bytes.
+    QByteArray encryption(const QByteArray& plaintext) const;
+    // The plaintext of a token text; throws DbError when the key does not match or the token is damaged.
+    QByteArray decryption(const QByteArray& token) const;
+
+    // A connection for a new database: creates the folder (a box when that fails) and, for the plain
+    // configuration, the file. The encrypted configurations start from an empty in-memory database that
+    // the save writes. Begins a transaction like open_db_conn.
+    sqlite3* new_db_conn();
+    // The configured database with a transaction begun (a savepoint when one is open already). Never
+    // creates a missing file. Throws DbError when the database cannot be read.
+    sqlite3* open_db_conn();
+    // Ends the operation begun by the matching open: the outermost one commits and, in the encrypted
+    // configurations, writes the file when data changed. Throws DbError when the file cannot be written;
+    // the operation then stays open for rollback_and_close_db.
+    void save_and_close_db(sqlite3* conn);
+    // Ends the operation begun by the matching open without keeping its changes.
+    void rollback_and_close_db(sqlite3* conn) noexcept;
+
+    // Runs `operation` as one logical operation: every query inside joins one transaction and the file
+    // is written at most once. An exception undoes all of it and reaches the caller.
+    void run_in_transaction(const std::function<void()>& operation);
+    template <typename F>
+    auto query(F&& statements) -> decltype(statements(static_cast<sqlite3*>(nullptr)));
+
+    // Test hooks. The number of times the file was written in this object's life.
+    int file_write_count() const { return file_writes; }
+    // Called with the number of bytes written so far while the file is written; returning false makes
+    // the write fail there.
+    std::function<bool(qint64)> write_progress_hook;
+    // The most a container may inflate to; a larger one counts as damaged.
+    qint64 max_inflated_size = qint64(1) << 29;
+
+protected:
+    App& main_app;
+
+private:
+    void begin(sqlite3* conn);
+    void load_container();
+    void write_container(sqlite3* conn);
+    void close_plain();
+
+    QString db_config;
+    QString folder_name;
+    QString name;
+    QString name_ending;
+    // The derived key: 16 signing bytes then 16 encryption bytes.
+    QByteArray derived_key;
+    QByteArray db_salt;
+
+    sqlite3* db = nullptr;
+    // Open operations; 0 when none.
+    int depth = 0;
+    // total_changes when the outermost operation began.
+    long long changes_at_begin = 0;
+    // The next outermost save writes even without changed rows (a new database).
+    bool write_pending = false;
+    int file_writes = 0;
+};
+
+// Runs `statements(conn)` as one operation: open, statements, save; undone when they throw.
+template <typename F>
+auto SqlManager::query(F&& statements) -> decltype(statements(static_cast<sqlite3*>(nullptr))) {
+    sqlite3* conn = open_db_conn();
+    try {
+        if constexpr (std::is_void_v<decltype(statements(conn))>) {
+            statements(conn);
+            save_and_close_db(conn);
+        } else {
+            auto result = statements(conn);
+            save_and_close_db(conn);
+            return result;
+        }
+    } catch (...) {
+        rollback_and_close_db(conn);
+        throw;
+    }
+}

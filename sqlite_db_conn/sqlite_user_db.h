@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <optional>
+
+#include "sqlite_db_conn/records.h"
+#include "sqlite_db_conn/sqlite_db.h"
+
+// The user database: the schema and every query of the program. Each query is one operation (see
+// SqlManager); a query called inside run_in_transaction joins the caller's transaction. Failures reach
+// the caller as DbError, except where a query says otherwise.
+class SqlUserDataManager : public SqlManager {
+public:
+    explicit SqlUserDataManager(App& main_app);
+
+    // --- start-up and creation ------------------------------------------------------------------
+    // Configures the container, reads it as a test and runs the 1.11.0 data update when due. False on
+    // any failure; never throws.
+    bool start_db(const QString& db_config, const QString& folder_name, const QString& name,
+                  const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
+    // Creates the schema, the groups row and the default account when the file does not exist yet.
+    // False (and nothing changed) when it exists or cannot be created; never throws.
+    bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
+                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
+    void update_1_11_0();
+
+    // --- accounts ---------------------------------------------------------------------------------
+    bool add_account(const AccountRecord& account);
+    bool update_main_account_name(int account_id, const QString& name);
+    bool update_main_account(const AccountRecord& account);
+    bool update_linked_sub_account(int sub_account_id, const AccountRecord& main_account);
+    bool update_sub_account(const AccountRecord& account);
+    int get_new_accountid();
+    // Throws DbError when an id does not exist.
+    QMap<int, QString> get_namedict_by_accountid_list(const QList<int>& account_ids);
+    // kind "all", "main" (kind 1) or "sub" (kind 0 with the given main id); storage order.
+    QStringList get_account_name_list(const QString& kind = "all", int main_account_id = 0);
+    QList<int> get_open_main_accounts();
+    QList<int> get_sub_accounts(int main_account_id);
+    // With sum_passed_times, and main_name for a sub-account. Throws DbError when the id does not exist.
+    AccountRecord get_account_details(int account_id);
+    // No value for a mode outside the known ones.
+    std::optional<AccountTable> get_accounts_by_search_input(const QString& search_mode,
+                                                             const QString& search_text);
+    AccountTable get_accounts_by_main_id(const QList<int>& main_ids);
+    QStringList get_all_account_groups();
+    QStringList get_all_active_account_groups();
+    AccountTable get_accounts_df();
+    void account_set_response_texts(int flag, int account_id, const QString& response_texts);
+    void account_set_open(int account_id);
+    void account_set_closed(int account_id);
+    void account_set_group_name(const QString& old_name, const QString& new_name);
+    void account_set_available_hours(int account_id, double hours);
+    // Deletes the account's row and its crash-backup rows; its records stay.
+    void delete_account_by_id(int account_id);
+
+    // --- records ----------------------------------------------------------------------------------
+    bool add_passed_times(const PassedTimeRecord& record);
+    int get_new_passedid();
+    double check_unbooked_hours(bool limit = false);
+    // booking_status: empty for none, or "unbooked".
+    RecordTable get_passed_times_with_accounts(bool limit = false, const QString& booking_status = {});
+    void set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
+    void set_unbooked_time_booked(int passed_id);
+    void update_passed_times(const PassedTimeRecord& record);
+    void change_record_date(int passed_id, int year, int month, int day);
+    void change_record_account_id(int new_account_id, int old_account_id);
+    void delete_passed_time_by_passed_id(int passed_id);
+    void delete_passed_time_by_account_id(int account_id);
+    void simplify_passed_times();
+
+    // --- crash-backup rows ------------------------------------------------------------------------
+    bool add_backup(const BackupRecord& backup);
+    int get_new_backupid();
+    QList<int> get_backup_account_id_list();
+    std::optional<BackupRecord> get_backup_details_dict(int account_id);
+    void delete_backup();
+
+    // --- folded groups ----------------------------------------------------------------------------
+    void groups_set_fold_up_list(const QStringList& group_names);
+    QStringList groups_get_fold_up_list();
+};
