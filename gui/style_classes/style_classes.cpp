@@ -1,0 +1,471 @@
+#include "gui/style_classes/style_classes.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QWheelEvent>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+
+QColor style_color(const TextTable& style_dict, const QString& key) {
+    return QColor::fromString(style_dict.value(key));
+}
+
+namespace {
+
+QString css(const QColor& color) { return color.name(QColor::HexRgb); }
+
+QString theme_sheet(const TextTable& s) {
+    auto c = [&s](const char* key) { return css(style_color(s, key)); };
+    QString sheet;
+    // The drop-down list is 100 pixels wider than the field: MyCombobox::showPopup.
+    sheet += QString(
+                 "QComboBox { background-color: %1; color: %2; selection-background-color: %1;"
+                 " selection-color: %2; border: 1px solid %1; padding: 1px 4px; }"
+                 "QComboBox::drop-down { background-color: %1; border: none; }")
+                 .arg(c("cbox_color_grey"), c("font_color"));
+    sheet += QString(
+                 "QTabWidget::pane { background-color: %1; border: 0px; }"
+                 "QTabWidget::tab-bar { left: 2px; top: 5px; }"
+                 "QTabWidget { background-color: %1; }"
+                 "QTabBar { background-color: %1; }"
+                 "QTabBar::tab { background-color: %2; color: %3; padding: 1px 5px 1px 5px;"
+                 " margin: 1px 1px 0px 1px; border: none; }"
+                 "QTabBar::tab:selected { background-color: %4; color: %5; margin: 0px; }")
+                 .arg(c("background_color_grey"), c("btn_color_grey"), c("font_color"), c("header_color_blue"),
+                      c("font_color_white"));
+    sheet += QString(
+                 "QScrollBar:vertical { background-color: %1; border: 1px solid %1; width: 14px; margin: 0px; }"
+                 "QScrollBar:horizontal { background-color: %1; border: 1px solid %1; height: 14px; margin: 0px; }"
+                 "QScrollBar::handle:vertical { background-color: %2; min-height: 20px; }"
+                 "QScrollBar::handle:horizontal { background-color: %2; min-width: 20px; }"
+                 "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+                 " background: none; }"
+                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                 .arg(c("background_color_grey"), c("btn_color_grey"));
+    return sheet;
+}
+
+}  // namespace
+
+// ---- Myttk ----------------------------------------------------------------------------------------
+
+Myttk::Myttk(App& app) : main_app(app), data_manager(*app.get_data_manager()) {
+    style_dict = data_manager.get_style_dict();
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+    }
+    defaultFont = QApplication::font();
+    defaultFont.setFamily(main_app.get_setting("font_family"));
+    bool ok = false;
+    int size = main_app.get_setting("font_size").toInt(&ok);
+    defaultFont.setPointSize(ok && size > 0 ? size : 11);
+    QApplication::setFont(defaultFont);
+    QString name = "my_ttk_" + style_dict.value("name");
+    create_theme(name);
+    current_theme_ = name;
+    set_combobox_entries();
+}
+
+void Myttk::create_theme(const QString& name) {
+    theme_sheets_.insert(name, theme_sheet(style_dict));
+    theme_name_list.append(name);
+}
+
+void Myttk::refresh_style() {
+    style_dict = data_manager.get_style_dict();
+    QString name = "my_ttk_" + style_dict.value("name");
+    if (!theme_name_list.contains(name)) {
+        create_theme(name);
+    }
+    current_theme_ = name;
+    apply();
+}
+
+void Myttk::set_defaultFont_size(int f_size) {
+    defaultFont.setPointSize(f_size);
+    QApplication::setFont(defaultFont);
+}
+
+void Myttk::set_combobox_entries() {
+    TextTable table = data_manager.get_style_dict();
+    combobox_entries_ = QString(
+                            "QComboBox QAbstractItemView { background-color: %1; color: %2;"
+                            " selection-background-color: %3; selection-color: %2; }")
+                            .arg(css(style_color(table, "background_color_grey")),
+                                 css(style_color(table, "font_color")),
+                                 css(style_color(table, "selected_color_grey")));
+    apply();
+}
+
+void Myttk::apply() {
+    QString sheet = theme_sheets_.value(current_theme_) + combobox_entries_;
+    if (qApp->styleSheet() != sheet) {
+        qApp->setStyleSheet(sheet);
+    }
+}
+
+// ---- common ---------------------------------------------------------------------------------------
+
+StyledWidget::StyledWidget(DataManager& dm) : data_manager(dm) { read_style_dict(); }
+
+void StyledWidget::read_style_dict() { style_dict = data_manager.get_style_dict(); }
+
+void refresh_style_tree(QWidget* root) {
+    if (root == nullptr) {
+        return;
+    }
+    if (auto* styled = dynamic_cast<StyledWidget*>(root)) {
+        styled->refresh_style();
+    }
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        if (auto* styled = dynamic_cast<StyledWidget*>(child)) {
+            styled->refresh_style();
+        }
+    }
+}
+
+int char_width_pixels(const QWidget* widget, int chars, int padding) {
+    return chars * widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) + padding;
+}
+
+namespace {
+
+void set_palette_colors(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Button, background);
+    if (text.isValid()) {
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::ButtonText, text);
+    }
+    widget->setPalette(p);
+}
+
+}  // namespace
+
+// ---- MyFrame --------------------------------------------------------------------------------------
+
+MyFrame::MyFrame(QWidget* parent, DataManager& dm) : QFrame(parent), StyledWidget(dm) {
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    refresh_style();
+}
+
+void MyFrame::refresh_style() {
+    read_style_dict();
+    set_palette_colors(this, color("background_color_grey"), QColor());
+    highlight_color_ = color("background_color_grey");
+    update();
+}
+
+void MyFrame::set_background_color(const QColor& c) { set_palette_colors(this, c, QColor()); }
+
+void MyFrame::set_highlight_thickness(int pixels) {
+    highlight_thickness_ = std::max(0, pixels);
+    setContentsMargins(highlight_thickness_, highlight_thickness_, highlight_thickness_, highlight_thickness_);
+    update();
+}
+
+void MyFrame::set_highlight_color(const QColor& c) {
+    highlight_color_ = c;
+    update();
+}
+
+void MyFrame::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (highlight_thickness_ <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    QRect r = rect();
+    int t = highlight_thickness_;
+    painter.fillRect(QRect(0, 0, r.width(), t), highlight_color_);
+    painter.fillRect(QRect(0, r.height() - t, r.width(), t), highlight_color_);
+    painter.fillRect(QRect(0, 0, t, r.height()), highlight_color_);
+    painter.fillRect(QRect(r.width() - t, 0, t, r.height()), highlight_color_);
+}
+
+// ---- MyLabel --------------------------------------------------------------------------------------
+
+MyLabel::MyLabel(QWidget* parent, DataManager& dm, const QString& text) : QLabel(text, parent), StyledWidget(dm) {
+    setAutoFillBackground(true);
+    MyLabel::apply_style();
+}
+
+void MyLabel::refresh_style() {
+    read_style_dict();
+    apply_style();
+}
+
+void MyLabel::apply_style() { set_palette_colors(this, color("background_color_grey"), color("font_color")); }
+
+void MyLabel::set_background_color(const QColor& c) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+}
+
+void MyLabel::set_text_color(const QColor& c) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    setPalette(p);
+}
+
+void MyLabel::set_width_chars(int chars) {
+    width_chars_ = chars;
+    updateGeometry();
+}
+
+QSize MyLabel::sizeHint() const {
+    QSize size = QLabel::sizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(char_width_pixels(this, width_chars_, 2 * margin() + 2));
+    }
+    return size;
+}
+
+QSize MyLabel::minimumSizeHint() const {
+    QSize size = QLabel::minimumSizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(sizeHint().width());
+    }
+    return size;
+}
+
+void MyLabel::mousePressEvent(QMouseEvent* event) {
+    // A clickable label takes its press, so that it starts no drag of a title bar and reaches no
+    // deselect handler of the area behind it.
+    if (event->button() == Qt::LeftButton && receivers(SIGNAL(clicked())) > 0) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+MyTipLabel::MyTipLabel(QWidget* parent, DataManager& dm, const QString& text) : MyLabel(parent, dm, text) {
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);
+}
+
+// ---- MyLabelPixel ---------------------------------------------------------------------------------
+
+MyLabelPixel::MyLabelPixel(QWidget* parent, DataManager& dm, const QString& text) : MyLabel(parent, dm, text) {
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    create_photo();
+}
+
+void MyLabelPixel::set_photo_width(int x) {
+    x_pixel = std::max(0, x);
+    create_photo();
+}
+
+void MyLabelPixel::set_photo_height(int y) {
+    y_pixel = std::max(0, y);
+    create_photo();
+}
+
+void MyLabelPixel::create_photo() { updateGeometry(); }
+
+QSize MyLabelPixel::sizeHint() const {
+    if (text().isEmpty()) {
+        return {x_pixel, y_pixel};
+    }
+    QSize text_size = fontMetrics().size(0, text());
+    return {std::max(x_pixel, text_size.width()), std::max(y_pixel, text_size.height())};
+}
+
+// ---- MyButton -------------------------------------------------------------------------------------
+
+MyButton::MyButton(QWidget* parent, DataManager& dm, const QString& text, int width_chars)
+    : QPushButton(text, parent), StyledWidget(dm), width_chars_(width_chars) {
+    setFocusPolicy(Qt::NoFocus);
+    background_ = color("btn_color_grey");
+    apply_sheet();
+}
+
+void MyButton::refresh_style() {
+    read_style_dict();
+    background_ = color("btn_color_grey");
+    apply_sheet();
+}
+
+void MyButton::on_enter() { set_background_color(color("btn_hover_color_grey")); }
+
+void MyButton::on_leave() { set_background_color(color("btn_color_grey")); }
+
+void MyButton::set_background_color(const QColor& c) {
+    if (c == background_) {
+        return;
+    }
+    background_ = c;
+    apply_sheet();
+}
+
+void MyButton::apply_sheet() {
+    setStyleSheet(QString(
+                      "QPushButton { background-color: %1; color: %2; border: none; padding: 3px 6px; }"
+                      "QPushButton:disabled { color: %3; }"
+                      "QPushButton:pressed { background-color: %3; }")
+                      .arg(css(background_), css(color("font_color")), css(color("highlight_color_grey"))));
+}
+
+void MyButton::set_width_chars(int chars) {
+    width_chars_ = chars;
+    updateGeometry();
+}
+
+QSize MyButton::sizeHint() const {
+    QSize size = QPushButton::sizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(char_width_pixels(this, width_chars_, 12));
+    }
+    return size;
+}
+
+void MyButton::enterEvent(QEnterEvent* event) {
+    QPushButton::enterEvent(event);
+    if (own_hover_) {
+        on_enter();
+    }
+}
+
+void MyButton::leaveEvent(QEvent* event) {
+    QPushButton::leaveEvent(event);
+    if (own_hover_) {
+        on_leave();
+    }
+}
+
+// ---- MyEntry --------------------------------------------------------------------------------------
+
+MyEntry::MyEntry(QWidget* parent, DataManager& dm, const QString& text, int width_chars)
+    : QLineEdit(text, parent), StyledWidget(dm), width_chars_(width_chars) {
+    refresh_style();
+}
+
+void MyEntry::refresh_style() {
+    read_style_dict();
+    background_ = color("background_color_grey");
+    text_ = color("font_color");
+    highlight_color_ = color("highlight_color_yellow");
+    apply_sheet();
+}
+
+void MyEntry::set_highlight_thickness(int pixels) {
+    highlight_thickness_ = std::max(0, pixels);
+    apply_sheet();
+}
+
+void MyEntry::set_highlight_color(const QColor& c) {
+    highlight_color_ = c;
+    apply_sheet();
+}
+
+void MyEntry::apply_sheet() {
+    QString border = highlight_thickness_ > 0
+                         ? QString("%1px solid %2").arg(highlight_thickness_).arg(css(highlight_color_))
+                         : QString("none");
+    setStyleSheet(QString(
+                      "QLineEdit { background-color: %1; color: %2; border: %3; selection-background-color: %4;"
+                      " selection-color: %2; }"
+                      "QLineEdit:disabled { background-color: %1; color: %2; }")
+                      .arg(css(background_), css(text_), border, css(color("selected_color_grey"))));
+}
+
+void MyEntry::set_width_chars(int chars) {
+    width_chars_ = chars;
+    updateGeometry();
+}
+
+QSize MyEntry::sizeHint() const {
+    QSize size = QLineEdit::sizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(char_width_pixels(this, width_chars_, 6 + 2 * highlight_thickness_));
+    }
+    return size;
+}
+
+// ---- MyText, MyCheckbutton, MyCanvas ----------------------------------------------------------------
+
+MyText::MyText(QWidget* parent, DataManager& dm) : QTextEdit(parent), StyledWidget(dm) {
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(false);
+    refresh_style();
+}
+
+void MyText::refresh_style() {
+    read_style_dict();
+    set_palette_colors(this, color("background_color_grey"), color("font_color"));
+    set_palette_colors(viewport(), color("background_color_grey"), color("font_color"));
+}
+
+MyCheckbutton::MyCheckbutton(QWidget* parent, DataManager& dm, const QString& text)
+    : QCheckBox(text, parent), StyledWidget(dm) {
+    setAutoFillBackground(true);
+    refresh_style();
+}
+
+void MyCheckbutton::refresh_style() {
+    read_style_dict();
+    set_palette_colors(this, color("background_color_grey"), color("font_color"));
+}
+
+MyCanvas::MyCanvas(QWidget* parent, DataManager& dm) : QWidget(parent), StyledWidget(dm) {
+    setAutoFillBackground(true);
+    refresh_style();
+}
+
+void MyCanvas::refresh_style() {
+    read_style_dict();
+    set_palette_colors(this, color("background_color_grey"), QColor());
+}
+
+void MyCanvas::set_background_color(const QColor& c) { set_palette_colors(this, c, QColor()); }
+
+void MyCanvas::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    emit pressed();
+}
+
+// ---- MyCombobox -----------------------------------------------------------------------------------
+
+MyCombobox::MyCombobox(QWidget* parent, int width_chars) : QComboBox(parent), width_chars_(width_chars) {
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void MyCombobox::set_width_chars(int chars) {
+    width_chars_ = chars;
+    updateGeometry();
+}
+
+QSize MyCombobox::sizeHint() const {
+    QSize size = QComboBox::sizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(char_width_pixels(this, width_chars_, 30));
+    }
+    return size;
+}
+
+QSize MyCombobox::minimumSizeHint() const {
+    QSize size = QComboBox::minimumSizeHint();
+    if (width_chars_ > 0) {
+        size.setWidth(sizeHint().width());
+    }
+    return size;
+}
+
+void MyCombobox::showPopup() {
+    view()->setMinimumWidth(width() + 100);
+    QComboBox::showPopup();
+}
+
+void MyCombobox::wheelEvent(QWheelEvent* event) { event->accept(); }

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "core/data_tables.h"
+
+class App;
+class DataManager;
+
+// The colour a style table gives a key; an unknown key or colour text gives an invalid colour, which
+// Qt paints as black, as a visible hint that the style file lacks the key.
+QColor style_color(const TextTable& style_dict, const QString& key);
+
+// The theme holder of one window root: the default font and one theme per style for the combobox,
+// notebook and scrollbar widgets. Qt has one application style sheet, so the current theme is the
+// application's sheet; the sheets created are kept by name and reused.
+class Myttk {
+public:
+    explicit Myttk(App& main_app);
+
+    void create_theme(const QString& name);
+    void refresh_style();
+    QFont get_defaultFont() const { return defaultFont; }
+    void set_defaultFont_size(int f_size);
+
+    // Re-applies the combobox entries (font and colours of drop-down lists) from the current table;
+    // the GUI manager calls it when it builds a root and on every refresh.
+    void set_combobox_entries();
+
+    const QStringList& get_theme_name_list() const { return theme_name_list; }
+    QString get_current_theme() const { return current_theme_; }
+
+private:
+    void apply();
+
+    App& main_app;
+    DataManager& data_manager;
+    TextTable style_dict;
+    QFont defaultFont;
+    QStringList theme_name_list;
+    QMap<QString, QString> theme_sheets_;
+    QString current_theme_;
+    QString combobox_entries_;
+};
+
+// What every styled widget offers its owner: re-reading the current style table.
+class StyledWidget {
+public:
+    virtual ~StyledWidget() = default;
+    virtual void refresh_style() = 0;
+    const TextTable& get_style_dict() const { return style_dict; }
+
+protected:
+    explicit StyledWidget(DataManager& data_manager);
+    void read_style_dict();
+    QColor color(const QString& key) const { return style_color(style_dict, key); }
+
+    DataManager& data_manager;
+    TextTable style_dict;
+};
+
+// Calls refresh_style on the widget and on every styled widget below it, in tree order.
+void refresh_style_tree(QWidget* root);
+
+// Widths given in characters follow the font: n times the width of "0", plus the widget's padding.
+int char_width_pixels(const QWidget* widget, int chars, int padding = 0);
+
+class MyFrame : public QFrame, public StyledWidget {
+    Q_OBJECT
+public:
+    MyFrame(QWidget* parent, DataManager& data_manager);
+    void refresh_style() override;
+
+    void set_background_color(const QColor& color);
+    QColor background_color() const { return palette().color(QPalette::Window); }
+    // The highlight ring: 0 pixels unless an owner raises it; refresh_style keeps the thickness and
+    // resets its colour to the style's.
+    void set_highlight_thickness(int pixels);
+    int highlight_thickness() const { return highlight_thickness_; }
+    void set_highlight_color(const QColor& color);
+    QColor highlight_color() const { return highlight_color_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int highlight_thickness_ = 0;
+    QColor highlight_color_;
+};
+
+// Labels colour themselves through their palette: rows are rebuilt by the hundred and a palette is
+// cheap, while a per-widget style sheet is not.
+class MyLabel : public QLabel, public StyledWidget {
+    Q_OBJECT
+public:
+    MyLabel(QWidget* parent, DataManager& data_manager, const QString& text = QString());
+    void refresh_style() override;
+
+    void set_background_color(const QColor& color);
+    void set_text_color(const QColor& color);
+    QColor background_color() const { return palette().color(QPalette::Window); }
+    QColor text_color() const { return palette().color(QPalette::WindowText); }
+    // A width in characters, following the font.
+    void set_width_chars(int chars);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    virtual void apply_style();
+
+private:
+    int width_chars_ = 0;
+};
+
+class MyTipLabel : public MyLabel {
+    Q_OBJECT
+public:
+    MyTipLabel(QWidget* parent, DataManager& data_manager, const QString& text = QString());
+};
+
+// A label sized in pixels: its size follows an empty image of x_pixel by y_pixel pixels with the
+// text centred over it (spacers, 1-pixel separators, the 30-pixel dialog title labels).
+class MyLabelPixel : public MyLabel {
+    Q_OBJECT
+public:
+    MyLabelPixel(QWidget* parent, DataManager& data_manager, const QString& text = QString());
+
+    void set_photo_width(int x_pixel);
+    void set_photo_height(int y_pixel);
+    void create_photo();
+    int get_x_pixel() const { return x_pixel; }
+    int get_y_pixel() const { return y_pixel; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    int x_pixel = 0;
+    int y_pixel = 1;
+};
+
+class MyButton : public QPushButton, public StyledWidget {
+    Q_OBJECT
+public:
+    MyButton(QWidget* parent, DataManager& data_manager, const QString& text = QString(), int width_chars = 0);
+    void refresh_style() override;
+
+    void on_enter();
+    void on_leave();
+    // A tooltip on the button takes over its pointer handlers.
+    void set_own_hover(bool on) { own_hover_ = on; }
+    void set_background_color(const QColor& color);
+    QColor background_color() const { return background_; }
+    void set_width_chars(int chars);
+
+    QSize sizeHint() const override;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void apply_sheet();
+
+    QColor background_;
+    bool own_hover_ = true;
+    int width_chars_ = 0;
+};
+
+class MyEntry : public QLineEdit, public StyledWidget {
+    Q_OBJECT
+public:
+    MyEntry(QWidget* parent, DataManager& data_manager, const QString& text = QString(), int width_chars = 0);
+    void refresh_style() override;
+
+    void set_highlight_thickness(int pixels);
+    int highlight_thickness() const { return highlight_thickness_; }
+    void set_highlight_color(const QColor& color);
+    QColor highlight_color() const { return highlight_color_; }
+    QColor background_color() const { return background_; }
+    QColor text_color() const { return text_; }
+    void set_width_chars(int chars);
+
+    QSize sizeHint() const override;
+
+private:
+    void apply_sheet();
+
+    int highlight_thickness_ = 0;
+    QColor highlight_color_;
+    QColor background_;
+    QColor text_;
+    int width_chars_ = 0;
+};
+
+class MyText : public QTextEdit, public StyledWidget {
+    Q_OBJECT
+public:
+    MyText(QWidget* parent, DataManager& data_manager);
+    void refresh_style() override;
+};
+
+class MyCheckbutton : public QCheckBox, public StyledWidget {
+    Q_OBJECT
+public:
+    MyCheckbutton(QWidget* parent, DataManager& data_manager, const QString& text = QString());
+    void refresh_style() override;
+};
+
+class MyCanvas : public QWidget, public StyledWidget {
+    Q_OBJECT
+public:
+    MyCanvas(QWidget* parent, DataManager& data_manager);
+    void refresh_style() override;
+    void set_background_color(const QColor& color);
+    QColor background_color() const { return palette().color(QPalette::Window); }
+
+signals:
+    // A press on the canvas itself (not on a row inside it): owners deselect.
+    void pressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// Colours come from the theme. The wheel is swallowed: it neither changes the choice nor reaches the
+// scroll area. Left out of focus traversal, but it still takes focus on a click so that editable
+// comboboxes can be typed in.
+class MyCombobox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit MyCombobox(QWidget* parent, int width_chars = 0);
+    void set_width_chars(int chars);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int width_chars_ = 0;
+};
