@@ -8,13 +8,14 @@
 #include <QStyle>
 
 #include "core/app.h"
+#include "core/clock.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/qt_message_box.h"
-#include "gui/style_classes/myttk.h"
-#include "gui/window_additionals.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/pending_shell.h"
 #include "gui/window_login.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
@@ -85,6 +86,24 @@ void GuiRoot::changeEvent(QEvent* event) {
     }
 }
 
+HoverHook::HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave)
+    : QObject(widget), on_enter_(std::move(on_enter)), on_leave_(std::move(on_leave)) {
+    widget->installEventFilter(this);
+}
+
+void HoverHook::watch(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave) {
+    new HoverHook(widget, std::move(on_enter), std::move(on_leave));
+}
+
+bool HoverHook::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        on_enter_();
+    } else if (event->type() == QEvent::Leave) {
+        on_leave_();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // --- construction ----------------------------------------------------------------------------------------
 
 Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
@@ -121,7 +140,7 @@ void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     curent_style_name.clear();
     refresh_window_style();
     new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
-    myttk = std::make_unique<Myttk>(main_app, data_manager);
+    myttk = std::make_unique<Myttk>(main_app);
     data_manager.load_image_dict(main_app.get_setting("font_size"), main_app.get_setting("style_name"));
 }
 
@@ -458,12 +477,14 @@ void Gui_Manager::enable_main_window() {
 void Gui_Manager::enable_login_window() { enable_main_window(); }
 
 bool Gui_Manager::day_needs_exit_question() const {
-    if (data_manager.times_saved) {
+    if (data_manager.get_times_saved()) {
         return false;
     }
-    return data_manager.get_work_clock()->str_timedelta(data_manager.get_work_clock()->get_total_time()) !=
-           "00:00:00";
+    InfoClock* work_clock = data_manager.get_work_clock();
+    return work_clock != nullptr && Clock::str_timedelta(work_clock->get_total_time()) != "00:00:00";
 }
+
+void Gui_Manager::stamp_interaction() { data_manager.set_last_tracked_interaction(); }
 
 void Gui_Manager::on_closing() {
     deiconify_main_window();
@@ -516,4 +537,17 @@ void Gui_Manager::refresh() {
         main_window->refresh();
     }
     refresh_window_style();
+}
+
+CaseFrameManager::CaseFrameManager(QWidget* container, App&, Gui_Manager& gui) : MyFrame(container, gui.data_manager) {}
+Scroll_Frame::Scroll_Frame(App&, Gui_Manager& g) : gui(g) {}
+MyFrame* Scroll_Frame::create_scroll_frame(QWidget* container) {
+    auto* l = new QVBoxLayout(container);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(container);
+    area->setWidgetResizable(true);
+    l->addWidget(area);
+    auto* inner = new MyFrame(area, gui.data_manager);
+    area->setWidget(inner);
+    return inner;
 }

@@ -87,6 +87,20 @@ private:
     bool was_minimized_ = false;
 };
 
+// Reports the pointer entering and leaving a widget; lives as long as the widget.
+class HoverHook : public QObject {
+public:
+    static void watch(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave);
+    std::function<void()> on_enter_;
+    std::function<void()> on_leave_;
+};
+
 // A window's size and place on the screen.
 struct WindowGeometry {
     int x = 0;
@@ -95,16 +109,19 @@ struct WindowGeometry {
     int height = 0;
 };
 
+// What the running program takes from the system and tests replace.
+struct GuiManagerSeams {
+    ScreenProbe* screen = nullptr;            // none: the monitors of the windowing system
+    WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
+    TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
+    // Ends the main event loop; none: QCoreApplication::exit(0).
+    std::function<void()> end_main_loop;
+};
+
 // The one object through which the application runs its windows.
 class Gui_Manager : public Gui {
 public:
-    struct Seams {
-        ScreenProbe* screen = nullptr;            // none: the monitors of the windowing system
-        WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
-        TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
-        // Ends the main event loop; none: QCoreApplication::exit(0).
-        std::function<void()> end_main_loop;
-    };
+    using Seams = GuiManagerSeams;
 
     Gui_Manager(App& app, DataManager& data_manager, Seams seams = {});
     ~Gui_Manager() override;

@@ -12,32 +12,6 @@
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
 
-namespace {
-
-// Reports the pointer entering and leaving a widget.
-class HoverWatch : public QObject {
-public:
-    HoverWatch(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave)
-        : QObject(widget), on_enter_(std::move(on_enter)), on_leave_(std::move(on_leave)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Enter) {
-            on_enter_();
-        } else if (event->type() == QEvent::Leave) {
-            on_leave_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> on_enter_;
-    std::function<void()> on_leave_;
-};
-
-}  // namespace
 
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager) {
@@ -58,7 +32,7 @@ void MainWindow::create_main_frame() {
     main_frame->set_highlight_thickness(1);
     main_frame->set_highlight_color(style_color(style_dict, "window_border_color"));
     root_layout->addWidget(main_frame);
-    new HoverWatch(main_frame, [this]() { main_enter(); }, [this]() { main_leave(); });
+    HoverHook::watch(main_frame, [this]() { main_enter(); }, [this]() { main_leave(); });
 
     auto* layout = new QVBoxLayout(main_frame);
     layout->setContentsMargins(1, 1, 1, 1);
