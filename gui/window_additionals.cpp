@@ -1,0 +1,868 @@
+#include "gui/window_additionals.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/numbers.h"
+#include "core/time_source.h"
+#include "gui/gui_shell.h"
+#include "gui/scroll_frame.h"
+#include "gui/style_classes/style_classes.h"
+
+// ---- InputGate ------------------------------------------------------------------------------------------
+
+InputGate::InputGate(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+InputGate::~InputGate() {
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+void InputGate::set_root(QWidget* root) { root_ = root; }
+
+void InputGate::enable() {
+    if (depth_ > 0) {
+        --depth_;
+    }
+}
+
+bool InputGate::eventFilter(QObject* watched, QEvent* event) {
+    if (depth_ == 0 || !root_) {
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            break;
+        case QEvent::Close:
+            // The window manager's close button; the program's own closing is not input.
+            if (!event->spontaneous()) {
+                return false;
+            }
+            break;
+        default:
+            return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == root_;
+}
+
+// ---- tip windows ----------------------------------------------------------------------------------------
+
+QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
+    QPoint anchor = widget->mapToGlobal(QPoint(0, 0)) + QPoint(rel_x, rey_y);
+    const QLineEdit* line = qobject_cast<const QLineEdit*>(widget);
+    if (auto* combo = qobject_cast<const QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr) {
+        line = combo->lineEdit();
+        anchor += line->pos();
+    }
+    if (line != nullptr) {
+        anchor += line->inputMethodQuery(Qt::ImCursorRectangle).toRect().topLeft();
+    } else if (auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        anchor += text->viewport()->pos() + text->cursorRect().topLeft();
+    }
+    return anchor;
+}
+
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor, const QString& text,
+                         MyTipLabel** label_out) {
+    auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new MyFrame(window, data_manager);
+    frame->set_highlight_thickness(1);
+    frame->set_highlight_color(style_color(data_manager.get_style_dict(), "font_color"));
+    outer->addWidget(frame);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(1, 1, 1, 1);
+    auto* label = new MyTipLabel(frame, data_manager, text);
+    label->setContentsMargins(3, 1, 3, 1);
+    inner->addWidget(label);
+    window->adjustSize();
+    window->move(anchor);
+    window->show();
+    if (label_out != nullptr) {
+        *label_out = label;
+    }
+    return window;
+}
+
+// ---- TipBase --------------------------------------------------------------------------------------------
+
+TipBase::TipBase(QWidget* w, App& app, int x, int y, int wait)
+    : QObject(w),
+      widget(w),
+      main_app(app),
+      data_manager(*app.get_data_manager()),
+      style_dict(data_manager.get_style_dict()),
+      language_dict(data_manager.get_language_dict()),
+      rel_x(x),
+      rey_y(y),
+      waittime(wait) {}
+
+TipBase::~TipBase() {
+    unschedule();
+    delete tw.data();
+}
+
+void TipBase::unschedule() {
+    if (id) {
+        main_app.scheduler().cancel(*id);
+        id.reset();
+    }
+}
+
+void TipBase::hidetip() {
+    if (tw) {
+        tw->close();
+        tw = nullptr;
+    }
+}
+
+void TipBase::refresh() {
+    style_dict = data_manager.get_style_dict();
+    language_dict = data_manager.get_language_dict();
+}
+
+void TipBase::draw(const QString& text) {
+    hidetip();
+    if (!widget) {
+        return;
+    }
+    MyTipLabel* tip_label = nullptr;
+    tw = draw_tip_window(widget, data_manager, tip_anchor(widget, rel_x, rey_y), text, &tip_label);
+    label = tip_label;
+}
+
+void TipBase::start_timer(int ms, std::function<void()> callback) {
+    unschedule();
+    id = main_app.scheduler().call_later(this, ms, [this, callback = std::move(callback)] {
+        id.reset();
+        callback();
+    });
+}
+
+void TipBase::bind_pointer() {
+    if (auto* button = qobject_cast<MyButton*>(widget.data())) {
+        button->set_own_hover(false);
+    }
+    widget->installEventFilter(this);
+}
+
+bool TipBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget) {
+        if (event->type() == QEvent::Enter) {
+            enter();
+        } else if (event->type() == QEvent::Leave) {
+            leave();
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Only the exact classes take the tips' colouring, not classes derived from them.
+MyLabel* exact_label(QWidget* widget) {
+    return widget != nullptr && typeid(*widget) == typeid(MyLabel) ? static_cast<MyLabel*>(widget) : nullptr;
+}
+MyButton* exact_button(QWidget* widget) {
+    return widget != nullptr && typeid(*widget) == typeid(MyButton) ? static_cast<MyButton*>(widget) : nullptr;
+}
+
+}  // namespace
+
+void TipBase::highlight_label(bool on) {
+    MyLabel* my_label = exact_label(widget);
+    if (my_label == nullptr || !highlight) {
+        return;
+    }
+    if (on) {
+        normal_bg = my_label->background_color();
+        my_label->set_background_color(style_color(style_dict, "highlight_color_yellow"));
+    } else if (normal_bg) {
+        my_label->set_background_color(*normal_bg);
+    }
+}
+
+// ---- CreateToolTip --------------------------------------------------------------------------------------
+
+CreateToolTip::CreateToolTip(QWidget* w, App& app, int x, int y, const QString& tip_text, bool highlight_on)
+    : TipBase(w, app, x, y, 500), text(tip_text) {
+    highlight = highlight_on;
+    bind_pointer();
+}
+
+void CreateToolTip::enter() {
+    if (MyButton* button = exact_button(widget)) {
+        button->set_background_color(style_color(style_dict, "selected_color_grey"));
+    }
+    if (!text.isEmpty()) {
+        highlight_label(true);
+    }
+    schedule();
+}
+
+void CreateToolTip::schedule() {
+    start_timer(waittime, [this] { showtip(); });
+}
+
+void CreateToolTip::showtip() {
+    if (text.isEmpty()) {
+        return;
+    }
+    draw(text);
+}
+
+void CreateToolTip::leave() {
+    if (MyButton* button = exact_button(widget)) {
+        button->set_background_color(style_color(style_dict, "btn_color_grey"));
+    }
+    highlight_label(false);
+    unschedule();
+    hidetip();
+}
+
+// ---- TimeTip --------------------------------------------------------------------------------------------
+
+TimeTip::TimeTip(QWidget* w, App& app, int x, int y, std::function<QString()> passed, const QString& column,
+                 bool highlight_on)
+    : TipBase(w, app, x, y, 500), passed_time(std::move(passed)), time_column(column) {
+    highlight = highlight_on;
+    without_correction_time = data_manager.language_text("without_correction_time");
+    bind_pointer();
+}
+
+void TimeTip::refresh() {
+    TipBase::refresh();
+    without_correction_time = data_manager.language_text("without_correction_time");
+}
+
+void TimeTip::enter() {
+    highlight_label(true);
+    schedule();
+}
+
+void TimeTip::leave() {
+    highlight_label(false);
+    unschedule();
+    if (refresh_id_) {
+        main_app.scheduler().cancel(*refresh_id_);
+        refresh_id_.reset();
+    }
+    hidetip();
+}
+
+void TimeTip::schedule() {
+    start_timer(waittime, [this] { showtip(); });
+}
+
+void TimeTip::showtip() {
+    draw(QString());
+    update_frame();
+}
+
+void TimeTip::update_frame() {
+    refresh_id_.reset();
+    if (!tw || !label) {
+        return;
+    }
+    label->setText(without_correction_time + ": " + (passed_time ? passed_time() : QString()));
+    tw->adjustSize();
+    refresh_id_ = main_app.scheduler().call_later(tw, 500, [this] { update_frame(); });
+}
+
+// ---- CurrentAddedTimeTip --------------------------------------------------------------------------------
+
+CurrentAddedTimeTip::CurrentAddedTimeTip(QWidget* w, App& app, int x, int y,
+                                         std::function<void(const CorrectionEvent&)> append)
+    : TipBase(w, app, x, y, 10), append_event(std::move(append)) {}
+
+void CurrentAddedTimeTip::showresponse(const QString& sign, int minutes) {
+    count_down = 0;
+    if (!active) {
+        draw(QString());
+        hide_count_down();
+        active = true;
+    }
+    QString min_text = data_manager.language_text("min");
+    operation_text += "\n" + sign + " " + QString::number(minutes) + " " + min_text;
+    added_full_time += sign == "+" ? minutes : -minutes;
+    QString net_sign = added_full_time > 0 ? "+" : (added_full_time < 0 ? "-" : "");
+    if (label) {
+        label->setText(net_sign + " " + QString::number(std::abs(added_full_time)) + " " + min_text + "\n" +
+                       QString(14, '_') + operation_text);
+        tw->adjustSize();
+    }
+}
+
+void CurrentAddedTimeTip::hide_count_down() {
+    if (count_down == 250) {
+        hidetip();
+        return;
+    }
+    ++count_down;
+    start_timer(waittime, [this] { hide_count_down(); });
+}
+
+void CurrentAddedTimeTip::hidetip() {
+    if (added_full_time != 0 && append_event) {
+        append_event(CorrectionEvent{main_app.time().now_local(), "correction", added_full_time > 0 ? "+" : "-",
+                                     QString::number(std::abs(added_full_time)), "min"});
+    }
+    unschedule();
+    TipBase::hidetip();
+    count_down = 0;
+    active = false;
+    added_full_time = 0;
+    operation_text.clear();
+}
+
+// ---- CreateToolResponse, CreateInfo ---------------------------------------------------------------------
+
+CreateToolResponse::CreateToolResponse(QWidget* w, App& app, int x, int y, const QString& response_text)
+    : TipBase(w, app, x, y, 1000), text(response_text) {}
+
+void CreateToolResponse::showresponse() {
+    unschedule();
+    if (text.isEmpty()) {
+        return;
+    }
+    draw(text);
+    start_timer(waittime, [this] { hidetip(); });
+}
+
+CreateInfo::CreateInfo(QWidget* w, App& app, int x, int y, const QString& info_text, bool highlight_on, int wait)
+    : TipBase(w, app, x, y, wait), text(info_text) {
+    highlight = highlight_on;
+}
+
+void CreateInfo::scheduleinfo(const std::optional<QString>& info_text) {
+    if (info_text) {
+        text = *info_text;
+    }
+    unschedule();
+    if (!text.isEmpty()) {
+        highlight_label(true);
+    }
+    start_timer(waittime, [this] { showinfo(); });
+}
+
+void CreateInfo::showinfo() {
+    if (text.isEmpty()) {
+        return;
+    }
+    draw(text);
+}
+
+void CreateInfo::hideinfo() {
+    unschedule();
+    hidetip();
+    highlight_label(false);
+}
+
+// ---- MyCopyBtn ------------------------------------------------------------------------------------------
+
+MyCopyBtn::MyCopyBtn(QWidget* parent, App& app, GuiShell& gui_shell, const QString& text)
+    : QLabel(QString::fromUtf8("\u274F"), parent),
+      copy_text(text),
+      main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_shell),
+      style_dict(data_manager.get_style_dict()) {
+    setAutoFillBackground(true);
+    setAlignment(Qt::AlignCenter);
+    setFixedWidth(char_width_pixels(this, 2, 2));
+    btn_copy_ttp = new CreateToolResponse(this, main_app, 10, 10, data_manager.language_text("copied"));
+    apply_colors("highlight_color_grey");
+}
+
+void MyCopyBtn::apply_colors(const QString& text_key) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, style_color(style_dict, "background_color_grey"));
+    p.setColor(QPalette::WindowText, style_color(style_dict, text_key));
+    setPalette(p);
+}
+
+void MyCopyBtn::enter_copy() { apply_colors("font_color"); }
+
+void MyCopyBtn::leave_copy() { apply_colors("highlight_color_grey"); }
+
+void MyCopyBtn::activate_copy() {
+    // The marker of an empty text is not the text itself.
+    QString text = copy_text == " - " ? QString() : copy_text;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    btn_copy_ttp->showresponse();
+}
+
+void MyCopyBtn::refresh_style() {
+    style_dict = data_manager.get_style_dict();
+    apply_colors(underMouse() ? "font_color" : "highlight_color_grey");
+    btn_copy_ttp->text = data_manager.language_text("copied");
+    btn_copy_ttp->refresh();
+}
+
+void MyCopyBtn::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    enter_copy();
+}
+
+void MyCopyBtn::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    leave_copy();
+}
+
+void MyCopyBtn::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        activate_copy();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+// ---- DialogFrame ----------------------------------------------------------------------------------------
+
+int DialogFrame::scaled(int design_pixels, const QString& geometry_factor) {
+    double factor = numbers::from_stored(geometry_factor).value_or(1.0);
+    return static_cast<int>(numbers::round_half_even(design_pixels * factor, 0));
+}
+
+DialogFrame::DialogFrame(App& app, GuiShell& gui_shell, QWidget* opener, int design_w, int design_h)
+    : QWidget(opener, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      main_app(app),
+      gui(gui_shell),
+      data_manager(*app.get_data_manager()),
+      style_dict(data_manager.get_style_dict()),
+      language_dict(data_manager.get_language_dict()),
+      widget(opener) {
+    QString factor = main_app.get_setting("geometry_factor");
+    w = scaled(design_w, factor);
+    h = scaled(design_h, factor);
+    int x = 0;
+    int y = 0;
+    if (opener != nullptr) {
+        QPoint origin = opener->mapToGlobal(QPoint(0, 0));
+        x = static_cast<int>(std::trunc(origin.x() + opener->width() / 2.0 - w / 2.0));
+        y = static_cast<int>(std::trunc(origin.y() + opener->height() / 2.0 - h / 2.0));
+    }
+    gui.disable_main_window();
+    setFixedSize(w, h);
+    move(x, y);
+    scroll = std::make_unique<Scroll_Frame>(main_app, gui);
+}
+
+DialogFrame::~DialogFrame() = default;
+
+MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogButton>& buttons,
+                                     std::function<void()> close_action) {
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    main_frame = new MyFrame(this, data_manager);
+    main_frame->set_highlight_thickness(1);
+    main_frame->set_highlight_color(widget_color);
+    window_layout->addWidget(main_frame);
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    title_bar = new MyFrame(main_frame, data_manager);
+    title_bar->set_background_color(widget_color);
+    auto* title_layout = new QHBoxLayout(title_bar);
+    title_layout->setContentsMargins(0, 0, 0, 0);
+    title_layout->setSpacing(0);
+    title_label = new MyLabelPixel(title_bar, data_manager, title);
+    title_label->set_photo_height(30);
+    title_label->set_background_color(widget_color);
+    title_label->set_text_color(title_fcolor);
+    close_label = new MyLabelPixel(title_bar, data_manager, "      X      ");
+    close_label->set_photo_height(30);
+    close_label->set_background_color(widget_color);
+    QObject::connect(close_label, &MyLabel::clicked, this, [close_action] { close_action(); });
+    title_layout->addWidget(title_label);
+    title_layout->addStretch(1);
+    title_layout->addWidget(close_label);
+    title_bar->installEventFilter(this);
+    title_label->installEventFilter(this);
+    close_label->installEventFilter(this);
+    layout->addWidget(title_bar);
+
+    auto* body = new MyFrame(main_frame, data_manager);
+    auto* body_layout = new QVBoxLayout(body);
+    body_layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body, 1);
+    MyFrame* inner = scroll->create_scroll_frame(body);
+
+    auto* button_bar = new MyFrame(main_frame, data_manager);
+    button_bar->set_background_color(style_color(style_dict, "btn_color_grey"));
+    auto* bar_layout = new QHBoxLayout(button_bar);
+    bar_layout->setContentsMargins(5, 5, 5, 5);
+    bar_layout->setSpacing(10);
+    auto add_button = [&](const DialogButton& spec) {
+        auto* button = new MyButton(button_bar, data_manager, spec.text, spec.width_chars);
+        QObject::connect(button, &QPushButton::clicked, this, [action = spec.action] { action(); });
+        buttons_.append(button);
+        return button;
+    };
+    for (const DialogButton& spec : buttons) {
+        if (spec.left) {
+            bar_layout->addWidget(add_button(spec));
+        }
+    }
+    bar_layout->addStretch(1);
+    // The first listed stands rightmost.
+    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it) {
+        if (!it->left) {
+            bar_layout->addWidget(add_button(*it));
+        }
+    }
+    layout->addWidget(button_bar);
+    return inner;
+}
+
+void DialogFrame::add_text_body(MyFrame* inner, const QString& text, int padding) {
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    auto* label = new MyLabel(inner, data_manager, text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMaximumWidth(std::max(1, w - 20));
+    layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch(1);
+}
+
+void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks) {
+    auto* outer = new QVBoxLayout(inner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    QFont heading(main_app.get_setting("font_family"));
+    heading.setPointSize(main_app.get_setting("font_size").toInt());
+    heading.setBold(true);
+    auto cell = [](QWidget* widget) {
+        widget->setContentsMargins(5, 5, 5, 5);
+        return widget;
+    };
+    for (int r = 0; r < rows.size(); ++r) {
+        const auto& [key, raw_value] = rows[r];
+        QString value = raw_value;
+        bool copy = false;
+        auto* name = new MyLabel(inner, data_manager, key + ": ");
+        if (value.startsWith('#')) {
+            name->setFont(heading);
+            value.remove(0, 1);
+        } else if (copy_marks && value.startsWith('=')) {
+            value.remove(0, 1);
+            copy = true;
+        }
+        auto* value_label = new MyLabel(inner, data_manager, value);
+        for (MyLabel* label : {name, value_label}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+        name->setMaximumWidth(static_cast<int>(w / 2.5));
+        value_label->setMaximumWidth(w / 2);
+        grid->addWidget(cell(name), r, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(cell(value_label), r, 1, Qt::AlignLeft | Qt::AlignTop);
+        if (copy) {
+            grid->addWidget(cell(new MyCopyBtn(inner, main_app, gui, value)), r, 2, Qt::AlignLeft | Qt::AlignTop);
+        }
+    }
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    grid->setColumnStretch(3, 1);
+}
+
+void DialogFrame::open() {
+    show();
+    raise();
+}
+
+void DialogFrame::close_plain() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    gui.enable_main_window();
+    gui.activate_current_tab();
+    finish();
+}
+
+void DialogFrame::close_login() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    gui.enable_login_window();
+    finish();
+}
+
+void DialogFrame::close_to_booking() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    gui.enable_main_window();
+    gui.change_to_booking_tab();
+    finish();
+}
+
+void DialogFrame::close_quitting() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    gui.end_main_loop();
+}
+
+void DialogFrame::finish() {
+    hide();
+    deleteLater();
+}
+
+bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == close_label) {
+        if (event->type() == QEvent::Enter) {
+            close_label->set_background_color(style_color(style_dict, "caution_color_red"));
+        } else if (event->type() == QEvent::Leave) {
+            close_label->set_background_color(widget_color);
+        }
+        return false;
+    }
+    if (watched != title_bar && watched != title_label) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            get_pos(mouse->globalPosition().toPoint());
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            move_window(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogFrame::get_pos(const QPoint& global_pointer) {
+    x_win = pos().x() - global_pointer.x();
+    y_win = pos().y() - global_pointer.y();
+}
+
+void DialogFrame::move_window(const QPoint& global_pointer) { move(global_pointer + QPoint(x_win, y_win)); }
+
+// ---- the dialogs ----------------------------------------------------------------------------------------
+
+InfoWindow::InfoWindow(App& app, GuiShell& gui_shell, QWidget* opener, const QString& info_text, int design_w,
+                       int design_h, bool highlight, bool login)
+    : DialogFrame(app, gui_shell, opener, design_w, design_h),
+      text(info_text),
+      highlight_window(highlight),
+      login_window(login) {
+    widget_color = style_color(style_dict, highlight_window ? "highlight_color_yellow" : "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }}},
+                                    [this] { close_window(); });
+    add_text_body(inner, text, 0);
+    open();
+}
+
+void InfoWindow::close_window() {
+    if (login_window) {
+        close_login();
+    } else {
+        close_plain();
+    }
+}
+
+InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows, int design_w,
+                               int design_h)
+    : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows) {
+    widget_color = style_color(style_dict, "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }}},
+                                    [this] { close_window(); });
+    add_info_rows(inner, text_dict, true);
+    open();
+}
+
+void InfoDictWindow::close_window() { close_plain(); }
+
+ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> delete_fn,
+                                   std::function<void()> create_fn)
+    : DialogFrame(app, gui_shell, opener, 350, 200),
+      delete_backup(std::move(delete_fn)),
+      create_backup(std::move(create_fn)) {
+    widget_color = style_color(style_dict, "highlight_color_yellow");
+    title_fcolor = style_color(style_dict, "font_color_black");
+    MyFrame* inner = run_main_frame(data_manager.language_text("warning"),
+                                    {{data_manager.language_text("no"), 8, [this] { close_window(); }},
+                                     {data_manager.language_text("yes"), 8, [this] { back_up_and_close(); }},
+                                     {data_manager.language_text("back"), 8, [this] { return_window(); }}},
+                                    [this] { return_window(); });
+    add_text_body(inner, data_manager.language_text("exit_window_text"), 5);
+    open();
+}
+
+void ExitSavingWindow::close_window() {
+    if (delete_backup) {
+        delete_backup();
+    }
+    close_quitting();
+}
+
+void ExitSavingWindow::back_up_and_close() {
+    if (create_backup) {
+        create_backup();
+    }
+    close_quitting();
+}
+
+void ExitSavingWindow::return_window() { close_plain(); }
+
+DeleteRecordWarning::DeleteRecordWarning(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> action)
+    : DialogFrame(app, gui_shell, opener, 350, 200), delete_record_action(std::move(action)) {
+    widget_color = style_color(style_dict, "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    MyFrame* inner =
+        run_main_frame(data_manager.language_text("warning"),
+                       {{data_manager.language_text("delete_record"), 20, [this] { delete_record(); }},
+                        {data_manager.language_text("no"), 8, [this] { return_window(); }}},
+                       [this] { return_window(); });
+    add_text_body(inner, data_manager.language_text("delete_record_text"), 5);
+    open();
+}
+
+void DeleteRecordWarning::delete_record() {
+    if (delete_record_action) {
+        delete_record_action();
+    }
+    close_plain();
+}
+
+void DeleteRecordWarning::return_window() { close_plain(); }
+
+DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener, bool sub_account,
+                                           std::function<void(bool)> action)
+    : DialogFrame(app, gui_shell, opener, 500, 200), delete_action(std::move(action)) {
+    widget_color = style_color(style_dict, "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    QList<DialogButton> buttons{{data_manager.language_text("delete"), 15, [this] { delete_account(); }}};
+    if (sub_account) {
+        buttons.append({data_manager.language_text("transfer_delete"), 25, [this] { transfer_delete_account(); }});
+    }
+    buttons.append({data_manager.language_text("no"), 8, [this] { return_window(); }});
+    MyFrame* inner = run_main_frame(data_manager.language_text("warning"), buttons, [this] { return_window(); });
+    add_text_body(inner,
+                  sub_account ? data_manager.language_text("delete_time_account_text_2")
+                              : data_manager.language_text("delete_time_account_text"),
+                  5);
+    open();
+}
+
+void DeleteAccountWarning::delete_account() {
+    if (delete_action) {
+        delete_action(false);
+    }
+    close_plain();
+}
+
+void DeleteAccountWarning::transfer_delete_account() {
+    if (delete_action) {
+        delete_action(true);
+    }
+    close_plain();
+}
+
+void DeleteAccountWarning::return_window() { close_plain(); }
+
+CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> action)
+    : DialogFrame(app, gui_shell, opener, 450, 200), close_action(std::move(action)) {
+    widget_color = style_color(style_dict, "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    MyFrame* inner =
+        run_main_frame(data_manager.language_text("warning"),
+                       {{data_manager.language_text("close_time_account"), 20, [this] { close_account(); }},
+                        {data_manager.language_text("no"), 8, [this] { return_window(); }}},
+                       [this] { return_window(); });
+    // Chosen once, when the dialog opens.
+    add_text_body(inner,
+                  main_app.get_action_state() == "normal" ? data_manager.language_text("close_time_account_text_1")
+                                                          : data_manager.language_text("close_time_account_text_2"),
+                  5);
+    open();
+}
+
+void CloseAccountWarning::close_account() {
+    if (close_action) {
+        close_action();
+    }
+    close_plain();
+}
+
+void CloseAccountWarning::return_window() { close_plain(); }
+
+Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows, int design_w,
+                             int design_h)
+    : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows) {
+    widget_color = style_color(style_dict, "highlight_color_yellow");
+    title_fcolor = style_color(style_dict, "font_color_black");
+    MyFrame* inner =
+        run_main_frame("   " + data_manager.language_text("recording_closed_saved"),
+                       {{data_manager.language_text("close_tidrello"), 20, [this] { close_tidrello(); }},
+                        {data_manager.language_text("booking"), 8, [this] { close_window_go_to_booking(); }},
+                        {data_manager.language_text("ok"), 8, [this] { close_window(); }, true}},
+                       [this] { close_window(); });
+    add_info_rows(inner, text_dict, false);
+    open();
+}
+
+void Endofworkinfo::close_window() { close_plain(); }
+
+void Endofworkinfo::close_window_go_to_booking() { close_to_booking(); }
+
+void Endofworkinfo::close_tidrello() { close_quitting(); }

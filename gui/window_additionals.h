@@ -1,0 +1,396 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLabel>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/data_tables.h"
+#include "core/scheduler.h"
+
+class App;
+class DataManager;
+class GuiShell;
+class MyFrame;
+class MyLabel;
+class MyLabelPixel;
+class MyTipLabel;
+class Scroll_Frame;
+
+// ---- input gate -------------------------------------------------------------------------------------
+
+// "Disabling" a root window without greying it: while at least one hold is open, user input to the
+// root (mouse, keys, pointer entry, context menus, the window manager's close) is swallowed. Every
+// dialog takes one hold and gives it back when it closes, so the root takes input again only when
+// the last dialog over it has closed. Wheel events are the wheel router's.
+class InputGate : public QObject {
+    Q_OBJECT
+public:
+    explicit InputGate(QObject* parent = nullptr);
+    ~InputGate() override;
+
+    // The window whose input is held back: the main window, or the login window while it is open.
+    void set_root(QWidget* root);
+    QWidget* root() const { return root_; }
+    void disable() { ++depth_; }
+    // Gives back one hold; never goes below none.
+    void enable();
+    bool is_disabled() const { return depth_ > 0; }
+    int depth() const { return depth_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> root_;
+    int depth_ = 0;
+};
+
+// ---- tips ---------------------------------------------------------------------------------------------
+
+// The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
+// the place of the insertion cursor.
+QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
+// A borderless topmost window, child of the widget, at the anchor, fitting a bordered tip label.
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor, const QString& text,
+                         MyTipLabel** label = nullptr);
+
+// What the tip classes share. Tip objects are children of their widget: their timers and windows go
+// with it.
+class TipBase : public QObject {
+    Q_OBJECT
+public:
+    TipBase(QWidget* widget, App& main_app, int rel_x, int rey_y, int waittime);
+    ~TipBase() override;
+
+    void unschedule();
+    void hidetip();
+    // Re-reads the style and language tables; a shown tip stays as it is.
+    virtual void refresh();
+    QWidget* get_tip_window() const { return tw; }
+    MyTipLabel* get_label() const { return label; }
+
+protected:
+    void draw(const QString& text);
+    void start_timer(int ms, std::function<void()> callback);
+    // The widget's own pointer bindings, replacing a styled button's hover colouring.
+    void bind_pointer();
+    virtual void enter() {}
+    virtual void leave() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void highlight_label(bool on);
+
+    QPointer<QWidget> widget;
+    App& main_app;
+    DataManager& data_manager;
+    TextTable style_dict;
+    TextTable language_dict;
+    int rel_x;
+    int rey_y;
+    int waittime;
+    std::optional<Scheduler::TimerId> id;
+    QPointer<QWidget> tw;
+    QPointer<MyTipLabel> label;
+    bool highlight = false;
+    std::optional<QColor> normal_bg;
+};
+
+class CreateToolTip : public TipBase {
+    Q_OBJECT
+public:
+    CreateToolTip(QWidget* widget, App& main_app, int rel_x, int rey_y, const QString& text = QString(),
+                  bool highlight = false);
+    void schedule();
+    void showtip();
+
+    // Owners change the text whenever they like; it is read when the tip shows.
+    QString text;
+
+protected:
+    void enter() override;
+    void leave() override;
+};
+
+// A clock's time without corrections, refreshed every 500 ms while shown.
+class TimeTip : public TipBase {
+    Q_OBJECT
+public:
+    // `passed_time` gives the clock's time as HH:MM:SS.
+    TimeTip(QWidget* widget, App& main_app, int rel_x, int rey_y, std::function<QString()> passed_time,
+            const QString& time_column = "without_correction_time", bool highlight = false);
+    void schedule();
+    void showtip();
+    void update_frame();
+    void refresh() override;
+
+protected:
+    void enter() override;
+    void leave() override;
+
+private:
+    std::function<QString()> passed_time;
+    QString time_column;
+    QString without_correction_time;
+    std::optional<Scheduler::TimerId> refresh_id_;
+};
+
+// One logged correction of a capture row's clock.
+struct CorrectionEvent {
+    QDateTime timestamp;
+    QString kind;
+    QString sign;
+    QString abs_time;
+    QString unit;
+};
+
+// The correction summary of a capture row: net minutes and each step; it closes 250 ticks of 10 ms
+// after the last step and then logs the net correction.
+class CurrentAddedTimeTip : public TipBase {
+    Q_OBJECT
+public:
+    // `append_event` hands the net correction to the row's clock.
+    CurrentAddedTimeTip(QWidget* widget, App& main_app, int rel_x, int rey_y,
+                        std::function<void(const CorrectionEvent&)> append_event);
+    void showresponse(const QString& sign, int minutes);
+    void reset_count_down() { count_down = 0; }
+    void set_count_down_near_end() { count_down = 220; }
+    void hide_count_down();
+    void hidetip();
+    bool is_active() const { return active; }
+    int get_count_down() const { return count_down; }
+
+private:
+    std::function<void(const CorrectionEvent&)> append_event;
+    int count_down = 0;
+    bool active = false;
+    QString operation_text;
+    int added_full_time = 0;
+};
+
+// A short confirmation, hidden after 1000 ms.
+class CreateToolResponse : public TipBase {
+    Q_OBJECT
+public:
+    CreateToolResponse(QWidget* widget, App& main_app, int rel_x, int rey_y, const QString& text);
+    void showresponse();
+    QString text;
+};
+
+// A tip that its owner schedules and hides from its own pointer handlers.
+class CreateInfo : public TipBase {
+    Q_OBJECT
+public:
+    CreateInfo(QWidget* widget, App& main_app, int rel_x, int rey_y, const QString& text = QString(),
+               bool highlight = false, int waittime = 500);
+    void scheduleinfo(const std::optional<QString>& info_text = std::nullopt);
+    void showinfo();
+    void hideinfo();
+    QString text;
+};
+
+// A small label that copies a text to the clipboard and flashes "copied". The empty-text marker
+// " - " is copied as the empty text.
+class MyCopyBtn : public QLabel {
+    Q_OBJECT
+public:
+    MyCopyBtn(QWidget* parent, App& main_app, GuiShell& gui, const QString& copy_text);
+    void enter_copy();
+    void leave_copy();
+    void activate_copy();
+    void refresh_style();
+    CreateToolResponse* get_response() const { return btn_copy_ttp; }
+
+    QString copy_text;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void apply_colors(const QString& text_key);
+
+    App& main_app;
+    DataManager& data_manager;
+    GuiShell& gui;
+    TextTable style_dict;
+    CreateToolResponse* btn_copy_ttp;
+};
+
+// ---- dialogs --------------------------------------------------------------------------------------------
+
+// An information table: (label, value) pairs in the order the opener added them.
+using InfoRows = QList<QPair<QString, QString>>;
+
+struct DialogButton {
+    QString text;
+    int width_chars = 8;
+    std::function<void()> action;
+    // Stands at the left edge instead of among the buttons from the right.
+    bool left = false;
+};
+
+// The common frame of the dialogs: borderless, topmost, centred on its opener, dragged by its own
+// title bar. A dialog never blocks: it builds and shows itself and returns; its buttons do the work;
+// it deletes itself when it closes.
+class DialogFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~DialogFrame() override;
+
+    void get_pos(const QPoint& global_pointer);
+    void move_window(const QPoint& global_pointer);
+
+    int get_w() const { return w; }
+    int get_h() const { return h; }
+    MyFrame* get_title_bar() const { return title_bar; }
+    MyLabelPixel* get_close_label() const { return close_label; }
+    MyLabelPixel* get_title_label() const { return title_label; }
+    QList<QWidget*> get_buttons() const { return buttons_; }
+    Scroll_Frame* get_scroll() const { return scroll.get(); }
+
+    // The size a design size has on this screen: times the setting `geometry_factor`, half to even.
+    static int scaled(int design_pixels, const QString& geometry_factor);
+
+protected:
+    DialogFrame(App& main_app, GuiShell& gui, QWidget* opener, int design_w, int design_h);
+
+    // Builds the frame: title bar with title and close label, button bar, and the body's scroll
+    // area; returns the inner frame that takes the content.
+    MyFrame* run_main_frame(const QString& title, const QList<DialogButton>& buttons,
+                            std::function<void()> close_action);
+    // A wrapped text body.
+    void add_text_body(MyFrame* inner, const QString& text, int padding);
+    // Rows of an information table; `copy_marks` honours "=" too.
+    void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
+    void open();
+
+    // The closing steps; each dialog closes once.
+    void close_plain();
+    void close_login();
+    void close_to_booking();
+    void close_quitting();
+    void finish();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    App& main_app;
+    GuiShell& gui;
+    DataManager& data_manager;
+    TextTable style_dict;
+    TextTable language_dict;
+    QPointer<QWidget> widget;
+    int w;
+    int h;
+    QColor widget_color;
+    QColor title_fcolor;
+    std::unique_ptr<Scroll_Frame> scroll;
+    MyFrame* main_frame = nullptr;
+    MyFrame* title_bar = nullptr;
+    MyLabelPixel* close_label = nullptr;
+    MyLabelPixel* title_label = nullptr;
+    int x_win = 0;
+    int y_win = 0;
+
+private:
+    QList<QWidget*> buttons_;
+    bool closed_ = false;
+};
+
+class InfoWindow : public DialogFrame {
+    Q_OBJECT
+public:
+    InfoWindow(App& main_app, GuiShell& gui, QWidget* opener, const QString& text, int w, int h,
+               bool highlight = false, bool login_window = false);
+    void close_window();
+
+private:
+    QString text;
+    bool highlight_window;
+    bool login_window;
+};
+
+class InfoDictWindow : public DialogFrame {
+    Q_OBJECT
+public:
+    InfoDictWindow(App& main_app, GuiShell& gui, QWidget* opener, const InfoRows& text_dict, int w, int h);
+    void close_window();
+
+private:
+    InfoRows text_dict;
+};
+
+// Closing the main window with unsaved time: save a backup and quit, delete the backup and quit, or
+// go back.
+class ExitSavingWindow : public DialogFrame {
+    Q_OBJECT
+public:
+    // `delete_backup` empties the crash-backup table; `create_backup` writes a fresh crash backup.
+    ExitSavingWindow(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> delete_backup,
+                     std::function<void()> create_backup);
+    void close_window();
+    void back_up_and_close();
+    void return_window();
+
+private:
+    std::function<void()> delete_backup;
+    std::function<void()> create_backup;
+};
+
+// The confirmations take their action from the opener: the tab's own operation with everything that
+// follows it (for a deleted record: the tab's delete_record, the clocks' update, the capture tab's
+// update_clock_properties).
+class DeleteRecordWarning : public DialogFrame {
+    Q_OBJECT
+public:
+    DeleteRecordWarning(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> delete_record_action);
+    void delete_record();
+    void return_window();
+
+private:
+    std::function<void()> delete_record_action;
+};
+
+class DeleteAccountWarning : public DialogFrame {
+    Q_OBJECT
+public:
+    // `delete_action` gets the transfer flag: a sub-account's records go to its main account first.
+    DeleteAccountWarning(App& main_app, GuiShell& gui, QWidget* opener, bool sub_account,
+                         std::function<void(bool transfer)> delete_action);
+    void delete_account();
+    void transfer_delete_account();
+    void return_window();
+
+private:
+    std::function<void(bool)> delete_action;
+};
+
+class CloseAccountWarning : public DialogFrame {
+    Q_OBJECT
+public:
+    CloseAccountWarning(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> close_action);
+    void close_account();
+    void return_window();
+
+private:
+    std::function<void()> close_action;
+};
+
+// The end-of-work summary.
+class Endofworkinfo : public DialogFrame {
+    Q_OBJECT
+public:
+    Endofworkinfo(App& main_app, GuiShell& gui, QWidget* opener, const InfoRows& text_dict, int w, int h);
+    void close_window();
+    void close_window_go_to_booking();
+    void close_tidrello();
+
+private:
+    InfoRows text_dict;
+};
