@@ -9,13 +9,15 @@
 
 #include "core/app.h"
 #include "core/clock.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/qt_message_box.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/pending_shell.h"
+#include "gui/scroll_frame.h"
+#include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
@@ -123,6 +125,7 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
         seams_.tabs = own_tabs_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
+    wheel_router_ = std::make_unique<WheelRouter>();
 }
 
 Gui_Manager::~Gui_Manager() {
@@ -150,6 +153,7 @@ void Gui_Manager::open_login_window(const QString& kind) {
     new_root->setAttribute(Qt::WA_DeleteOnClose);
     build_root_tools(*new_root);
     new_root->setWindowTitle(main_app.get_name());
+    input_gate_->set_root(new_root);
     login_window_ = std::make_unique<LoginWindow>(main_app, *new_root, *this, kind);
     login_window = login_window_.get();
     new_root->show();
@@ -187,7 +191,7 @@ void Gui_Manager::open_main_window() {
     };
     build_root_tools(*new_root);
     new_root->setWindowTitle(main_window_title());
-    input_gate_->set_target(new_root);
+    input_gate_->set_root(new_root);
     main_window_ = std::make_unique<MainWindow>(main_app, *new_root, *this);
     main_window = main_window_.get();
     new_root->on_minimized = [this]() { minimize(); };
@@ -228,9 +232,11 @@ void Gui_Manager::end_main_loop() {
 
 void Gui_Manager::close_main_window() {
     close_work_windows();
+    // Pages and dialogs left behind go now, while the windows they point to still exist.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main_window = nullptr;
     main_window_.reset();
-    input_gate_->set_target(nullptr);
+    input_gate_->set_root(nullptr);
     delete root.data();
 }
 
@@ -497,7 +503,10 @@ void Gui_Manager::on_closing() {
 
 void Gui_Manager::exit_saving_warning() {
     if (main_window != nullptr) {
-        new ExitSavingWindow(main_app, *this, main_window->main_frame);
+        // The capture tab writes the crash backup once it records; until then the facade's own step.
+        new ExitSavingWindow(
+            main_app, *this, main_window->main_frame, [this]() { data_manager.get_user_db().delete_backup(); },
+            [this]() { data_manager.capture_backup(); });
     }
 }
 
@@ -539,15 +548,3 @@ void Gui_Manager::refresh() {
     refresh_window_style();
 }
 
-CaseFrameManager::CaseFrameManager(QWidget* container, App&, Gui_Manager& gui) : MyFrame(container, gui.data_manager) {}
-Scroll_Frame::Scroll_Frame(App&, Gui_Manager& g) : gui(g) {}
-MyFrame* Scroll_Frame::create_scroll_frame(QWidget* container) {
-    auto* l = new QVBoxLayout(container);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* area = new QScrollArea(container);
-    area->setWidgetResizable(true);
-    l->addWidget(area);
-    auto* inner = new MyFrame(area, gui.data_manager);
-    area->setWidget(inner);
-    return inner;
-}

@@ -9,6 +9,7 @@
 
 #include "core/data_tables.h"
 #include "core/gui.h"
+#include "gui/gui_shell.h"
 
 class App;
 class DataManager;
@@ -16,6 +17,7 @@ class LoginWindow;
 class MainWindow;
 class Myttk;
 class InputGate;
+class WheelRouter;
 class QCloseEvent;
 class TabFactory;
 
@@ -119,7 +121,7 @@ struct GuiManagerSeams {
 };
 
 // The one object through which the application runs its windows.
-class Gui_Manager : public Gui {
+class Gui_Manager : public Gui, public GuiShell {
 public:
     using Seams = GuiManagerSeams;
 
@@ -136,7 +138,7 @@ public:
     void open_login_window(const QString& kind);
     void open_main_window();
     // Ends the main event loop; the main window's close button no longer asks anything after it.
-    void end_main_loop();
+    void end_main_loop() override;
     bool main_loop_ended() const { return main_loop_ended_; }
     // Destroys the main root after its loop has ended.
     void close_main_window();
@@ -174,9 +176,10 @@ public:
     WorkWindow* open_work_window() const;
 
     // --- dialogs and closing ------------------------------------------------------------------------------
-    void disable_main_window();
-    void enable_main_window();
-    void enable_login_window();
+    void disable_main_window() override;
+    void enable_main_window() override;
+    void enable_login_window() override;
+    WheelRouter& wheel_router() override { return *wheel_router_; }
     bool get_root_window_disabled() const { return root_window_disabled; }
     void on_closing();
     void exit_saving_warning();
@@ -188,8 +191,8 @@ public:
     TabFactory& tab_factory() { return *seams_.tabs; }
 
     // --- notebook ---------------------------------------------------------------------------------------
-    void activate_current_tab();
-    void change_to_booking_tab();
+    void activate_current_tab() override;
+    void change_to_booking_tab() override;
     int get_active_tab_nbr() const;
 
     // --- style and language ------------------------------------------------------------------------------
@@ -231,6 +234,7 @@ private:
     std::unique_ptr<ScreenProbe> own_screen_;
     std::unique_ptr<TabFactory> own_tabs_;
     std::unique_ptr<InputGate> input_gate_;
+    std::unique_ptr<WheelRouter> wheel_router_;
     std::unique_ptr<LoginWindow> login_window_;
     std::unique_ptr<MainWindow> main_window_;
     bool main_loop_ended_ = false;

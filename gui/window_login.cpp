@@ -9,7 +9,8 @@
 #include "core/data_manager.h"
 #include "core/desktop_services.h"
 #include "gui/gui_manager.h"
-#include "gui/pending_shell.h"
+#include "gui/scroll_frame.h"
+#include "gui/window_additionals.h"
 #include "gui/style_classes/style_classes.h"
 
 namespace {
@@ -108,6 +109,7 @@ void LoginWindow::create_main_frame() {
 
     auto* scroll_container = new MyFrame(body, data_manager);
     body_layout->addWidget(scroll_container, 1);
+    (new QVBoxLayout(scroll_container))->setContentsMargins(0, 0, 0, 0);
     scroll_ = std::make_unique<Scroll_Frame>(main_app, gui);
     MyFrame* inner = scroll_->create_scroll_frame(scroll_container);
     auto* forms = new QVBoxLayout(inner);
@@ -165,7 +167,7 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
     lbl_import_toggle->set_width_chars(3);
     lbl_import_toggle->setAlignment(Qt::AlignCenter);
     lbl_import_toggle->set_text_color(style_color(style_dict, "highlight_color_grey"));
-    import_info_ = new CreateInfo(lbl_import_toggle, data_manager, 0, 30, data_manager.language_text("import_backup"));
+    import_info_ = new CreateInfo(lbl_import_toggle, main_app, 0, 30, data_manager.language_text("import_backup"));
     HoverHook::watch(
         lbl_import_toggle,
         [this]() {
@@ -243,7 +245,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     option_layout->addWidget(db_config_cbox);
     option_layout->addStretch(1);
     form->addWidget(option_row);
-    db_config_tip_ = new CreateToolTip(lbl_db_config_info, data_manager, 0, 30, "", true);
+    db_config_tip_ = new CreateToolTip(lbl_db_config_info, main_app, 0, 30, "", true);
 
     password_frame = new MyFrame(new_db_frame, data_manager);
     auto* password_layout = new QVBoxLayout(password_frame);
@@ -298,7 +300,7 @@ void LoginWindow::create_import_form(QWidget* parent) {
     lbl_transfer_info = new MyLabel(folder_row, data_manager, "ℹ");
     lbl_transfer_info->set_width_chars(3);
     folder_layout->addWidget(lbl_transfer_info);
-    transfer_info_tip_ = new CreateToolTip(lbl_transfer_info, data_manager, 0, 30,
+    transfer_info_tip_ = new CreateToolTip(lbl_transfer_info, main_app, 0, 30,
                                            data_manager.language_text("sign_up_transfer_data_info"), true);
     lbl_old_folder = new MyLabel(folder_row, data_manager, data_manager.language_text("old_tidrello_folder") + ":");
     lbl_old_folder->set_width_chars(15);
@@ -313,7 +315,7 @@ void LoginWindow::create_import_form(QWidget* parent) {
     lbl_chosen_path->setMaximumWidth(250);
     folder_layout->addWidget(lbl_chosen_path);
     folder_layout->addStretch(1);
-    chosen_path_tip_ = new CreateToolTip(lbl_chosen_path, data_manager, 0, 30, "", false);
+    chosen_path_tip_ = new CreateToolTip(lbl_chosen_path, main_app, 0, 30, "", false);
     form->addWidget(folder_row);
 
     auto mark_row = [this, form](const QString& text, MyLabel*& mark) {
@@ -510,10 +512,10 @@ void LoginWindow::transfer_data() {
 
 void LoginWindow::show_privacy_policy() {
     QString text = main_app.get_privacy_policy_dict().value(data_manager.language_text("language_name"));
-    new InfoWindow(main_app, gui, main_frame, text, 700, 500, false);
+    new InfoWindow(main_app, gui, main_frame, text, 700, 500, false, true);
 }
 
-void LoginWindow::show_liecense() { new InfoWindow(main_app, gui, main_frame, main_app.get_license(), 700, 500, false); }
+void LoginWindow::show_liecense() { new InfoWindow(main_app, gui, main_frame, main_app.get_license(), 700, 500, false, true); }
 
 void LoginWindow::update_language(const QString& language_name) {
     main_app.default_language = language_name;

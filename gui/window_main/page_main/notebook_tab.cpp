@@ -8,14 +8,7 @@
 #include "gui/style_classes/style_classes.h"
 
 NotebookTab::NotebookTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
-    : main_app(app),
-      gui(gui_manager),
-      data_manager(gui_manager.data_manager),
-      case_frame_manager(switcher),
-      page_frame(frame) {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-}
+    : Scroll_Frame(app, gui_manager), gui(gui_manager), case_frame_manager(switcher), page_frame(frame) {}
 
 NotebookTab::~NotebookTab() = default;
 
@@ -38,8 +31,10 @@ void NotebookTab::create_main_frame() {
     head_layout->addWidget(head_label);
     layout->addWidget(head_frame);
 
-    body_frame = new MyFrame(main_frame, data_manager);
-    layout->addWidget(body_frame, 1);
+    auto* body_container = new MyFrame(main_frame, data_manager);
+    layout->addWidget(body_container, 1);
+    (new QVBoxLayout(body_container))->setContentsMargins(0, 0, 0, 0);
+    body_frame = create_scroll_frame(body_container);
     apply_colors();
 }
 
@@ -49,12 +44,13 @@ void NotebookTab::apply_colors() {
     head_label->set_text_color(style_color(style_dict, "font_color_white"));
 }
 
-void NotebookTab::activate() {}
+void NotebookTab::activate() { Scroll_Frame::activate(); }
 
 void NotebookTab::refresh() {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
     refresh_style_tree(main_frame);
+    refresh_scroll_frame();
     head_label->setText(headline());
     QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt() + 2);
     font.setBold(true);

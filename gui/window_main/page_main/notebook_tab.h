@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "core/data_tables.h"
+#include "gui/scroll_frame.h"
+#include "gui/style_classes/style_classes.h"
 
 class App;
 class DataManager;
@@ -14,10 +16,10 @@ class MyLabel;
 // What every tab of the notebook shares: it is built into its page frame with the application object,
 // the GUI manager and the page switcher, shows a header band, takes the mouse wheel when activated and
 // re-reads its tables on refresh.
-class NotebookTab {
+class NotebookTab : public Scroll_Frame {
 public:
     NotebookTab(MyFrame* page_frame, App& main_app, Gui_Manager& gui, CaseFrameManagerMW& case_frame_manager);
-    virtual ~NotebookTab();
+    ~NotebookTab() override;
     NotebookTab(const NotebookTab&) = delete;
     NotebookTab& operator=(const NotebookTab&) = delete;
 
@@ -26,12 +28,8 @@ public:
     // Re-reads the style and language tables and sets colours and texts again.
     virtual void refresh();
 
-    App& main_app;
     Gui_Manager& gui;
-    DataManager& data_manager;
     CaseFrameManagerMW& case_frame_manager;
-    TextTable style_dict;
-    TextTable language_dict;
     MyFrame* page_frame = nullptr;
     MyFrame* main_frame = nullptr;
     MyFrame* head_frame = nullptr;
