@@ -1,13 +1,14 @@
-#include <QApplication>
+// The GUI tests need one QApplication for the whole run; without a display they draw offscreen.
 #include <gtest/gtest.h>
 
-// One QApplication for every GUI test, on the offscreen platform unless the caller chose another.
+#include <QApplication>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
