@@ -130,6 +130,8 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
 
 Gui_Manager::~Gui_Manager() {
     close_work_windows();
+    close_dialogs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     login_window_.reset();
     main_window_.reset();
     delete root.data();
@@ -167,6 +169,7 @@ void Gui_Manager::run_login_window(const QString& kind) {
         QObject::connect(login_root, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    close_dialogs();
     login_window = nullptr;
     login_window_.reset();
     language_dict = data_manager.get_language_dict();
@@ -230,8 +233,18 @@ void Gui_Manager::end_main_loop() {
     }
 }
 
+void Gui_Manager::close_dialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<DialogFrame*>(widget)) {
+            delete dialog;
+        }
+    }
+}
+
 void Gui_Manager::close_main_window() {
     close_work_windows();
+    // Dialogs still open when the loop ended (the exit question, deleting all data) go with the window.
+    close_dialogs();
     // Pages and dialogs left behind go now, while the windows they point to still exist.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main_window = nullptr;

@@ -226,6 +226,7 @@ private:
     // Sets `on_window_switch` for a change; false (and nothing done) while another change runs.
     bool begin_switch();
     void close_work_windows();
+    void close_dialogs();
     void build_root_tools(GuiRoot& new_root);
     void show_welcome_note();
     bool day_needs_exit_question() const;

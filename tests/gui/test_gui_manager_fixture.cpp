@@ -72,6 +72,7 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
 }
 
 GuiFixture::GuiFixture() {
+    QApplication::setQuitOnLastWindowClosed(false);
     install_gui_test_tables(dir.path());
     make_app();
     // A start that stops at the sign-up leaves the data facade built: the GUI tests need nothing more.
