@@ -229,6 +229,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     lbl_db_config = new MyLabel(new_db_frame, data_manager, data_manager.language_text("db_config"));
     lbl_db_config->setFont(bold_font);
     lbl_db_config->set_width_chars(35);
+    lbl_db_config->setAlignment(Qt::AlignCenter);
     form->addWidget(lbl_db_config, 0, Qt::AlignHCenter);
 
     auto* option_row = new MyFrame(new_db_frame, data_manager);
@@ -262,6 +263,8 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
         layout->addWidget(label);
         entry = new MyEntry(row, data_manager, "", 35);
         entry->setEchoMode(QLineEdit::Password);
+        // Without its ring an entry has the window's own colour and cannot be seen.
+        entry->set_highlight_thickness(1);
         layout->addWidget(entry);
         layout->addStretch(1);
         password_layout->addWidget(row);
@@ -358,6 +361,7 @@ void LoginWindow::create_sign_in_form(QWidget* parent) {
     lbl_sign_in_headline = new MyLabel(frame, data_manager, data_manager.language_text("password"));
     lbl_sign_in_headline->setFont(bold_font);
     lbl_sign_in_headline->set_width_chars(35);
+    lbl_sign_in_headline->setAlignment(Qt::AlignCenter);
     form->addWidget(lbl_sign_in_headline, 0, Qt::AlignHCenter);
     auto* row = new MyFrame(frame, data_manager);
     auto* layout = row_layout(row);
@@ -367,6 +371,7 @@ void LoginWindow::create_sign_in_form(QWidget* parent) {
     layout->addWidget(lbl_password_input);
     sign_in_entry = new MyEntry(row, data_manager, "", 35);
     sign_in_entry->setEchoMode(QLineEdit::Password);
+    sign_in_entry->set_highlight_thickness(1);
     QObject::connect(sign_in_entry, &QLineEdit::returnPressed, sign_in_entry, [this]() { sign_in(); });
     layout->addWidget(sign_in_entry);
     layout->addStretch(1);
