@@ -5,6 +5,8 @@
 #include "core/app.h"
 #include "core/qt_scheduler.h"
 #include "gui/gui_manager.h"
+#include "gui/qt_desktop_services.h"
+#include "gui/qt_image_factory.h"
 #include "gui/qt_message_box.h"
 #include "platform/linux_platform.h"
 #include "platform/system_time_source.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     OpenSslRandom random;
     LinuxPlatform platform;
     QtMessageBox message_box;
+    QtImageFactory image_factory;
+    QtDesktopServices desktop;
 
     AppServices services{
         time,
@@ -28,9 +32,9 @@ int main(int argc, char** argv) {
         random,
         platform,
         message_box,
-        nullptr,
-        nullptr,
-        [](App& app) { return std::make_unique<Gui_Manager>(app); },
+        &image_factory,
+        &desktop,
+        [](App& app) { return std::make_unique<Gui_Manager>(app, *app.get_data_manager()); },
         QDir::currentPath(),
         QApplication::applicationDirPath(),
     };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/clock.h"
 #include "core/data_tables.h"
 #include "core/scheduler.h"
 
@@ -140,14 +141,7 @@ private:
     std::optional<Scheduler::TimerId> refresh_id_;
 };
 
-// One logged correction of a capture row's clock.
-struct CorrectionEvent {
-    QDateTime timestamp;
-    QString kind;
-    QString sign;
-    QString abs_time;
-    QString unit;
-};
+// One logged correction of a capture row's clock: `CorrectionEvent` of the clock model.
 
 // The correction summary of a capture row: net minutes and each step; it closes 250 ticks of 10 ms
 // after the last step and then logs the net correction.

@@ -1,0 +1,68 @@
+#include "gui/window_main/case_frame_manager_mw.h"
+
+#include <QStackedLayout>
+
+#include "gui/gui_manager.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+
+namespace {
+
+// Keeps a page alive until the event loop is back: a page is often left from its own back button.
+class PageGrave : public QObject {
+public:
+    explicit PageGrave(std::unique_ptr<MainWindowPage> page) : page_(std::move(page)) {}
+
+private:
+    std::unique_ptr<MainWindowPage> page_;
+};
+
+}  // namespace
+
+CaseFrameManagerMW::CaseFrameManagerMW(QWidget* parent, App& app, Gui_Manager& gui_manager)
+    : MyFrame(parent, gui_manager.data_manager), main_app(app), gui(gui_manager) {
+    setObjectName("case_frame");
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    show_notebook_frame();
+}
+
+CaseFrameManagerMW::~CaseFrameManagerMW() = default;
+
+NotebookFrame* CaseFrameManagerMW::show_notebook_frame() {
+    if (notebook_frame == nullptr) {
+        notebook_frame = new NotebookFrame(*this, main_app, gui);
+        stack_->addWidget(notebook_frame);
+    }
+    stack_->setCurrentWidget(notebook_frame);
+    destroy_page();
+    return notebook_frame;
+}
+
+MainWindowPage* CaseFrameManagerMW::show_page(const QString& kind, std::unique_ptr<MainWindowPage> page) {
+    destroy_page();
+    page_ = std::move(page);
+    page_kind_ = kind;
+    stack_->addWidget(page_->page_frame());
+    stack_->setCurrentWidget(page_->page_frame());
+    return page_.get();
+}
+
+void CaseFrameManagerMW::destroy_page() {
+    if (!page_) {
+        return;
+    }
+    QWidget* frame = page_->page_frame();
+    stack_->removeWidget(frame);
+    frame->hide();
+    frame->deleteLater();
+    (new PageGrave(std::move(page_)))->deleteLater();
+    page_kind_.clear();
+}
+
+void CaseFrameManagerMW::refresh() {
+    refresh_style();
+    notebook_frame->refresh();
+    if (page_) {
+        page_->refresh();
+    }
+}

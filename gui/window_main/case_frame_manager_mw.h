@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "gui/style_classes/style_classes.h"
+
+class App;
+class Gui_Manager;
+class NotebookFrame;
+class QStackedLayout;
+
+// A page of the main window other than the notebook: the account, record and study-mode pages. Each
+// owns its frame, a child of the page switcher.
+class MainWindowPage {
+public:
+    virtual ~MainWindowPage() = default;
+    virtual QWidget* page_frame() const = 0;
+    virtual void refresh() = 0;
+};
+
+// The page area of the main window: the notebook page, kept for the whole run, or one other page,
+// built afresh each time it opens and destroyed when the user leaves it.
+class CaseFrameManagerMW : public MyFrame {
+    Q_OBJECT
+public:
+    CaseFrameManagerMW(QWidget* parent, App& main_app, Gui_Manager& gui);
+    ~CaseFrameManagerMW() override;
+
+    NotebookFrame* show_notebook_frame();
+    // Holds a freshly built page of the given kind ("account", "record", "study") in place of an earlier
+    // one of that kind, shows it and destroys any other page; returns it.
+    MainWindowPage* show_page(const QString& kind, std::unique_ptr<MainWindowPage> page);
+    // The page shown besides the notebook, if any.
+    MainWindowPage* current_page() const { return page_.get(); }
+    QString current_page_kind() const { return page_kind_; }
+    void refresh();
+
+    App& main_app;
+    Gui_Manager& gui;
+    NotebookFrame* notebook_frame = nullptr;
+
+private:
+    void destroy_page();
+
+    QStackedLayout* stack_ = nullptr;
+    std::unique_ptr<MainWindowPage> page_;
+    QString page_kind_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "core/data_tables.h"
+
+class App;
+class DataManager;
+class Gui_Manager;
+class GuiRoot;
+class MyFrame;
+class MainWindowStatus;
+class MainWindowReminder;
+class CaseFrameManagerMW;
+
+// What the user works in once signed in: a bordered frame holding the page area, the reminder area
+// and the status bar, from top to bottom.
+class MainWindow {
+public:
+    MainWindow(App& main_app, GuiRoot& root, Gui_Manager& gui);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    void create_main_frame();
+    void main_enter();
+    void main_leave();
+    void reset_window_pos();
+    void refresh();
+
+    App& main_app;
+    GuiRoot& root;
+    Gui_Manager& gui;
+    DataManager& data_manager;
+    TextTable style_dict;
+    TextTable language_dict;
+    MyFrame* main_frame = nullptr;
+    MainWindowStatus* status_frame = nullptr;
+    MainWindowReminder* reminder_frame = nullptr;
+    CaseFrameManagerMW* case_frame = nullptr;
+
+private:
+    std::unique_ptr<MainWindowStatus> status_frame_;
+    std::unique_ptr<MainWindowReminder> reminder_frame_;
+};

@@ -1,0 +1,59 @@
+#include "gui/window_main/page_main/notebook_tab.h"
+
+#include <QVBoxLayout>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "gui/gui_manager.h"
+#include "gui/style_classes/style_classes.h"
+
+NotebookTab::NotebookTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
+    : Scroll_Frame(app, gui_manager), gui(gui_manager), case_frame_manager(switcher), page_frame(frame) {}
+
+NotebookTab::~NotebookTab() = default;
+
+void NotebookTab::create_main_frame() {
+    auto* page_layout = new QVBoxLayout(page_frame);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    main_frame = new MyFrame(page_frame, data_manager);
+    page_layout->addWidget(main_frame);
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    head_frame = new MyFrame(main_frame, data_manager);
+    auto* head_layout = new QVBoxLayout(head_frame);
+    head_layout->setContentsMargins(10, 10, 10, 10);
+    head_label = new MyLabel(head_frame, data_manager, headline());
+    QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt() + 2);
+    font.setBold(true);
+    head_label->setFont(font);
+    head_layout->addWidget(head_label);
+    layout->addWidget(head_frame);
+
+    auto* body_container = new MyFrame(main_frame, data_manager);
+    layout->addWidget(body_container, 1);
+    (new QVBoxLayout(body_container))->setContentsMargins(0, 0, 0, 0);
+    body_frame = create_scroll_frame(body_container);
+    apply_colors();
+}
+
+void NotebookTab::apply_colors() {
+    head_frame->set_background_color(style_color(style_dict, "header_color_blue"));
+    head_label->set_background_color(style_color(style_dict, "header_color_blue"));
+    head_label->set_text_color(style_color(style_dict, "font_color_white"));
+}
+
+void NotebookTab::activate() { Scroll_Frame::activate(); }
+
+void NotebookTab::refresh() {
+    style_dict = data_manager.get_style_dict();
+    language_dict = data_manager.get_language_dict();
+    refresh_style_tree(main_frame);
+    refresh_scroll_frame();
+    head_label->setText(headline());
+    QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt() + 2);
+    font.setBold(true);
+    head_label->setFont(font);
+    apply_colors();
+}

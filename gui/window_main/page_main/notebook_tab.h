@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include "core/data_tables.h"
+#include "gui/scroll_frame.h"
+#include "gui/style_classes/style_classes.h"
+
+class App;
+class DataManager;
+class Gui_Manager;
+class CaseFrameManagerMW;
+class MyFrame;
+class MyLabel;
+
+// What every tab of the notebook shares: it is built into its page frame with the application object,
+// the GUI manager and the page switcher, shows a header band, takes the mouse wheel when activated and
+// re-reads its tables on refresh.
+class NotebookTab : public Scroll_Frame {
+public:
+    NotebookTab(MyFrame* page_frame, App& main_app, Gui_Manager& gui, CaseFrameManagerMW& case_frame_manager);
+    ~NotebookTab() override;
+    NotebookTab(const NotebookTab&) = delete;
+    NotebookTab& operator=(const NotebookTab&) = delete;
+
+    // Takes over the mouse wheel for the tab's area.
+    virtual void activate();
+    // Re-reads the style and language tables and sets colours and texts again.
+    virtual void refresh();
+
+    Gui_Manager& gui;
+    CaseFrameManagerMW& case_frame_manager;
+    MyFrame* page_frame = nullptr;
+    MyFrame* main_frame = nullptr;
+    MyFrame* head_frame = nullptr;
+    MyLabel* head_label = nullptr;
+    MyFrame* body_frame = nullptr;
+
+protected:
+    // Builds the frames; the subclass calls it from its constructor, when its headline is known.
+    void create_main_frame();
+    // The headline of the tab's header band in the current language.
+    virtual QString headline() const = 0;
+
+private:
+    void apply_colors();
+};
