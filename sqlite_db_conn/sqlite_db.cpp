@@ -1,31 +1,250 @@
 #include "sqlite_db_conn/sqlite_db.h"
 
+#include <openssl/crypto.h>
+#include <sqlite3.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include "core/app.h"
+#include "core/message_box.h"
+#include "core/random.h"
+#include "core/time_source.h"
+#include "sqlite_db_conn/container.h"
+#include "sqlite_db_conn/fernet.h"
+
+namespace {
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string reason = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw DbError("database: " + reason);
+    }
+}
+
+sqlite3* open_sqlite(const QString& file, int flags) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw DbError("database: cannot open " + file.toStdString() + ": " + reason);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+constexpr int kChunk = 1 << 16;
+
+}  // namespace
 
 SqlManager::SqlManager(App& app) : main_app(app) {}
-SqlManager::~SqlManager() = default;
+
+SqlManager::~SqlManager() {
+    if (db) {
+        sqlite3_close(db);
+    }
+    OPENSSL_cleanse(derived_key.data(), static_cast<size_t>(derived_key.size()));
+}
 
 void SqlManager::set_db_config(const QString& config, const QString& folder, const QString& base_name,
-                               const QString& ending, QByteArray, QByteArray salt) {
+                               const QString& ending, QByteArray db_password, QByteArray salt) {
+    if (depth > 0) {
+        throw DbError("database: configured during an operation");
+    }
+    if (db) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
     db_config = config;
     folder_name = folder;
     name = base_name;
     name_ending = ending;
-    db_salt = salt;
+    OPENSSL_cleanse(derived_key.data(), static_cast<size_t>(derived_key.size()));
+    derived_key.clear();
+    db_salt.clear();
+    write_pending = false;
+    if (is_encrypted()) {
+        db_salt = salt;
+        derived_key = fernet::derive_key(db_password, db_salt);
+    }
+    // Only the derived key is kept for the run.
+    OPENSSL_cleanse(db_password.data(), static_cast<size_t>(db_password.size()));
 }
+
 QString SqlManager::db_file_path() const { return main_app.path(folder_name + "/" + name + name_ending); }
+
 bool SqlManager::is_encrypted() const { return db_config != "database_unencrypted"; }
-QByteArray SqlManager::key_creation() const { return {}; }
-QByteArray SqlManager::encryption(const QByteArray&) const { return {}; }
-QByteArray SqlManager::decryption(const QByteArray&) const { throw DbError("not yet"); }
-sqlite3* SqlManager::new_db_conn() { throw DbError("not yet"); }
-sqlite3* SqlManager::open_db_conn() { throw DbError("not yet"); }
-void SqlManager::save_and_close_db(sqlite3*) {}
-void SqlManager::rollback_and_close_db(sqlite3*) {}
-void SqlManager::run_in_transaction(const std::function<void()>& operation) { operation(); }
-void SqlManager::begin(sqlite3*) {}
-void SqlManager::load_container() {}
-void SqlManager::write_container(sqlite3*) {}
-void SqlManager::close_plain() {}
+
+QByteArray SqlManager::key_creation() const { return fernet::key_text(derived_key); }
+
+QByteArray SqlManager::encryption(const QByteArray& plaintext) const {
+    qint64 now = main_app.time().now_utc().toSecsSinceEpoch();
+    return fernet::encrypt(derived_key, plaintext, now, main_app.random().bytes(16));
+}
+
+QByteArray SqlManager::decryption(const QByteArray& token) const {
+    std::optional<QByteArray> plaintext = fernet::decrypt(derived_key, token);
+    if (!plaintext) {
+        throw DbError("container: wrong password or damaged token");
+    }
+    return *plaintext;
+}
+
+void SqlManager::begin(sqlite3* conn) {
+    exec(conn, "BEGIN");
+    depth = 1;
+    changes_at_begin = sqlite3_total_changes64(conn);
+}
+
+sqlite3* SqlManager::new_db_conn() {
+    if (depth > 0) {
+        throw DbError("database: a new database during an operation");
+    }
+    if (!QDir().mkpath(main_app.path(folder_name))) {
+        main_app.message_box().show_info("Faild", "The database folder can not be created");
+    }
+    if (db) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (is_encrypted()) {
+        db = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        write_pending = true;
+    } else {
+        db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    }
+    try {
+        begin(db);
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+    return db;
+}
+
+sqlite3* SqlManager::open_db_conn() {
+    if (depth > 0) {
+        exec(db, "SAVEPOINT operation");
+        ++depth;
+        return db;
+    }
+    if (is_encrypted()) {
+        if (!db) {
+            load_container();
+        }
+    } else {
+        db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE);
+    }
+    try {
+        begin(db);
+    } catch (...) {
+        close_plain();
+        throw;
+    }
+    return db;
+}
+
+void SqlManager::load_container() {
+    QFile file(db_file_path());
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw DbError("container: cannot read " + db_file_path().toStdString());
+    }
+    QByteArray compressed = file.readAll();
+    file.close();
+    QByteArray token = container::gzip_decompress(compressed, max_inflated_size);
+    compressed = QByteArray();
+    QByteArray script = decryption(token);
+    token = QByteArray();
+    sqlite3* loaded = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        container::load_script(loaded, script);
+    } catch (...) {
+        sqlite3_close(loaded);
+        throw;
+    }
+    OPENSSL_cleanse(script.data(), static_cast<size_t>(script.size()));
+    db = loaded;
+}
+
+void SqlManager::write_container(sqlite3* conn) {
+    QByteArray script = container::dump_database(conn);
+    QByteArray compressed = container::gzip_compress(encryption(script));
+    OPENSSL_cleanse(script.data(), static_cast<size_t>(script.size()));
+    QSaveFile file(db_file_path());
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw DbError("container: cannot write " + db_file_path().toStdString());
+    }
+    qint64 written = 0;
+    while (written < compressed.size()) {
+        qint64 size = std::min<qint64>(kChunk, compressed.size() - written);
+        if (file.write(compressed.constData() + written, size) != size) {
+            file.cancelWriting();
+            throw DbError("container: cannot write " + db_file_path().toStdString());
+        }
+        written += size;
+        if (write_progress_hook && !write_progress_hook(written)) {
+            file.cancelWriting();
+            throw DbError("container: writing stopped");
+        }
+    }
+    if (!file.commit()) {
+        throw DbError("container: cannot replace " + db_file_path().toStdString());
+    }
+    ++file_writes;
+}
+
+void SqlManager::save_and_close_db(sqlite3* conn) {
+    if (depth <= 0 || conn != db) {
+        throw DbError("database: no operation to save");
+    }
+    if (depth > 1) {
+        exec(db, "RELEASE operation");
+        --depth;
+        return;
+    }
+    if (is_encrypted() && (write_pending || sqlite3_total_changes64(db) != changes_at_begin)) {
+        // Written before the commit: when writing fails, the caller's rollback keeps memory and file equal.
+        write_container(db);
+    }
+    exec(db, "COMMIT");
+    depth = 0;
+    write_pending = false;
+    close_plain();
+}
+
+void SqlManager::rollback_and_close_db(sqlite3* conn) noexcept {
+    if (depth <= 0 || conn != db) {
+        return;
+    }
+    if (depth > 1) {
+        sqlite3_exec(db, "ROLLBACK TO operation; RELEASE operation", nullptr, nullptr, nullptr);
+        --depth;
+        return;
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth = 0;
+    if (write_pending) {
+        // A new database that was never written: nothing of it is kept.
+        sqlite3_close(db);
+        db = nullptr;
+        write_pending = false;
+    }
+    close_plain();
+}
+
+void SqlManager::close_plain() {
+    if (!is_encrypted() && db && depth == 0) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+}
+
+void SqlManager::run_in_transaction(const std::function<void()>& operation) {
+    query([&](sqlite3*) { operation(); });
+}

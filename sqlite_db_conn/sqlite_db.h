@@ -59,7 +59,7 @@ public:
     // the operation then stays open for rollback_and_close_db.
     void save_and_close_db(sqlite3* conn);
     // Ends the operation begun by the matching open without keeping its changes.
-    void rollback_and_close_db(sqlite3* conn);
+    void rollback_and_close_db(sqlite3* conn) noexcept;
 
     // Runs `operation` as one logical operation: every query inside joins one transaction and the file
     // is written at most once. An exception undoes all of it and reaches the caller.
@@ -72,6 +72,8 @@ public:
     // Called with the number of bytes written so far while the file is written; returning false makes
     // the write fail there.
     std::function<bool(qint64)> write_progress_hook;
+    // The most a container may inflate to; a larger one counts as damaged.
+    qint64 max_inflated_size = qint64(1) << 29;
 
 protected:
     App& main_app;

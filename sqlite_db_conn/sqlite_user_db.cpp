@@ -1,56 +1,680 @@
 #include "sqlite_db_conn/sqlite_user_db.h"
 
-SqlUserDataManager::SqlUserDataManager(App& main_app) : SqlManager(main_app) {}
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <iostream>
 
-bool SqlUserDataManager::start_db(const QString&, const QString&, const QString&, const QString&, QByteArray,
-                                  QByteArray) {
-    return false;
+#include "core/app.h"
+#include "core/message_box.h"
+#include "core/time_source.h"
+#include "sqlite_db_conn/statement.h"
+
+namespace {
+
+constexpr const char* kEmptyMarker = " - ";
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS accounts (accountid INT PRIMARY KEY, account_kind INT, main_id INT, name TEXT, "
+    "description_text TEXT, project_label TEXT, order_label TEXT, process_label TEXT, response_code TEXT, "
+    "response_texts_main INT, response_texts TEXT, external_booking INT, status TEXT, group_name TEXT, "
+    "bookable INT, expiration_year INT, expiration_month INT, expiration_day INT, available_hours REAL)",
+    "CREATE TABLE IF NOT EXISTS passed_times (passedid INT PRIMARY KEY, accountid INT, year INT, month INT, "
+    "day INT, hours REAL, booked INT, response_text TEXT)",
+    "CREATE TABLE IF NOT EXISTS backup_current_times (backupid INT PRIMARY KEY, accountid INT, year INT, "
+    "month INT, day INT, hours REAL, booked INT, response_text TEXT)",
+    "CREATE TABLE IF NOT EXISTS groups (groupid INT PRIMARY KEY, fold_up_groups TEXT)",
+};
+
+// The columns of an account table, in the order read_account_row expects.
+constexpr const char* kAccountColumns =
+    "accountid, account_kind, main_id, name, description_text, project_label, order_label, process_label, "
+    "response_code, response_texts_main, response_texts, external_booking, status, group_name, bookable, "
+    "expiration_year, expiration_month, expiration_day, available_hours";
+
+AccountRecord read_account_record(const Statement& row) {
+    AccountRecord account;
+    account.account_id = row.integer(0);
+    account.account_kind = row.integer(1);
+    account.main_id = row.integer(2);
+    account.name = row.text(3);
+    account.description_text = row.text(4);
+    account.project_label = row.text(5);
+    account.order_label = row.text(6);
+    account.process_label = row.text(7);
+    account.response_code = row.text(8);
+    account.response_texts_main = row.integer(9);
+    account.response_texts = row.text(10);
+    account.external_booking = row.integer(11);
+    account.status = row.text(12);
+    account.group = row.text(13);
+    account.bookable = row.integer(14);
+    account.date_expiration = QDate(row.integer(15), row.integer(16), row.integer(17));
+    account.available_hours = row.real(18);
+    return account;
 }
-bool SqlUserDataManager::create_db(const QString&, const QString&, const QString&, const QString&, QByteArray,
-                                   QByteArray) {
-    return false;
+
+AccountTableRow read_account_row(const Statement& row) {
+    AccountTableRow account;
+    account.accountid = row.integer(0);
+    account.account_kind = row.integer(1);
+    account.main_id = row.integer(2);
+    account.name = row.cell(3);
+    account.description_text = row.cell(4);
+    account.project_label = row.cell(5);
+    account.order_label = row.cell(6);
+    account.process_label = row.cell(7);
+    account.response_code = row.cell(8);
+    account.response_texts_main = row.integer(9);
+    account.response_texts = row.cell(10);
+    account.external_booking = row.integer(11);
+    account.status = row.cell(12);
+    account.group_name = row.cell(13);
+    account.bookable = row.integer(14);
+    account.date_expiration = QDate(row.integer(15), row.integer(16), row.integer(17));
+    account.available_hours = row.real(18);
+    return account;
 }
-void SqlUserDataManager::update_1_11_0() {}
-bool SqlUserDataManager::add_account(const AccountRecord&) { return true; }
-bool SqlUserDataManager::update_main_account_name(int, const QString&) { return true; }
-bool SqlUserDataManager::update_main_account(const AccountRecord&) { return true; }
-bool SqlUserDataManager::update_linked_sub_account(int, const AccountRecord&) { return true; }
-bool SqlUserDataManager::update_sub_account(const AccountRecord&) { return true; }
-int SqlUserDataManager::get_new_accountid() { return 0; }
-QMap<int, QString> SqlUserDataManager::get_namedict_by_accountid_list(const QList<int>&) { return {}; }
-QStringList SqlUserDataManager::get_account_name_list(const QString&, int) { return {}; }
-QList<int> SqlUserDataManager::get_open_main_accounts() { return {}; }
-QList<int> SqlUserDataManager::get_sub_accounts(int) { return {}; }
-AccountRecord SqlUserDataManager::get_account_details(int) { return {}; }
-std::optional<AccountTable> SqlUserDataManager::get_accounts_by_search_input(const QString&, const QString&) {
-    return std::nullopt;
+
+AccountTable read_account_table(Statement& rows) {
+    AccountTable table;
+    while (rows.next()) {
+        table.append(read_account_row(rows));
+    }
+    return table;
 }
-AccountTable SqlUserDataManager::get_accounts_by_main_id(const QList<int>&) { return {}; }
-QStringList SqlUserDataManager::get_all_account_groups() { return {}; }
-QStringList SqlUserDataManager::get_all_active_account_groups() { return {}; }
-AccountTable SqlUserDataManager::get_accounts_df() { return {}; }
-void SqlUserDataManager::account_set_response_texts(int, int, const QString&) {}
-void SqlUserDataManager::account_set_open(int) {}
-void SqlUserDataManager::account_set_closed(int) {}
-void SqlUserDataManager::account_set_group_name(const QString&, const QString&) {}
-void SqlUserDataManager::account_set_available_hours(int, double) {}
-void SqlUserDataManager::delete_account_by_id(int) {}
-bool SqlUserDataManager::add_passed_times(const PassedTimeRecord&) { return true; }
-int SqlUserDataManager::get_new_passedid() { return 0; }
-double SqlUserDataManager::check_unbooked_hours(bool) { return 0; }
-RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool, const QString&) { return {}; }
-void SqlUserDataManager::set_unbooked_accound_time_sum_booked(int, const QString&) {}
-void SqlUserDataManager::set_unbooked_time_booked(int) {}
-void SqlUserDataManager::update_passed_times(const PassedTimeRecord&) {}
-void SqlUserDataManager::change_record_date(int, int, int, int) {}
-void SqlUserDataManager::change_record_account_id(int, int) {}
-void SqlUserDataManager::delete_passed_time_by_passed_id(int) {}
-void SqlUserDataManager::delete_passed_time_by_account_id(int) {}
-void SqlUserDataManager::simplify_passed_times() {}
-bool SqlUserDataManager::add_backup(const BackupRecord&) { return true; }
-int SqlUserDataManager::get_new_backupid() { return 0; }
-QList<int> SqlUserDataManager::get_backup_account_id_list() { return {}; }
-std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int) { return std::nullopt; }
-void SqlUserDataManager::delete_backup() {}
-void SqlUserDataManager::groups_set_fold_up_list(const QStringList&) {}
-QStringList SqlUserDataManager::groups_get_fold_up_list() { return {QString()}; }
+
+QStringList read_texts(Statement& rows) {
+    QStringList texts;
+    while (rows.next()) {
+        texts.append(rows.text(0));
+    }
+    return texts;
+}
+
+QList<int> read_ids(Statement& rows) {
+    QList<int> ids;
+    while (rows.next()) {
+        ids.append(rows.integer(0));
+    }
+    return ids;
+}
+
+// The next id by the rule of every table: the highest one plus 1, or 0 for an empty table.
+int next_id(sqlite3* conn, const char* sql) {
+    Statement max(conn, sql);
+    max.next();
+    return max.is_null(0) ? 0 : max.integer(0) + 1;
+}
+
+// The current and the previous calendar month as (year, month) pairs, bound as four parameters.
+struct Window {
+    int year;
+    int month;
+    int previous_year;
+    int previous_month;
+};
+
+Window two_month_window(const QDate& today) {
+    QDate previous = today.addMonths(-1);
+    return {today.year(), today.month(), previous.year(), previous.month()};
+}
+
+}  // namespace
+
+SqlUserDataManager::SqlUserDataManager(App& app) : SqlManager(app) {}
+
+// --- start-up and creation ----------------------------------------------------------------------------
+
+bool SqlUserDataManager::start_db(const QString& db_config, const QString& folder_name, const QString& name,
+                                  const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
+    try {
+        set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
+        std::cout << "start_db" << std::endl;
+        get_new_accountid();
+    } catch (...) {
+        return false;
+    }
+    if (main_app.get_version_update() &&
+        App::check_for_update_to_version_str(main_app.get_start_version(), "1.11.0")) {
+        try {
+            update_1_11_0();
+        } catch (...) {
+            main_app.message_box().show_info("Tidrello", "sql_updates_failed");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqlUserDataManager::create_db(const QString& db_config, const QString& folder_name, const QString& name,
+                                   const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
+    try {
+        set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
+    } catch (...) {
+        return false;
+    }
+    if (QFileInfo::exists(db_file_path())) {
+        return false;
+    }
+    try {
+        sqlite3* conn = new_db_conn();
+        try {
+            for (const char* table : kSchema) {
+                Statement(conn, table).run();
+            }
+            Statement(conn, "INSERT INTO groups VALUES (?, ?)", 1, "").run();
+            // The default account joins the same transaction: a database without it is never written.
+            if (get_new_accountid() == 0) {
+                AccountRecord default_account;
+                default_account.name = "Without allocation";
+                add_account(default_account);
+            }
+            save_and_close_db(conn);
+        } catch (...) {
+            rollback_and_close_db(conn);
+            throw;
+        }
+    } catch (...) {
+        // An empty file left behind would block every later sign-up.
+        if (!is_encrypted()) {
+            QFile::remove(db_file_path());
+        }
+        return false;
+    }
+    return true;
+}
+
+void SqlUserDataManager::update_1_11_0() {
+    query([](sqlite3* conn) {
+        for (const char* sql : {"UPDATE passed_times SET response_text = ? WHERE TRIM(response_text) = ?",
+                                "UPDATE backup_current_times SET response_text = ? WHERE TRIM(response_text) = ?"}) {
+            Statement(conn, sql, kEmptyMarker, "").run();
+            Statement(conn, sql, kEmptyMarker, "-").run();
+        }
+    });
+    std::cout << "sql_update_1_11_0" << std::endl;
+}
+
+// --- accounts --------------------------------------------------------------------------------------
+
+bool SqlUserDataManager::add_account(const AccountRecord& a) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "INSERT INTO accounts VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  a.account_id, a.account_kind, a.main_id, a.name, a.description_text, a.project_label,
+                  a.order_label, a.process_label, a.response_code, a.response_texts_main, a.response_texts,
+                  a.external_booking, a.status, a.group, a.bookable, a.date_expiration.year(),
+                  a.date_expiration.month(), a.date_expiration.day(), a.available_hours)
+            .run();
+    });
+    return true;
+}
+
+bool SqlUserDataManager::update_main_account_name(int account_id, const QString& name) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE accounts SET name = ? WHERE accountid = ?", name, account_id).run();
+    });
+    return true;
+}
+
+bool SqlUserDataManager::update_main_account(const AccountRecord& a) {
+    query([&](sqlite3* conn) {
+        Statement(conn,
+                  "UPDATE accounts SET name = ?, description_text = ?, project_label = ?, order_label = ?, "
+                  "process_label = ?, response_code = ?, response_texts_main = ?, response_texts = ?, "
+                  "external_booking = ?, bookable = ?, group_name = ?, expiration_year = ?, "
+                  "expiration_month = ?, expiration_day = ?, available_hours = ? WHERE accountid = ?",
+                  a.name, a.description_text, a.project_label, a.order_label, a.process_label, a.response_code,
+                  a.response_texts_main, a.response_texts, a.external_booking, a.bookable, a.group,
+                  a.date_expiration.year(), a.date_expiration.month(), a.date_expiration.day(),
+                  a.available_hours, a.account_id)
+            .run();
+    });
+    return true;
+}
+
+bool SqlUserDataManager::update_linked_sub_account(int sub_account_id, const AccountRecord& main) {
+    query([&](sqlite3* conn) {
+        Statement(conn,
+                  "UPDATE accounts SET project_label = ?, order_label = ?, process_label = ?, response_code = ?, "
+                  "external_booking = ?, bookable = ?, group_name = ?, expiration_year = ?, "
+                  "expiration_month = ?, expiration_day = ?, available_hours = ? WHERE accountid = ?",
+                  main.project_label, main.order_label, main.process_label, main.response_code,
+                  main.external_booking, main.bookable, main.group, main.date_expiration.year(),
+                  main.date_expiration.month(), main.date_expiration.day(), main.available_hours, sub_account_id)
+            .run();
+        if (main.bookable == 0) {
+            Statement(conn, "UPDATE accounts SET response_texts_main = 1 WHERE accountid = ?", sub_account_id).run();
+        }
+        Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ? AND response_texts_main = 1",
+                  main.response_texts, sub_account_id)
+            .run();
+    });
+    return true;
+}
+
+bool SqlUserDataManager::update_sub_account(const AccountRecord& a) {
+    query([&](sqlite3* conn) {
+        Statement(conn,
+                  "UPDATE accounts SET name = ?, description_text = ?, response_texts_main = ?, response_texts = ? "
+                  "WHERE accountid = ?",
+                  a.name, a.description_text, a.response_texts_main, a.response_texts, a.account_id)
+            .run();
+    });
+    return true;
+}
+
+int SqlUserDataManager::get_new_accountid() {
+    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(accountid) FROM accounts"); });
+}
+
+QMap<int, QString> SqlUserDataManager::get_namedict_by_accountid_list(const QList<int>& account_ids) {
+    return query([&](sqlite3* conn) {
+        QMap<int, QString> names;
+        for (int id : account_ids) {
+            Statement row(conn, "SELECT name FROM accounts WHERE accountid = ?", id);
+            if (!row.next()) {
+                throw DbError("database: no account " + std::to_string(id));
+            }
+            names.insert(id, row.text(0));
+        }
+        return names;
+    });
+}
+
+QStringList SqlUserDataManager::get_account_name_list(const QString& kind, int main_account_id) {
+    return query([&](sqlite3* conn) {
+        if (kind == "main") {
+            Statement rows(conn, "SELECT name FROM accounts WHERE account_kind = 1 ORDER BY rowid");
+            return read_texts(rows);
+        }
+        if (kind == "sub") {
+            Statement rows(conn, "SELECT name FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
+                           main_account_id);
+            return read_texts(rows);
+        }
+        Statement rows(conn, "SELECT name FROM accounts ORDER BY rowid");
+        return read_texts(rows);
+    });
+}
+
+QList<int> SqlUserDataManager::get_open_main_accounts() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn,
+                       "SELECT accountid FROM accounts WHERE account_kind = 1 AND status IN (?, ?) ORDER BY rowid",
+                       "open", "current");
+        return read_ids(rows);
+    });
+}
+
+QList<int> SqlUserDataManager::get_sub_accounts(int main_account_id) {
+    return query([&](sqlite3* conn) {
+        Statement rows(conn, "SELECT accountid FROM accounts WHERE account_kind = 0 AND main_id = ? ORDER BY rowid",
+                       main_account_id);
+        return read_ids(rows);
+    });
+}
+
+AccountRecord SqlUserDataManager::get_account_details(int account_id) {
+    return query([&](sqlite3* conn) {
+        Statement row(conn, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE accountid = ?").c_str(),
+                      account_id);
+        if (!row.next()) {
+            throw DbError("database: no account " + std::to_string(account_id));
+        }
+        AccountRecord account = read_account_record(row);
+        Statement sum(conn, "SELECT TOTAL(hours) FROM passed_times WHERE accountid = ?", account_id);
+        sum.next();
+        account.sum_passed_times = sum.real(0);
+        if (account.account_kind == 0) {
+            Statement main(conn, "SELECT name FROM accounts WHERE accountid = ?", account.main_id);
+            account.main_name = main.next() ? main.text(0) : QString();
+        }
+        return account;
+    });
+}
+
+std::optional<AccountTable> SqlUserDataManager::get_accounts_by_search_input(const QString& search_mode,
+                                                                             const QString& search_text) {
+    // Each mode's condition; the search text is always the one parameter, unused by some modes.
+    static const QMap<QString, QString> conditions = {
+        {"open", "status != 'closed'"},
+        {"closed", "status = 'closed'"},
+        {"bookable", "bookable = 1"},
+        {"not_bookable", "bookable = 0"},
+        {"external_booking", "external_booking = 1"},
+        {"all", "1"},
+        {"name", "name LIKE '%' || ?1 || '%'"},
+        {"project_label", "project_label LIKE '%' || ?1 || '%'"},
+        {"order_label", "order_label LIKE '%' || ?1 || '%'"},
+        {"process_label", "process_label LIKE '%' || ?1 || '%'"},
+        {"response_code", "response_code LIKE '%' || ?1 || '%'"},
+        {"response_texts", "response_texts LIKE '%' || ?1 || '%'"},
+    };
+    QString condition;
+    if (search_mode == "group_name") {
+        condition = search_text.isEmpty() ? "group_name = ' - '"
+                                          : "group_name LIKE '%' || ?1 || '%' AND group_name != ' - '";
+    } else if (conditions.contains(search_mode)) {
+        condition = conditions.value(search_mode);
+    } else {
+        return std::nullopt;
+    }
+    return query([&](sqlite3* conn) {
+        QByteArray sql =
+            (QString("SELECT ") + kAccountColumns + " FROM accounts WHERE " + condition + " ORDER BY rowid").toUtf8();
+        Statement rows(conn, sql.constData());
+        if (condition.contains("?1")) {
+            rows.bind(1, search_text);
+        }
+        return read_account_table(rows);
+    });
+}
+
+AccountTable SqlUserDataManager::get_accounts_by_main_id(const QList<int>& main_ids) {
+    return query([&](sqlite3* conn) {
+        std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE main_id IN (";
+        for (qsizetype i = 0; i < main_ids.size(); ++i) {
+            sql += i ? ", ?" : "?";
+        }
+        sql += ") ORDER BY rowid";
+        Statement rows(conn, sql.c_str());
+        for (qsizetype i = 0; i < main_ids.size(); ++i) {
+            rows.bind(static_cast<int>(i + 1), main_ids[i]);
+        }
+        return read_account_table(rows);
+    });
+}
+
+QStringList SqlUserDataManager::get_all_account_groups() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, "SELECT group_name FROM accounts ORDER BY rowid");
+        return read_texts(rows);
+    });
+}
+
+QStringList SqlUserDataManager::get_all_active_account_groups() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, "SELECT group_name FROM accounts WHERE status != ? ORDER BY rowid", "closed");
+        return read_texts(rows);
+    });
+}
+
+AccountTable SqlUserDataManager::get_accounts_df() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, (std::string("SELECT ") + kAccountColumns + " FROM accounts ORDER BY rowid").c_str());
+        return read_account_table(rows);
+    });
+}
+
+void SqlUserDataManager::account_set_response_texts(int flag, int account_id, const QString& response_texts) {
+    query([&](sqlite3* conn) {
+        if (flag == 1) {
+            Statement(conn, "UPDATE accounts SET response_texts = ? WHERE main_id = ? AND response_texts_main = 1",
+                      response_texts, account_id)
+                .run();
+        } else {
+            Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ?", response_texts, account_id)
+                .run();
+        }
+    });
+}
+
+void SqlUserDataManager::account_set_open(int account_id) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "open", account_id).run();
+    });
+}
+
+void SqlUserDataManager::account_set_closed(int account_id) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "closed", account_id).run();
+    });
+}
+
+void SqlUserDataManager::account_set_group_name(const QString& old_name, const QString& new_name) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE accounts SET group_name = ? WHERE group_name = ?", new_name, old_name).run();
+    });
+}
+
+void SqlUserDataManager::account_set_available_hours(int account_id, double hours) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE accounts SET available_hours = ? WHERE accountid = ?", hours, account_id).run();
+    });
+}
+
+void SqlUserDataManager::delete_account_by_id(int account_id) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "DELETE FROM accounts WHERE accountid = ?", account_id).run();
+        // Its id may be handed out again; its crash backup must not credit the next account of that id.
+        Statement(conn, "DELETE FROM backup_current_times WHERE accountid = ?", account_id).run();
+    });
+}
+
+// --- records ---------------------------------------------------------------------------------------
+
+bool SqlUserDataManager::add_passed_times(const PassedTimeRecord& r) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "INSERT INTO passed_times VALUES (?, ?, ?, ?, ?, ?, ?, ?)", r.passed_id, r.account_id, r.year,
+                  r.month, r.day, r.hours, r.booked, r.response_text)
+            .run();
+    });
+    return true;
+}
+
+int SqlUserDataManager::get_new_passedid() {
+    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(passedid) FROM passed_times"); });
+}
+
+double SqlUserDataManager::check_unbooked_hours(bool limit) {
+    Window w = two_month_window(main_app.time().now_local().date());
+    return query([&](sqlite3* conn) {
+        Statement sum(conn,
+                      "SELECT TOTAL(p.hours) FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
+                      "WHERE p.booked = 0 AND a.bookable = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
+                      "OR (p.year = ?4 AND p.month = ?5))",
+                      limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month);
+        sum.next();
+        return sum.real(0);
+    });
+}
+
+RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const QString& booking_status) {
+    Window w = two_month_window(main_app.time().now_local().date());
+    int unbooked = limit && booking_status == "unbooked" ? 1 : 0;
+    return query([&](sqlite3* conn) {
+        Statement rows(conn,
+                       "SELECT a.expiration_year, a.expiration_month, a.expiration_day, p.year, p.month, p.day, "
+                       "p.passedid, p.accountid, p.hours, p.booked, p.response_text, a.account_kind, a.main_id, "
+                       "a.name, a.description_text, a.project_label, a.order_label, a.process_label, "
+                       "a.response_code, a.response_texts_main, a.response_texts, a.external_booking, a.status, "
+                       "a.group_name, a.bookable, a.available_hours "
+                       "FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
+                       "WHERE (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5)) "
+                       "AND (?6 = 0 OR (p.booked = 0 AND a.bookable = 1)) ORDER BY p.rowid",
+                       limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked);
+        RecordTable table;
+        while (rows.next()) {
+            RecordTableRow r;
+            r.date_expiration = QDate(rows.integer(0), rows.integer(1), rows.integer(2));
+            r.date_record = QDate(rows.integer(3), rows.integer(4), rows.integer(5));
+            r.passedid = rows.integer(6);
+            r.accountid = rows.integer(7);
+            r.hours = rows.real(8);
+            r.booked = rows.integer(9);
+            r.response_text = rows.cell(10);
+            r.account_kind = rows.integer(11);
+            r.main_id = rows.integer(12);
+            r.name = rows.cell(13);
+            r.description_text = rows.cell(14);
+            r.project_label = rows.cell(15);
+            r.order_label = rows.cell(16);
+            r.process_label = rows.cell(17);
+            r.response_code = rows.cell(18);
+            r.response_texts_main = rows.integer(19);
+            r.response_texts = rows.cell(20);
+            r.external_booking = rows.integer(21);
+            r.status = rows.cell(22);
+            r.group_name = rows.cell(23);
+            r.bookable = rows.integer(24);
+            r.available_hours = rows.real(25);
+            table.append(r);
+        }
+        return table;
+    });
+}
+
+void SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text) {
+    query([&](sqlite3* conn) {
+        if (!response_text.trimmed().isEmpty()) {
+            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE accountid = ? AND response_text = ?", account_id,
+                      response_text)
+                .run();
+            return;
+        }
+        // The views show every blank stored text as the empty text; booking that row books all of them.
+        Statement rows(conn, "SELECT rowid, response_text FROM passed_times WHERE accountid = ?", account_id);
+        QList<qint64> blank;
+        while (rows.next()) {
+            if (rows.text(1).trimmed().isEmpty()) {
+                blank.append(rows.integer64(0));
+            }
+        }
+        for (qint64 rowid : blank) {
+            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE rowid = ?", rowid).run();
+        }
+    });
+}
+
+void SqlUserDataManager::set_unbooked_time_booked(int passed_id) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
+    });
+}
+
+void SqlUserDataManager::update_passed_times(const PassedTimeRecord& r) {
+    query([&](sqlite3* conn) {
+        Statement(conn,
+                  "UPDATE passed_times SET accountid = ?, year = ?, month = ?, day = ?, hours = ?, booked = ?, "
+                  "response_text = ? WHERE passedid = ?",
+                  r.account_id, r.year, r.month, r.day, r.hours, r.booked, r.response_text, r.passed_id)
+            .run();
+    });
+}
+
+void SqlUserDataManager::change_record_date(int passed_id, int year, int month, int day) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year, month, day,
+                  passed_id)
+            .run();
+    });
+}
+
+void SqlUserDataManager::change_record_account_id(int new_account_id, int old_account_id) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id, old_account_id)
+            .run();
+    });
+}
+
+void SqlUserDataManager::delete_passed_time_by_passed_id(int passed_id) {
+    query([&](sqlite3* conn) { Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run(); });
+}
+
+void SqlUserDataManager::delete_passed_time_by_account_id(int account_id) {
+    query([&](sqlite3* conn) { Statement(conn, "DELETE FROM passed_times WHERE accountid = ?", account_id).run(); });
+}
+
+void SqlUserDataManager::simplify_passed_times() {
+    Window w = two_month_window(main_app.time().now_local().date());
+    query([&](sqlite3* conn) {
+        // ?1..?4: the window; every statement below works only on the records outside it.
+        const char* outside = "NOT ((year = ?1 AND month = ?2) OR (year = ?3 AND month = ?4))";
+        auto sql = [&](const char* head, const char* tail = "") {
+            return QByteArray(head) + outside + tail;
+        };
+        Statement pending(conn, sql("SELECT count(*) FROM passed_times WHERE day != 1 AND ").constData(), w.year,
+                          w.month, w.previous_year, w.previous_month);
+        pending.next();
+        if (pending.integer(0) == 0) {
+            return;
+        }
+        // A group's representative is its record stored first; it takes the group's sum.
+        const char* groups =
+            " GROUP BY accountid, response_text, month, year, booked";
+        Statement(conn,
+                  (QByteArray("UPDATE passed_times SET hours = g.total FROM (SELECT MIN(rowid) AS first, "
+                              "SUM(hours) AS total FROM passed_times WHERE ") +
+                   outside + groups + ") AS g WHERE passed_times.rowid = g.first")
+                      .constData(),
+                  w.year, w.month, w.previous_year, w.previous_month)
+            .run();
+        Statement(conn,
+                  (sql("DELETE FROM passed_times WHERE ",
+                       " AND rowid NOT IN (SELECT MIN(rowid) FROM passed_times WHERE ") +
+                   outside + groups + ")")
+                      .constData(),
+                  w.year, w.month, w.previous_year, w.previous_month)
+            .run();
+        Statement(conn, sql("UPDATE passed_times SET day = 1 WHERE ").constData(), w.year, w.month, w.previous_year,
+                  w.previous_month)
+            .run();
+    });
+}
+
+// --- crash-backup rows --------------------------------------------------------------------------------
+
+bool SqlUserDataManager::add_backup(const BackupRecord& b) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "INSERT INTO backup_current_times VALUES (?, ?, ?, ?, ?, ?, ?, ?)", b.backup_id,
+                  b.account_id, b.year, b.month, b.day, b.hours, b.booked, b.response_text)
+            .run();
+    });
+    return true;
+}
+
+int SqlUserDataManager::get_new_backupid() {
+    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(backupid) FROM backup_current_times"); });
+}
+
+QList<int> SqlUserDataManager::get_backup_account_id_list() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, "SELECT accountid FROM backup_current_times ORDER BY rowid");
+        return read_ids(rows);
+    });
+}
+
+std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int account_id) {
+    return query([&](sqlite3* conn) -> std::optional<BackupRecord> {
+        Statement row(conn,
+                      "SELECT backupid, accountid, year, month, day, hours, booked, response_text "
+                      "FROM backup_current_times WHERE accountid = ? ORDER BY rowid LIMIT 1",
+                      account_id);
+        if (!row.next()) {
+            return std::nullopt;
+        }
+        return BackupRecord{row.integer(0), row.integer(1), row.integer(2), row.integer(3),
+                            row.integer(4), row.real(5),    row.integer(6), row.text(7)};
+    });
+}
+
+void SqlUserDataManager::delete_backup() {
+    query([](sqlite3* conn) { Statement(conn, "DELETE FROM backup_current_times").run(); });
+}
+
+// --- folded groups --------------------------------------------------------------------------------
+
+void SqlUserDataManager::groups_set_fold_up_list(const QStringList& group_names) {
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE groups SET fold_up_groups = ? WHERE groupid = 1", group_names.join(",")).run();
+    });
+}
+
+QStringList SqlUserDataManager::groups_get_fold_up_list() {
+    return query([](sqlite3* conn) {
+        Statement row(conn, "SELECT fold_up_groups FROM groups WHERE groupid = 1");
+        QString text = row.next() ? row.text(0) : QString();
+        return text.split(',');
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+// The Fernet token format: version 0x80, creation time, IV, AES-128-CBC ciphertext, HMAC-SHA256; the
+// token travels as base64url text with padding.
+namespace fernet {
+
+// PBKDF2-HMAC-SHA256, 1024 iterations, 32 bytes: the raw key (16 signing bytes, 16 encryption bytes).
+QByteArray derive_key(const QByteArray& password, const QByteArray& salt);
+
+// The key text: base64url of the raw key with padding (44 characters), and back. No value when the
+// text is not a key.
+QByteArray key_text(const QByteArray& raw_key);
+std::optional<QByteArray> raw_key(const QByteArray& key_text);
+
+// The token text of `plaintext` under the raw key, stamped with `unix_seconds` and `iv` (16 bytes).
+QByteArray encrypt(const QByteArray& raw_key, const QByteArray& plaintext, qint64 unix_seconds,
+                   const QByteArray& iv);
+
+// The plaintext of a token text, or no value when the token is damaged or made under another key. The
+// checks run in this order: base64url, version, length, HMAC (constant time), block size, padding. The
+// creation time is not checked.
+std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& token);
+
+}  // namespace fernet
