@@ -125,7 +125,8 @@ bool copy_folder_entries(const QString& source, const QString& destination, bool
 
 }  // namespace
 
-bool App::copytree(const QString& source, const QString& destination, bool symlinks, const QString& skip_name) {
+bool App::copytree(const QString& source, const QString& destination, bool symlinks,
+                   const QString& skip_name) {
     if (!QFileInfo(source).isDir() || paths_overlap(source, destination)) {
         return false;
     }
@@ -184,8 +185,8 @@ std::pair<bool, QString> App::sign_up_process() {
         return {false, "can't create database"};
     }
 
-    bool created = data_manager->get_user_db().create_db(config, kDbFolder, kDbName,
-                                                         db_name_ending_dict.value(config), std::move(password));
+    bool created = data_manager->get_user_db().create_db(
+        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
     wipe(password);
     if (!created) {
         return {false, "can't create database"};
@@ -222,7 +223,8 @@ std::pair<bool, QString> App::import_earlier_installation() {
 
     bool ok = copy_file_replacing(login_source, path("login.json"));
     ok = ok && copytree(database_source, path(kDbFolder), false, "previous version");
-    ok = ok && QDir().mkpath(path("json")) && copy_file_replacing(settings_source, path("json/settings.json"));
+    ok =
+        ok && QDir().mkpath(path("json")) && copy_file_replacing(settings_source, path("json/settings.json"));
     if (!ok) {
         // Without its login file a half-copied installation is a fresh sign-up at the next start.
         QFile::remove(path("login.json"));
@@ -273,8 +275,8 @@ std::pair<bool, QString> App::sign_in_process() {
         wipe(sign_in_password);
     }
 
-    bool opened = data_manager->get_user_db().start_db(config, kDbFolder, kDbName, db_name_ending_dict.value(config),
-                                                       std::move(password));
+    bool opened = data_manager->get_user_db().start_db(
+        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
     wipe(password);
     if (!opened) {
         return {false, "no db access"};

@@ -7,7 +7,7 @@ class SqlUserDataManager;
 
 // The data facade through which every window reaches its data.
 class DataManager {
-public:
+  public:
     explicit DataManager(App& app);
     ~DataManager();
     void start_data_management();
@@ -15,7 +15,7 @@ public:
     // The user database, created with the facade and kept for the run.
     SqlUserDataManager& get_user_db() { return *user_db; }
 
-private:
+  private:
     App& app_;
     std::unique_ptr<SqlUserDataManager> user_db;
 };

@@ -120,12 +120,12 @@ RecordViews::RecordViews(SqlUserDataManager& db) : user_db(db) {}
 
 AccountRecord RecordViews::create_time_account_dict(const QString& name, const QString& description_text,
                                                     const QString& project_label, const QString& order_label,
-                                                    const QString& process_label, const QString& response_code,
-                                                    int response_texts_main, const QString& response_texts,
-                                                    int external_booking, int account_kind, int main_id,
-                                                    const QString& group, int bookable,
-                                                    const QDate& date_expiration, double available_hours,
-                                                    const QString& status) {
+                                                    const QString& process_label,
+                                                    const QString& response_code, int response_texts_main,
+                                                    const QString& response_texts, int external_booking,
+                                                    int account_kind, int main_id, const QString& group,
+                                                    int bookable, const QDate& date_expiration,
+                                                    double available_hours, const QString& status) {
     AccountRecord account;
     account.account_id = user_db.get_new_accountid();
     account.account_kind = account_kind;
@@ -149,7 +149,9 @@ AccountRecord RecordViews::create_time_account_dict(const QString& name, const Q
     return account;
 }
 
-void RecordViews::add_time_account_dict_to_user_db(const AccountRecord& account) { user_db.add_account(account); }
+void RecordViews::add_time_account_dict_to_user_db(const AccountRecord& account) {
+    user_db.add_account(account);
+}
 
 AccountRecord RecordViews::get_account_dict_by_account_id(int account_id) {
     return user_db.get_account_details(account_id);
@@ -186,7 +188,8 @@ QList<AccountListEntry> RecordViews::create_account_dict_list_group_list(const A
                                                    : user_db.get_namedict_by_accountid_list(main_ids));
 }
 
-QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts, const QMap<int, QString>& main_names) {
+QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts,
+                                                const QMap<int, QString>& main_names) {
     QList<AccountListEntry> list;
     list.reserve(accounts.size());
     for (const AccountTableRow& row : accounts) {
@@ -212,9 +215,9 @@ QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts, co
         list.append(entry);
     }
     std::stable_sort(list.begin(), list.end(), [](const AccountListEntry& a, const AccountListEntry& b) {
-        for (auto [x, y] : {std::pair{&a.group, &b.group}, std::pair{&a.project_label, &b.project_label},
-                            std::pair{&a.order_label, &b.order_label},
-                            std::pair{&a.process_label, &b.process_label}}) {
+        for (auto [x, y] :
+             {std::pair{&a.group, &b.group}, std::pair{&a.project_label, &b.project_label},
+              std::pair{&a.order_label, &b.order_label}, std::pair{&a.process_label, &b.process_label}}) {
             if (int c = view_text::compare(*x, *y); c != 0) {
                 return c < 0;
             }
@@ -284,7 +287,8 @@ void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
     });
 }
 
-// --- booking -------------------------------------------------------------------------------------------------
+// --- booking
+// -------------------------------------------------------------------------------------------------
 
 double RecordViews::check_unbooked_hours() { return user_db.check_unbooked_hours(true); }
 
@@ -348,7 +352,8 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
     return rows;
 }
 
-QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records, const QMap<int, QString>& main_names) {
+QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records,
+                                                   const QMap<int, QString>& main_names) {
     QMap<int, QMap<int, QList<qsizetype>>> by_main_and_account;
     for (qsizetype i = 0; i < records.size(); ++i) {
         by_main_and_account[records[i].main_id][records[i].accountid].append(i);
@@ -375,53 +380,45 @@ QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records, c
 }
 
 void RecordViews::set_unbooked_times_sum_by_main_id(int main_id, const QString& response_text) {
-    RecordTable records = user_db.get_passed_times_with_accounts(true, "unbooked");
-    QList<int> account_ids;
-    for (const RecordTableRow& row : records) {
-        if (row.main_id == main_id && !account_ids.contains(row.accountid)) {
-            account_ids.append(row.accountid);
-        }
-    }
-    if (account_ids.isEmpty()) {
-        return;
-    }
     user_db.run_in_transaction([&] {
-        if (is_blank(response_text)) {
-            // Blank stored texts all show as the empty text; they are found record by record.
-            for (const RecordTableRow& row : user_db.get_passed_times_with_accounts()) {
-                if (account_ids.contains(row.accountid) && !row.response_text && row.booked == 0) {
-                    user_db.set_unbooked_time_booked(row.passedid);
-                }
+        QList<int> account_ids;
+        for (const RecordTableRow& row : user_db.get_passed_times_with_accounts(true, "unbooked")) {
+            if (row.main_id == main_id && !account_ids.contains(row.accountid)) {
+                account_ids.append(row.accountid);
             }
-            return;
         }
-        for (int account_id : account_ids) {
-            user_db.set_unbooked_accound_time_sum_booked(account_id, response_text);
-        }
+        book_accounts_text(account_ids, response_text);
     });
 }
 
 void RecordViews::set_unbooked_times_sum_by_account_id(int account_id, const QString& response_text) {
-    book_account_text(account_id, response_text);
+    user_db.run_in_transaction([&] { book_accounts_text({account_id}, response_text); });
 }
 
-void RecordViews::book_account_text(int account_id, const QString& response_text) {
-    if (!is_blank(response_text)) {
-        user_db.set_unbooked_accound_time_sum_booked(account_id, response_text);
+void RecordViews::book_accounts_text(const QList<int>& account_ids, const QString& response_text) {
+    if (account_ids.isEmpty()) {
         return;
     }
-    user_db.run_in_transaction([&] {
-        for (const RecordTableRow& row : user_db.get_passed_times_with_accounts()) {
-            if (row.accountid == account_id && !row.response_text && row.booked == 0) {
-                user_db.set_unbooked_time_booked(row.passedid);
-            }
+    if (!is_blank(response_text)) {
+        for (int account_id : account_ids) {
+            user_db.set_unbooked_accound_time_sum_booked(account_id, response_text);
         }
-    });
+        return;
+    }
+    // Blank stored texts all show as the empty text; they are found record by record.
+    for (const RecordTableRow& row : user_db.get_passed_times_with_accounts()) {
+        if (account_ids.contains(row.accountid) && !row.response_text && row.booked == 0) {
+            user_db.set_unbooked_time_booked(row.passedid);
+        }
+    }
 }
 
-void RecordViews::set_unbooked_times_by_passed_id(int passed_id) { user_db.set_unbooked_time_booked(passed_id); }
+void RecordViews::set_unbooked_times_by_passed_id(int passed_id) {
+    user_db.set_unbooked_time_booked(passed_id);
+}
 
-// --- records ---------------------------------------------------------------------------------------------------
+// --- records
+// ---------------------------------------------------------------------------------------------------
 
 DayList RecordViews::get_passed_record_dict_list_date_list() {
     return create_record_dict_list_date_list(user_db.get_passed_times_with_accounts(true));

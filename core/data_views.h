@@ -104,7 +104,7 @@ struct AccountListEntry {
 // The lists that the booking, recorded-times and accounts tabs show, and the account and booking changes
 // behind them. Holds no state: every call reads the database afresh.
 class RecordViews {
-public:
+  public:
     explicit RecordViews(SqlUserDataManager& user_db);
 
     // --- accounts -------------------------------------------------------------------------------------
@@ -148,15 +148,18 @@ public:
     DayList create_record_dict_list_date_list(const RecordTable& records);
 
     // The same lists from tables already read, with the main-account names given.
-    static QList<BookingSumRow> sums_per_main_account(const RecordTable& records, const QMap<int, QString>& main_names);
-    static QList<BookingSumRow> sums_per_account(const RecordTable& records, const QMap<int, QString>& main_names);
+    static QList<BookingSumRow> sums_per_main_account(const RecordTable& records,
+                                                      const QMap<int, QString>& main_names);
+    static QList<BookingSumRow> sums_per_account(const RecordTable& records,
+                                                 const QMap<int, QString>& main_names);
     static DayList day_list(const RecordTable& records, const QMap<int, QString>& main_names);
-    static QList<AccountListEntry> tree_order(const AccountTable& accounts, const QMap<int, QString>& main_names);
+    static QList<AccountListEntry> tree_order(const AccountTable& accounts,
+                                              const QMap<int, QString>& main_names);
 
-private:
+  private:
     QMap<int, QString> main_names_of(const RecordTable& records);
-    // Books one account's unbooked records of the shown text, whatever their date.
-    void book_account_text(int account_id, const QString& response_text);
+    // Books the accounts' unbooked records of the shown text, whatever their date.
+    void book_accounts_text(const QList<int>& account_ids, const QString& response_text);
 
     SqlUserDataManager& user_db;
 };

@@ -1,5 +1,6 @@
 #include "core/export_passed_times.h"
 
+#include <xlsxwriter.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
-#include <xlsxwriter.h>
 
 #include "core/app.h"
 #include "core/data_views.h"
@@ -44,10 +44,10 @@ bool sheet_value_less(const SheetValue& first, const SheetValue& second) {
 namespace {
 
 const QStringList kRecordColumns = {
-    "month",        "date",          "weekday",       "id",           "name",         "kind",        "main_account",
-    "combined name", "description_text", "group",     "project_label", "order_label", "process_label",
-    "response_code", "comment",      "hours",         "booked",       "bookable",     "date_expiration",
-    "available_hours"};
+    "month",           "date",           "weekday",          "id",    "name",          "kind",
+    "main_account",    "combined name",  "description_text", "group", "project_label", "order_label",
+    "process_label",   "response_code",  "comment",          "hours", "booked",        "bookable",
+    "date_expiration", "available_hours"};
 
 const std::array<const char*, 7> kWeekdays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                               "Friday", "Saturday", "Sunday"};
@@ -70,12 +70,13 @@ QList<SheetValue> record_columns(const RecordTableRow& record, const QMap<int, Q
     QList<SheetValue> row;
     row.reserve(kRecordColumns.size());
     row << record.date_record.toString("yyyy-MM") << record.date_record
-        << QString::fromLatin1(kWeekdays[record.date_record.dayOfWeek() - 1]) << static_cast<double>(record.accountid)
-        << name << QString(main ? "main" : "sub") << main_name
+        << QString::fromLatin1(kWeekdays[record.date_record.dayOfWeek() - 1])
+        << static_cast<double>(record.accountid) << name << QString(main ? "main" : "sub") << main_name
         << (main ? name + " " : name + " (" + main_name + ")") << text(record.description_text)
         << text(record.group_name) << text(record.project_label) << text(record.order_label)
-        << text(record.process_label) << text(record.response_code) << text(record.response_text) << record.hours
-        << QString(record.booked == 1 ? "booked" : "not booked") << QString(record.bookable == 1 ? "yes" : "no");
+        << text(record.process_label) << text(record.response_code) << text(record.response_text)
+        << record.hours << QString(record.booked == 1 ? "booked" : "not booked")
+        << QString(record.bookable == 1 ? "yes" : "no");
     if (record.date_expiration == QDate(2000, 1, 1)) {
         row << QString(" - ");
     } else {
@@ -147,7 +148,8 @@ SheetModel rate_sheet(const QString& name, const QList<QList<SheetValue>>& recor
     }
     const bool both = any_booked && any_not_booked;
     if (both) {
-        sheet.header << "Sum [h]" << "Rate [%]";
+        sheet.header << "Sum [h]"
+                     << "Rate [%]";
     }
     for (const auto& [date, day] : days) {
         QList<SheetValue> row = day.keys;
@@ -254,8 +256,8 @@ std::optional<QString> write_sheet(lxw_worksheet* sheet, const SheetModel& model
         }
         return std::nullopt;
     };
-    worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(std::max<qsizetype>(model.header.size(), 1) - 1), 16,
-                         nullptr);
+    worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(std::max<qsizetype>(model.header.size(), 1) - 1),
+                         16, nullptr);
     for (int c = 0; c < model.header.size(); ++c) {
         if (auto error = check(write_cell(sheet, 0, c, model.header[c], formats.header, formats.header))) {
             return error;
@@ -272,10 +274,9 @@ std::optional<QString> write_sheet(lxw_worksheet* sheet, const SheetModel& model
         const SheetValue& value = model.rows[merge.first_row - 1][merge.column];
         bool is_date = std::holds_alternative<QDate>(value);
         lxw_format* format = is_date ? formats.merged_date : formats.merged;
-        if (auto error = check(worksheet_merge_range(sheet, static_cast<lxw_row_t>(merge.first_row),
-                                                     static_cast<lxw_col_t>(merge.column),
-                                                     static_cast<lxw_row_t>(merge.last_row),
-                                                     static_cast<lxw_col_t>(merge.column), "", format))) {
+        if (auto error = check(worksheet_merge_range(
+                sheet, static_cast<lxw_row_t>(merge.first_row), static_cast<lxw_col_t>(merge.column),
+                static_cast<lxw_row_t>(merge.last_row), static_cast<lxw_col_t>(merge.column), "", format))) {
             return error;
         }
         // The merge writes an empty text into its first cell; the value goes over it.
@@ -325,7 +326,9 @@ QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, 
     for (const RecordTableRow& record : records) {
         rows.append(record_columns(record, names));
     }
-    auto sheet_name = [&sheet_names](int i) { return i < sheet_names.size() ? sheet_names[i] : sheet_keys[i]; };
+    auto sheet_name = [&sheet_names](int i) {
+        return i < sheet_names.size() ? sheet_names[i] : sheet_keys[i];
+    };
 
     QList<SheetModel> sheets;
     SheetModel overview;
@@ -334,12 +337,12 @@ QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, 
     overview.rows = rows;
     sheets.append(overview);
     sheets.append(rate_sheet(sheet_name(1), rows));
-    sheets.append(pivot_sheet(sheet_name(2), rows,
-                              {"month", "project_label", "order_label", "process_label", "main_account", "comment"},
-                              true));
+    sheets.append(pivot_sheet(
+        sheet_name(2), rows,
+        {"month", "project_label", "order_label", "process_label", "main_account", "comment"}, true));
     sheets.append(pivot_sheet(sheet_name(3), rows,
-                              {"project_label", "order_label", "process_label", "main_account", "available_hours",
-                               "date_expiration", "comment"},
+                              {"project_label", "order_label", "process_label", "main_account",
+                               "available_hours", "date_expiration", "comment"},
                               false));
     sheets.append(pivot_sheet(
         sheet_name(4), rows,
@@ -351,7 +354,8 @@ QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, 
     return sheets;
 }
 
-std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>& sheets, const QString& file_path) {
+std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>& sheets,
+                                                         const QString& file_path) {
     QFileInfo target(file_path);
     if (!target.absoluteDir().exists()) {
         return QString("the folder %1 does not exist").arg(target.absolutePath());
@@ -404,7 +408,8 @@ std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>
     }
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary_path.toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), error);
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
+                            error);
     if (error) {
         return QString("%1 cannot be replaced: %2").arg(file_path, QString::fromStdString(error.message()));
     }

@@ -36,11 +36,12 @@ struct SheetModel {
 
 // The spreadsheet export of all records: a sheet of every record and five summaries.
 class PassedTimesExport {
-public:
+  public:
     // The language keys of the sheet names, in sheet order.
     static const QStringList sheet_keys;
 
-    PassedTimesExport(SqlUserDataManager& user_db, App& app, std::function<QString(const QString&)> language_text);
+    PassedTimesExport(SqlUserDataManager& user_db, App& app,
+                      std::function<QString(const QString&)> language_text);
 
     // Writes the workbook of all records into `folder`, replacing an earlier export of the same day. With no
     // records nothing is written. No value on success or when there was nothing to write; otherwise why the
@@ -55,7 +56,7 @@ public:
     // Writes the sheets through a temporary file in the target's folder that then replaces the target.
     static std::optional<QString> write_workbook(const QList<SheetModel>& sheets, const QString& file_path);
 
-private:
+  private:
     SqlUserDataManager& user_db;
     App& main_app;
     std::function<QString(const QString&)> language_text;

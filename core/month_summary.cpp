@@ -82,7 +82,8 @@ QList<MonthSummary::Table> MonthSummary::summarise(const RecordTable& records, c
         }
         table.append({indent + texts.analysis, "-------------"});
         table.append({indent + texts.hours, format(month.total, 1) + " h"});
-        table.append({indent + texts.booked, has_share ? format(month.booked / month.total * 100.0, 0) + " %" : " - "});
+        table.append({indent + texts.booked,
+                      has_share ? format(month.booked / month.total * 100.0, 0) + " %" : " - "});
         summary.append(table);
     }
     return summary;

@@ -14,7 +14,7 @@ class SqlUserDataManager;
 // that has records, newest month first. Rows are label and value pairs; a generated row stays even when
 // its label equals another's.
 class MonthSummary {
-public:
+  public:
     using Table = QList<QPair<QString, QString>>;
     // The language texts the summary needs, and the language whose number form it uses.
     struct Texts {
@@ -31,9 +31,10 @@ public:
     QList<Table> create_record_dict_summary_list(const RecordTable& records);
 
     // The summary of records whose main accounts are named in `accounts`.
-    static QList<Table> summarise(const RecordTable& records, const AccountTable& accounts, const Texts& texts);
+    static QList<Table> summarise(const RecordTable& records, const AccountTable& accounts,
+                                  const Texts& texts);
 
-private:
+  private:
     Texts texts() const;
 
     SqlUserDataManager& user_db;

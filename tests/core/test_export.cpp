@@ -67,18 +67,21 @@ TEST(ExportSheets, OverviewColumnsOfAMainAndASubAccount) {
     main.project_label = " - ";
     RecordTableRow sub = record(2, 1, "Sub", QDate(2026, 3, 1), 2.0);
     sub.description_text.reset();  // blank in the database
-    auto sheets = PassedTimesExport::build_workbook({main, sub}, accounts_named({{1, "Main"}, {2, "Sub"}}), {});
+    auto sheets =
+        PassedTimesExport::build_workbook({main, sub}, accounts_named({{1, "Main"}, {2, "Sub"}}), {});
     ASSERT_EQ(sheets.size(), 6);
     const SheetModel& overview = sheets[0];
     EXPECT_EQ(overview.header.size(), 20);
     EXPECT_EQ(overview.header.first().toStdString(), "month");
     EXPECT_EQ(overview.header.last().toStdString(), "available_hours");
     EXPECT_EQ(texts_of(overview.rows[0]),
-              (QStringList{"2026-03", "2026-03-02", "Monday", "1", "Main", "main", "Main", "Main ", "", "", " - ", "",
-                           "", "", "done", "1.5", "booked", "yes", "2026-12-31", "40"}));
+              (QStringList{"2026-03", "2026-03-02", "Monday", "1",   "Main",       "main", "Main",
+                           "Main ",   "",           "",       " - ", "",           "",     "",
+                           "done",    "1.5",        "booked", "yes", "2026-12-31", "40"}));
     EXPECT_EQ(texts_of(overview.rows[1]),
-              (QStringList{"2026-03", "2026-03-01", "Sunday", "2", "Sub", "sub", "Main", "Sub (Main)", "", "", "",
-                           "", "", "", " - ", "2", "not booked", "no", " - ", " - "}));
+              (QStringList{"2026-03",    "2026-03-01", "Sunday",     "2",  "Sub", "sub", "Main",
+                           "Sub (Main)", "",           "",           "",   "",    "",    "",
+                           " - ",        "2",          "not booked", "no", " - ", " - "}));
 }
 
 TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
@@ -91,16 +94,20 @@ TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
     ASSERT_EQ(rate.rows.size(), 2);
     EXPECT_EQ(texts_of(rate.rows[0]), (QStringList{"2026-02", "2026-02-27", "Friday", "1"}));
 
-    auto mixed = PassedTimesExport::build_workbook({record(1, 1, "M", second, 1, 1), record(1, 1, "M", second, 7),
-                                                    record(1, 1, "M", first, 3, 1), record(1, 1, "M", first, 0)},
-                                                   accounts_named({{1, "M"}}), {});
-    EXPECT_EQ(mixed[1].header, (QStringList{"month", "date", "weekday", "booked", "not booked", "Sum [h]", "Rate [%]"}));
-    EXPECT_EQ(texts_of(mixed[1].rows[0]), (QStringList{"2026-02", "2026-02-27", "Friday", "3", "0", "3", "100"}));
+    auto mixed =
+        PassedTimesExport::build_workbook({record(1, 1, "M", second, 1, 1), record(1, 1, "M", second, 7),
+                                           record(1, 1, "M", first, 3, 1), record(1, 1, "M", first, 0)},
+                                          accounts_named({{1, "M"}}), {});
+    EXPECT_EQ(mixed[1].header,
+              (QStringList{"month", "date", "weekday", "booked", "not booked", "Sum [h]", "Rate [%]"}));
+    EXPECT_EQ(texts_of(mixed[1].rows[0]),
+              (QStringList{"2026-02", "2026-02-27", "Friday", "3", "0", "3", "100"}));
     // 12.5 % goes to the even 12.
-    EXPECT_EQ(texts_of(mixed[1].rows[1]), (QStringList{"2026-03", "2026-03-02", "Monday", "1", "7", "8", "12"}));
+    EXPECT_EQ(texts_of(mixed[1].rows[1]),
+              (QStringList{"2026-03", "2026-03-02", "Monday", "1", "7", "8", "12"}));
 
-    auto idle = PassedTimesExport::build_workbook({record(1, 1, "M", first, 0, 1), record(1, 1, "M", first, 0)},
-                                                  accounts_named({{1, "M"}}), {});
+    auto idle = PassedTimesExport::build_workbook(
+        {record(1, 1, "M", first, 0, 1), record(1, 1, "M", first, 0)}, accounts_named({{1, "M"}}), {});
     EXPECT_EQ(text_of(idle[1].rows[0][6]).toStdString(), "<blank>");
 }
 
@@ -115,16 +122,16 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
     const QDate march(2026, 3, 2);
     const QDate feb(2026, 2, 2);
     RecordTable records = {
-        labelled(1, 1, "A", march, 1, "P2", "O1"), labelled(2, 2, "B", march, 2, "P1", "O2"),
+        labelled(1, 1, "A", march, 1, "P2", "O1"),     labelled(2, 2, "B", march, 2, "P1", "O2"),
         labelled(3, 2, "B sub", march, 3, "P1", "O2"), labelled(1, 1, "A", march, 1, "P2", "O1"),
-        labelled(4, 4, "C", march, 1, "P1", "O1"), labelled(1, 1, "A", feb, 5, "P2", "O1"),
+        labelled(4, 4, "C", march, 1, "P1", "O1"),     labelled(1, 1, "A", feb, 5, "P2", "O1"),
     };
-    auto sheets = PassedTimesExport::build_workbook(records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}),
-                                                    PassedTimesExport::sheet_keys);
+    auto sheets = PassedTimesExport::build_workbook(
+        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys);
     const SheetModel& month = sheets[2];
     EXPECT_EQ(month.name.toStdString(), "pivot_accounts_month_without_sub_accounts");
-    EXPECT_EQ(month.header, (QStringList{"month", "project_label", "order_label", "process_label", "main_account",
-                                         "comment", "hours", "Percent of Month"}));
+    EXPECT_EQ(month.header, (QStringList{"month", "project_label", "order_label", "process_label",
+                                         "main_account", "comment", "hours", "Percent of Month"}));
     ASSERT_EQ(month.rows.size(), 4);
     EXPECT_EQ(texts_of(month.rows[0]), (QStringList{"2026-02", "P2", "O1", "", "A", " - ", "5", "100"}));
     EXPECT_EQ(texts_of(month.rows[1]), (QStringList{"2026-03", "P1", "O1", "", "C", " - ", "1", "12.5"}));
@@ -134,12 +141,16 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
     EXPECT_EQ(month.merges, (QList<SheetMerge>{{2, 4, 0}, {2, 3, 1}}));
 
     const SheetModel& total_with = sheets[5];
-    EXPECT_EQ(total_with.header, (QStringList{"project_label", "order_label", "process_label", "main_account", "name",
-                                              "available_hours", "date_expiration", "comment", "hours"}));
+    EXPECT_EQ(total_with.header,
+              (QStringList{"project_label", "order_label", "process_label", "main_account", "name",
+                           "available_hours", "date_expiration", "comment", "hours"}));
     ASSERT_EQ(total_with.rows.size(), 4);
-    EXPECT_EQ(texts_of(total_with.rows[1]), (QStringList{"P1", "O2", "", "B", "B", " - ", " - ", " - ", "2"}));
-    EXPECT_EQ(texts_of(total_with.rows[2]), (QStringList{"P1", "O2", "", "B", "B sub", " - ", " - ", " - ", "3"}));
-    EXPECT_EQ(texts_of(total_with.rows[3]), (QStringList{"P2", "O1", "", "A", "A", " - ", " - ", " - ", "7"}));
+    EXPECT_EQ(texts_of(total_with.rows[1]),
+              (QStringList{"P1", "O2", "", "B", "B", " - ", " - ", " - ", "2"}));
+    EXPECT_EQ(texts_of(total_with.rows[2]),
+              (QStringList{"P1", "O2", "", "B", "B sub", " - ", " - ", " - ", "3"}));
+    EXPECT_EQ(texts_of(total_with.rows[3]),
+              (QStringList{"P2", "O1", "", "A", "A", " - ", " - ", " - ", "7"}));
     EXPECT_TRUE(total_with.merges.contains(SheetMerge{2, 3, 3}));
     EXPECT_FALSE(total_with.merges.contains(SheetMerge{2, 3, 4}));
 }
@@ -147,7 +158,7 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
 // --- the written workbook, read back by openpyxl ---------------------------------------------------------
 
 class ExportFile : public UserDbFixture {
-protected:
+  protected:
     void SetUp() override {
         UserDbFixture::SetUp();
         folder = path("TIME_DATA_REPORT_EXPORT");
@@ -155,7 +166,8 @@ protected:
     }
 
     std::optional<QString> export_now() {
-        PassedTimesExport exporter(*db, *app, [this](const QString& key) { return sheet_names.value(key, key); });
+        PassedTimesExport exporter(*db, *app,
+                                   [this](const QString& key) { return sheet_names.value(key, key); });
         return exporter.export_passed_times_df(folder);
     }
 
@@ -205,11 +217,13 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
 
     const auto& overview = sheets[0]["rows"];
     ASSERT_EQ(overview.size(), 5u);
-    const ordered_json expected_1 = ordered_json::parse(R"j(["month", "date", "weekday", "id", "name", "kind", "main_account",
+    const ordered_json expected_1 =
+        ordered_json::parse(R"j(["month", "date", "weekday", "id", "name", "kind", "main_account",
         "combined name", "description_text", "group", "project_label", "order_label", "process_label",
         "response_code", "comment", "hours", "booked", "bookable", "date_expiration", "available_hours"])j");
     EXPECT_EQ(overview[0], expected_1);
-    const ordered_json expected_2 = ordered_json::parse(R"j(["2026-03", "2026-03-02", "Monday", 2, "Sub", "sub", "Main",
+    const ordered_json expected_2 =
+        ordered_json::parse(R"j(["2026-03", "2026-03-02", "Monday", 2, "Sub", "sub", "Main",
         "Sub (Main)", "Sub description", " - ", " - ", " - ", " - ", " - ", " - ", 4.5, "not booked", "yes",
         " - ", " - "])j");
     EXPECT_EQ(overview[2], expected_2);
@@ -218,7 +232,8 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
     EXPECT_EQ(overview[4][6], "Without allocation");
 
     const auto& rate = sheets[1]["rows"];
-    const ordered_json expected_3 = ordered_json::parse(R"j(["month", "date", "weekday", "booked", "not booked", "Sum [h]",
+    const ordered_json expected_3 =
+        ordered_json::parse(R"j(["month", "date", "weekday", "booked", "not booked", "Sum [h]",
         "Rate [%]"])j");
     EXPECT_EQ(rate[0], expected_3);
     EXPECT_EQ(rate[1], ordered_json::parse(R"j(["2025-11", "2025-11-03", "Monday", 2, 0, 2, 100])j"));
@@ -227,10 +242,12 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
     const auto& month_with = sheets[4]["rows"];
     EXPECT_EQ(month_with[0].back(), "Percent of Month");
     // March: 1.5 of 6 hours and 4.5 of 6 hours; merged cells read back empty below their first row.
-    const ordered_json expected_4 = ordered_json::parse(R"j(["2026-03", " - ", " - ", " - ", "Main", "Main", "done", 1.5,
+    const ordered_json expected_4 =
+        ordered_json::parse(R"j(["2026-03", " - ", " - ", " - ", "Main", "Main", "done", 1.5,
         25])j");
     EXPECT_EQ(month_with[3], expected_4);
-    EXPECT_EQ(month_with[4], ordered_json::parse(R"j([null, null, null, null, null, "Sub", " - ", 4.5, 75])j"));
+    EXPECT_EQ(month_with[4],
+              ordered_json::parse(R"j([null, null, null, null, null, "Sub", " - ", 4.5, 75])j"));
     EXPECT_EQ(sheets[4]["merged"], ordered_json::parse(R"j(["A4:A5", "B4:B5", "C4:C5", "D4:D5", "E4:E5"])j"));
     EXPECT_EQ(sheets[3]["rows"][0].back(), "hours");
 }
@@ -241,7 +258,8 @@ TEST_F(ExportFile, ExportingTwiceOnADayLeavesOneFileOfTheSecondExport) {
     ASSERT_EQ(export_now(), std::nullopt);
     add_record(main, today, 2.0);
     ASSERT_EQ(export_now(), std::nullopt);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Export_Tidrello_2026_03_02.xlsx"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Export_Tidrello_2026_03_02.xlsx"});
     EXPECT_EQ(read_back(exported())["sheets"][0]["rows"].size(), 3u);
 }
 
@@ -259,7 +277,8 @@ TEST_F(ExportFile, FailuresAreReportedAndLeaveAnEarlierExportWhole) {
     sheet_names["rate"] = "no/slash";
     EXPECT_TRUE(export_now().has_value());
     EXPECT_EQ(read_bytes(exported()), earlier);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Export_Tidrello_2026_03_02.xlsx"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Export_Tidrello_2026_03_02.xlsx"});
 
     sheet_names["rate"] = "Quote";
     QDir(folder).removeRecursively();

@@ -13,10 +13,11 @@
 namespace {
 
 const QString kRestartText = QString::fromUtf8(
-    "Um die Anmeldung abzuschließen, starte Tidrello erneut.\nTo complete the registration, start Tidrello again.");
+    "Um die Anmeldung abzuschließen, starte Tidrello erneut.\nTo complete the registration, start Tidrello "
+    "again.");
 
 class Sign : public AppFixture {
-protected:
+  protected:
     // The failure texts of the start, in order.
     QStringList start_failures() const {
         QStringList texts;
@@ -73,7 +74,8 @@ protected:
         while (statement && sqlite3_step(statement) == SQLITE_ROW) {
             QStringList columns;
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                columns.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+                columns.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
             }
             rows.append(columns.join("|"));
         }
@@ -198,18 +200,20 @@ TEST_F(Sign, ClosedPasswordWindowEndsWithNoValidSignIn) {
 // --- import of an earlier installation --------------------------------------------------------------------
 
 class Import : public Sign {
-protected:
+  protected:
     Import() {
         QDir root(old.path());
         root.mkpath("database/previous version");
         root.mkpath("database/archive/previous version");
         root.mkpath("json");
-        write_bytes(old.filePath("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+        write_bytes(old.filePath("login.json"),
+                    R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
         write_bytes(old.filePath("database/Tidrello_Database_User.db"), "live database");
         write_bytes(old.filePath("database/Tidrello_Database_User_backup.db"), "end-of-work copy");
         write_bytes(old.filePath("database/previous version/Tidrello_Database_User.db"), "older");
         write_bytes(old.filePath("database/archive/previous version/kept.db"), "nested");
-        write_bytes(old.filePath("json/settings.json"), R"({"style_name": "dark", "startup_folder": "/old"})");
+        write_bytes(old.filePath("json/settings.json"),
+                    R"({"style_name": "dark", "startup_folder": "/old"})");
         QFile stamped(old.filePath("database/Tidrello_Database_User.db"));
         stamped.open(QIODevice::ReadWrite);
         stamped.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC),
@@ -240,7 +244,8 @@ TEST_F(Import, CopiesLoginDatabaseFolderAndSettingsAndAsksForARestart) {
 
     EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
     EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User.db")).toStdString(), "live database");
-    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "end-of-work copy");
+    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(),
+              "end-of-work copy");
     EXPECT_FALSE(QFileInfo::exists(path("database/previous version")));
     EXPECT_EQ(read_bytes(path("database/archive/previous version/kept.db")).toStdString(), "nested");
     EXPECT_EQ(QFileInfo(path("database/Tidrello_Database_User.db")).lastModified().toUTC(),
@@ -272,7 +277,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         {path("inner/login.json"), path("inner/database"), path("inner/json/settings.json")},
         // The working folder's own database folder, and a folder that holds the working folder.
         {old.filePath("login.json"), path("database"), old.filePath("json/settings.json")},
-        {old.filePath("login.json"), QFileInfo(dir.path()).absolutePath(), old.filePath("json/settings.json")},
+        {old.filePath("login.json"), QFileInfo(dir.path()).absolutePath(),
+         old.filePath("json/settings.json")},
         {old.filePath("login.json"), old.filePath("database"), path("json/settings.json")},
     };
     for (const Case& c : cases) {
@@ -287,7 +293,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         };
         make_app().run();
         EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
-        EXPECT_EQ(QDir(path("database")).entryList(QDir::Files), QStringList{"Tidrello_Database_User_backup.db"});
+        EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
+                  QStringList{"Tidrello_Database_User_backup.db"});
         EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "mine");
         EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
         EXPECT_FALSE(QFileInfo::exists(path("login.json")));
@@ -323,7 +330,7 @@ TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {
 // --- start-up shortcut ------------------------------------------------------------------------------------
 
 class StartUpLink : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         make_app();
         ASSERT_TRUE(app->load_settings());

@@ -6,7 +6,7 @@
 namespace {
 
 class Views : public UserDbFixture {
-protected:
+  protected:
     void SetUp() override {
         UserDbFixture::SetUp();
         views = std::make_unique<RecordViews>(*db);
@@ -66,8 +66,8 @@ TEST_F(Views, NothingUnbookedGivesEmptyLists) {
 
 TEST_F(Views, SumRowsFollowTheTextOrderAndBlankTextsShowAsOneEmptyText) {
     int main = add_main("Main");
-    const QStringList stored = {"a", "A", "1x", " - ", "\t", "", "é", QString::fromUtf8("\U0001F600"),
-                                QString::fromUtf8("\uFF21")};
+    const QStringList stored = {
+        "a", "A", "1x", " - ", "\t", "", "é", QString::fromUtf8("\U0001F600"), QString::fromUtf8("\uFF21")};
     for (const QString& text : stored) {
         add_record(main, today, 1.0, text);
     }
@@ -296,16 +296,16 @@ TEST_F(Views, EditingAMainAccountToNotBookableMakesItsSubAccountsShareItsTemplat
 TEST_F(Views, NewAccountRecordTakesTheNextIdAndAMainAccountIsItsOwnMain) {
     add_main("Existing");
     testing::internal::CaptureStdout();
-    AccountRecord main = views->create_time_account_dict("New", " - ", " - ", " - ", " - ", " - ", 1, "a;b", 0, 1, 99,
-                                                         "G", 1, QDate(2000, 1, 1), 0);
+    AccountRecord main = views->create_time_account_dict("New", " - ", " - ", " - ", " - ", " - ", 1, "a;b",
+                                                         0, 1, 99, "G", 1, QDate(2000, 1, 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "a;b\n");
     EXPECT_EQ(main.account_id, 2);
     EXPECT_EQ(main.main_id, 2);
     EXPECT_EQ(main.status.toStdString(), "open");
     views->add_time_account_dict_to_user_db(main);
     testing::internal::CaptureStdout();
-    AccountRecord sub = views->create_time_account_dict("Sub", " - ", " - ", " - ", " - ", " - ", 1, " - ", 0, 0, 2,
-                                                        "G", 1, QDate(2000, 1, 1), 0, "closed");
+    AccountRecord sub = views->create_time_account_dict("Sub", " - ", " - ", " - ", " - ", " - ", 1, " - ", 0,
+                                                        0, 2, "G", 1, QDate(2000, 1, 1), 0, "closed");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(sub.account_id, 3);
     EXPECT_EQ(sub.main_id, 2);

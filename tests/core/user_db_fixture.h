@@ -8,7 +8,7 @@
 // A working folder with a new plain user database; today is 2026-03-02, so the two-month window is
 // February and March 2026.
 class UserDbFixture : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         make_app();
         ASSERT_TRUE(app->load_settings());
@@ -16,7 +16,8 @@ protected:
         ASSERT_TRUE(db->create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
     }
 
-    int add_main(const QString& name, int bookable = 1, const QString& group = " - ", const QString& status = "open") {
+    int add_main(const QString& name, int bookable = 1, const QString& group = " - ",
+                 const QString& status = "open") {
         AccountRecord account;
         account.account_id = db->get_new_accountid();
         account.account_kind = 1;
@@ -45,7 +46,8 @@ protected:
         return account.account_id;
     }
 
-    int add_record(int account_id, const QDate& date, double hours, const QString& text = " - ", int booked = 0) {
+    int add_record(int account_id, const QDate& date, double hours, const QString& text = " - ",
+                   int booked = 0) {
         PassedTimeRecord record;
         record.passed_id = db->get_new_passedid();
         record.account_id = account_id;
