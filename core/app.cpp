@@ -69,6 +69,9 @@ std::optional<QString> App::start_process() {
     }
 
     data_manager = std::make_unique<DataManager>(*this);
+    if (!data_manager->tables_ok()) {
+        return data_manager->get_tables_error();
+    }
     gui = services_.make_gui(*this);
 
     if (!crypted_exists && !plain_exists) {

@@ -145,3 +145,11 @@ TEST_F(AppStart, BuildProfileAndTexts) {
         EXPECT_FALSE(policy.contains(QString::fromUtf8("Benutzernamen"))) << language;
     }
 }
+
+TEST_F(AppStart, MissingLanguageFileEndsTheStartWithAClearText) {
+    QFile::remove(path("json/language.json"));
+    make_app().run();
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_TRUE(message_box.boxes[0].text.contains("json/language.json"));
+    EXPECT_TRUE(gui->login_kinds.isEmpty());
+}

@@ -23,6 +23,23 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
 AppFixture::AppFixture() {
     gui = pending_gui.get();
     QDir(dir.path()).mkpath("json");
+    install_data_files(dir.path());
+}
+
+void install_data_files(const QString& working_folder) {
+    for (const char* name : {"json/style.json", "json/language.json"}) {
+        QString source = QString(TIDRELLO_SOURCE_DIR) + "/" + name;
+        QString target = QDir(working_folder).filePath(name);
+        QFile::remove(target);
+        if (QFile::exists(source)) {
+            QFile::copy(source, target);
+        } else if (QString(name) == "json/style.json") {
+            write_bytes(target, R"({"light": {"name": "light"}, "dark": {"name": "dark"}})");
+        } else {
+            write_bytes(target, R"({"english": {"": "", "language_name": "english", "without_allocation": "Without allocation"}, )"
+                                R"("german": {"": "", "language_name": "german", "without_allocation": "Ohne Zuordnung"}})");
+        }
+    }
 }
 
 App& AppFixture::make_app() {

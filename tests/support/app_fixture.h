@@ -12,6 +12,8 @@
 // Reads a whole file; the empty array when it is missing.
 QByteArray read_bytes(const QString& path);
 void write_bytes(const QString& path, const QByteArray& bytes);
+// Puts the style and language files that the program reads beside itself into a working folder.
+void install_data_files(const QString& working_folder);
 
 // A temporary working folder with the fake services and an App on them.
 class AppFixture : public ::testing::Test {

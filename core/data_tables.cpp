@@ -1,0 +1,127 @@
+#include "core/data_tables.h"
+
+std::optional<DataTables> DataTables::read(const QString& style_path, const QString& language_path,
+                                           const QString& style_name, const QString& language_name,
+                                           QString* error) {
+    auto fail = [error](const QString& text) -> std::optional<DataTables> {
+        if (error) {
+            *error = text;
+        }
+        return std::nullopt;
+    };
+    auto style_file = json_util::read_file(style_path);
+    if (!style_file || !style_file->is_object()) {
+        return fail("The style file json/style.json is missing or damaged.");
+    }
+    auto language_file = json_util::read_file(language_path);
+    if (!language_file || !language_file->is_object()) {
+        return fail("The language file json/language.json is missing or damaged.");
+    }
+    DataTables tables;
+    tables.styles_ = tables_of(*style_file, tables.style_names_);
+    tables.languages_ = tables_of(*language_file, tables.language_names_);
+    if (tables.styles_.isEmpty() || tables.languages_.isEmpty()) {
+        return fail("The style or language file holds no table.");
+    }
+    // A name the files lack (a style removed from the file) falls back to the first one.
+    if (!tables.load_style_dict(style_name)) {
+        tables.load_style_dict(tables.style_names_.first());
+    }
+    if (!tables.load_language_dict(language_name)) {
+        tables.load_language_dict(tables.language_names_.first());
+    }
+    return tables;
+}
+
+QMap<QString, TextTable> DataTables::tables_of(const ordered_json& file, QStringList& names) {
+    QMap<QString, TextTable> tables;
+    for (const auto& entry : file.items()) {
+        if (!entry.value().is_object()) {
+            continue;
+        }
+        TextTable table;
+        for (const auto& item : entry.value().items()) {
+            const auto& value = item.value();
+            table.insert(QString::fromStdString(item.key()),
+                         value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                           : QString::fromStdString(value.dump()));
+        }
+        QString name = QString::fromStdString(entry.key());
+        names.append(name);
+        tables.insert(name, std::move(table));
+    }
+    return tables;
+}
+
+bool DataTables::load_style_dict(const QString& style_name) {
+    auto it = styles_.constFind(style_name);
+    if (it == styles_.constEnd()) {
+        return false;
+    }
+    style_dict_ = it.value();
+    return true;
+}
+
+bool DataTables::load_language_dict(const QString& language_name) {
+    auto it = languages_.constFind(language_name);
+    if (it == languages_.constEnd()) {
+        return false;
+    }
+    language_dict_ = it.value();
+    return true;
+}
+
+QString DataTables::language_text(const QString& key) const {
+    auto it = language_dict_.constFind(key);
+    if (it == language_dict_.constEnd()) {
+        missing_keys_.insert(key);
+        return key;
+    }
+    return it.value();
+}
+
+QList<ImageSpec> DataTables::image_specs(const QString& font_size, const QString& style_name) {
+    struct Size {
+        int activation_w, height, correction_1_w, correction_2_w;
+    };
+    static const QMap<QString, Size> sizes = {
+        {"8", {36, 18, 18, 32}}, {"9", {38, 19, 19, 34}}, {"10", {40, 20, 20, 35}},
+        {"11", {42, 21, 21, 36}}, {"12", {44, 22, 22, 38}},
+    };
+    Size size = sizes.value(font_size, sizes.value("10"));
+    bool dark = style_name == "dark";
+    enum Kind { activation, correction_1, correction_2 };
+    struct Row {
+        const char* key;
+        const char* dark_file;
+        const char* other_file;
+        Kind kind;
+    };
+    static const Row rows[] = {
+        {"photo_btn_on", "btn_on.png", "btn_on.png", activation},
+        {"photo_btn_not_bookable", "btn_not_bookable.png", "btn_not_bookable.png", activation},
+        {"photo_btn_highlight", "btn_highlight.PNG", "btn_highlight.PNG", activation},
+        {"photo_btn_off", "btn_off.png", "btn_off.png", activation},
+        {"photo_btn_pause", "btn_pause.png", "btn_pause.png", activation},
+        {"photo_btn_highlight_head", "btn_highlight.PNG", "btn_highlight_2.PNG", activation},
+        {"photo_btn_off_head", "btn_off.png", "btn_off_2.png", activation},
+        {"photo_btn_pause_head", "btn_pause.png", "btn_pause_2.png", activation},
+        {"photo_btn_plus_strong_highlight", "btn_plus_110.png", "btn_plus_146.png", correction_1},
+        {"photo_btn_plus_font", "btn_plus_255.png", "btn_plus_0.png", correction_1},
+        {"photo_btn_plus_plus_strong_highlight", "btn_plus_plus_110.png", "btn_plus_plus_146.png", correction_2},
+        {"photo_btn_plus_plus_font", "btn_plus_plus_255.png", "btn_plus_plus_0.png", correction_2},
+        {"photo_btn_minus_strong_highlight", "btn_minus_110.png", "btn_minus_146.png", correction_1},
+        {"photo_btn_minus_font", "btn_minus_255.png", "btn_minus_0.png", correction_1},
+        {"photo_btn_minus_minus_strong_highlight", "btn_minus_minus_110.png", "btn_minus_minus_146.png",
+         correction_2},
+        {"photo_btn_minus_minus_font", "btn_minus_minus_255.png", "btn_minus_minus_0.png", correction_2},
+    };
+    QList<ImageSpec> specs;
+    for (const Row& row : rows) {
+        int width = row.kind == activation     ? size.activation_w
+                    : row.kind == correction_1 ? size.correction_1_w
+                                               : size.correction_2_w;
+        specs.append({row.key, QString("images/") + (dark ? row.dark_file : row.other_file), width, size.height});
+    }
+    return specs;
+}
