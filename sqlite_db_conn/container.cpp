@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +59,22 @@ void append_text_literal(QByteArray& out, const char* text, int size) {
     out.append('\'');
 }
 
+// quote()'s form of a real number, through SQLite's own formatter: 15 significant digits when they read
+// back to the same value, else 20 digits after the point in exponent form.
+void append_real_literal(QByteArray& out, double value) {
+    if (!std::isfinite(value)) {
+        // SQLite reads this literal back as the infinity it stands for.
+        out.append(value < 0 ? "-9.0e+999" : "9.0e+999");
+        return;
+    }
+    char buffer[64];
+    sqlite3_snprintf(sizeof buffer, buffer, "%!0.15g", value);
+    if (std::strtod(buffer, nullptr) != value) {
+        sqlite3_snprintf(sizeof buffer, buffer, "%!0.20e", value);
+    }
+    out.append(buffer);
+}
+
 void append_blob_literal(QByteArray& out, const void* blob, int size) {
     static const char kHex[] = "0123456789ABCDEF";
     out.append("X'");
@@ -75,8 +93,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
         Stmt probe(db, "SELECT * FROM " + name + " LIMIT 0");
         columns = sqlite3_column_count(probe.stmt);
     }
-    // Text, integers and NULL are written here exactly as quote() writes them; a real number goes
-    // through quote() itself, whose form reads back to the same value.
+    // Every value is written in the form SQLite's quote() gives it, without running quote() per value.
     std::string select = "SELECT ";
     {
         Stmt names(db, "SELECT * FROM " + name + " LIMIT 0");
@@ -85,7 +102,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
             if (i) {
                 select += ", ";
             }
-            select += column + ", CASE typeof(" + column + ") WHEN 'real' THEN quote(" + column + ") END";
+            select += column;
         }
     }
     select += " FROM " + name + " ORDER BY rowid";
@@ -98,7 +115,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
             if (i) {
                 out.append(',');
             }
-            int col = 2 * i;
+            int col = i;
             switch (sqlite3_column_type(rows.stmt, col)) {
                 case SQLITE_INTEGER: {
                     char buffer[24];
@@ -107,8 +124,7 @@ void dump_table(sqlite3* db, const char* table, QByteArray& out) {
                     break;
                 }
                 case SQLITE_FLOAT:
-                    out.append(reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, col + 1)),
-                               sqlite3_column_bytes(rows.stmt, col + 1));
+                    append_real_literal(out, sqlite3_column_double(rows.stmt, col));
                     break;
                 case SQLITE_TEXT: {
                     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.stmt, col));

@@ -17,7 +17,87 @@ constexpr int kHeaderBytes = 1 + 8 + 16;
 constexpr int kMacBytes = 32;
 constexpr unsigned char kVersion = 0x80;
 
-const auto kBase64Url = QByteArray::Base64UrlEncoding;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+struct DecodeTable {
+    signed char value[256];
+    constexpr DecodeTable() : value() {
+        for (signed char& v : value) {
+            v = -1;
+        }
+        for (int i = 0; i < 64; ++i) {
+            value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+        }
+    }
+};
+constexpr DecodeTable kDecode;
+
+}  // namespace
+
+// The token of a large database is megabytes long, so these run on a table instead of Qt's general
+// codec, which is several times slower.
+QByteArray base64url_encode(const QByteArray& data) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    qsizetype full = data.size() / 3;
+    qsizetype rest = data.size() % 3;
+    QByteArray out((full + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
+    char* o = out.data();
+    for (qsizetype i = 0; i < full; ++i, in += 3, o += 4) {
+        unsigned v = (unsigned(in[0]) << 16) | (unsigned(in[1]) << 8) | in[2];
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = kAlphabet[(v >> 6) & 63];
+        o[3] = kAlphabet[v & 63];
+    }
+    if (rest) {
+        unsigned v = unsigned(in[0]) << 16 | (rest == 2 ? unsigned(in[1]) << 8 : 0);
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        o[3] = '=';
+    }
+    return out;
+}
+
+// No value unless the text is whole groups of four alphabet characters, padded at the end only.
+std::optional<QByteArray> base64url_decode(const QByteArray& text) {
+    qsizetype n = text.size();
+    if (n % 4 != 0) {
+        return std::nullopt;
+    }
+    qsizetype pad = n > 0 && text[n - 1] == '=' ? (text[n - 2] == '=' ? 2 : 1) : 0;
+    QByteArray out(n / 4 * 3 - pad, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.constData());
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    qsizetype groups = n / 4 - (pad ? 1 : 0);
+    int invalid = 0;
+    for (qsizetype i = 0; i < groups; ++i, in += 4, o += 3) {
+        int a = kDecode.value[in[0]], b = kDecode.value[in[1]], c = kDecode.value[in[2]], d = kDecode.value[in[3]];
+        invalid |= a | b | c | d;
+        unsigned v = (unsigned(a & 63) << 18) | (unsigned(b & 63) << 12) | (unsigned(c & 63) << 6) | unsigned(d & 63);
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+    }
+    if (invalid < 0) {
+        return std::nullopt;
+    }
+    if (pad) {
+        int a = kDecode.value[in[0]], b = kDecode.value[in[1]];
+        int c = pad == 1 ? kDecode.value[in[2]] : 0;
+        if ((a | b | c) < 0) {
+            return std::nullopt;
+        }
+        unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
+        o[0] = static_cast<unsigned char>(v >> 16);
+        if (pad == 1) {
+            o[1] = static_cast<unsigned char>(v >> 8);
+        }
+    }
+    return out;
+}
+
+namespace {
 
 const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
 unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
@@ -76,14 +156,14 @@ QByteArray derive_key(const QByteArray& password, const QByteArray& salt) {
     return key;
 }
 
-QByteArray key_text(const QByteArray& raw_key) { return raw_key.toBase64(kBase64Url); }
+QByteArray key_text(const QByteArray& raw_key) { return base64url_encode(raw_key); }
 
 std::optional<QByteArray> raw_key(const QByteArray& key_text) {
-    auto decoded = QByteArray::fromBase64Encoding(key_text, kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != kKeyBytes) {
+    std::optional<QByteArray> decoded = base64url_decode(key_text);
+    if (!decoded || decoded->size() != kKeyBytes) {
         return std::nullopt;
     }
-    return decoded.decoded;
+    return decoded;
 }
 
 QByteArray encrypt(const QByteArray& raw_key, const QByteArray& plaintext, qint64 unix_seconds,
@@ -100,7 +180,7 @@ QByteArray encrypt(const QByteArray& raw_key, const QByteArray& plaintext, qint6
     token.append(iv);
     token.append(*aes_cbc(raw_key, bytes(iv), plaintext.constData(), plaintext.size(), true));
     token.append(mac(raw_key, token.constData(), token.size()));
-    return token.toBase64(kBase64Url);
+    return base64url_encode(token);
 }
 
 std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& token) {
@@ -112,11 +192,11 @@ std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& t
     while (!text.isEmpty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.chop(1);
     }
-    auto decoded = QByteArray::fromBase64Encoding(text, kBase64Url | QByteArray::AbortOnBase64DecodingErrors);
+    std::optional<QByteArray> decoded = base64url_decode(text);
     if (!decoded) {
         return std::nullopt;
     }
-    const QByteArray& data = decoded.decoded;
+    const QByteArray& data = *decoded;
     if (data.size() < kHeaderBytes + kMacBytes || static_cast<unsigned char>(data[0]) != kVersion) {
         return std::nullopt;
     }

@@ -7,6 +7,11 @@
 // token travels as base64url text with padding.
 namespace fernet {
 
+// Base64url with padding; decoding refuses anything but whole groups of four alphabet characters with
+// the padding at the end.
+QByteArray base64url_encode(const QByteArray& data);
+std::optional<QByteArray> base64url_decode(const QByteArray& text);
+
 // PBKDF2-HMAC-SHA256, 1024 iterations, 32 bytes: the raw key (16 signing bytes, 16 encryption bytes).
 QByteArray derive_key(const QByteArray& password, const QByteArray& salt);
 

@@ -138,6 +138,39 @@ TEST_P(Container, NestedOperationsJoinTheOuterTransaction) {
 
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, Container, ::testing::Values(kPlain, kPassword));
 
+TEST(Dump, ValuesAreWrittenAsQuoteWritesThemAndReadBackExactly) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE \"odd \"\"name\"\"\" (r REAL, v);"
+                           "INSERT INTO \"odd \"\"name\"\"\" VALUES (3599.0 / 3600.0, 'it''s'), (0.1 + 0.2, X'00ff'),"
+                           "(1e-7, NULL), (2.0, 42), (-0.0, -5), (1e300, 'a\nb'), (123456789012345678.0, ''),"
+                           "(9e999, 1.5), (-9e999, 'x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QByteArray dump = container::dump_database(db);
+    QList<QByteArray> lines;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT 'INSERT INTO \"odd \"\"name\"\"\" VALUES(' || quote(r) || ',' || quote(v) || ');' "
+                       "FROM \"odd \"\"name\"\"\" WHERE abs(r) < 1e308 ORDER BY rowid",
+                       -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        lines.append(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    }
+    sqlite3_finalize(select);
+    ASSERT_EQ(lines.size(), 7);
+    for (const QByteArray& line : lines) {
+        EXPECT_TRUE(dump.contains(line + "\n")) << line.toStdString();
+    }
+    sqlite3* copy = nullptr;
+    sqlite3_open(":memory:", &copy);
+    container::load_script(copy, dump);
+    EXPECT_EQ(tables_json(copy), tables_json(db));
+    sqlite3_close(copy);
+    sqlite3_close(db);
+}
+
 // --- the run cache of the encrypted configuration --------------------------------------------------
 
 class EncryptedRun : public SqlFixture {};

@@ -87,4 +87,23 @@ TEST(Fernet, RoundTripAndRefusalOfAnotherKeyOrAlteredToken) {
     }
     EXPECT_FALSE(fernet::decrypt(key, token.left(token.size() - 4)));
     EXPECT_FALSE(fernet::decrypt(key, ""));
+    // Every padding length of the token text, and padding only where it belongs.
+    for (int length = 0; length < 40; ++length) {
+        QByteArray short_text(length, 'p');
+        QByteArray short_token = fernet::encrypt(key, short_text, 0, QByteArray(16, '\0'));
+        EXPECT_EQ(short_token.size() % 4, 0);
+        EXPECT_EQ(fernet::decrypt(key, short_token), short_text) << length;
+        EXPECT_EQ(short_token, QByteArray::fromBase64(short_token, QByteArray::Base64UrlEncoding)
+                                   .toBase64(QByteArray::Base64UrlEncoding));
+        QByteArray unpadded = short_token;
+        while (unpadded.endsWith('=')) {
+            unpadded.chop(1);
+        }
+        if (unpadded != short_token) {
+            EXPECT_FALSE(fernet::decrypt(key, unpadded)) << length;
+        }
+    }
+    QByteArray inner_padding = token;
+    inner_padding[40] = '=';
+    EXPECT_FALSE(fernet::decrypt(key, inner_padding));
 }
