@@ -158,7 +158,7 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
 // --- the written workbook, read back by openpyxl ---------------------------------------------------------
 
 class ExportFile : public UserDbFixture {
-  protected:
+protected:
     void SetUp() override {
         UserDbFixture::SetUp();
         folder = path("TIME_DATA_REPORT_EXPORT");
@@ -289,6 +289,29 @@ TEST_F(ExportFile, FailuresAreReportedAndLeaveAnEarlierExportWhole) {
     EXPECT_TRUE(export_now().has_value());
     EXPECT_TRUE(QFileInfo(exported()).isDir());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet names come from the language table: both delivered languages must give names the writer
+// accepts.
+TEST(ExportSheets, DeliveredLanguagesGiveValidSheetNames) {
+    auto languages = json_util::read_file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+    ASSERT_TRUE(languages.has_value());
+    QTemporaryDir out;
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        QStringList names;
+        for (const QString& key : PassedTimesExport::sheet_keys) {
+            names.append(json_util::to_q((*languages)[language][key.toStdString()].get<std::string>()));
+        }
+        auto sheets = PassedTimesExport::build_workbook({record(1, 1, "M", QDate(2026, 3, 2), 1)},
+                                                        accounts_named({{1, "M"}}), names);
+        EXPECT_EQ(PassedTimesExport::write_workbook(sheets, out.filePath(QString(language) + ".xlsx")),
+                  std::nullopt);
+    }
 }
 
 }  // namespace
