@@ -92,8 +92,8 @@ TEST_F(Sign, PlainSignUpWritesTheLoginFileAndANewDatabaseAndSignsIn) {
     EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
               R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
     EXPECT_EQ(plain_rows("SELECT groupid, fold_up_groups FROM groups"), QStringList{"1|"});
-    EXPECT_EQ(plain_rows("SELECT accountid, account_kind, main_id, name, status FROM accounts"),
-              QStringList{"0|1|0|Without allocation|open"});
+    // The default account alone (its name follows the language at every start).
+    EXPECT_EQ(plain_rows("SELECT accountid, account_kind, main_id, status FROM accounts"), QStringList{"0|1|0|open"});
     EXPECT_TRUE(app->get_new_sign_up());
     EXPECT_EQ(app->get_setting("language_name").toStdString(), "german");
     EXPECT_EQ(platform.process_locales.last().toStdString(), "de_DE.UTF-8");
@@ -128,7 +128,7 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
     EXPECT_EQ(make_app().run(), 0);
     EXPECT_EQ(gui->login_kinds, QStringList{"sign_in"});
     SqlUserDataManager& db = app->get_data_manager()->get_user_db();
-    EXPECT_EQ(db.get_account_details(0).name.toStdString(), "Without allocation");
+    EXPECT_EQ(db.get_account_details(0).account_kind, 1);
     EXPECT_EQ(db.get_new_accountid(), 1);
     EXPECT_EQ(db.groups_get_fold_up_list(), QStringList{QString()});
     EXPECT_TRUE(app->sign_in_password.isEmpty());
