@@ -114,6 +114,22 @@ public:
     std::pair<bool, QString> sign_up_process();
     std::pair<bool, QString> sign_in_process();
 
+    // Copies every entry of `source` into `destination` (created when missing): files with their time
+    // stamps, replacing files of the same name; folders with everything they hold. An entry named
+    // `skip_name` at the top level is left out. With `symlinks` a link is copied as a link, otherwise
+    // what it points to. False when the two folders are the same or one lies inside the other (nothing
+    // is copied then), or when an entry could not be copied.
+    bool copytree(const QString& source, const QString& destination, bool symlinks = false,
+                  const QString& skip_name = {});
+
+    // --- start-up shortcut -------------------------------------------------------------------------
+    // The start-up folder when it exists, else the empty text.
+    QString get_start_up_link() const;
+    // Both report nothing: a missing folder, a missing executable or a failing shortcut service leave
+    // the shortcut absent.
+    void set_start_up_link();
+    void remove_start_up_link();
+
     // --- exchange fields with the login window --------------------------------------------------
     struct SignUpDict {
         QString sign_up_db_config;
@@ -136,6 +152,8 @@ public:
 
 private:
     ordered_json build_default_settings() const;
+    // The import of an earlier installation chosen in the sign-up window.
+    std::pair<bool, QString> import_earlier_installation();
     static ordered_json build_default_booking_links();
     void build_privacy_policy_texts();
 

@@ -1,10 +1,140 @@
-// Sign-up and sign-in of the start-up sequence.
+// Sign-up, sign-in, the import of an earlier installation and the start-up shortcut.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <filesystem>
+#include <system_error>
 
 #include "core/app.h"
+#include "core/authorisation_process.h"
+#include "core/data_manager.h"
 #include "core/gui.h"
+#include "platform/platform.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
+
+namespace {
+
+const QString kDbFolder = "database";
+const QString kDbName = "Tidrello_Database_User";
+
+// Overwrites the characters of a password before dropping it, so the text does not linger in memory.
+void wipe(QString& text) {
+    if (text.isDetached()) {
+        text.fill(QChar(0));
+    }
+    text.clear();
+}
+
+void wipe(QByteArray& bytes) {
+    if (bytes.isDetached()) {
+        bytes.fill('\0');
+    }
+    bytes.clear();
+}
+
+// The absolute path with links and "." / ".." resolved; for a path that does not exist yet, its
+// existing parent resolved and the rest appended.
+QString canonical(const QString& path) {
+    QFileInfo info(path);
+    QString resolved = info.canonicalFilePath();
+    if (!resolved.isEmpty()) {
+        return resolved;
+    }
+    QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty()) {
+        return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QDir(parent).filePath(info.fileName());
+}
+
+// True when the two paths name the same entry or one lies inside the other.
+bool paths_overlap(const QString& first, const QString& second) {
+    QString a = canonical(first);
+    QString b = canonical(second);
+    auto inside = [](const QString& inner, const QString& outer) {
+        return inner.startsWith(outer.endsWith('/') ? outer : outer + '/');
+    };
+    return a == b || inside(a, b) || inside(b, a);
+}
+
+// Copies a file's bytes through a temporary file that then replaces the target, and gives the copy
+// the source's permissions and time stamps.
+bool copy_file_replacing(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit()) {
+        return false;
+    }
+    QFile::setPermissions(target, QFileInfo(source).permissions());
+    QFileInfo source_info(source);
+    QFile copy(target);
+    if (copy.open(QIODevice::ReadOnly)) {
+        copy.setFileTime(source_info.lastRead(), QFileDevice::FileAccessTime);
+        copy.setFileTime(source_info.lastModified(), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+// The recursive part of copytree; `open_folders` holds the folders being copied, so that a link back
+// to one of them cannot make the copy endless.
+bool copy_folder_entries(const QString& source, const QString& destination, bool symlinks,
+                         const QString& skip_name, QSet<QString>& open_folders) {
+    if (!QDir().mkpath(destination)) {
+        return false;
+    }
+    QString canonical_source = canonical(source);
+    if (open_folders.contains(canonical_source)) {
+        return false;
+    }
+    open_folders.insert(canonical_source);
+    bool ok = true;
+    const QFileInfoList entries =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!skip_name.isEmpty() && entry.fileName() == skip_name) {
+            continue;
+        }
+        QString target = QDir(destination).filePath(entry.fileName());
+        if (symlinks && entry.isSymLink()) {
+            QFile::remove(target);
+            ok = QFile::link(entry.symLinkTarget(), target) && ok;
+        } else if (entry.isDir()) {
+            ok = copy_folder_entries(entry.filePath(), target, symlinks, {}, open_folders) && ok;
+        } else {
+            ok = copy_file_replacing(entry.filePath(), target) && ok;
+        }
+    }
+    open_folders.remove(canonical_source);
+    return ok;
+}
+
+}  // namespace
+
+bool App::copytree(const QString& source, const QString& destination, bool symlinks,
+                   const QString& skip_name) {
+    if (!QFileInfo(source).isDir() || paths_overlap(source, destination)) {
+        return false;
+    }
+    QSet<QString> open_folders;
+    return copy_folder_entries(source, destination, symlinks, skip_name, open_folders);
+}
+
+// --- sign-up ---------------------------------------------------------------------------------------
 
 std::pair<bool, QString> App::sign_up_process() {
     QFile::remove(path("login.json"));
@@ -14,6 +144,11 @@ std::pair<bool, QString> App::sign_up_process() {
     sign_up_user_input_successful = false;
     gui->run_login_window("sign_up");
 
+    if (sign_up_import_data) {
+        wipe(sign_up_dict.sign_up_password);
+        return import_earlier_installation();
+    }
+
     new_sign_up = true;
     settings_.remove_file();
     default_settings_dict = build_default_settings();
@@ -22,17 +157,93 @@ std::pair<bool, QString> App::sign_up_process() {
     change_settings("language_name", default_language);
     set_local_format(default_language);
     if (!sign_up_user_input_successful) {
+        wipe(sign_up_dict.sign_up_password);
         return {false, "sign up failed"};
     }
-    return {false, "can't create database"};
+
+    const QString config = sign_up_dict.sign_up_db_config;
+    bool offered = (config == "database_unencrypted" && sign_option_database_unencrypted) ||
+                   (config == "database_password_encrypted" && sign_option_database_password_encrypted) ||
+                   (config == "database_username_encrypted" && sign_option_database_username_encrypted);
+    QByteArray password;
+    if (config == "database_password_encrypted") {
+        password = sign_up_dict.sign_up_password.toUtf8();
+    } else if (config == "database_username_encrypted" && authorisation) {
+        password = authorisation->create_user_db_password(sign_up_dict.sign_up_str_format).toUtf8();
+    }
+    wipe(sign_up_dict.sign_up_password);
+    if (!offered) {
+        wipe(password);
+        return {false, "can't create database"};
+    }
+
+    ordered_json login = ordered_json::object();
+    login["user_db_config"] = config.toStdString();
+    login["user_str_format"] = "l";
+    if (!json_util::write_file(path("login.json"), login)) {
+        wipe(password);
+        return {false, "can't create database"};
+    }
+
+    bool created = data_manager->get_user_db().create_db(
+        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
+    wipe(password);
+    if (!created) {
+        return {false, "can't create database"};
+    }
+    if (get_setting("create_start_up_link") == "on") {
+        remove_start_up_link();
+        set_start_up_link();
+    }
+    return {true, ""};
 }
+
+std::pair<bool, QString> App::import_earlier_installation() {
+    const QString login_source = old_tidrello_path_dict.login_file_path;
+    const QString database_source = old_tidrello_path_dict.database_folder_path;
+    const QString settings_source = old_tidrello_path_dict.settings_file_path;
+    // Everything is checked before anything is copied. An earlier installation that is this working
+    // folder, or lies inside it or around it, would copy files onto themselves.
+    if (!QFileInfo(login_source).isFile() || !QFileInfo(database_source).isDir() ||
+        !QFileInfo(settings_source).isFile()) {
+        return {false, "sign up failed"};
+    }
+    for (const QString& source : {login_source, database_source, settings_source}) {
+        if (paths_overlap(source, services_.working_folder)) {
+            return {false, "sign up failed"};
+        }
+    }
+
+    // The shortcut goes first: removing it changes the setting `startup_folder`, and that write must
+    // land on the current settings file, not on the one copied below.
+    remove_start_up_link();
+    if (sign_up_auto_stratup_link == "on") {
+        set_start_up_link();
+    }
+
+    bool ok = copy_file_replacing(login_source, path("login.json"));
+    ok = ok && copytree(database_source, path(kDbFolder), false, "previous version");
+    ok =
+        ok && QDir().mkpath(path("json")) && copy_file_replacing(settings_source, path("json/settings.json"));
+    if (!ok) {
+        // Without its login file a half-copied installation is a fresh sign-up at the next start.
+        QFile::remove(path("login.json"));
+        return {false, "sign up failed"};
+    }
+    return {false, QString::fromUtf8("Um die Anmeldung abzuschließen, starte Tidrello erneut.\n"
+                                     "To complete the registration, start Tidrello again.")};
+}
+
+// --- sign-in ---------------------------------------------------------------------------------------
 
 std::pair<bool, QString> App::sign_in_process() {
     auto login = json_util::read_file(path("login.json"));
-    QString config = login && login->is_object() && login->contains("user_db_config") &&
-                             (*login)["user_db_config"].is_string()
-                         ? QString::fromStdString((*login)["user_db_config"].get<std::string>())
-                         : QString();
+    auto member = [&login](const char* key) {
+        return login && login->is_object() && login->contains(key) && (*login)[key].is_string()
+                   ? QString::fromStdString((*login)[key].get<std::string>())
+                   : QString();
+    };
+    const QString config = member("user_db_config");
     if (config == "database_unencrypted" && !sign_option_database_unencrypted) {
         return {false, "no permission, database unencrypted not supported"};
     }
@@ -43,8 +254,71 @@ std::pair<bool, QString> App::sign_in_process() {
         return {false, "no permission, database username encrypted not supported"};
     }
     if (!db_name_ending_dict.contains(config) ||
-        !QFileInfo::exists(path("database/Tidrello_Database_User" + db_name_ending_dict.value(config)))) {
+        !QFileInfo::exists(path(kDbFolder + "/" + kDbName + db_name_ending_dict.value(config)))) {
         return {false, "wrong database type"};
     }
-    return {false, "no db access"};
+
+    QByteArray password;
+    if (config == "database_username_encrypted") {
+        if (!authorisation) {
+            return {false, "no db access"};
+        }
+        password = authorisation->create_user_db_password(member("user_str_format")).toUtf8();
+    } else if (config == "database_password_encrypted") {
+        sign_in_user_input_successful = false;
+        gui->run_login_window("sign_in");
+        if (!sign_in_user_input_successful) {
+            wipe(sign_in_password);
+            return {false, "no valid sign in"};
+        }
+        password = sign_in_password.toUtf8();
+        wipe(sign_in_password);
+    }
+
+    bool opened = data_manager->get_user_db().start_db(
+        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
+    wipe(password);
+    if (!opened) {
+        return {false, "no db access"};
+    }
+    return {true, ""};
+}
+
+// --- start-up shortcut -------------------------------------------------------------------------------
+
+QString App::get_start_up_link() const { return services_.platform.start_up_folder(); }
+
+void App::remove_start_up_link() {
+    QString folder = get_start_up_link();
+    if (folder.isEmpty()) {
+        return;
+    }
+    const QString extension = services_.platform.shortcut_extension();
+    const QString link = QDir(folder).filePath(app_name + "_Link" + extension);
+    for (const QString& file : {link, link + extension}) {
+        if (QFileInfo::exists(file)) {
+            QFile::remove(file);
+        }
+    }
+    change_settings("startup_folder", "");
+}
+
+void App::set_start_up_link() {
+    QString folder = get_start_up_link();
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir program(file_path);
+    QString executable = program.filePath(services_.platform.executable_name());
+    if (!QFileInfo(executable).isFile()) {
+        return;
+    }
+    Shortcut shortcut{folder,
+                      app_name + "_Link",
+                      executable,
+                      app_name + " - Link",
+                      program.filePath("Logo.ico"),
+                      program.absolutePath()};
+    // A failing shortcut service is not reported: the start goes on without the shortcut.
+    services_.platform.make_shortcut(shortcut);
 }

@@ -11,6 +11,9 @@
 
 #include "core/clock.h"
 #include "core/data_tables.h"
+#include "core/data_views.h"
+#include "core/export_passed_times.h"
+#include "core/month_summary.h"
 #include "sqlite_db_conn/records.h"
 
 class App;
@@ -136,6 +139,46 @@ class DataManager {
     // --- the user database -----------------------------------------------------------------------
     SqlUserDataManager& get_user_db() { return *user_db_; }
 
+    // --- accounts, booking and record views ---------------------------------------------------------
+    RecordViews& views() { return *record_views_; }
+    AccountRecord get_account_dict_by_account_id(int account_id) {
+        return record_views_->get_account_dict_by_account_id(account_id);
+    }
+    QList<AccountListEntry> get_account_dict_list_by_search(const QString& search_mode,
+                                                            const QString& search_text = {}) {
+        return record_views_->get_account_dict_list_by_search(search_mode, search_text);
+    }
+    QStringList get_all_account_groups(bool separation) { return record_views_->get_all_account_groups(separation); }
+    void update_account(const AccountRecord& account) { record_views_->update_account(account); }
+    void delete_account(const AccountRecord& account, bool transfer = false) {
+        record_views_->delete_account(account, transfer);
+    }
+    double check_unbooked_hours() { return record_views_->check_unbooked_hours(); }
+    QList<BookingSumRow> get_unbooked_record_dict_list_sum_list() {
+        return record_views_->get_unbooked_record_dict_list_sum_list();
+    }
+    QList<BookingSumRow> get_unbooked_record_dict_list_sum_subaccounts_list() {
+        return record_views_->get_unbooked_record_dict_list_sum_subaccounts_list();
+    }
+    DayList get_unbooked_record_dict_list_date_list() { return record_views_->get_unbooked_record_dict_list_date_list(); }
+    void set_unbooked_times_sum_by_main_id(int main_id, const QString& response_text) {
+        record_views_->set_unbooked_times_sum_by_main_id(main_id, response_text);
+    }
+    void set_unbooked_times_sum_by_account_id(int account_id, const QString& response_text) {
+        record_views_->set_unbooked_times_sum_by_account_id(account_id, response_text);
+    }
+    void set_unbooked_times_by_passed_id(int passed_id) { record_views_->set_unbooked_times_by_passed_id(passed_id); }
+    DayList get_passed_record_dict_list_date_list() { return record_views_->get_passed_record_dict_list_date_list(); }
+
+    // --- month summary and spreadsheet export ----------------------------------------------------
+    QList<MonthSummary::Table> get_passed_record_summary_dict_list() {
+        return month_summary_->get_passed_record_summary_dict_list();
+    }
+    // No value on success; otherwise why the workbook could not be written.
+    std::optional<QString> export_passed_times_df(const QString& folder) {
+        return passed_times_export_->export_passed_times_df(folder);
+    }
+
   private:
     // The walk of the end of work and the crash backup: each registered main clock, then its sub clocks.
     QList<AccountClock*> account_clocks_in_order() const;
@@ -148,6 +191,9 @@ class DataManager {
 
     App& main_app;
     std::unique_ptr<SqlUserDataManager> user_db_;
+    std::unique_ptr<RecordViews> record_views_;
+    std::unique_ptr<MonthSummary> month_summary_;
+    std::unique_ptr<PassedTimesExport> passed_times_export_;
 
   public:
     // The user database, for the windows that query it directly.

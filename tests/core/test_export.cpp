@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/export_passed_times.h"
+#include "user_db_fixture.h"
+
+namespace {
+
+// --- the sheets as values -------------------------------------------------------------------------------
+
+RecordTableRow record(int account_id, int main_id, const QString& name, const QDate& date, double hours,
+                      int booked = 0) {
+    RecordTableRow row;
+    row.accountid = account_id;
+    row.main_id = main_id;
+    row.account_kind = account_id == main_id ? 1 : 0;
+    row.name = name;
+    row.date_record = date;
+    row.hours = hours;
+    row.booked = booked;
+    row.date_expiration = QDate(2000, 1, 1);
+    row.response_text = " - ";
+    return row;
+}
+
+AccountTable accounts_named(const QMap<int, QString>& names) {
+    AccountTable table;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        AccountTableRow row;
+        row.accountid = it.key();
+        row.name = it.value();
+        table.append(row);
+    }
+    return table;
+}
+
+QString text_of(const SheetValue& value) {
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return QString::number(*number);
+    }
+    if (const auto* date = std::get_if<QDate>(&value)) {
+        return date->toString(Qt::ISODate);
+    }
+    return "<blank>";
+}
+
+QStringList texts_of(const QList<SheetValue>& row) {
+    QStringList texts;
+    for (const auto& value : row) {
+        texts.append(text_of(value));
+    }
+    return texts;
+}
+
+TEST(ExportSheets, OverviewColumnsOfAMainAndASubAccount) {
+    RecordTableRow main = record(1, 1, "Main", QDate(2026, 3, 2), 1.5, 1);
+    main.bookable = 1;
+    main.date_expiration = QDate(2026, 12, 31);
+    main.available_hours = 40;
+    main.response_text = "done";
+    main.project_label = " - ";
+    RecordTableRow sub = record(2, 1, "Sub", QDate(2026, 3, 1), 2.0);
+    sub.description_text.reset();  // blank in the database
+    auto sheets =
+        PassedTimesExport::build_workbook({main, sub}, accounts_named({{1, "Main"}, {2, "Sub"}}), {});
+    ASSERT_EQ(sheets.size(), 6);
+    const SheetModel& overview = sheets[0];
+    EXPECT_EQ(overview.header.size(), 20);
+    EXPECT_EQ(overview.header.first().toStdString(), "month");
+    EXPECT_EQ(overview.header.last().toStdString(), "available_hours");
+    EXPECT_EQ(texts_of(overview.rows[0]),
+              (QStringList{"2026-03", "2026-03-02", "Monday", "1",   "Main",       "main", "Main",
+                           "Main ",   "",           "",       " - ", "",           "",     "",
+                           "done",    "1.5",        "booked", "yes", "2026-12-31", "40"}));
+    EXPECT_EQ(texts_of(overview.rows[1]),
+              (QStringList{"2026-03",    "2026-03-01", "Sunday",     "2",  "Sub", "sub", "Main",
+                           "Sub (Main)", "",           "",           "",   "",    "",    "",
+                           " - ",        "2",          "not booked", "no", " - ", " - "}));
+}
+
+TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
+    const QDate first(2026, 2, 27);
+    const QDate second(2026, 3, 2);
+    auto all_booked = PassedTimesExport::build_workbook(
+        {record(1, 1, "M", second, 2, 1), record(1, 1, "M", first, 1, 1)}, accounts_named({{1, "M"}}), {});
+    const SheetModel& rate = all_booked[1];
+    EXPECT_EQ(rate.header, (QStringList{"month", "date", "weekday", "booked"}));
+    ASSERT_EQ(rate.rows.size(), 2);
+    EXPECT_EQ(texts_of(rate.rows[0]), (QStringList{"2026-02", "2026-02-27", "Friday", "1"}));
+
+    auto mixed =
+        PassedTimesExport::build_workbook({record(1, 1, "M", second, 1, 1), record(1, 1, "M", second, 7),
+                                           record(1, 1, "M", first, 3, 1), record(1, 1, "M", first, 0)},
+                                          accounts_named({{1, "M"}}), {});
+    EXPECT_EQ(mixed[1].header,
+              (QStringList{"month", "date", "weekday", "booked", "not booked", "Sum [h]", "Rate [%]"}));
+    EXPECT_EQ(texts_of(mixed[1].rows[0]),
+              (QStringList{"2026-02", "2026-02-27", "Friday", "3", "0", "3", "100"}));
+    // 12.5 % goes to the even 12.
+    EXPECT_EQ(texts_of(mixed[1].rows[1]),
+              (QStringList{"2026-03", "2026-03-02", "Monday", "1", "7", "8", "12"}));
+
+    auto idle = PassedTimesExport::build_workbook(
+        {record(1, 1, "M", first, 0, 1), record(1, 1, "M", first, 0)}, accounts_named({{1, "M"}}), {});
+    EXPECT_EQ(text_of(idle[1].rows[0][6]).toStdString(), "<blank>");
+}
+
+TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns) {
+    auto labelled = [](int account, int main, const QString& name, const QDate& date, double hours,
+                       const QString& project, const QString& order) {
+        RecordTableRow row = record(account, main, name, date, hours);
+        row.project_label = project;
+        row.order_label = order;
+        return row;
+    };
+    const QDate march(2026, 3, 2);
+    const QDate feb(2026, 2, 2);
+    RecordTable records = {
+        labelled(1, 1, "A", march, 1, "P2", "O1"),     labelled(2, 2, "B", march, 2, "P1", "O2"),
+        labelled(3, 2, "B sub", march, 3, "P1", "O2"), labelled(1, 1, "A", march, 1, "P2", "O1"),
+        labelled(4, 4, "C", march, 1, "P1", "O1"),     labelled(1, 1, "A", feb, 5, "P2", "O1"),
+    };
+    auto sheets = PassedTimesExport::build_workbook(
+        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys);
+    const SheetModel& month = sheets[2];
+    EXPECT_EQ(month.name.toStdString(), "pivot_accounts_month_without_sub_accounts");
+    EXPECT_EQ(month.header, (QStringList{"month", "project_label", "order_label", "process_label",
+                                         "main_account", "comment", "hours", "Percent of Month"}));
+    ASSERT_EQ(month.rows.size(), 4);
+    EXPECT_EQ(texts_of(month.rows[0]), (QStringList{"2026-02", "P2", "O1", "", "A", " - ", "5", "100"}));
+    EXPECT_EQ(texts_of(month.rows[1]), (QStringList{"2026-03", "P1", "O1", "", "C", " - ", "1", "12.5"}));
+    EXPECT_EQ(texts_of(month.rows[2]), (QStringList{"2026-03", "P1", "O2", "", "B", " - ", "5", "62.5"}));
+    EXPECT_EQ(texts_of(month.rows[3]), (QStringList{"2026-03", "P2", "O1", "", "A", " - ", "2", "25"}));
+    // Runs end where a column to the left changes; the last key column is never merged.
+    EXPECT_EQ(month.merges, (QList<SheetMerge>{{2, 4, 0}, {2, 3, 1}}));
+
+    const SheetModel& total_with = sheets[5];
+    EXPECT_EQ(total_with.header,
+              (QStringList{"project_label", "order_label", "process_label", "main_account", "name",
+                           "available_hours", "date_expiration", "comment", "hours"}));
+    ASSERT_EQ(total_with.rows.size(), 4);
+    EXPECT_EQ(texts_of(total_with.rows[1]),
+              (QStringList{"P1", "O2", "", "B", "B", " - ", " - ", " - ", "2"}));
+    EXPECT_EQ(texts_of(total_with.rows[2]),
+              (QStringList{"P1", "O2", "", "B", "B sub", " - ", " - ", " - ", "3"}));
+    EXPECT_EQ(texts_of(total_with.rows[3]),
+              (QStringList{"P2", "O1", "", "A", "A", " - ", " - ", " - ", "7"}));
+    EXPECT_TRUE(total_with.merges.contains(SheetMerge{2, 3, 3}));
+    EXPECT_FALSE(total_with.merges.contains(SheetMerge{2, 3, 4}));
+}
+
+// --- the written workbook, read back by openpyxl ---------------------------------------------------------
+
+class ExportFile : public UserDbFixture {
+protected:
+    void SetUp() override {
+        UserDbFixture::SetUp();
+        folder = path("TIME_DATA_REPORT_EXPORT");
+        QDir().mkpath(folder);
+    }
+
+    std::optional<QString> export_now() {
+        PassedTimesExport exporter(*db, *app,
+                                   [this](const QString& key) { return sheet_names.value(key, key); });
+        return exporter.export_passed_times_df(folder);
+    }
+
+    // The workbook as the independent reader sees it.
+    ordered_json read_back(const QString& file) {
+        QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        QProcess reader;
+        reader.start(python, {QString(TIDRELLO_SOURCE_DIR) + "/tests/read_workbook.py", file});
+        EXPECT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        auto parsed = json_util::parse(reader.readAllStandardOutput());
+        EXPECT_TRUE(parsed.has_value());
+        return parsed.value_or(ordered_json::object());
+    }
+
+    QString exported() const { return QDir(folder).filePath("Export_Tidrello_2026_03_02.xlsx"); }
+
+    QMap<QString, QString> sheet_names = {
+        {"overview", QString::fromUtf8("Übersicht")},
+        {"rate", "Quote"},
+        {"pivot_accounts_month_without_sub_accounts", "Monat ohne Unterkonten"},
+        {"pivot_accounts_total_without_sub_accounts", "Gesamt ohne Unterkonten"},
+        {"pivot_accounts_month_with_sub_accounts", "Monat mit Unterkonten"},
+        {"pivot_accounts_total_with_sub_accounts", "Gesamt mit Unterkonten"},
+    };
+    QString folder;
+};
+
+TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
+    int main = add_main("Main");
+    int sub = add_sub(main, "Sub");
+    add_record(main, QDate(2026, 3, 2), 1.5, "done", 1);
+    add_record(sub, QDate(2026, 3, 2), 4.5, " - ");
+    add_record(sub, QDate(2026, 2, 27), 2.0, "\t");
+    add_record(0, QDate(2025, 11, 3), 2.0, " - ", 1);
+    ASSERT_EQ(export_now(), std::nullopt);
+    ordered_json book = read_back(exported());
+    const auto& sheets = book["sheets"];
+    ASSERT_EQ(sheets.size(), 6u);
+    std::vector<std::string> names;
+    for (const auto& sheet : sheets) {
+        names.push_back(sheet["name"]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Übersicht", "Quote", "Monat ohne Unterkonten",
+                                               "Gesamt ohne Unterkonten", "Monat mit Unterkonten",
+                                               "Gesamt mit Unterkonten"}));
+
+    const auto& overview = sheets[0]["rows"];
+    ASSERT_EQ(overview.size(), 5u);
+    const ordered_json expected_1 =
+        ordered_json::parse(R"j(["month", "date", "weekday", "id", "name", "kind", "main_account",
+        "combined name", "description_text", "group", "project_label", "order_label", "process_label",
+        "response_code", "comment", "hours", "booked", "bookable", "date_expiration", "available_hours"])j");
+    EXPECT_EQ(overview[0], expected_1);
+    const ordered_json expected_2 =
+        ordered_json::parse(R"j(["2026-03", "2026-03-02", "Monday", 2, "Sub", "sub", "Main",
+        "Sub (Main)", "Sub description", " - ", " - ", " - ", " - ", " - ", " - ", 4.5, "not booked", "yes",
+        " - ", " - "])j");
+    EXPECT_EQ(overview[2], expected_2);
+    // A blank stored comment is an empty cell.
+    EXPECT_TRUE(overview[3][14].is_null());
+    EXPECT_EQ(overview[4][6], "Without allocation");
+
+    const auto& rate = sheets[1]["rows"];
+    const ordered_json expected_3 =
+        ordered_json::parse(R"j(["month", "date", "weekday", "booked", "not booked", "Sum [h]",
+        "Rate [%]"])j");
+    EXPECT_EQ(rate[0], expected_3);
+    EXPECT_EQ(rate[1], ordered_json::parse(R"j(["2025-11", "2025-11-03", "Monday", 2, 0, 2, 100])j"));
+    EXPECT_EQ(rate[3], ordered_json::parse(R"j(["2026-03", "2026-03-02", "Monday", 1.5, 4.5, 6, 25])j"));
+
+    const auto& month_with = sheets[4]["rows"];
+    EXPECT_EQ(month_with[0].back(), "Percent of Month");
+    // March: 1.5 of 6 hours and 4.5 of 6 hours; merged cells read back empty below their first row.
+    const ordered_json expected_4 =
+        ordered_json::parse(R"j(["2026-03", " - ", " - ", " - ", "Main", "Main", "done", 1.5,
+        25])j");
+    EXPECT_EQ(month_with[3], expected_4);
+    EXPECT_EQ(month_with[4],
+              ordered_json::parse(R"j([null, null, null, null, null, "Sub", " - ", 4.5, 75])j"));
+    EXPECT_EQ(sheets[4]["merged"], ordered_json::parse(R"j(["A4:A5", "B4:B5", "C4:C5", "D4:D5", "E4:E5"])j"));
+    EXPECT_EQ(sheets[3]["rows"][0].back(), "hours");
+}
+
+TEST_F(ExportFile, ExportingTwiceOnADayLeavesOneFileOfTheSecondExport) {
+    int main = add_main("Main");
+    add_record(main, today, 1.0);
+    ASSERT_EQ(export_now(), std::nullopt);
+    add_record(main, today, 2.0);
+    ASSERT_EQ(export_now(), std::nullopt);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Export_Tidrello_2026_03_02.xlsx"});
+    EXPECT_EQ(read_back(exported())["sheets"][0]["rows"].size(), 3u);
+}
+
+TEST_F(ExportFile, NoRecordsWriteNothing) {
+    EXPECT_EQ(export_now(), std::nullopt);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+TEST_F(ExportFile, FailuresAreReportedAndLeaveAnEarlierExportWhole) {
+    int main = add_main("Main");
+    add_record(main, today, 1.0);
+    ASSERT_EQ(export_now(), std::nullopt);
+    const QByteArray earlier = read_bytes(exported());
+
+    sheet_names["rate"] = "no/slash";
+    EXPECT_TRUE(export_now().has_value());
+    EXPECT_EQ(read_bytes(exported()), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Export_Tidrello_2026_03_02.xlsx"});
+
+    sheet_names["rate"] = "Quote";
+    QDir(folder).removeRecursively();
+    EXPECT_TRUE(export_now().has_value());
+
+    // A folder in the way of the file.
+    QDir().mkpath(exported());
+    EXPECT_TRUE(export_now().has_value());
+    EXPECT_TRUE(QFileInfo(exported()).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet names come from the language table: both delivered languages must give names the writer
+// accepts.
+TEST(ExportSheets, DeliveredLanguagesGiveValidSheetNames) {
+    auto languages = json_util::read_file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+    ASSERT_TRUE(languages.has_value());
+    QTemporaryDir out;
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        QStringList names;
+        for (const QString& key : PassedTimesExport::sheet_keys) {
+            names.append(json_util::to_q((*languages)[language][key.toStdString()].get<std::string>()));
+        }
+        auto sheets = PassedTimesExport::build_workbook({record(1, 1, "M", QDate(2026, 3, 2), 1)},
+                                                        accounts_named({{1, "M"}}), names);
+        EXPECT_EQ(PassedTimesExport::write_workbook(sheets, out.filePath(QString(language) + ".xlsx")),
+                  std::nullopt);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/data_manager.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+const QString kRestartText = QString::fromUtf8(
+    "Um die Anmeldung abzuschließen, starte Tidrello erneut.\nTo complete the registration, start Tidrello "
+    "again.");
+
+class Sign : public AppFixture {
+  protected:
+    // The failure texts of the start, in order.
+    QStringList start_failures() const {
+        QStringList texts;
+        for (const auto& box : message_box.boxes) {
+            if (box.title == "Tidrello start failed") {
+                texts.append(box.text);
+            }
+        }
+        return texts;
+    }
+
+    // Ends the current run and prepares the next start in the same working folder.
+    void next_start() {
+        app.reset();
+        platform.locked_folders.clear();
+        message_box.boxes.clear();
+        pending_gui = std::make_unique<FakeGui>();
+        gui = pending_gui.get();
+    }
+
+    // Answers the sign-up window with a new database of `config` (and `password`), and the sign-in window
+    // with `sign_in`; the language chosen is German.
+    void answer(const QString& config, const QString& password = {}, const QString& sign_in = {}) {
+        gui->on_login = [this, config, password, sign_in](const QString& kind) {
+            if (kind == "sign_up") {
+                app->default_language = "german";
+                app->sign_up_dict.sign_up_db_config = config;
+                app->sign_up_dict.sign_up_password = password;
+                app->sign_up_user_input_successful = true;
+            } else {
+                app->sign_in_password = sign_in;
+                app->sign_in_user_input_successful = true;
+            }
+        };
+    }
+
+    void write_login(const QString& config) {
+        write_bytes(path("login.json"),
+                    QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+    }
+
+    // Rows of a plain database, each row's columns joined by "|".
+    QStringList plain_rows(const QString& sql) {
+        QStringList rows;
+        sqlite3* conn = nullptr;
+        if (sqlite3_open_v2(path("database/Tidrello_Database_User.db").toUtf8().constData(), &conn,
+                            SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(conn);
+            ADD_FAILURE() << "cannot open the database";
+            return rows;
+        }
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(conn, sql.toUtf8().constData(), -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                columns.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            }
+            rows.append(columns.join("|"));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(conn);
+        return rows;
+    }
+};
+
+TEST_F(Sign, PlainSignUpWritesTheLoginFileAndANewDatabaseAndSignsIn) {
+    answer("database_unencrypted");
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
+    EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
+              R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+    EXPECT_EQ(plain_rows("SELECT groupid, fold_up_groups FROM groups"), QStringList{"1|"});
+    // The default account alone (its name follows the language at every start).
+    EXPECT_EQ(plain_rows("SELECT accountid, account_kind, main_id, status FROM accounts"), QStringList{"0|1|0|open"});
+    EXPECT_TRUE(app->get_new_sign_up());
+    EXPECT_EQ(app->get_setting("language_name").toStdString(), "german");
+    EXPECT_EQ(platform.process_locales.last().toStdString(), "de_DE.UTF-8");
+    EXPECT_EQ(gui->main_window_runs, 1);
+    EXPECT_TRUE(start_failures().isEmpty());
+}
+
+TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAsCreated) {
+    const QString file = path("database/Tidrello_Database_User_crypted.sql.gz");
+    QByteArray created;
+    answer("database_password_encrypted", "secret", "not the secret");
+    auto sign_up_answer = gui->on_login;
+    gui->on_login = [&](const QString& kind) {
+        if (kind == "sign_in") {
+            created = read_bytes(file);
+        }
+        sign_up_answer(kind);
+    };
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(gui->login_kinds, (QStringList{"sign_up", "sign_in"}));
+    EXPECT_EQ(start_failures(), QStringList{"no db access"});
+    EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
+              R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})");
+    ASSERT_FALSE(created.isEmpty());
+    EXPECT_EQ(read_bytes(file), created);
+    EXPECT_TRUE(app->sign_in_password.isEmpty());
+    EXPECT_TRUE(app->sign_up_dict.sign_up_password.isEmpty());
+
+    // The next start with the right password opens it: the default account and the groups row are there.
+    next_start();
+    answer("", "", "secret");
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_in"});
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    EXPECT_EQ(db.get_account_details(0).account_kind, 1);
+    EXPECT_EQ(db.get_new_accountid(), 1);
+    EXPECT_EQ(db.groups_get_fold_up_list(), QStringList{QString()});
+    EXPECT_TRUE(app->sign_in_password.isEmpty());
+}
+
+TEST_F(Sign, ClosedSignUpWindowEndsWithSignUpFailedAndTheNextStartSignsUpAgain) {
+    gui->on_login = [this](const QString&) { app->default_language = "german"; };
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QDir(path("database")).isEmpty());
+    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "german")"));
+
+    next_start();
+    answer("database_unencrypted");
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(gui->login_kinds, (QStringList{"sign_up"}));
+}
+
+TEST_F(Sign, ConfigurationsTheBuildDoesNotOfferAreNotCreated) {
+    answer("database_username_encrypted");
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(start_failures(), QStringList{"can't create database"});
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QDir(path("database")).isEmpty());
+}
+
+TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
+    struct Case {
+        const char* config;
+        const char* existing_file;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"database_username_encrypted", "Tidrello_Database_User_crypted.sql.gz",
+         "no permission, database username encrypted not supported"},
+        {"database_password_encrypted", "Tidrello_Database_User.db", "wrong database type"},
+        {"database_unencrypted", "Tidrello_Database_User_crypted.sql.gz", "wrong database type"},
+        {"something else", "Tidrello_Database_User.db", "wrong database type"},
+        // A file that is no database.
+        {"database_unencrypted", "Tidrello_Database_User.db", "no db access"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        QDir(path("database")).removeRecursively();
+        QDir().mkpath(path("database"));
+        write_bytes(path(QString("database/") + c.existing_file), "not a database");
+        write_login(c.config);
+        QByteArray before = read_bytes(path(QString("database/") + c.existing_file));
+        next_start();
+        make_app().run();
+        EXPECT_EQ(start_failures(), QStringList{c.failure});
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        EXPECT_EQ(read_bytes(path(QString("database/") + c.existing_file)), before);
+    }
+}
+
+TEST_F(Sign, ClosedPasswordWindowEndsWithNoValidSignIn) {
+    QDir().mkpath(path("database"));
+    write_bytes(path("database/Tidrello_Database_User_crypted.sql.gz"), "x");
+    write_login("database_password_encrypted");
+    gui->on_login = [this](const QString&) { app->sign_in_password = "typed but not confirmed"; };
+    make_app().run();
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_in"});
+    EXPECT_EQ(start_failures(), QStringList{"no valid sign in"});
+    EXPECT_TRUE(app->sign_in_password.isEmpty());
+}
+
+// --- import of an earlier installation --------------------------------------------------------------------
+
+class Import : public Sign {
+  protected:
+    Import() {
+        QDir root(old.path());
+        root.mkpath("database/previous version");
+        root.mkpath("database/archive/previous version");
+        root.mkpath("json");
+        write_bytes(old.filePath("login.json"),
+                    R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+        write_bytes(old.filePath("database/Tidrello_Database_User.db"), "live database");
+        write_bytes(old.filePath("database/Tidrello_Database_User_backup.db"), "end-of-work copy");
+        write_bytes(old.filePath("database/previous version/Tidrello_Database_User.db"), "older");
+        write_bytes(old.filePath("database/archive/previous version/kept.db"), "nested");
+        write_bytes(old.filePath("json/settings.json"),
+                    R"({"style_name": "dark", "startup_folder": "/old"})");
+        QFile stamped(old.filePath("database/Tidrello_Database_User.db"));
+        stamped.open(QIODevice::ReadWrite);
+        stamped.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC),
+                            QFileDevice::FileModificationTime);
+    }
+
+    void choose_import(const QString& folder) {
+        gui->on_login = [this, folder](const QString&) {
+            app->sign_up_import_data = true;
+            app->old_tidrello_path_dict.login_file_path = QDir(folder).filePath("login.json");
+            app->old_tidrello_path_dict.database_folder_path = QDir(folder).filePath("database");
+            app->old_tidrello_path_dict.settings_file_path = QDir(folder).filePath("json/settings.json");
+        };
+    }
+
+    QTemporaryDir old;
+    QTemporaryDir start_up;
+};
+
+TEST_F(Import, CopiesLoginDatabaseFolderAndSettingsAndAsksForARestart) {
+    platform.start_up = start_up.path();
+    write_bytes(QDir(start_up.path()).filePath("Tidrello_Link.desktop"), "entry");
+    // The running settings name a start-up folder, so removing the shortcut rewrites them.
+    write_bytes(path("json/settings.json"), R"({"startup_folder": "somewhere"})");
+    choose_import(old.path());
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(start_failures(), QStringList{kRestartText});
+
+    EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
+    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(),
+              "end-of-work copy");
+    EXPECT_FALSE(QFileInfo::exists(path("database/previous version")));
+    EXPECT_EQ(read_bytes(path("database/archive/previous version/kept.db")).toStdString(), "nested");
+    EXPECT_EQ(QFileInfo(path("database/Tidrello_Database_User.db")).lastModified().toUTC(),
+              QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    // The copied settings stay as copied, and no shortcut is left in this build.
+    EXPECT_EQ(read_bytes(path("json/settings.json")), read_bytes(old.filePath("json/settings.json")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(start_up.path()).filePath("Tidrello_Link.desktop")));
+    EXPECT_FALSE(app->get_new_sign_up());
+
+    // The next start signs in to the imported installation without a sign-up.
+    next_start();
+    make_app().run();
+    EXPECT_TRUE(gui->login_kinds.isEmpty());
+    EXPECT_EQ(start_failures(), QStringList{"no db access"});  // the imported bytes are no real database
+}
+
+TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
+    QDir(dir.path()).mkpath("inner/database");
+    QDir(dir.path()).mkpath("inner/json");
+    write_bytes(path("inner/login.json"), "inner");
+    write_bytes(path("inner/json/settings.json"), "inner");
+    struct Case {
+        QString login;
+        QString database;
+        QString settings;
+    };
+    const Case cases[] = {
+        // An installation inside the working folder.
+        {path("inner/login.json"), path("inner/database"), path("inner/json/settings.json")},
+        // The working folder's own database folder, and a folder that holds the working folder.
+        {old.filePath("login.json"), path("database"), old.filePath("json/settings.json")},
+        {old.filePath("login.json"), QFileInfo(dir.path()).absolutePath(),
+         old.filePath("json/settings.json")},
+        {old.filePath("login.json"), old.filePath("database"), path("json/settings.json")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        next_start();
+        write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
+        QDir().mkpath(path("database"));
+        write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+        gui->on_login = [this, c](const QString&) {
+            app->sign_up_import_data = true;
+            app->old_tidrello_path_dict = {c.login, c.database, c.settings};
+        };
+        make_app().run();
+        EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+        EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
+                  QStringList{"Tidrello_Database_User_backup.db"});
+        EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "mine");
+        EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
+        EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    }
+}
+
+TEST_F(Import, AnIncompleteInstallationIsRefused) {
+    QFile::remove(old.filePath("json/settings.json"));
+    choose_import(old.path());
+    make_app().run();
+    EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+}
+
+TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {
+    make_app();
+    QString source = old.filePath("database");
+    EXPECT_FALSE(app->copytree(source, QDir(source).filePath("archive/copy")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(source).filePath("archive/copy")));
+    EXPECT_FALSE(app->copytree(QDir(source).filePath("archive"), source));
+    EXPECT_FALSE(app->copytree(source, source + "/../database"));
+
+    QString target = path("copy");
+    QDir().mkpath(target);
+    write_bytes(QDir(target).filePath("Tidrello_Database_User.db"), "to be replaced");
+    EXPECT_TRUE(app->copytree(source, target, false, "archive"));
+    EXPECT_EQ(read_bytes(QDir(target).filePath("Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath("previous version/Tidrello_Database_User.db")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(target).filePath("archive")));
+}
+
+// --- start-up shortcut ------------------------------------------------------------------------------------
+
+class StartUpLink : public AppFixture {
+  protected:
+    void SetUp() override {
+        make_app();
+        ASSERT_TRUE(app->load_settings());
+        QDir().mkpath(path("program"));
+        write_bytes(path("program/Tidrello"), "executable");
+        platform.start_up = start_up.path();
+    }
+    QString entry() const { return QDir(start_up.path()).filePath("Tidrello_Link.desktop"); }
+    QTemporaryDir start_up;
+};
+
+TEST_F(StartUpLink, IsMadeAndRemoved) {
+    EXPECT_EQ(app->get_start_up_link(), start_up.path());
+    app->set_start_up_link();
+    const QString program = path("program");
+    QString text = QString::fromUtf8(read_bytes(entry()));
+    EXPECT_TRUE(text.contains("Name=Tidrello_Link\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Comment=Tidrello - Link\n"));
+    EXPECT_TRUE(text.contains("Exec=\"" + program + "/Tidrello\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Path=" + program + "\n"));
+    EXPECT_TRUE(text.contains("Icon=" + program + "/Logo.ico\n"));
+
+    app->change_settings("startup_folder", start_up.path());
+    write_bytes(entry() + ".desktop", "doubled extension");
+    app->remove_start_up_link();
+    EXPECT_FALSE(QFileInfo::exists(entry()));
+    EXPECT_FALSE(QFileInfo::exists(entry() + ".desktop"));
+    EXPECT_EQ(app->get_setting("startup_folder").toStdString(), "");
+    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("startup_folder": "")"));
+}
+
+TEST_F(StartUpLink, MissingStartUpFolderChangesNothing) {
+    app->change_settings("startup_folder", "/chosen/by/hand");
+    platform.start_up.clear();
+    EXPECT_EQ(app->get_start_up_link(), QString());
+    app->set_start_up_link();
+    app->remove_start_up_link();
+    EXPECT_EQ(app->get_setting("startup_folder").toStdString(), "/chosen/by/hand");
+    EXPECT_TRUE(QDir(start_up.path()).isEmpty());
+}
+
+TEST_F(StartUpLink, MissingExecutableMakesNoShortcut) {
+    QFile::remove(path("program/Tidrello"));
+    write_bytes(path("program/Tidrello.exe"), "another name");
+    app->set_start_up_link();
+    EXPECT_TRUE(QDir(start_up.path()).isEmpty());
+}
+
+}  // namespace
