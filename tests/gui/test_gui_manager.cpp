@@ -62,6 +62,9 @@ public:
 
 class GuiManagerTest : public GuiFixture {
 protected:
+    // The manager closes its work windows when it goes, and they log into the factory: it must go first.
+    ~GuiManagerTest() override { gui_manager.reset(); }
+
     Gui_Manager& make_gui_with_work_windows() {
         Gui_Manager::Seams seams;
         seams.screen = &screen;
