@@ -36,15 +36,17 @@ Clock::Clock(App& app, DataManager& manager, int passed_hours, int passed_minute
 
 Clock::~Clock() = default;
 
-Span Clock::elapsed_since_start() const {
-    return std::chrono::milliseconds(start_utc.msecsTo(main_app.time().now_utc()));
+Clock::Instant Clock::now() const { return {main_app.time().now_local(), main_app.time().now_utc()}; }
+
+Span Clock::elapsed_since_start(const QDateTime& utc) const {
+    return std::chrono::milliseconds(start_utc.msecsTo(utc));
 }
 
 void Clock::read_now() {
     if (!running) {
         return;
     }
-    Span delta = elapsed_since_start();
+    Span delta = elapsed_since_start(main_app.time().now_utc());
     passed_time = previous_passed_time + delta;
     total_time = previous_total_time + delta;
 }
@@ -54,23 +56,23 @@ Span Clock::get_total_time() {
     return total_time;
 }
 
-void Clock::stop() {
+void Clock::stop_at(const Instant& instant) {
     if (!running) {
         return;
     }
     running = false;
-    Span delta = elapsed_since_start();
-    stop_timestamp = main_app.time().now_local();
+    Span delta = elapsed_since_start(instant.utc);
+    stop_timestamp = instant.local;
     passed_time = previous_passed_time + delta;
     total_time = previous_total_time + delta;
     time_str_list_list.append(
         {start_timestamp->toString("HH:mm"), stop_timestamp->toString("HH:mm"), str_timedelta(delta)});
 }
 
-void Clock::begin_run() {
+void Clock::begin_run(const Instant& instant) {
     running = true;
-    start_timestamp = main_app.time().now_local();
-    start_utc = main_app.time().now_utc();
+    start_timestamp = instant.local;
+    start_utc = instant.utc;
     previous_passed_time = passed_time;
     previous_total_time = total_time;
 }
@@ -135,25 +137,28 @@ InfoClock::InfoClock(App& app, DataManager& manager, int passed_hours, int passe
 
 void InfoClock::deep_reset() { clear_times(); }
 
-void InfoClock::start() {
+void InfoClock::start_at(const Instant& instant) {
     if (running) {
         return;
     }
     if (name == "work_time") {
-        data_manager.get_pause_clock()->stop();
+        data_manager.get_pause_clock()->stop_at(instant);
     } else if (name == "break_time") {
-        data_manager.get_work_clock()->stop();
+        data_manager.get_work_clock()->stop_at(instant);
         if (Clock* active = data_manager.get_active_clock()) {
-            active->stop();
+            active->stop_at(instant);
         }
         data_manager.set_active_clock(this);
     }
-    begin_run();
+    begin_run(instant);
 }
 
 bool InfoClock::add_time(const QString& sign, double minutes) { return apply_correction(sign, minutes_span(minutes)); }
 
 bool InfoClock::reset_account_time(Span span) {
+    // Compared with the present total: the stopped account clock's total is exact, and a reading of the
+    // work clock up to a second old would refuse the reset of a clock that ran alone.
+    read_now();
     if (span > total_time) {
         return false;
     }
@@ -262,13 +267,14 @@ std::pair<QString, QString> AccountClock::get_added_time() const {
 
 void AccountClock::start() {
     if (!running) {
+        Instant instant = now();
         if (Clock* active = data_manager.get_active_clock()) {
-            active->stop();
+            active->stop_at(instant);
         }
-        data_manager.get_pause_clock()->stop();
-        data_manager.get_work_clock()->start();
+        data_manager.get_pause_clock()->stop_at(instant);
+        data_manager.get_work_clock()->start_at(instant);
         data_manager.set_active_clock(this);
-        begin_run();
+        begin_run(instant);
     }
     data_manager.set_last_tracked_interaction();
 }

@@ -51,8 +51,17 @@ public:
     const QList<QStringList>& get_time_str_list_list() const { return time_str_list_list; }
     // The total, brought up to date first when running.
     Span get_total_time();
+    // One moment on both time lines. An operation that stops and starts several clocks takes one, so
+    // that clocks stopped together hold the same span.
+    struct Instant {
+        QDateTime local;
+        QDateTime utc;
+    };
+    Instant now() const;
+
     // Stops a running clock and records its run; a stopped clock is left alone.
-    void stop();
+    void stop() { stop_at(now()); }
+    void stop_at(const Instant& instant);
 
     // "HH:MM:SS" with the hours counted past 24; the fraction of a second is dropped.
     static QString str_timedelta(Span span);
@@ -73,13 +82,13 @@ public:
 protected:
     // Brings passed and total time up to the present of a running clock.
     void read_now();
-    // Marks the clock running from now, continuing from its current totals.
-    void begin_run();
+    // Marks the clock running from the instant, continuing from its current totals.
+    void begin_run(const Instant& instant);
     // The four correction cases shared by every clock; false when none applies.
     bool apply_correction(const QString& sign, Span amount);
     // Back to zero and stopped, without a run segment.
     void clear_times();
-    Span elapsed_since_start() const;
+    Span elapsed_since_start(const QDateTime& utc) const;
 
     App& main_app;
     DataManager& data_manager;
@@ -106,7 +115,9 @@ public:
     QString get_name() const override { return name; }
     QString get_full_name() const override { return name; }
     QString get_status_full_name() const override { return name; }
-    void start() override;
+    void start() override { start_at(now()); }
+    // The start with the coordination of the work and break clocks, at a given instant.
+    void start_at(const Instant& instant);
     bool add_time(const QString& sign, double minutes) override;
     // Takes a reset account clock's total back out of the work clock; false when it is larger than the total.
     bool reset_account_time(Span span);

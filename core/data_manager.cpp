@@ -201,10 +201,11 @@ QList<AccountClock*> DataManager::account_clocks_in_order() const {
 
 QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     try {
-        work_clock->stop();
-        pause_clock->stop();
-        QDateTime now = main_app.time().now_local();
-        end_timestamp = now;
+        // One instant for every clock, so that the account totals add up to the work clock's.
+        Clock::Instant now = work_clock->now();
+        work_clock->stop_at(now);
+        pause_clock->stop_at(now);
+        end_timestamp = now.local;
         if (!storing_the_day(fold_up_list, now)) {
             return "failed";
         }
@@ -229,14 +230,14 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     return second_back_up();
 }
 
-bool DataManager::storing_the_day(const QStringList& fold_up_list, const QDateTime& now) {
-    QDate today = now.date();
+bool DataManager::storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now) {
+    QDate today = now.local.date();
     try {
         // One transaction: the records, the emptied backup and the fold-up list are stored together or
         // not at all, so a failure can neither lose the day nor count it twice at the next start.
         user_db.run_in_transaction([&] {
             for (AccountClock* clock : account_clocks_in_order()) {
-                clock->stop();
+                clock->stop_at(now);
                 QString text = stored_response_text(clock->get_response_text());
                 double hours = Clock::float_hourdelta(clock->get_total_time());
                 if (hours > 0) {

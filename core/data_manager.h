@@ -139,7 +139,7 @@ private:
     QList<AccountClock*> account_clocks_in_order() const;
     // Drops a registered clock whose account is gone, clearing the references that point into it.
     void drop_main_account_clock(MainAccountClock* clock);
-    bool storing_the_day(const QStringList& fold_up_list, const QDateTime& now);
+    bool storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now);
     void rotate_database_copies();
     QString second_back_up();
     QString database_file(const QString& suffix) const;

@@ -1,0 +1,183 @@
+#include "test_clock_fixture.h"
+
+namespace {
+
+class CrashBackup : public ClockFixture {
+protected:
+    // Main accounts 1..count, each of which runs for `minutes` × its id.
+    void record_accounts(int count, int minutes) {
+        for (int id = 1; id <= count; ++id) {
+            add_main(id, "Account " + QString::number(id));
+        }
+        dm->load_open_clocks();
+        for (int id = 1; id <= count; ++id) {
+            main_clock(id)->start();
+            time.advance_seconds(60 * minutes * id);
+        }
+    }
+    QMap<int, BackupRecord> rows() {
+        QMap<int, BackupRecord> map;
+        for (int id : db().get_backup_account_id_list()) {
+            EXPECT_FALSE(map.contains(id)) << "two rows for account " << id;
+            map[id] = *db().get_backup_details_dict(id);
+        }
+        return map;
+    }
+};
+
+class EncryptedCrashBackup : public CrashBackup {
+protected:
+    void SetUp() override {
+        encrypted = true;
+        CrashBackup::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(CrashBackup, OneRowPerAccountWithTimeAndRunningClocksKeepRunning) {
+    AccountRecord a = add_main(1, "A");
+    a.external_booking = 1;
+    ASSERT_TRUE(db().update_main_account(a));
+    add_main(2, "B");
+    add_sub(20, 2, "S");
+    add_main(3, "Nothing today");
+    dm->load_open_clocks();
+    main_clock(1)->start();
+    time.advance_seconds(3600);
+    sub_clock(20)->start();
+    sub_clock(20)->set_response_text("\t");
+    main_clock(2)->set_response_text("Planning");
+    main_clock(2)->add_time("+", 15);
+    time.advance_seconds(1800);
+
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_TRUE(sub_clock(20)->get_runninig());
+    QMap<int, BackupRecord> first = rows();
+    EXPECT_EQ(first.keys(), (QList<int>{1, 2, 20}));
+    EXPECT_EQ(first[1].hours, 1.0);
+    EXPECT_EQ(first[1].booked, 1);
+    EXPECT_EQ(first[2].hours, 0.25);
+    EXPECT_EQ(first[2].response_text.toStdString(), "Planning");
+    EXPECT_EQ(first[20].hours, 0.5);
+    EXPECT_EQ(first[20].response_text.toStdString(), " - ");
+    EXPECT_EQ(QDate(first[1].year, first[1].month, first[1].day), time.now_local().date());
+
+    // The next capture replaces the rows with the totals of that moment.
+    time.advance_seconds(1800);
+    EXPECT_TRUE(dm->capture_backup());
+    QMap<int, BackupRecord> second = rows();
+    EXPECT_EQ(second.size(), 3);
+    EXPECT_EQ(second[20].hours, 1.0);
+
+    // A closed account's clock has left the registry and has no row.
+    MainAccountClock* b = main_clock(2);
+    sub_clock(20)->stop();
+    b->reset_time();
+    sub_clock(20)->reset_time();
+    dm->close_main_account_clock(b);
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(rows().keys(), (QList<int>{1}));
+}
+
+TEST_F(CrashBackup, ACaptureWithTheFoldUpListIsOneStep) {
+    record_accounts(2, 10);
+    EXPECT_TRUE(dm->capture_backup(QStringList{"G1", "G2"}));
+    EXPECT_EQ(dm->get_fold_up_groups_list(), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(rows().size(), 2);
+}
+
+TEST_F(CrashBackup, AFailedCaptureKeepsThePreviousRows) {
+    record_accounts(3, 10);
+    ASSERT_TRUE(dm->capture_backup());
+    QMap<int, BackupRecord> before = rows();
+    time.advance_seconds(600);
+    exec_sql(
+        "CREATE TRIGGER fault BEFORE INSERT ON backup_current_times WHEN NEW.accountid = 3 "
+        "BEGIN SELECT RAISE(ABORT, 'fault'); END");
+    EXPECT_FALSE(dm->capture_backup(QStringList{"changed"}));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(dm->get_fold_up_groups_list(), QStringList{QString()});
+}
+
+TEST_F(CrashBackup, StoringTheBackupKeepsItsOwnDateAndEmptiesIt) {
+    add_main(1, "A");
+    add_main(2, "B");
+    ASSERT_TRUE(db().add_passed_times({0, 1, 2026, 2, 1, 3.0, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 1, 1.25, 1, "Yesterday"}));
+    ASSERT_TRUE(db().add_backup({1, 2, 2026, 3, 1, 0.5, 0, " - "}));
+    EXPECT_TRUE(dm->save_backup_to_db());
+    EXPECT_EQ(stored_records(), (QList<StoredRecord>{{1, 3.0, 0, " - ", QDate(2026, 2, 1)},
+                                                     {1, 1.25, 1, "Yesterday", QDate(2026, 3, 1)},
+                                                     {2, 0.5, 0, " - ", QDate(2026, 3, 1)}}));
+    EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
+}
+
+TEST_F(CrashBackup, StoringTheBackupIsOneStep) {
+    add_main(1, "A");
+    add_main(2, "B");
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 1, 1.25, 1, "Yesterday"}));
+    ASSERT_TRUE(db().add_backup({1, 2, 2026, 3, 1, 0.5, 0, " - "}));
+    exec_sql("CREATE TRIGGER fault BEFORE DELETE ON backup_current_times BEGIN SELECT RAISE(ABORT, 'fault'); END");
+    EXPECT_FALSE(dm->save_backup_to_db());
+    EXPECT_TRUE(stored_records().isEmpty());
+    EXPECT_EQ(count_rows("backup_current_times"), 2);
+}
+
+TEST_F(CrashBackup, ARepeatedAccountInTheBackupIsStoredOnce) {
+    add_main(1, "A");
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 1, 1.0, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({1, 1, 2026, 3, 1, 1.0, 0, " - "}));
+    EXPECT_TRUE(dm->save_backup_to_db());
+    EXPECT_EQ(stored_records().size(), 1);
+}
+
+TEST_F(CrashBackup, ZeroTotalsGiveNoRow) {
+    add_main(1, "A");
+    dm->load_open_clocks();
+    main_clock(1)->start();
+    time.advance_ms(900);
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(count_rows("backup_current_times"), 0);
+    time.advance_ms(59 * 60 * 1000 + 59 * 1000);
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(db().get_backup_details_dict(1)->hours, 3599.0 / 3600);
+}
+
+// In the encrypted configuration every changing operation rewrites the whole file, so a capture must
+// be one transaction with one write, however many clocks hold time.
+TEST_F(EncryptedCrashBackup, ACaptureOfTenRunningClocksWritesTheFileOnce) {
+    record_accounts(10, 3);
+    int writes = db().file_write_count();
+    EXPECT_TRUE(dm->capture_backup(QStringList{"G"}));
+    EXPECT_EQ(db().file_write_count() - writes, 1);
+    EXPECT_EQ(rows().size(), 10);
+    // The fold-up list through its own call writes nothing when it is unchanged.
+    writes = db().file_write_count();
+    dm->save_fold_up_list({"G"});
+    EXPECT_EQ(db().file_write_count(), writes);
+}
+
+TEST_F(EncryptedCrashBackup, TheEndOfWorkStoresTheDayWithOneWrite) {
+    record_accounts(10, 3);
+    ASSERT_TRUE(dm->capture_backup());
+    int writes = db().file_write_count();
+    app->change_settings("simplify_after_two_month", "off");
+    EXPECT_EQ(dm->set_end_of_work({"G"}), "no_back_up_folder");
+    EXPECT_EQ(db().file_write_count() - writes, 1);
+    // After the end of work a capture finds the table empty and changes nothing.
+    writes = db().file_write_count();
+    EXPECT_FALSE(dm->capture_backup());
+    EXPECT_EQ(db().file_write_count(), writes);
+}
+
+TEST_F(EncryptedCrashBackup, AFailedWriteKeepsThePreviousCapture) {
+    record_accounts(2, 10);
+    ASSERT_TRUE(dm->capture_backup());
+    QMap<int, BackupRecord> before = rows();
+    time.advance_seconds(600);
+    db().write_progress_hook = [](qint64) { return false; };
+    EXPECT_FALSE(dm->capture_backup());
+    db().write_progress_hook = nullptr;
+    EXPECT_EQ(rows(), before);
+}

@@ -1,0 +1,299 @@
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include "test_clock_fixture.h"
+
+namespace {
+
+// Accounts: A (1, booked outside), B (2) with its sub-account S (20), C (3) that records nothing.
+class EndOfWork : public ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        prepare_accounts();
+    }
+    void prepare_accounts() {
+        AccountRecord a = add_main(1, "A");
+        a.external_booking = 1;
+        ASSERT_TRUE(db().update_main_account(a));
+        add_main(2, "B");
+        add_sub(20, 2, "S");
+        add_main(3, "C");
+        write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+        dm->load_open_clocks();
+    }
+    // A day: A 1 h 30 min, B 45 min, S 26 h 3 min 4.9 s, C nothing, the default account 10 min.
+    void record_a_day() {
+        dm->get_default_clock()->start();
+        time.advance_seconds(600);
+        main_clock(1)->start();
+        time.advance_seconds(90 * 60);
+        main_clock(2)->start();
+        time.advance_seconds(45 * 60);
+        sub_clock(20)->start();
+        time.advance_ms((26 * 3600 + 3 * 60 + 4) * 1000 + 900);
+    }
+    QString live() const { return db().db_file_path(); }
+    QString copy(const char* suffix) const {
+        QString file = live();
+        QString ending = db().get_db_name_ending();
+        return file.left(file.size() - ending.size()) + suffix + ending;
+    }
+    SqlUserDataManager& db() const { return dm->get_user_db(); }
+    // Hours stored per account, through the facade's own database connection.
+    QMap<int, double> stored_hours() {
+        QMap<int, double> hours;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            hours[row.accountid] += row.hours;
+        }
+        return hours;
+    }
+    QMap<int, double> backup_hours() {
+        QMap<int, double> hours;
+        for (int id : db().get_backup_account_id_list()) {
+            hours[id] += db().get_backup_details_dict(id)->hours;
+        }
+        return hours;
+    }
+};
+
+// The files below a folder, relative to it, sorted.
+QStringList files_below(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    }
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+TEST_F(EndOfWork, StoresEachClocksTotalAsWholeSecondsInHours) {
+    main_clock(1)->set_response_text(" \t ");
+    record_a_day();
+    sub_clock(20)->set_response_text("Review");
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(dm->set_end_of_work({"G"}), "no_back_up_folder");
+
+    QDate today = time.now_local().date();
+    double sub_hours = 24 + (2 * 3600 + 3 * 60 + 4) / 3600.0;
+    EXPECT_EQ(stored_records(), (QList<StoredRecord>{{0, 10 / 60.0, 0, " - ", today},
+                                                     {1, 1.5, 1, " - ", today},
+                                                     {2, 0.75, 0, " - ", today},
+                                                     {20, sub_hours, 0, "Review", today}}));
+    // Every clock stopped at one instant: the account totals add up to the work clock's.
+    Span sum{0};
+    for (int id : {0, 1, 2}) {
+        EXPECT_FALSE(main_clock(id)->get_runninig());
+        sum += main_clock(id)->get_total_time();
+    }
+    sum += sub_clock(20)->get_total_time();
+    EXPECT_EQ(sum, work().get_total_time());
+    EXPECT_EQ(count_rows("backup_current_times"), 0);
+    EXPECT_EQ(dm->get_fold_up_groups_list(), QStringList{"G"});
+    EXPECT_TRUE(dm->get_times_saved());
+    // The clocks keep their totals for the summary; the crash backup writes nothing any more.
+    EXPECT_EQ(main_clock(1)->get_total_time(), 90min);
+    EXPECT_FALSE(dm->capture_backup());
+    EXPECT_EQ(count_rows("backup_current_times"), 0);
+}
+
+TEST_F(EndOfWork, ARecordingAcrossMidnightIsStoredUnderTheClosingDay) {
+    time = FakeTimeSource(QDateTime(QDate(2026, 3, 2), QTime(23, 0), QTimeZone("Europe/Berlin")));
+    main_clock(1)->start();
+    time.advance_seconds(2 * 3600);
+    EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    EXPECT_EQ(stored_records(), (QList<StoredRecord>{{1, 2.0, 1, " - ", QDate(2026, 3, 3)}}));
+}
+
+TEST_F(EndOfWork, ANewRecordingAfterTheEndOfWorkStartsFromZero) {
+    record_a_day();
+    ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    dm->deep_reset_clocks();
+    dm->update_clocks();
+    EXPECT_FALSE(dm->get_times_saved());
+    EXPECT_EQ(main_clock(1)->get_sum_db_passed_times(), 1.5);
+    EXPECT_EQ(main_clock(1)->get_recorded_time(), 90min);
+    main_clock(1)->start();
+    time.advance_seconds(1800);
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(backup_hours(), (QMap<int, double>{{1, 0.5}}));
+}
+
+// A failure anywhere while the day is stored leaves the database as it was before: no record, the
+// crash-backup rows and the fold-up list as the last capture left them. The next start offers the
+// backup, and storing it counts every hour exactly once.
+struct FailurePoint {
+    const char* name;
+    bool encrypted;
+    // SQL that makes one statement of the step fail (plain configuration), or empty for a failing write
+    // of the encrypted file.
+    const char* fault;
+};
+
+class EndOfWorkFailure : public EndOfWork, public ::testing::WithParamInterface<FailurePoint> {
+protected:
+    void SetUp() override {
+        encrypted = GetParam().encrypted;
+        EndOfWork::SetUp();
+    }
+    void install_fault() {
+        if (encrypted) {
+            db().write_progress_hook = [](qint64) { return false; };
+        } else {
+            exec_sql(GetParam().fault);
+        }
+    }
+    void remove_fault() {
+        if (encrypted) {
+            db().write_progress_hook = nullptr;
+        } else {
+            exec_sql("DROP TRIGGER fault");
+        }
+    }
+};
+
+TEST_P(EndOfWorkFailure, LeavesNoRecordAndTheBackupIntact) {
+    record_a_day();
+    dm->save_fold_up_list({"before"});
+    ASSERT_TRUE(dm->capture_backup());
+    QMap<int, double> captured = backup_hours();
+    ASSERT_EQ(captured.size(), 4);
+    time.advance_seconds(600);
+
+    install_fault();
+    EXPECT_EQ(dm->set_end_of_work({"after"}), "failed");
+    remove_fault();
+    EXPECT_TRUE(stored_hours().isEmpty());
+    EXPECT_EQ(backup_hours(), captured);
+    EXPECT_EQ(dm->get_fold_up_groups_list(), QStringList{"before"});
+    EXPECT_FALSE(dm->get_times_saved());
+    EXPECT_FALSE(QFileInfo::exists(copy("_backup")));
+
+    // The capture timer goes on and keeps the totals of the stopped clocks.
+    ASSERT_TRUE(dm->capture_backup());
+    QMap<int, double> day = backup_hours();
+    EXPECT_DOUBLE_EQ(day[20], captured[20] + 1 / 6.0);
+
+    // The next start: the backup is found and stored once.
+    DataManager next(*app);
+    QString config = encrypted ? "database_password_encrypted" : "database_unencrypted";
+    ASSERT_TRUE(next.get_user_db().start_db(config, "database", "Tidrello_Database_User",
+                                            encrypted ? "_crypted.sql.gz" : ".db", "secret-password"));
+    next.start_data_management();
+    EXPECT_TRUE(next.get_backup_found());
+    EXPECT_TRUE(next.save_backup_to_db());
+    QMap<int, double> stored;
+    for (const RecordTableRow& row : next.get_user_db().get_passed_times_with_accounts()) {
+        stored[row.accountid] += row.hours;
+    }
+    EXPECT_EQ(stored, day);
+    EXPECT_TRUE(next.get_user_db().get_backup_account_id_list().isEmpty());
+}
+
+TEST_P(EndOfWorkFailure, ASecondTryInTheSameRunStoresTheDayOnce) {
+    record_a_day();
+    ASSERT_TRUE(dm->capture_backup());
+    install_fault();
+    ASSERT_EQ(dm->set_end_of_work({}), "failed");
+    remove_fault();
+    EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    QMap<int, double> hours = stored_hours();
+    EXPECT_EQ(hours.size(), 4);
+    EXPECT_EQ(hours[1], 1.5);
+    EXPECT_TRUE(backup_hours().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, EndOfWorkFailure,
+    ::testing::Values(
+        FailurePoint{"first_record", false,
+                     "CREATE TRIGGER fault BEFORE INSERT ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{"third_record", false,
+                     "CREATE TRIGGER fault BEFORE INSERT ON passed_times WHEN NEW.accountid = 2 "
+                     "BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{"last_record", false,
+                     "CREATE TRIGGER fault BEFORE INSERT ON passed_times WHEN NEW.accountid = 20 "
+                     "BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{"emptying_the_backup", false,
+                     "CREATE TRIGGER fault BEFORE DELETE ON backup_current_times "
+                     "BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{"fold_up_list", false,
+                     "CREATE TRIGGER fault BEFORE UPDATE ON groups BEGIN SELECT RAISE(ABORT, 'fault'); END"},
+        FailurePoint{"writing_the_encrypted_file", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndOfWork, RotationKeepsTheLatestAndThePreviousCopy) {
+    QList<QByteArray> lives;
+    for (int day = 0; day < 3; ++day) {
+        dm->deep_reset_clocks();
+        dm->update_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600 * (day + 1));
+        ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+        lives.append(read_bytes(live()));
+        EXPECT_EQ(read_bytes(copy("_backup")), lives.last()) << day;
+        if (day == 0) {
+            EXPECT_FALSE(QFileInfo::exists(copy("_backup_2")));
+        } else {
+            EXPECT_EQ(read_bytes(copy("_backup_2")), lives.at(day - 1)) << day;
+            EXPECT_NE(lives.at(day), lives.at(day - 1));
+        }
+    }
+    EXPECT_EQ(files_below(path("database")),
+              (QStringList{"Tidrello_Database_User.db", "Tidrello_Database_User_backup.db",
+                           "Tidrello_Database_User_backup_2.db"}));
+}
+
+TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
+    QTemporaryDir outside;
+    write_bytes(outside.filePath("a_file"), "not a folder");
+    ASSERT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    struct Case {
+        const char* what;
+        QString folder;
+        const char* word;
+        QStringList files;  // expected below the folder afterwards
+    } cases[] = {
+        // The first end of work: no earlier copy exists yet.
+        {"a missing folder is created", outside.filePath("backup/deeper"), "second_back_up_done",
+         {"database/Tidrello_Database_User.db", "json/settings.json", "login.json"}},
+        {"no folder set", "", "no_back_up_folder", {}},
+        {"the second time the previous copy goes too", outside.filePath("backup/deeper"), "second_back_up_done",
+         {"database/Tidrello_Database_User.db", "database/Tidrello_Database_User_backup_2.db",
+          "json/settings.json", "login.json"}},
+        {"a place where nothing can be written", outside.filePath("a_file/backup"), "second_back_up_failed", {}},
+        {"the working folder itself", dir.path(), "second_back_up_failed", {}},
+        {"a folder inside the working folder", path("database/copy"), "second_back_up_failed", {}},
+        {"inside through a relative path", "json/../database/../copy", "second_back_up_failed", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->change_settings("sec_back_up_path", c.folder);
+        dm->deep_reset_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600);
+        QStringList working_before = files_below(dir.path());
+        EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
+        if (!c.files.isEmpty()) {
+            EXPECT_EQ(files_below(c.folder).join(" | ").toStdString(), c.files.join(" | ").toStdString());
+            EXPECT_EQ(read_bytes(QDir(c.folder).filePath("database/Tidrello_Database_User.db")), read_bytes(live()));
+            EXPECT_EQ(read_bytes(QDir(c.folder).filePath("login.json")), read_bytes(path("login.json")));
+        }
+        if (QString(c.word) == "second_back_up_failed") {
+            // Refused copies leave nothing new in the working folder (the rotation aside).
+            QStringList after = files_below(dir.path());
+            after.removeAll("database/Tidrello_Database_User_backup_2.db");
+            working_before.removeAll("database/Tidrello_Database_User_backup_2.db");
+            EXPECT_EQ(after, working_before);
+        }
+        // The day is stored whatever the second backup did.
+        EXPECT_TRUE(dm->get_times_saved());
+    }
+}
