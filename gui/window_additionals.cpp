@@ -98,7 +98,6 @@ QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoin
                          MyTipLabel** label_out) {
     auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new MyFrame(window, data_manager);
@@ -145,10 +144,10 @@ void TipBase::unschedule() {
 }
 
 void TipBase::hidetip() {
-    if (tw) {
-        tw->close();
-        tw = nullptr;
-    }
+    // Tip windows run no handlers of their own, so they can go at once.
+    delete tw.data();
+    tw = nullptr;
+    label = nullptr;
 }
 
 void TipBase::refresh() {
@@ -674,11 +673,16 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             get_pos(mouse->globalPosition().toPoint());
+            dragging_ = true;
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        dragging_ = false;
     } else if (event->type() == QEvent::MouseMove) {
+        // Only a press on the title starts a drag: a motion that began on the close label (and
+        // reaches the title bar as its parent) moves nothing.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() & Qt::LeftButton) {
+        if (dragging_ && (mouse->buttons() & Qt::LeftButton)) {
             move_window(mouse->globalPosition().toPoint());
             return true;
         }

@@ -295,6 +295,7 @@ protected:
 private:
     QList<QWidget*> buttons_;
     bool closed_ = false;
+    bool dragging_ = false;
 };
 
 class InfoWindow : public DialogFrame {

@@ -89,6 +89,13 @@ void Myttk::refresh_style() {
 void Myttk::set_defaultFont_size(int f_size) {
     defaultFont.setPointSize(f_size);
     QApplication::setFont(defaultFont);
+    // Qt does not pass the change on to widgets that already exist; those without a font of their
+    // own are told to inherit again.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->testAttribute(Qt::WA_SetFont)) {
+            widget->setFont(QFont());
+        }
+    }
 }
 
 void Myttk::set_combobox_entries() {

@@ -1,0 +1,315 @@
+#include <QClipboard>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "gui/style_classes/style_classes.h"
+#include "test_style_fixture.h"
+
+namespace {
+
+// A main window with a button and a tab whose scroll area the shell gives the wheel back to.
+class Dialogs : public ShellFixture {
+protected:
+    Dialogs() : tab(*app, shell) {
+        main_window.setGeometry(100, 100, 800, 600);
+        auto* layout = new QVBoxLayout(&main_window);
+        button = new QPushButton("main", &main_window);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++main_clicks; });
+        MyFrame* inner = tab.create_scroll_frame(&main_window);
+        auto* content = new MyFrame(inner, *data_manager);
+        content->setFixedHeight(3000);
+        (new QVBoxLayout(inner))->addWidget(content);
+        main_window.show();
+        shell.gate.set_root(&main_window);
+        shell.current_tab = &tab;
+        QCoreApplication::processEvents();
+    }
+
+    void click_main() { QTest::mouseClick(button, Qt::LeftButton); }
+    static QPushButton* button_named(DialogFrame* dialog, const char* text) {
+        for (QWidget* b : dialog->get_buttons()) {
+            if (static_cast<QPushButton*>(b)->text() == text) {
+                return static_cast<QPushButton*>(b);
+            }
+        }
+        return nullptr;
+    }
+
+    QWidget main_window;
+    QPushButton* button = nullptr;
+    int main_clicks = 0;
+    Scroll_Frame tab;
+};
+
+TEST_F(Dialogs, SizeIsDesignTimesFactorHalfToEven) {
+    struct Case {
+        int design;
+        const char* factor;
+        int pixels;
+    } cases[] = {{550, "1.1", 605}, {300, "1.1", 330}, {301, "1.5", 452}, {303, "1.5", 454}, {350, "1", 350}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DialogFrame::scaled(c.design, c.factor), c.pixels) << c.design << " x " << c.factor;
+    }
+}
+
+TEST_F(Dialogs, OpensCentredOnItsOpenerAndReturnsAtOnce) {
+    QWidget opener;
+    opener.setGeometry(100, 50, 800, 400);
+    opener.show();
+    app->change_settings("geometry_factor", "1.1");
+    // 350 x 1.1 = 385: left = 100 + 400 - 192.5, cut toward zero.
+    QPointer<InfoWindow> dialog = new InfoWindow(*app, shell, &opener, "text", 350, 200);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->size(), QSize(385, 220));
+    QPoint origin = opener.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dialog->pos(), QPoint(int(origin.x() + 400 - 192.5), origin.y() + 200 - 110));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTest::mouseClick(button_named(dialog, "ok"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(Dialogs, GateCountsStackedDialogsAndNeverGreysTheMainWindow) {
+    click_main();
+    EXPECT_EQ(main_clicks, 1);
+    QPointer<InfoWindow> first = new InfoWindow(*app, shell, &main_window, "first", 300, 200);
+    QPointer<InfoWindow> second = new InfoWindow(*app, shell, &main_window, "second", 300, 200);
+    click_main();
+    EXPECT_EQ(main_clicks, 1);
+    EXPECT_TRUE(main_window.isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+
+    // The dialogs themselves take input.
+    QTest::mouseClick(button_named(first, "ok"), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(first.isNull());
+    click_main();
+    EXPECT_EQ(main_clicks, 1);
+    EXPECT_TRUE(shell.gate.is_disabled());
+
+    QTest::mouseClick(second->get_close_label(), Qt::LeftButton);
+    drain();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(shell.gate.is_disabled());
+    click_main();
+    EXPECT_EQ(main_clicks, 2);
+    EXPECT_EQ(shell.interaction_stamps, 2);
+}
+
+TEST_F(Dialogs, AButtonClickedTwiceGivesBackOnlyItsOwnHold) {
+    auto* under = new InfoWindow(*app, shell, &main_window, "under", 300, 200);
+    auto* over = new InfoWindow(*app, shell, &main_window, "over", 300, 200);
+    QPushButton* ok = button_named(over, "ok");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    over->close_window();
+    EXPECT_TRUE(shell.gate.is_disabled());
+    under->close_window();
+    EXPECT_FALSE(shell.gate.is_disabled());
+    drain();
+}
+
+TEST_F(Dialogs, WheelScrollsTheDialogWhileOpenAndTheTabAfterwards) {
+    QString long_text;
+    for (int i = 0; i < 200; ++i) {
+        long_text += "line\n";
+    }
+    QPointer<InfoWindow> dialog = new InfoWindow(*app, shell, &main_window, long_text, 300, 200);
+    QCoreApplication::processEvents();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(button, &wheel);
+    EXPECT_GT(dialog->get_scroll()->get_scroll_area()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(tab.get_scroll_area()->verticalScrollBar()->value(), 0);
+    dialog->close_window();
+    QApplication::sendEvent(button, &wheel);
+    EXPECT_GT(tab.get_scroll_area()->verticalScrollBar()->value(), 0);
+    drain();
+}
+
+TEST_F(Dialogs, DraggedByTitleButNotByCloseLabel) {
+    auto* dialog = new InfoWindow(*app, shell, &main_window, "drag", 300, 200);
+    QPoint start = dialog->pos();
+    MyLabelPixel* title = dialog->get_title_label();
+    QMouseEvent grab(QEvent::MouseButtonPress, QPointF(5, 5), title->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(title, &grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(55, 5), title->mapToGlobal(QPointF(55, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(title, &move);
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(55, 5));
+    EXPECT_EQ(dialog->pos(), start + QPoint(50, 0));
+
+    // A press on the close label starts no drag (it closes the dialog on its own).
+    QPoint moved = dialog->pos();
+    MyLabelPixel* close = dialog->get_close_label();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), close->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(close, &press);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(80, 5), close->mapToGlobal(QPointF(80, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(close, &drag);
+    EXPECT_EQ(dialog->pos(), moved);
+    drain();
+}
+
+std::vector<QStringList> rows_of(DialogFrame* dialog) {
+    auto* inner = dialog->get_scroll()->get_canvas_container();
+    auto* grid = inner->findChild<QGridLayout*>();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 3; ++c) {
+            QLayoutItem* item = grid->itemAtPosition(r, c);
+            if (item == nullptr) {
+                continue;
+            }
+            if (auto* copy = qobject_cast<MyCopyBtn*>(item->widget())) {
+                row << "[copy " + copy->copy_text + "]";
+            } else {
+                auto* label = qobject_cast<QLabel*>(item->widget());
+                row << (label->font().bold() ? "*" : "") + label->text();
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(Dialogs, InformationTableMarks) {
+    InfoRows rows{{"head", "#"}, {"copy", "=abc"}, {"empty", ""}, {"plain", "x"}};
+    auto* info = new InfoDictWindow(*app, shell, &main_window, rows, 400, 300);
+    std::vector<QStringList> expected{{"*head: ", ""}, {"copy: ", "abc", "[copy abc]"}, {"empty: ", ""},
+                                      {"plain: ", "x"}};
+    EXPECT_EQ(rows_of(info), expected);
+    // The copy button of a row copies its value.
+    QTest::mouseClick(info->findChild<MyCopyBtn*>(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "abc");
+
+    auto* summary = new Endofworkinfo(*app, shell, &main_window, {{"head", "#"}, {"sum", "=5"}}, 550, 300);
+    std::vector<QStringList> end_of_work{{"*head: ", ""}, {"sum: ", "=5"}};
+    EXPECT_EQ(rows_of(summary), end_of_work);
+    info->close_window();
+    summary->close_window();
+    drain();
+}
+
+TEST_F(Dialogs, ClosingPaths) {
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+        const char* button;  // nullptr: the close label
+        int stamps, tab_activations, booking_changes, loop_ends;
+        bool still_disabled;
+    };
+    int deleted_backup = 0, created_backup = 0, deleted_record = 0, closed_account = 0;
+    QList<bool> deleted_accounts;
+    auto exit_dialog = [&] {
+        return new ExitSavingWindow(*app, shell, &main_window, [&] { ++deleted_backup; }, [&] { ++created_backup; });
+    };
+    std::vector<Case> cases = {
+        {"info close label", [&] { return new InfoWindow(*app, shell, &main_window, "t", 300, 200); }, nullptr, 1,
+         1, 0, 0, false},
+        {"exit back", exit_dialog, "back", 1, 1, 0, 0, false},
+        {"exit close label", exit_dialog, nullptr, 1, 1, 0, 0, false},
+        {"exit no", exit_dialog, "no", 0, 0, 0, 1, true},
+        {"exit yes", exit_dialog, "yes", 0, 0, 0, 1, true},
+        {"record delete",
+         [&] { return new DeleteRecordWarning(*app, shell, &main_window, [&] { ++deleted_record; }); },
+         "delete_record", 1, 1, 0, 0, false},
+        {"account close",
+         [&] { return new CloseAccountWarning(*app, shell, &main_window, [&] { ++closed_account; }); },
+         "close_time_account", 1, 1, 0, 0, false},
+        {"sub-account transfer",
+         [&] {
+             return new DeleteAccountWarning(*app, shell, &main_window, true,
+                                             [&](bool transfer) { deleted_accounts.append(transfer); });
+         },
+         "transfer_delete", 1, 1, 0, 0, false},
+        {"end of work ok",
+         [&] { return new Endofworkinfo(*app, shell, &main_window, {}, 550, 300); }, "ok", 1, 1, 0, 0, false},
+        {"end of work booking",
+         [&] { return new Endofworkinfo(*app, shell, &main_window, {}, 550, 300); }, "booking", 1, 0, 1, 0, false},
+        {"end of work quit",
+         [&] { return new Endofworkinfo(*app, shell, &main_window, {}, 550, 300); }, "close_tidrello", 0, 0, 0, 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.gate.set_root(nullptr);
+        while (shell.gate.is_disabled()) {
+            shell.gate.enable();
+        }
+        shell.gate.set_root(&main_window);
+        shell.interaction_stamps = shell.tab_activations = shell.booking_changes = shell.loop_ends = 0;
+        DialogFrame* dialog = c.open();
+        QWidget* target = c.button ? static_cast<QWidget*>(button_named(dialog, c.button)) : dialog->get_close_label();
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_EQ(shell.interaction_stamps, c.stamps);
+        EXPECT_EQ(shell.tab_activations, c.tab_activations);
+        EXPECT_EQ(shell.booking_changes, c.booking_changes);
+        EXPECT_EQ(shell.loop_ends, c.loop_ends);
+        EXPECT_EQ(shell.gate.is_disabled(), c.still_disabled);
+        if (c.still_disabled) {
+            delete dialog;
+        }
+        drain();
+    }
+    EXPECT_EQ(deleted_backup, 1);
+    EXPECT_EQ(created_backup, 1);
+    EXPECT_EQ(deleted_record, 1);
+    EXPECT_EQ(closed_account, 1);
+    EXPECT_EQ(deleted_accounts, QList<bool>{true});
+}
+
+TEST_F(Dialogs, ButtonsStandFromTheRightInListedOrder) {
+    auto* main_account = new DeleteAccountWarning(*app, shell, &main_window, false, [](bool) {});
+    auto* sub_account = new DeleteAccountWarning(*app, shell, &main_window, true, [](bool) {});
+    EXPECT_EQ(main_account->get_buttons().size(), 2);
+    ASSERT_EQ(sub_account->get_buttons().size(), 3);
+    QCoreApplication::processEvents();
+    QPushButton* del = button_named(sub_account, "delete");
+    QPushButton* transfer = button_named(sub_account, "transfer_delete");
+    QPushButton* no = button_named(sub_account, "no");
+    EXPECT_GT(del->x(), transfer->x());
+    EXPECT_GT(transfer->x(), no->x());
+    auto* summary = new Endofworkinfo(*app, shell, &main_window, {}, 550, 300);
+    QCoreApplication::processEvents();
+    EXPECT_LT(button_named(summary, "ok")->x(), button_named(summary, "booking")->x());
+    EXPECT_GT(button_named(summary, "close_tidrello")->x(), button_named(summary, "booking")->x());
+    main_account->return_window();
+    sub_account->return_window();
+    summary->close_window();
+    drain();
+}
+
+TEST_F(Dialogs, CloseAccountTextIsChosenByTheActionStateAtOpening) {
+    auto body_text = [](DialogFrame* dialog) {
+        return dialog->get_scroll()->get_canvas_container()->findChild<MyLabel*>()->text().toStdString();
+    };
+    auto* disabled_state = new CloseAccountWarning(*app, shell, &main_window, [] {});
+    app->set_action_state_normal();
+    auto* normal_state = new CloseAccountWarning(*app, shell, &main_window, [] {});
+    EXPECT_EQ(body_text(disabled_state), "close_time_account_text_2");
+    EXPECT_EQ(body_text(normal_state), "close_time_account_text_1");
+    disabled_state->return_window();
+    normal_state->return_window();
+    drain();
+}
+
+TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
+    auto* info = new InfoWindow(*app, shell, &main_window, "t", 300, 200, false, true);
+    info->close_window();
+    EXPECT_EQ(shell.login_enables, 1);
+    EXPECT_EQ(shell.tab_activations, 0);
+    EXPECT_FALSE(shell.gate.is_disabled());
+    drain();
+}
+
+}  // namespace

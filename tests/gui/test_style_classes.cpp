@@ -1,0 +1,175 @@
+#include <QAbstractItemView>
+#include <QEnterEvent>
+#include <QVBoxLayout>
+
+#include "gui/style_classes/style_classes.h"
+#include "test_style_fixture.h"
+
+namespace {
+
+class StyleClasses : public ShellFixture {};
+
+TEST_F(StyleClasses, ThemeIsCreatedOncePerStyleAndReused) {
+    Myttk myttk(*app);
+    switch_style("dark");
+    myttk.refresh_style();
+    switch_style("light");
+    myttk.refresh_style();
+    EXPECT_EQ(myttk.get_current_theme().toStdString(), "my_ttk_light");
+    switch_style("dark");
+    myttk.refresh_style();
+    EXPECT_EQ(myttk.get_theme_name_list(), (QStringList{"my_ttk_light", "my_ttk_dark"}));
+    EXPECT_EQ(myttk.get_current_theme().toStdString(), "my_ttk_dark");
+    // The application's sheet is the dark theme now: the combobox field colour is dark's.
+    EXPECT_TRUE(qApp->styleSheet().contains(color("cbox_color_grey").name()));
+    switch_style("light");
+    EXPECT_FALSE(qApp->styleSheet().contains(color("cbox_color_grey").name()));
+}
+
+TEST_F(StyleClasses, DefaultFontSizeReachesWidgetsWithoutOwnFontAtOnce) {
+    Myttk myttk(*app);
+    QWidget root;
+    MyLabel plain(&root, *data_manager, "plain");
+    MyCombobox combo(&root);
+    MyLabel heading(&root, *data_manager, "heading");
+    QFont bold = heading.font();
+    bold.setPointSize(14);
+    bold.setBold(true);
+    heading.setFont(bold);
+    myttk.set_defaultFont_size(9);
+    EXPECT_EQ(plain.font().pointSize(), 9);
+    EXPECT_EQ(combo.font().pointSize(), 9);
+    EXPECT_EQ(heading.font().pointSize(), 14);
+    EXPECT_EQ(myttk.get_defaultFont().pointSize(), 9);
+}
+
+// Every styled widget, in a window, as an owner builds them.
+struct StyledTree {
+    explicit StyledTree(DataManager& dm) {
+        auto* layout = new QVBoxLayout(&root);
+        frame = new MyFrame(&root, dm);
+        frame->setFixedSize(40, 20);
+        label = new MyLabel(&root, dm, "label");
+        tip_label = new MyTipLabel(&root, dm, "tip");
+        pixel = new MyLabelPixel(&root, dm);
+        pixel->set_photo_width(20);
+        pixel->set_photo_height(10);
+        button = new MyButton(&root, dm, "button", 10);
+        entry = new MyEntry(&root, dm, "entry", 10);
+        text = new MyText(&root, dm);
+        check = new MyCheckbutton(&root, dm, "check");
+        canvas = new MyCanvas(&root, dm);
+        canvas->setFixedSize(40, 20);
+        for (QWidget* w : std::initializer_list<QWidget*>{frame, label, tip_label, pixel, button, entry, text, check,
+                                                          canvas}) {
+            layout->addWidget(w);
+        }
+        root.resize(300, 500);
+        root.show();
+    }
+    QWidget root;
+    MyFrame* frame;
+    MyLabel* label;
+    MyTipLabel* tip_label;
+    MyLabelPixel* pixel;
+    MyButton* button;
+    MyEntry* entry;
+    MyText* text;
+    MyCheckbutton* check;
+    MyCanvas* canvas;
+};
+
+TEST_F(StyleClasses, RefreshStyleRecoloursEveryStyledWidgetFromTheNewTable) {
+    StyledTree tree(*data_manager);
+    QColor light_bg = color("background_color_grey");
+    switch_style("dark");
+    // Not refreshed yet: each keeps the table it last read.
+    EXPECT_EQ(pixel_of(tree.label), light_bg);
+    refresh_style_tree(&tree.root);
+
+    struct Expect {
+        QWidget* widget;
+        const char* background;
+        const char* text;
+    };
+    const Expect expected[] = {
+        {tree.frame, "background_color_grey", nullptr},  {tree.label, "background_color_grey", "font_color"},
+        {tree.tip_label, "background_color_grey", "font_color"},
+        {tree.pixel, "background_color_grey", "font_color"}, {tree.button, "btn_color_grey", nullptr},
+        {tree.entry, "background_color_grey", nullptr},  {tree.text->viewport(), "background_color_grey", "font_color"},
+        {tree.check, "background_color_grey", "font_color"}, {tree.canvas, "background_color_grey", nullptr},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.widget->metaObject()->className());
+        // What is drawn, not only what is set.
+        EXPECT_EQ(pixel_of(e.widget).name(), color(e.background).name());
+        if (e.text != nullptr) {
+            EXPECT_EQ(e.widget->palette().color(QPalette::WindowText).name(), color(e.text).name());
+        }
+    }
+    EXPECT_EQ(tree.entry->text_color(), color("font_color"));
+    EXPECT_EQ(tree.entry->highlight_color(), color("highlight_color_yellow"));
+    EXPECT_TRUE(tree.button->styleSheet().contains(color("font_color").name()));
+    EXPECT_TRUE(tree.button->styleSheet().contains(color("highlight_color_grey").name()));
+}
+
+TEST_F(StyleClasses, UnrefreshedButtonKeepsOldHoverColourUntilRefreshed) {
+    MyButton button(nullptr, *data_manager, "b");
+    QColor light_hover = color("btn_hover_color_grey");
+    QColor light_normal = color("btn_color_grey");
+    switch_style("dark");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(button.background_color(), light_hover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(button.background_color(), light_normal);
+
+    button.refresh_style();
+    EXPECT_EQ(button.background_color(), color("btn_color_grey"));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(button.background_color(), color("btn_hover_color_grey"));
+}
+
+TEST_F(StyleClasses, RefreshKeepsRaisedRingButResetsItsColour) {
+    MyEntry entry(nullptr, *data_manager);
+    MyFrame frame(nullptr, *data_manager);
+    entry.set_highlight_thickness(2);
+    entry.set_highlight_color(Qt::red);
+    frame.set_highlight_thickness(1);
+    frame.set_highlight_color(Qt::red);
+    switch_style("dark");
+    entry.refresh_style();
+    frame.refresh_style();
+    EXPECT_EQ(entry.highlight_thickness(), 2);
+    EXPECT_EQ(entry.highlight_color(), color("highlight_color_yellow"));
+    EXPECT_EQ(frame.highlight_thickness(), 1);
+    EXPECT_EQ(frame.highlight_color(), color("background_color_grey"));
+    // The ring is drawn in the reset colour.
+    frame.resize(20, 20);
+    EXPECT_EQ(pixel_of(&frame, QPoint(0, 10)), color("background_color_grey"));
+}
+
+TEST_F(StyleClasses, PixelLabelFollowsItsImageSize) {
+    MyLabelPixel spacer(nullptr, *data_manager);
+    EXPECT_EQ(spacer.sizeHint(), QSize(0, 1));
+    spacer.set_photo_width(10);
+    EXPECT_EQ(spacer.sizeHint(), QSize(10, 1));
+    MyLabelPixel title(nullptr, *data_manager, "      X      ");
+    title.set_photo_height(30);
+    EXPECT_EQ(title.sizeHint().height(), 30);
+    EXPECT_GT(title.sizeHint().width(), 10);
+}
+
+TEST_F(StyleClasses, ComboboxTakesNoTabFocusAndListIsWiderThanField) {
+    MyCombobox combo(nullptr);
+    EXPECT_EQ(combo.focusPolicy(), Qt::ClickFocus);
+    combo.addItems({"a", "b"});
+    combo.resize(120, 24);
+    combo.show();
+    combo.showPopup();
+    EXPECT_GE(combo.view()->minimumWidth(), 220);
+    combo.hidePopup();
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QTest>
+
+#include "gui/style_classes/style_classes.h"
+#include "test_style_fixture.h"
+
+namespace {
+
+class Tooltips : public ShellFixture {
+protected:
+    void enter(QWidget* widget) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(widget, &event);
+    }
+    void leave(QWidget* widget) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(widget, &event);
+    }
+};
+
+TEST_F(Tooltips, HoverTipShowsAfterItsDelayAtTheOffset) {
+    QWidget window;
+    window.move(300, 200);
+    auto* label = new MyLabel(&window, *data_manager, "x");
+    label->move(20, 10);
+    window.show();
+    auto* tip = new CreateToolTip(label, *app, -15, 30, "hint");
+
+    enter(label);
+    scheduler.advance(400);
+    leave(label);
+    scheduler.advance(1000);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
+
+    enter(label);
+    scheduler.advance(499);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
+    scheduler.advance(1);
+    ASSERT_NE(tip->get_tip_window(), nullptr);
+    EXPECT_EQ(tip->get_tip_window()->pos(), label->mapToGlobal(QPoint(0, 0)) + QPoint(-15, 30));
+    EXPECT_EQ(tip->get_label()->text().toStdString(), "hint");
+    // The text is read when the tip shows: a text assigned while the pointer rests is shown next time.
+    leave(label);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
+    tip->text = "new";
+    enter(label);
+    scheduler.advance(500);
+    EXPECT_EQ(tip->get_label()->text().toStdString(), "new");
+}
+
+TEST_F(Tooltips, EmptyTipShowsNothingButStillColoursItsButton) {
+    MyButton button(nullptr, *data_manager, "b");
+    button.show();
+    new CreateToolTip(&button, *app, 0, 0);
+    enter(&button);
+    EXPECT_EQ(button.background_color(), color("selected_color_grey"));
+    scheduler.advance(1000);
+    EXPECT_TRUE(button.findChildren<MyTipLabel*>().isEmpty());
+    leave(&button);
+    EXPECT_EQ(button.background_color(), color("btn_color_grey"));
+}
+
+TEST_F(Tooltips, HighlightRulesOfHoverAndTimeTips) {
+    MyLabel hover_label(nullptr, *data_manager);
+    MyLabel time_label(nullptr, *data_manager);
+    new CreateToolTip(&hover_label, *app, 0, 0, "", true);
+    new TimeTip(&time_label, *app, 0, 0, [] { return QString("00:00:01"); }, "without_correction_time", true);
+    QColor normal = color("background_color_grey");
+    enter(&hover_label);
+    enter(&time_label);
+    EXPECT_EQ(hover_label.background_color(), normal);
+    EXPECT_EQ(time_label.background_color(), color("highlight_color_yellow"));
+    leave(&time_label);
+    EXPECT_EQ(time_label.background_color(), normal);
+}
+
+TEST_F(Tooltips, TimeTipAdvancesWhileShown) {
+    MyLabel label(nullptr, *data_manager);
+    label.show();
+    int seconds = 0;
+    auto* tip = new TimeTip(&label, *app, 0, 0, [&] { return QString("00:00:%1").arg(seconds, 2, 10, QChar('0')); });
+    enter(&label);
+    scheduler.advance(500);
+    EXPECT_EQ(tip->get_label()->text().toStdString(), "without_correction_time: 00:00:00");
+    seconds = 1;
+    scheduler.advance(500);
+    EXPECT_EQ(tip->get_label()->text().toStdString(), "without_correction_time: 00:00:01");
+    leave(&label);
+    int before = scheduler.pending();
+    scheduler.advance(5000);
+    EXPECT_EQ(scheduler.pending(), before);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
+}
+
+TEST_F(Tooltips, CorrectionSummaryShowsNetAndStepsAndLogsOneEvent) {
+    MyLabel row(nullptr, *data_manager);
+    row.show();
+    QList<CorrectionEvent> events;
+    auto* tip = new CurrentAddedTimeTip(&row, *app, 0, 0, [&](const CorrectionEvent& e) { events.append(e); });
+    tip->showresponse("+", 30);
+    scheduler.advance(1000);
+    tip->showresponse("-", 5);
+    scheduler.advance(1000);
+    tip->showresponse("-", 5);
+    EXPECT_EQ(tip->get_label()->text().toStdString(), "+ 20 min\n______________\n+ 30 min\n- 5 min\n- 5 min");
+    QDateTime last_step = time.now_local();
+    scheduler.advance(2490);
+    EXPECT_TRUE(tip->is_active());
+    scheduler.advance(20);
+    EXPECT_FALSE(tip->is_active());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind.toStdString(), "correction");
+    EXPECT_EQ(events[0].sign.toStdString(), "+");
+    EXPECT_EQ(events[0].abs_time.toStdString(), "20");
+    EXPECT_EQ(events[0].unit.toStdString(), "min");
+    EXPECT_NEAR(last_step.msecsTo(events[0].timestamp), 2500, 20);
+
+    // A second summary lasts as long as the first; steps that cancel out log nothing.
+    tip->showresponse("+", 5);
+    tip->showresponse("-", 5);
+    EXPECT_TRUE(tip->get_label()->text().startsWith(" 0 min"));
+    scheduler.advance(2490);
+    EXPECT_TRUE(tip->is_active());
+    scheduler.advance(20);
+    EXPECT_FALSE(tip->is_active());
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(Tooltips, PointerLeavingTheRowClosesTheSummarySoon) {
+    MyLabel row(nullptr, *data_manager);
+    row.show();
+    int logged = 0;
+    auto* tip = new CurrentAddedTimeTip(&row, *app, 0, 0, [&](const CorrectionEvent&) { ++logged; });
+    tip->showresponse("-", 30);
+    scheduler.advance(100);
+    tip->set_count_down_near_end();
+    scheduler.advance(330);
+    EXPECT_FALSE(tip->is_active());
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(Tooltips, SummaryOfADestroyedRowLogsNothing) {
+    auto* row = new MyLabel(nullptr, *data_manager);
+    int logged = 0;
+    auto* tip = new CurrentAddedTimeTip(row, *app, 0, 0, [&](const CorrectionEvent&) { ++logged; });
+    tip->showresponse("+", 5);
+    delete row;
+    scheduler.advance(5000);
+    EXPECT_EQ(logged, 0);
+}
+
+TEST_F(Tooltips, CopyButtonCopiesAndFlashesCopiedFor1000MsAfterTheLastClick) {
+    MyCopyBtn button(nullptr, *app, shell, "abc");
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "abc");
+    scheduler.advance(600);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(button.findChildren<MyTipLabel*>().size(), 1);
+    EXPECT_EQ(button.get_response()->get_label()->text().toStdString(), "copied");
+    scheduler.advance(999);
+    EXPECT_NE(button.get_response()->get_tip_window(), nullptr);
+    scheduler.advance(1);
+    EXPECT_EQ(button.get_response()->get_tip_window(), nullptr);
+
+    // The empty-text marker is copied as the empty text.
+    MyCopyBtn marker(nullptr, *app, shell, " - ");
+    QTest::mouseClick(&marker, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "");
+}
+
+TEST_F(Tooltips, CopyButtonColoursFollowThePointer) {
+    MyCopyBtn button(nullptr, *app, shell, "abc");
+    EXPECT_EQ(button.palette().color(QPalette::WindowText), color("highlight_color_grey"));
+    enter(&button);
+    EXPECT_EQ(button.palette().color(QPalette::WindowText), color("font_color"));
+    leave(&button);
+    EXPECT_EQ(button.palette().color(QPalette::WindowText), color("highlight_color_grey"));
+}
+
+}  // namespace
