@@ -180,8 +180,8 @@ void DataManager::load_image_dict(const QString& font_size, const QString& style
         return;
     }
     ImageDict images;
-    for (const ImageSpec& spec : DataTables::image_specs(font_size, style_name)) {
-        images.insert(spec.key, factory->load(main_app.path(spec.file), spec.width, spec.height));
+    for (const ImageSpec& image : DataTables::image_specs(font_size, style_name)) {
+        images.insert(image.key, factory->load(main_app.path(image.file), image.width, image.height));
     }
     image_dict_ = std::move(images);
 }

@@ -137,6 +137,8 @@ int script_authorizer(void*, int action, const char* first, const char*, const c
         case SQLITE_TRANSACTION:
         case SQLITE_CREATE_TABLE:
         case SQLITE_CREATE_INDEX:
+        // Creating an index fills it.
+        case SQLITE_REINDEX:
             return SQLITE_OK;
         case SQLITE_INSERT:
         case SQLITE_UPDATE:

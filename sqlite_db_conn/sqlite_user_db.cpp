@@ -132,6 +132,9 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
         std::cout << "start_db" << std::endl;
         get_new_accountid();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return false;
     } catch (...) {
         return false;
     }

@@ -11,8 +11,8 @@ TEST(DataTables, ImageSizesFollowTheFontSize) {
                  {"11", 42, 21, 36, 21}, {"12", 44, 22, 38, 22}, {"13", 40, 20, 35, 20}, {"", 40, 20, 35, 20}};
     for (const auto& c : cases) {
         QMap<QString, ImageSpec> specs;
-        for (const auto& spec : DataTables::image_specs(c.font_size, "light")) {
-            specs.insert(spec.key, spec);
+        for (const auto& image : DataTables::image_specs(c.font_size, "light")) {
+            specs.insert(image.key, image);
         }
         ASSERT_EQ(specs.size(), 16);
         EXPECT_EQ(specs["photo_btn_on"].width, c.activation_w) << c.font_size;
@@ -24,9 +24,9 @@ TEST(DataTables, ImageSizesFollowTheFontSize) {
 
 TEST(DataTables, ImageFilesFollowTheStyle) {
     auto file_of = [](const char* style, const char* key) {
-        for (const auto& spec : DataTables::image_specs("11", style)) {
-            if (spec.key == key) {
-                return spec.file.toStdString();
+        for (const auto& image : DataTables::image_specs("11", style)) {
+            if (image.key == key) {
+                return image.file.toStdString();
             }
         }
         return std::string();
