@@ -22,6 +22,7 @@
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
 namespace {
 
@@ -197,6 +198,14 @@ void Gui_Manager::open_main_window() {
     new_root->on_minimized = [this]() { minimize(); };
     new_root->on_restored = [this]() { unminimize(); };
     new_root->show();
+    // The capture tab asked for the recording to start once the main window stands (no crash backup
+    // was waiting for a decision).
+    if (start_recording) {
+        start_recording = false;
+        if (CaptureTab* capture = capture_tab()) {
+            capture->body->start_recording();
+        }
+    }
     if (main_app.get_new_sign_up() && !main_app.get_version_update()) {
         show_welcome_note();
     }
@@ -548,3 +557,12 @@ void Gui_Manager::refresh() {
     refresh_window_style();
 }
 
+
+CaptureTab* Gui_Manager::capture_tab() const {
+    if (main_window == nullptr || main_window->case_frame == nullptr ||
+        main_window->case_frame->notebook_frame == nullptr ||
+        main_window->case_frame->notebook_frame->tab_manager == nullptr) {
+        return nullptr;
+    }
+    return main_window->case_frame->notebook_frame->tab_manager->capture_tab.get();
+}

@@ -20,6 +20,7 @@ class InputGate;
 class WheelRouter;
 class QCloseEvent;
 class TabFactory;
+class CaptureTab;
 
 // The five values of a monitor measurement: what a maximised undecorated window sees there, and, when
 // asked for, the height a window decoration takes (undecorated height minus decorated height).
@@ -194,6 +195,8 @@ public:
     void activate_current_tab() override;
     void change_to_booking_tab() override;
     int get_active_tab_nbr() const;
+    // The notebook's capture tab while the main window stands.
+    CaptureTab* capture_tab() const;
 
     // --- style and language ------------------------------------------------------------------------------
     void refresh_window_style();
