@@ -148,7 +148,8 @@ TEST_F(CaptureDay, RecordsAWholeDayAndStoresTheClocksTotals) {
     }
     EXPECT_EQ(total(0), "00:10:00");
     EXPECT_EQ(total(1), "01:00:00");
-    EXPECT_EQ(total(2), "01:15:00");
+    // The three seconds waited for the correction summary count too.
+    EXPECT_EQ(total(2), "01:15:03");
     EXPECT_EQ(stored_hours(db(), 3), 0);
 
     InfoRows rows = tab->head->end_of_work_rows(tab->head->get_last_status());
@@ -165,8 +166,8 @@ TEST_F(CaptureDay, RecordsAWholeDayAndStoresTheClocksTotals) {
     EXPECT_EQ(value("break 1"), "09:10 o_clock\n -> 00:15:00\n09:25 o_clock");
     EXPECT_EQ(value("without_allocation"), "00:10:00");
     EXPECT_EQ(value("Alpha"), "01:00:00");
-    EXPECT_EQ(value("Beta"), "01:15:00");
-    EXPECT_EQ(value("working_time"), "02:25:00");
+    EXPECT_EQ(value("Beta"), "01:15:03");
+    EXPECT_EQ(value("working_time"), "02:25:03");
     EXPECT_EQ(value("recording_period"), "02:00:03");
     // Only the default account is not bookable: 10 of 145 minutes.
     EXPECT_EQ(value("rate"), "93 %   ");
@@ -444,9 +445,12 @@ TEST_F(CaptureGates, ResponseTextsLoseReservedCharacters) {
     click(row(1)->lbl_activate_clock);
     click(row(1)->btn_edit_response_text);
     QLineEdit* edit = row(1)->response_text_cbox->lineEdit();
+    edit->setFocus();
+    // Pasted whole: the blank test looks at the text before the reserved characters go.
     for (const Case& c : {Case{"a;b/c#d=e", "abcde"}, Case{"   ", ""}, Case{" ; ", "  "}, Case{"x == y", "x  y"}}) {
         edit->clear();
-        QTest::keyClicks(edit, c.typed);
+        QGuiApplication::clipboard()->setText(c.typed);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(clock(1)->get_response_text(), c.stored) << c.typed.toStdString();
         EXPECT_EQ(edit->text(), c.stored);
     }

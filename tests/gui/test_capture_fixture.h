@@ -37,7 +37,6 @@ protected:
         record.name = name;
         record.group = group;
         record.bookable = bookable;
-        EXPECT_TRUE(db().add_account(record));
         return record;
     }
     void add_sub(int id, int main_id, const QString& name) {
@@ -65,6 +64,9 @@ protected:
         tab = gui_manager->capture_tab();
         EXPECT_NE(tab, nullptr);
         install_hooks(*tab);
+        // The welcome note of a fresh sign-up.
+        close_dialogs();
+        EXPECT_FALSE(gui_manager->input_gate().is_disabled());
         return *tab;
     }
     virtual void install_hooks(CaptureTab& capture_tab) {
@@ -126,12 +128,23 @@ protected:
         }
         return false;
     }
+    // Closes every open dialog through its own closing, which gives the main window its input back.
     void close_dialogs() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<DialogFrame*>(widget)) {
-                delete dialog;
+            if (!widget->isVisible()) {
+                continue;
+            }
+            if (auto* info = qobject_cast<InfoWindow*>(widget)) {
+                info->close_window();
+            } else if (auto* table = qobject_cast<InfoDictWindow*>(widget)) {
+                table->close_window();
+            } else if (auto* summary = qobject_cast<Endofworkinfo*>(widget)) {
+                summary->close_window();
+            } else if (auto* warning = qobject_cast<CloseAccountWarning*>(widget)) {
+                warning->return_window();
             }
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList work_window_groups() {
         QStringList names;

@@ -200,6 +200,8 @@ GroupFrame* CaptureBody::create_group_frame(const QString& group_name) {
     auto group = std::make_unique<GroupFrame>(main_frame, main_app, gui, group_name, *this);
     GroupFrame* raw = group.get();
     layout_->insertWidget(static_cast<int>(group_frame_list.size()), raw->main_frame);
+    // A layout shows a new child of a shown frame only later, from the event loop.
+    raw->main_frame->show();
     group_frame_list.push_back(std::move(group));
     for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
         if (clock->get_group() == group_name) {
