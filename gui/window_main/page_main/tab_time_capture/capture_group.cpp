@@ -109,10 +109,17 @@ void MainAccountFrame::fold_out_sub_clocks() {
 }
 
 void MainAccountFrame::show_sub_rows() {
+    // Moving widgets in a layout is costly: only a changed order is laid out again.
+    bool in_order = true;
+    for (int i = 0; i < sub_clock_frame_list.size(); ++i) {
+        in_order = in_order && layout_->indexOf(sub_clock_frame_list[i]->main_frame) == i + 1;
+    }
     int index = 1;
     for (ClockFrame* row : sub_clock_frame_list) {
-        layout_->removeWidget(row->main_frame);
-        layout_->insertWidget(index++, row->main_frame);
+        if (!in_order) {
+            layout_->removeWidget(row->main_frame);
+            layout_->insertWidget(index++, row->main_frame);
+        }
         row->main_frame->setVisible(tree_view && row->clock.get_account_status() == "open");
     }
 }
@@ -343,11 +350,20 @@ void GroupFrame::arrange_accounts() {
                          }
                          return key(a->main_account_clock) < key(b->main_account_clock);
                      });
-    for (const auto& frame : main_account_frame_list) {
-        layout_->removeWidget(frame->main_frame);
+    int offset = group_frame != nullptr ? 1 : 0;
+    bool in_order = true;
+    for (size_t i = 0; i < main_account_frame_list.size(); ++i) {
+        in_order = in_order && layout_->indexOf(main_account_frame_list[i]->main_frame) == static_cast<int>(i) + offset;
+    }
+    if (!in_order) {
+        for (const auto& frame : main_account_frame_list) {
+            layout_->removeWidget(frame->main_frame);
+        }
+        for (const auto& frame : main_account_frame_list) {
+            layout_->addWidget(frame->main_frame);
+        }
     }
     for (const auto& frame : main_account_frame_list) {
-        layout_->addWidget(frame->main_frame);
         frame->arrange_sub_accounts();
     }
     if (tree_view) {

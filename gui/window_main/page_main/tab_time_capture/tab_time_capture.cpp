@@ -249,6 +249,13 @@ void CaptureBody::arrange_groups() {
 }
 
 void CaptureBody::relayout_groups() {
+    bool in_order = true;
+    for (size_t i = 0; i < group_frame_list.size(); ++i) {
+        in_order = in_order && layout_->indexOf(group_frame_list[i]->main_frame) == static_cast<int>(i);
+    }
+    if (in_order) {
+        return;
+    }
     for (const auto& group : group_frame_list) {
         layout_->removeWidget(group->main_frame);
     }
