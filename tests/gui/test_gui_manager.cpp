@@ -62,6 +62,8 @@ public:
 
 class GuiManagerTest : public GuiFixture {
 protected:
+    // The GUI manager closes its work windows, which log to the factory: it goes first.
+    ~GuiManagerTest() override { gui_manager.reset(); }
     Gui_Manager& make_gui_with_work_windows() {
         Gui_Manager::Seams seams;
         seams.screen = &screen;

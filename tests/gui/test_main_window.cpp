@@ -95,6 +95,8 @@ private:
 
 class MainWindowTest : public GuiFixture {
 protected:
+    // The tabs log into `tabs`: the GUI manager goes first.
+    ~MainWindowTest() override { gui_manager.reset(); }
     Gui_Manager& open_main(bool noted_tabs = true) {
         Gui_Manager::Seams seams;
         seams.screen = &screen;
