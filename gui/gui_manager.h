@@ -113,7 +113,7 @@ struct WindowGeometry {
 
 // What the running program takes from the system and tests replace.
 struct GuiManagerSeams {
-    ScreenProbe* screen = nullptr;            // none: the monitors of the windowing system
+    ScreenProbe* screen = nullptr;              // none: the monitors of the windowing system
     WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
     TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
     // Ends the main event loop; none: QCoreApplication::exit(0).

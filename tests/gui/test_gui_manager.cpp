@@ -19,7 +19,8 @@ struct WorkWindowLog {
 
 class LoggedWorkWindow : public WorkWindow {
 public:
-    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach) : log_(log), name_(name), attach_(attach) {
+    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach)
+        : log_(log), name_(name), attach_(attach) {
         log_.events.append("open " + name_);
     }
     QString attach_pos() const override { return attach_; }
@@ -118,7 +119,8 @@ TEST_F(GuiManagerTest, WindowsAreScaledCappedAndCentredOnTheScreen) {
 TEST_F(GuiManagerTest, TitleCarriesTheDateAndTheIsoWeekWithoutLeadingZero) {
     Gui_Manager& gui_manager = make_gui();
     // The fake clock stands on Monday 2 March 2026: ISO week 10.
-    EXPECT_EQ(gui_manager.main_window_title(), QString(3, ' ') + "Tidrello" + QString(63, ' ') + "02.03.2026  week 10");
+    EXPECT_EQ(gui_manager.main_window_title(),
+              QString(3, ' ') + "Tidrello" + QString(63, ' ') + "02.03.2026  week 10");
 }
 
 TEST_F(GuiManagerTest, MinimisingWhileDisabledOpensNothingAndRestoringWritesThePositionsLater) {
@@ -162,8 +164,9 @@ TEST_F(GuiManagerTest, MinimisingOpensTheDefaultWorkWindowAndRestoringClosesIt) 
     gui_manager.list_work_window_to_bar_work_window();
     gui_manager.unminimize();
     gui_manager.minimize();
-    EXPECT_EQ(factory.log.events, QStringList({"open list@1800,100", "destroy list@1800,100", "open bar@None,None",
-                                               "destroy bar@None,None", "open bar@None,None"}));
+    EXPECT_EQ(factory.log.events,
+              QStringList({"open list@1800,100", "destroy list@1800,100", "open bar@None,None",
+                           "destroy bar@None,None", "open bar@None,None"}));
 }
 
 TEST_F(GuiManagerTest, DetachingOpensTheBoxInsideTheScreenAndOnlyFromAKnownPosition) {
@@ -193,7 +196,8 @@ TEST_F(GuiManagerTest, DetachingOpensTheBoxInsideTheScreenAndOnlyFromAKnownPosit
             gui_manager.bar_work_window();
             gui_manager.bar_work_window_to_box_work_window();
         }
-        EXPECT_EQ(factory.log.events.value(2), c.expected_box) << c.from.toStdString() << " " << c.attach.toStdString();
+        EXPECT_EQ(factory.log.events.value(2), c.expected_box)
+            << c.from.toStdString() << " " << c.attach.toStdString();
         gui_manager.box_work_window_to_list_work_window();
         gui_manager.unminimize();
     }

@@ -14,7 +14,4 @@ QString CaptureTab::headline() const { return data_manager.language_text("record
 
 void CaptureTab::update() {}
 
-void CaptureTab::refresh() {
-    NotebookTab::refresh();
-
-}
+void CaptureTab::refresh() { NotebookTab::refresh(); }

@@ -2,7 +2,6 @@
 
 #include "gui/window_main/page_main/notebook_tab.h"
 
-
 // Tab of the notebook: where a working day is recorded.
 class CaptureTab : public NotebookTab {
 public:
