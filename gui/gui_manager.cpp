@@ -148,6 +148,7 @@ void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     refresh_window_style();
     new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
+    myttk->set_combobox_entries();
     data_manager.load_image_dict(main_app.get_setting("font_size"), main_app.get_setting("style_name"));
 }
 
@@ -561,6 +562,7 @@ void Gui_Manager::refresh() {
     language_dict = data_manager.get_language_dict();
     if (myttk) {
         myttk->refresh_style();
+        myttk->set_combobox_entries();
     }
     if (main_window != nullptr) {
         main_window->refresh();
