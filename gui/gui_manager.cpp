@@ -9,20 +9,20 @@
 
 #include "core/app.h"
 #include "core/clock.h"
-#include "sqlite_db_conn/sqlite_user_db.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/qt_message_box.h"
-#include "gui/style_classes/style_classes.h"
 #include "gui/scroll_frame.h"
+#include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
 
@@ -131,12 +131,16 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
 
 Gui_Manager::~Gui_Manager() {
     close_work_windows();
+    close_dialogs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     login_window_.reset();
     main_window_.reset();
     delete root.data();
 }
 
-void Gui_Manager::show_info(const QString& title, const QString& text) { QtMessageBox().show_info(title, text); }
+void Gui_Manager::show_info(const QString& title, const QString& text) {
+    QtMessageBox().show_info(title, text);
+}
 
 // --- login and main roots -------------------------------------------------------------------------------
 
@@ -145,6 +149,7 @@ void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     refresh_window_style();
     new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
+    myttk->set_combobox_entries();
     data_manager.load_image_dict(main_app.get_setting("font_size"), main_app.get_setting("style_name"));
 }
 
@@ -168,6 +173,7 @@ void Gui_Manager::run_login_window(const QString& kind) {
         QObject::connect(login_root, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    close_dialogs();
     login_window = nullptr;
     login_window_.reset();
     language_dict = data_manager.get_language_dict();
@@ -239,8 +245,18 @@ void Gui_Manager::end_main_loop() {
     }
 }
 
+void Gui_Manager::close_dialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<DialogFrame*>(widget)) {
+            delete dialog;
+        }
+    }
+}
+
 void Gui_Manager::close_main_window() {
     close_work_windows();
+    // Dialogs still open when the loop ended (the exit question, deleting all data) go with the window.
+    close_dialogs();
     // Pages and dialogs left behind go now, while the windows they point to still exist.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main_window = nullptr;
@@ -272,7 +288,8 @@ WindowGeometry Gui_Manager::centred_geometry(int design_width, int design_height
     if (height >= 0.8 * screen.height) {
         height = round(0.8 * screen.height);
     }
-    return {round(screen.width / 2.0 - width / 2.0), round(screen.height / 2.0 - height / 2.0), width, height};
+    return {round(screen.width / 2.0 - width / 2.0), round(screen.height / 2.0 - height / 2.0), width,
+            height};
 }
 
 // --- minimising and work windows -----------------------------------------------------------------------
@@ -362,13 +379,15 @@ void Gui_Manager::pop_up_main_window() {
 
 void Gui_Manager::list_work_window() {
     if (seams_.work_windows != nullptr) {
-        listWorkWindow = seams_.work_windows->list_window(main_app, *this, list_work_window_x, list_work_window_y);
+        listWorkWindow =
+            seams_.work_windows->list_window(main_app, *this, list_work_window_x, list_work_window_y);
     }
 }
 
 void Gui_Manager::bar_work_window() {
     if (seams_.work_windows != nullptr) {
-        barWorkWindow = seams_.work_windows->bar_window(main_app, *this, bar_work_window_x, bar_work_window_y);
+        barWorkWindow =
+            seams_.work_windows->bar_window(main_app, *this, bar_work_window_x, bar_work_window_y);
     }
 }
 
@@ -514,7 +533,8 @@ void Gui_Manager::exit_saving_warning() {
     if (main_window != nullptr) {
         // The capture tab writes the crash backup once it records; until then the facade's own step.
         new ExitSavingWindow(
-            main_app, *this, main_window->main_frame, [this]() { data_manager.get_user_db().delete_backup(); },
+            main_app, *this, main_window->main_frame,
+            [this]() { data_manager.get_user_db().delete_backup(); },
             [this]() { data_manager.capture_backup(); });
     }
 }
@@ -534,7 +554,8 @@ void Gui_Manager::change_to_booking_tab() {
 }
 
 int Gui_Manager::get_active_tab_nbr() const {
-    return main_window != nullptr ? main_window->case_frame->notebook_frame->tab_manager->get_active_tab_nbr() : 0;
+    return main_window != nullptr ? main_window->case_frame->notebook_frame->tab_manager->get_active_tab_nbr()
+                                  : 0;
 }
 
 // --- style and language ---------------------------------------------------------------------------------
@@ -550,13 +571,13 @@ void Gui_Manager::refresh() {
     language_dict = data_manager.get_language_dict();
     if (myttk) {
         myttk->refresh_style();
+        myttk->set_combobox_entries();
     }
     if (main_window != nullptr) {
         main_window->refresh();
     }
     refresh_window_style();
 }
-
 
 CaptureTab* Gui_Manager::capture_tab() const {
     if (main_window == nullptr || main_window->case_frame == nullptr ||

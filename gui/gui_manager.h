@@ -114,7 +114,7 @@ struct WindowGeometry {
 
 // What the running program takes from the system and tests replace.
 struct GuiManagerSeams {
-    ScreenProbe* screen = nullptr;            // none: the monitors of the windowing system
+    ScreenProbe* screen = nullptr;              // none: the monitors of the windowing system
     WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
     TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
     // Ends the main event loop; none: QCoreApplication::exit(0).
@@ -229,6 +229,7 @@ private:
     // Sets `on_window_switch` for a change; false (and nothing done) while another change runs.
     bool begin_switch();
     void close_work_windows();
+    void close_dialogs();
     void build_root_tools(GuiRoot& new_root);
     void show_welcome_note();
     bool day_needs_exit_question() const;

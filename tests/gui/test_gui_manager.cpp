@@ -1,0 +1,278 @@
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/clock.h"
+#include "gui/window_additionals.h"
+#include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+#include "test_gui_manager_fixture.h"
+
+namespace {
+
+// Work windows that only note what happens to them.
+struct WorkWindowLog {
+    QStringList events;
+};
+
+class LoggedWorkWindow : public WorkWindow {
+public:
+    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach)
+        : log_(log), name_(name), attach_(attach) {
+        log_.events.append("open " + name_);
+    }
+    QString attach_pos() const override { return attach_; }
+    void reset_window_pos() override { log_.events.append("reset " + name_); }
+    void destroy_window() override { log_.events.append("destroy " + name_); }
+
+private:
+    WorkWindowLog& log_;
+    QString name_;
+    QString attach_;
+};
+
+QString position(std::optional<int> x, std::optional<int> y) {
+    return (x ? QString::number(*x) : "None") + "," + (y ? QString::number(*y) : "None");
+}
+
+class LoggingFactory : public WorkWindowFactory {
+public:
+    std::unique_ptr<WorkWindow> list_window(App& app, Gui_Manager& gui, std::optional<int> x,
+                                            std::optional<int> y) override {
+        app.change_settings("work_window_default", "list_work_window");
+        // A list window with no position goes to its default place and registers it.
+        if (!x || !y) {
+            gui.set_list_work_window_pos(1800, 100);
+        }
+        return std::make_unique<LoggedWorkWindow>(log, "list@" + position(x, y), list_attach);
+    }
+    std::unique_ptr<WorkWindow> bar_window(App& app, Gui_Manager&, std::optional<int> x,
+                                           std::optional<int> y) override {
+        app.change_settings("work_window_default", "bar_work_window");
+        return std::make_unique<LoggedWorkWindow>(log, "bar@" + position(x, y), bar_attach);
+    }
+    std::unique_ptr<WorkWindow> box_window(App&, Gui_Manager&, int x, int y, const QString& origin) override {
+        return std::make_unique<LoggedWorkWindow>(log, "box@" + position(x, y) + " from " + origin, "");
+    }
+    WorkWindowLog log;
+    QString list_attach = "right";
+    QString bar_attach = "top";
+};
+
+class GuiManagerTest : public GuiFixture {
+protected:
+    // The GUI manager closes its work windows, which log to the factory: it goes first.
+    ~GuiManagerTest() override { gui_manager.reset(); }
+    Gui_Manager& make_gui_with_work_windows() {
+        Gui_Manager::Seams seams;
+        seams.screen = &screen;
+        seams.work_windows = &factory;
+        seams.end_main_loop = [this]() { ++main_loop_ends; };
+        gui_manager = std::make_unique<Gui_Manager>(*app, *app->get_data_manager(), seams);
+        return *gui_manager;
+    }
+    LoggingFactory factory;
+};
+
+QList<InfoWindow*> open_info_windows() {
+    QList<InfoWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<InfoWindow*>(widget); window && window->isVisible()) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+}  // namespace
+
+TEST_F(GuiManagerTest, WindowsAreScaledCappedAndCentredOnTheScreen) {
+    struct Case {
+        int screen_w, screen_h, design_w, design_h;
+        QString factor;
+        WindowGeometry expected;
+    };
+    // Halves go to the even neighbour: 162.5 -> 162, 68.5 -> 68.
+    const Case cases[] = {
+        {1920, 1040, 1400, 650, "1.1", {190, 162, 1540, 715}},
+        {1366, 728, 1400, 650, "1.1", {68, 73, 1229, 582}},
+        {1920, 1000, 600, 700, "1.1", {630, 115, 660, 770}},
+        {1920, 960, 600, 700, "1.1", {630, 96, 660, 768}},
+        {1920, 1080, 600, 400, "1.1", {630, 320, 660, 440}},
+        {1920, 1080, 600, 400, "1.0", {660, 340, 600, 400}},
+    };
+    Gui_Manager& gui_manager = make_gui();
+    for (const Case& c : cases) {
+        app->change_settings("geometry_factor", c.factor);
+        screen.screen = {0, 0, c.screen_w, c.screen_h, std::nullopt};
+        WindowGeometry g = gui_manager.centred_geometry(c.design_w, c.design_h);
+        EXPECT_EQ(g.width, c.expected.width) << c.screen_w << "x" << c.screen_h;
+        EXPECT_EQ(g.height, c.expected.height) << c.screen_w << "x" << c.screen_h;
+        EXPECT_EQ(g.x, c.expected.x) << c.screen_w << "x" << c.screen_h;
+        EXPECT_EQ(g.y, c.expected.y) << c.screen_w << "x" << c.screen_h;
+    }
+    EXPECT_EQ(screen.calls.last(), QPoint(1, 1));
+}
+
+TEST_F(GuiManagerTest, TitleCarriesTheDateAndTheIsoWeekWithoutLeadingZero) {
+    Gui_Manager& gui_manager = make_gui();
+    // The fake clock stands on Monday 2 March 2026: ISO week 10.
+    EXPECT_EQ(gui_manager.main_window_title(),
+              QString(3, ' ') + "Tidrello" + QString(63, ' ') + "02.03.2026  week 10");
+}
+
+TEST_F(GuiManagerTest, MinimisingWhileDisabledOpensNothingAndRestoringWritesThePositionsLater) {
+    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    gui_manager.open_main_window();
+    ASSERT_EQ(app->get_action_state(), "disabled");
+    gui_manager.minimize();
+    EXPECT_TRUE(factory.log.events.isEmpty());
+    EXPECT_FALSE(gui_manager.status_main_window);
+
+    app->change_settings("list_work_window_x", "7");
+    gui_manager.unminimize();
+    EXPECT_TRUE(gui_manager.status_main_window);
+    // Nothing written until 10 ms after the restore; then the remembered "None" positions.
+    EXPECT_EQ(app->get_setting("list_work_window_x"), "7");
+    scheduler.advance(10);
+    EXPECT_EQ(app->get_setting("list_work_window_x"), "None");
+    EXPECT_EQ(app->get_setting("bar_work_window_y"), "None");
+}
+
+TEST_F(GuiManagerTest, MinimisingOpensTheDefaultWorkWindowAndRestoringClosesIt) {
+    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    gui_manager.open_main_window();
+    app->set_action_state_normal();
+
+    gui_manager.minimize();
+    gui_manager.minimize();  // a second unmap while hidden opens nothing more
+    EXPECT_EQ(factory.log.events, QStringList({"open list@None,None"}));
+    gui_manager.unminimize();
+    gui_manager.unminimize();
+    EXPECT_EQ(factory.log.events, QStringList({"open list@None,None", "destroy list@None,None"}));
+    scheduler.advance(10);
+    // The list window registered its default place; the bar's position stays unknown.
+    EXPECT_EQ(app->get_setting("list_work_window_x"), "1800");
+    EXPECT_EQ(app->get_setting("list_work_window_y"), "100");
+    EXPECT_EQ(app->get_setting("bar_work_window_x"), "None");
+
+    // Switching to the bar makes it the default of the next minimising.
+    factory.log.events.clear();
+    gui_manager.minimize();
+    gui_manager.list_work_window_to_bar_work_window();
+    gui_manager.unminimize();
+    gui_manager.minimize();
+    EXPECT_EQ(factory.log.events,
+              QStringList({"open list@1800,100", "destroy list@1800,100", "open bar@None,None",
+                           "destroy bar@None,None", "open bar@None,None"}));
+}
+
+TEST_F(GuiManagerTest, DetachingOpensTheBoxInsideTheScreenAndOnlyFromAKnownPosition) {
+    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    app->set_action_state_normal();
+    struct Case {
+        QString from;
+        QString attach;
+        QString expected_box;
+    };
+    const Case cases[] = {
+        {"list", "right", "open box@1700,100 from ww_list"},
+        {"list", "left", "open box@1900,100 from ww_list"},
+        {"bar", "top", "open box@960,100 from ww_bar"},
+        {"bar", "down", "open box@960,-100 from ww_bar"},
+    };
+    for (const Case& c : cases) {
+        factory.log.events.clear();
+        gui_manager.set_list_work_window_pos(1800, 100);
+        gui_manager.set_bar_work_window_pos(960, 0);
+        factory.list_attach = c.attach;
+        factory.bar_attach = c.attach;
+        if (c.from == "list") {
+            gui_manager.list_work_window();
+            gui_manager.list_work_window_to_box_work_window();
+        } else {
+            gui_manager.bar_work_window();
+            gui_manager.bar_work_window_to_box_work_window();
+        }
+        EXPECT_EQ(factory.log.events.value(2), c.expected_box)
+            << c.from.toStdString() << " " << c.attach.toStdString();
+        gui_manager.box_work_window_to_list_work_window();
+        gui_manager.unminimize();
+    }
+    // A bar whose position is unknown detaches into nothing.
+    factory.log.events.clear();
+    gui_manager.reset_window_pos();
+    gui_manager.bar_work_window();
+    gui_manager.bar_work_window_to_box_work_window();
+    EXPECT_EQ(factory.log.events,
+              QStringList({"reset list@1800,100", "open bar@None,None", "destroy bar@None,None"}));
+}
+
+TEST_F(GuiManagerTest, ASwapDuringAnotherChangeDoesNothing) {
+    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    gui_manager.list_work_window();
+    factory.log.events.clear();
+    gui_manager.on_window_switch = true;
+    gui_manager.list_work_window_to_bar_work_window();
+    gui_manager.bar_work_window_to_list_work_window();
+    EXPECT_TRUE(factory.log.events.isEmpty());
+}
+
+TEST_F(GuiManagerTest, ClosingAnIdleDayQuitsAtOnceAndARecordedDayAsksFirst) {
+    Gui_Manager& gui_manager = make_gui();
+    app->get_data_manager()->start_data_management();
+    gui_manager.open_main_window();
+    QWidget* root = gui_manager.root;
+
+    // Work clock at "00:00:00": the close button quits at once.
+    EXPECT_FALSE(root->close());
+    EXPECT_EQ(main_loop_ends, 1);
+
+    gui_manager.open_main_window();
+    root = gui_manager.root;
+    app->get_data_manager()->get_work_clock()->start();
+    scheduler.advance(5000);
+    EXPECT_FALSE(root->close());
+    EXPECT_EQ(main_loop_ends, 1);
+    ExitSavingWindow* exit_dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<ExitSavingWindow*>(widget); dialog && dialog->isVisible()) {
+            exit_dialog = dialog;
+        }
+    }
+    ASSERT_NE(exit_dialog, nullptr);
+    // The main window takes no input while the question is open, yet it is not greyed.
+    EXPECT_TRUE(gui_manager.get_root_window_disabled());
+    EXPECT_TRUE(root->isEnabled());
+    EXPECT_TRUE(gui_manager.main_window->main_frame->isEnabled());
+}
+
+TEST_F(GuiManagerTest, TheMainWindowTakesInputAgainOnlyWhenTheLastDialogCloses) {
+    Gui_Manager& gui_manager = make_gui();
+    gui_manager.open_main_window();
+    QWidget* frame = gui_manager.main_window->main_frame;
+    // The welcome note of a fresh sign-up is the first dialog.
+    QList<InfoWindow*> notes = open_info_windows();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(gui_manager.get_root_window_disabled());
+    notes.first()->close_window();
+    EXPECT_FALSE(gui_manager.get_root_window_disabled());
+    auto* first = new InfoWindow(*app, gui_manager, frame, "one", 300, 200);
+    auto* second = new InfoWindow(*app, gui_manager, frame, "two", 300, 200);
+    EXPECT_TRUE(gui_manager.get_root_window_disabled());
+
+    // A click on the notebook while dialogs are open does not change the tab.
+    auto* notebook = gui_manager.main_window->case_frame->notebook_frame->tab_manager->notebook;
+    QPoint booking_tab = notebook->tabBar()->tabRect(1).center();
+    QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, {}, booking_tab);
+    EXPECT_EQ(gui_manager.get_active_tab_nbr(), 0);
+
+    first->close_window();
+    EXPECT_TRUE(gui_manager.get_root_window_disabled());
+    second->close_window();
+    EXPECT_FALSE(gui_manager.get_root_window_disabled());
+    QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, {}, booking_tab);
+    EXPECT_EQ(gui_manager.get_active_tab_nbr(), 1);
+}
