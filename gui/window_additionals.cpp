@@ -597,8 +597,15 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
-        name->setMaximumWidth(static_cast<int>(w / 2.5));
-        value_label->setMaximumWidth(w / 2);
+        // A wrapping label in a grid gets squeezed to its narrowest form: each asks for its text's
+        // width, up to where it wraps.
+        auto wrap_at = [](MyLabel* label, int wrap) {
+            int natural = label->fontMetrics().horizontalAdvance(label->text()) + 12;  // with the cell padding
+            label->setMinimumWidth(std::min(natural, wrap));
+            label->setMaximumWidth(wrap);
+        };
+        wrap_at(name, static_cast<int>(w / 2.5));
+        wrap_at(value_label, w / 2);
         grid->addWidget(cell(name), r, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(cell(value_label), r, 1, Qt::AlignLeft | Qt::AlignTop);
         if (copy) {

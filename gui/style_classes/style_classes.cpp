@@ -25,8 +25,7 @@ QString theme_sheet(const TextTable& s) {
     // The drop-down list is 100 pixels wider than the field: MyCombobox::showPopup.
     sheet += QString(
                  "QComboBox { background-color: %1; color: %2; selection-background-color: %1;"
-                 " selection-color: %2; border: 1px solid %1; padding: 1px 4px; }"
-                 "QComboBox::drop-down { background-color: %1; border: none; }")
+                 " selection-color: %2; border: 1px solid %1; padding: 1px 4px; }")
                  .arg(c("cbox_color_grey"), c("font_color"));
     sheet += QString(
                  "QTabWidget::pane { background-color: %1; border: 0px; }"
@@ -34,8 +33,9 @@ QString theme_sheet(const TextTable& s) {
                  "QTabWidget { background-color: %1; }"
                  "QTabBar { background-color: %1; }"
                  "QTabBar::tab { background-color: %2; color: %3; padding: 1px 5px 1px 5px;"
-                 " margin: 1px 1px 0px 1px; border: none; }"
-                 "QTabBar::tab:selected { background-color: %4; color: %5; margin: 0px; }")
+                 " margin: 1px 1px 0px 1px; border: 0px; }"
+                 "QTabBar::tab:selected { background-color: %4; color: %5; margin: 0px 0px 0px 0px;"
+                 " padding: 2px 6px 1px 6px; }")
                  .arg(c("background_color_grey"), c("btn_color_grey"), c("font_color"), c("header_color_blue"),
                       c("font_color_white"));
     sheet += QString(
