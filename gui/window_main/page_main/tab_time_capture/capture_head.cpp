@@ -71,6 +71,7 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     switches->layout()->addWidget(lbl_progress);
     table->addWidget(switches);
     MyFrame* name_column = make_column(table_head_frame, &lbl_name_title, 40);
+    lbl_name_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     table->addWidget(name_column, 1);
     response_column = make_column(table_head_frame, &lbl_response_title, 55);
     table->addWidget(response_column);
@@ -151,7 +152,8 @@ void CaptureHead::update() {
 }
 
 void CaptureHead::set_pause_image() {
-    if (pause_clock->get_runninig()) {
+    pause_clock = data_manager.get_pause_clock();
+    if (pause_clock != nullptr && pause_clock->get_runninig()) {
         pause_image = "photo_btn_pause_head";
     } else {
         pause_image = on_activate_pause ? "photo_btn_highlight_head" : "photo_btn_off_head";
@@ -257,7 +259,8 @@ bool CaptureHead::eventFilter(QObject* watched, QEvent* event) {
 
 void CaptureHead::activate_pause() {
     QString state = main_app.get_action_state();
-    if (state != "normal" && state != "study") {
+    pause_clock = data_manager.get_pause_clock();
+    if ((state != "normal" && state != "study") || pause_clock == nullptr) {
         return;
     }
     pause_clock->start();
@@ -338,7 +341,8 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     rows.append({text("recording_start"), start ? time_of_day(*start) : QString()});
     int n = 0;
     QString o_clock = text("o_clock");
-    for (const QStringList& run : pause_clock->get_time_str_list_list()) {
+    const QList<QStringList> breaks = pause_clock != nullptr ? pause_clock->get_time_str_list_list() : QList<QStringList>();
+    for (const QStringList& run : breaks) {
         if (run.size() < 3) {
             continue;
         }
@@ -380,7 +384,8 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     rows.append({text("analysis"), "#"});
     Span period{0};
     if (start && end) {
-        period = std::chrono::milliseconds(start->msecsTo(*end)) - pause_clock->get_total_time();
+        period = std::chrono::milliseconds(start->msecsTo(*end)) -
+                 (pause_clock != nullptr ? pause_clock->get_total_time() : Span{0});
         period = std::max(period, Span{0});
     }
     rows.append({text("recording_period"), Clock::str_timedelta(period)});

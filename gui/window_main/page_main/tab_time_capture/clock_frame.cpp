@@ -219,6 +219,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_activate_clock = make_label(0, Qt::AlignCenter);
     lbl_name = make_label(is_main_row() ? 45 : 41);
     layout_->setStretchFactor(lbl_name, 1);
+    // The name gives way first when the window is narrow.
+    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lbl_name_spacer = make_label(2);
 
     auto* cbox = new ResponseCombobox(main_frame, 45);

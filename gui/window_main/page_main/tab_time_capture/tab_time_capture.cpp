@@ -149,7 +149,11 @@ CaptureBody::~CaptureBody() {
 
 void CaptureBody::start_recording(bool load_clocks, bool load_back_up) {
     if (load_clocks) {
-        data_manager.load_open_clocks(load_back_up);
+        // A database that cannot be read leaves the recording without accounts, not the program dead.
+        try {
+            data_manager.load_open_clocks(load_back_up);
+        } catch (const std::exception&) {
+        }
     }
     data_manager.set_backup_found_false();
     main_app.set_action_state_normal();
