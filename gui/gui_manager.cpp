@@ -9,19 +9,20 @@
 
 #include "core/app.h"
 #include "core/clock.h"
-#include "sqlite_db_conn/sqlite_user_db.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/qt_message_box.h"
-#include "gui/style_classes/style_classes.h"
 #include "gui/scroll_frame.h"
+#include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
 
@@ -137,7 +138,9 @@ Gui_Manager::~Gui_Manager() {
     delete root.data();
 }
 
-void Gui_Manager::show_info(const QString& title, const QString& text) { QtMessageBox().show_info(title, text); }
+void Gui_Manager::show_info(const QString& title, const QString& text) {
+    QtMessageBox().show_info(title, text);
+}
 
 // --- login and main roots -------------------------------------------------------------------------------
 
@@ -146,6 +149,7 @@ void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     refresh_window_style();
     new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
+    myttk->set_combobox_entries();
     data_manager.load_image_dict(main_app.get_setting("font_size"), main_app.get_setting("style_name"));
 }
 
@@ -200,6 +204,14 @@ void Gui_Manager::open_main_window() {
     new_root->on_minimized = [this]() { minimize(); };
     new_root->on_restored = [this]() { unminimize(); };
     new_root->show();
+    // The capture tab asked for the recording to start once the main window stands (no crash backup
+    // was waiting for a decision).
+    if (start_recording) {
+        start_recording = false;
+        if (CaptureTab* capture = capture_tab()) {
+            capture->body->start_recording();
+        }
+    }
     if (main_app.get_new_sign_up() && !main_app.get_version_update()) {
         show_welcome_note();
     }
@@ -276,7 +288,8 @@ WindowGeometry Gui_Manager::centred_geometry(int design_width, int design_height
     if (height >= 0.8 * screen.height) {
         height = round(0.8 * screen.height);
     }
-    return {round(screen.width / 2.0 - width / 2.0), round(screen.height / 2.0 - height / 2.0), width, height};
+    return {round(screen.width / 2.0 - width / 2.0), round(screen.height / 2.0 - height / 2.0), width,
+            height};
 }
 
 // --- minimising and work windows -----------------------------------------------------------------------
@@ -366,13 +379,15 @@ void Gui_Manager::pop_up_main_window() {
 
 void Gui_Manager::list_work_window() {
     if (seams_.work_windows != nullptr) {
-        listWorkWindow = seams_.work_windows->list_window(main_app, *this, list_work_window_x, list_work_window_y);
+        listWorkWindow =
+            seams_.work_windows->list_window(main_app, *this, list_work_window_x, list_work_window_y);
     }
 }
 
 void Gui_Manager::bar_work_window() {
     if (seams_.work_windows != nullptr) {
-        barWorkWindow = seams_.work_windows->bar_window(main_app, *this, bar_work_window_x, bar_work_window_y);
+        barWorkWindow =
+            seams_.work_windows->bar_window(main_app, *this, bar_work_window_x, bar_work_window_y);
     }
 }
 
@@ -518,7 +533,8 @@ void Gui_Manager::exit_saving_warning() {
     if (main_window != nullptr) {
         // The capture tab writes the crash backup once it records; until then the facade's own step.
         new ExitSavingWindow(
-            main_app, *this, main_window->main_frame, [this]() { data_manager.get_user_db().delete_backup(); },
+            main_app, *this, main_window->main_frame,
+            [this]() { data_manager.get_user_db().delete_backup(); },
             [this]() { data_manager.capture_backup(); });
     }
 }
@@ -538,7 +554,8 @@ void Gui_Manager::change_to_booking_tab() {
 }
 
 int Gui_Manager::get_active_tab_nbr() const {
-    return main_window != nullptr ? main_window->case_frame->notebook_frame->tab_manager->get_active_tab_nbr() : 0;
+    return main_window != nullptr ? main_window->case_frame->notebook_frame->tab_manager->get_active_tab_nbr()
+                                  : 0;
 }
 
 // --- style and language ---------------------------------------------------------------------------------
@@ -554,6 +571,7 @@ void Gui_Manager::refresh() {
     language_dict = data_manager.get_language_dict();
     if (myttk) {
         myttk->refresh_style();
+        myttk->set_combobox_entries();
     }
     if (main_window != nullptr) {
         main_window->refresh();
@@ -561,3 +579,11 @@ void Gui_Manager::refresh() {
     refresh_window_style();
 }
 
+CaptureTab* Gui_Manager::capture_tab() const {
+    if (main_window == nullptr || main_window->case_frame == nullptr ||
+        main_window->case_frame->notebook_frame == nullptr ||
+        main_window->case_frame->notebook_frame->tab_manager == nullptr) {
+        return nullptr;
+    }
+    return main_window->case_frame->notebook_frame->tab_manager->capture_tab.get();
+}

@@ -20,6 +20,7 @@ class InputGate;
 class WheelRouter;
 class QCloseEvent;
 class TabFactory;
+class CaptureTab;
 
 // The five values of a monitor measurement: what a maximised undecorated window sees there, and, when
 // asked for, the height a window decoration takes (undecorated height minus decorated height).
@@ -113,7 +114,7 @@ struct WindowGeometry {
 
 // What the running program takes from the system and tests replace.
 struct GuiManagerSeams {
-    ScreenProbe* screen = nullptr;            // none: the monitors of the windowing system
+    ScreenProbe* screen = nullptr;              // none: the monitors of the windowing system
     WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
     TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
     // Ends the main event loop; none: QCoreApplication::exit(0).
@@ -194,6 +195,8 @@ public:
     void activate_current_tab() override;
     void change_to_booking_tab() override;
     int get_active_tab_nbr() const;
+    // The notebook's capture tab while the main window stands.
+    CaptureTab* capture_tab() const;
 
     // --- style and language ------------------------------------------------------------------------------
     void refresh_window_style();

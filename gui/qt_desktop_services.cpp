@@ -13,7 +13,9 @@ bool QtDesktopServices::open_url(const QString& url) {
     return QDesktopServices::openUrl(address);
 }
 
-bool QtDesktopServices::open_folder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtDesktopServices::open_folder(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 QString QtDesktopServices::choose_folder(const QString& start_folder) {
     return QFileDialog::getExistingDirectory(nullptr, QString(), start_folder);

@@ -10,8 +10,8 @@
 #include "core/desktop_services.h"
 #include "gui/gui_manager.h"
 #include "gui/scroll_frame.h"
-#include "gui/window_additionals.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
 
 namespace {
 
@@ -32,7 +32,11 @@ QHBoxLayout* row_layout(QWidget* row) {
 }  // namespace
 
 LoginWindow::LoginWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager, const QString& login_kind)
-    : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager), kind(login_kind) {
+    : main_app(app),
+      root(root_window),
+      gui(gui_manager),
+      data_manager(gui_manager.data_manager),
+      kind(login_kind) {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
     make_fonts();
@@ -167,7 +171,8 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
     lbl_import_toggle->set_width_chars(3);
     lbl_import_toggle->setAlignment(Qt::AlignCenter);
     lbl_import_toggle->set_text_color(style_color(style_dict, "highlight_color_grey"));
-    import_info_ = new CreateInfo(lbl_import_toggle, main_app, 0, 30, data_manager.language_text("import_backup"));
+    import_info_ =
+        new CreateInfo(lbl_import_toggle, main_app, 0, 30, data_manager.language_text("import_backup"));
     HoverHook::watch(
         lbl_import_toggle,
         [this]() {
@@ -187,11 +192,12 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
 
 QString LoginWindow::description_text() const {
     return data_manager.language_text("tidrello_short_description") + "\n\n" +
-           data_manager.language_text("info_description_1") + "ℹ" + data_manager.language_text("info_description_2");
+           data_manager.language_text("info_description_1") + "ℹ" +
+           data_manager.language_text("info_description_2");
 }
 
-QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, MyLabel*& label, MyLabel*& privacy,
-                                        MyLabel*& licence, int licence_width) {
+QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, MyLabel*& label,
+                                        MyLabel*& privacy, MyLabel*& licence, int licence_width) {
     auto* row = new MyFrame(parent, data_manager);
     auto* layout = row_layout(row);
     layout->addWidget(spacer(row, data_manager, 4));
@@ -242,7 +248,8 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     lbl_options->set_width_chars(15);
     option_layout->addWidget(lbl_options);
     db_config_cbox = new MyCombobox(option_row, 25);
-    QObject::connect(db_config_cbox, &QComboBox::activated, db_config_cbox, [this](int) { apply_db_config(); });
+    QObject::connect(db_config_cbox, &QComboBox::activated, db_config_cbox,
+                     [this](int) { apply_db_config(); });
     option_layout->addWidget(db_config_cbox);
     option_layout->addStretch(1);
     form->addWidget(option_row);
@@ -275,7 +282,8 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     form->addWidget(password_frame);
 
     form->addSpacing(20);
-    form->addWidget(create_accept_row(new_db_frame, accept_check, lbl_accept, lbl_privacy_policy, lbl_license, 10));
+    form->addWidget(
+        create_accept_row(new_db_frame, accept_check, lbl_accept, lbl_privacy_policy, lbl_license, 10));
     lbl_new_db_message = new MyLabel(new_db_frame, data_manager, "");
     lbl_new_db_message->set_text_color(style_color(style_dict, "caution_color_red"));
     lbl_new_db_message->setWordWrap(true);
@@ -305,7 +313,8 @@ void LoginWindow::create_import_form(QWidget* parent) {
     folder_layout->addWidget(lbl_transfer_info);
     transfer_info_tip_ = new CreateToolTip(lbl_transfer_info, main_app, 0, 30,
                                            data_manager.language_text("sign_up_transfer_data_info"), true);
-    lbl_old_folder = new MyLabel(folder_row, data_manager, data_manager.language_text("old_tidrello_folder") + ":");
+    lbl_old_folder =
+        new MyLabel(folder_row, data_manager, data_manager.language_text("old_tidrello_folder") + ":");
     lbl_old_folder->set_width_chars(15);
     folder_layout->addWidget(lbl_old_folder);
     btn_choose_folder = new MyButton(folder_row, data_manager, "📁", 3);
@@ -340,8 +349,8 @@ void LoginWindow::create_import_form(QWidget* parent) {
     mark_row("Settings:", mark_settings);
 
     form->addSpacing(20);
-    form->addWidget(
-        create_accept_row(import_frame, accept_check_2, lbl_accept_2, lbl_privacy_policy_2, lbl_license_2, 20));
+    form->addWidget(create_accept_row(import_frame, accept_check_2, lbl_accept_2, lbl_privacy_policy_2,
+                                      lbl_license_2, 20));
     lbl_import_message = new MyLabel(import_frame, data_manager, "");
     lbl_import_message->set_text_color(style_color(style_dict, "caution_color_red"));
     lbl_import_message->setWordWrap(true);
@@ -484,9 +493,10 @@ void LoginWindow::check_old_tidrello_folder(const QString& folder) {
     database_folder_path = dir.filePath("database");
     settings_file_path = dir.filePath("json/settings.json");
     login_file_found = QFileInfo(login_file_path).isFile();
-    database_folder_found = QFileInfo(database_folder_path).isDir() &&
-                            (QFileInfo(dir.filePath("database/Tidrello_Database_User.db")).isFile() ||
-                             QFileInfo(dir.filePath("database/Tidrello_Database_User_crypted.sql.gz")).isFile());
+    database_folder_found =
+        QFileInfo(database_folder_path).isDir() &&
+        (QFileInfo(dir.filePath("database/Tidrello_Database_User.db")).isFile() ||
+         QFileInfo(dir.filePath("database/Tidrello_Database_User_crypted.sql.gz")).isFile());
     settings_file_found = QFileInfo(settings_file_path).isFile();
     set_mark(mark_login, login_file_found);
     set_mark(mark_database, database_folder_found);
@@ -520,7 +530,9 @@ void LoginWindow::show_privacy_policy() {
     new InfoWindow(main_app, gui, main_frame, text, 700, 500, false, true);
 }
 
-void LoginWindow::show_liecense() { new InfoWindow(main_app, gui, main_frame, main_app.get_license(), 700, 500, false, true); }
+void LoginWindow::show_liecense() {
+    new InfoWindow(main_app, gui, main_frame, main_app.get_license(), 700, 500, false, true);
+}
 
 void LoginWindow::update_language(const QString& language_name) {
     main_app.default_language = language_name;

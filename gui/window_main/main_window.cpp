@@ -12,7 +12,6 @@
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
 
-
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager) {
     style_dict = data_manager.get_style_dict();
@@ -32,7 +31,8 @@ void MainWindow::create_main_frame() {
     main_frame->set_highlight_thickness(1);
     main_frame->set_highlight_color(style_color(style_dict, "window_border_color"));
     root_layout->addWidget(main_frame);
-    HoverHook::watch(main_frame, [this]() { main_enter(); }, [this]() { main_leave(); });
+    HoverHook::watch(
+        main_frame, [this]() { main_enter(); }, [this]() { main_leave(); });
 
     auto* layout = new QVBoxLayout(main_frame);
     layout->setContentsMargins(1, 1, 1, 1);

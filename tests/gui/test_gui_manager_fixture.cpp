@@ -8,24 +8,66 @@
 namespace {
 
 const QStringList style_keys = {
-    "background_color_grey", "font_color",           "font_color_white",      "font_color_black",
-    "btn_color_grey",        "btn_hover_color_grey", "highlight_color_grey",  "highlight_color_yellow",
-    "highlight_color_green", "caution_color_red",    "header_color_blue",     "info_color_light_blue",
-    "selected_color_grey",   "frame_hover_color_grey", "cbox_color_grey",     "titlebar_color",
-    "window_border_color",   "recording_color_green", "pause_color_orange",
+    "background_color_grey", "font_color",
+    "font_color_white",      "font_color_black",
+    "btn_color_grey",        "btn_hover_color_grey",
+    "highlight_color_grey",  "highlight_color_yellow",
+    "highlight_color_green", "caution_color_red",
+    "header_color_blue",     "info_color_light_blue",
+    "selected_color_grey",   "frame_hover_color_grey",
+    "cbox_color_grey",       "titlebar_color",
+    "window_border_color",   "recording_color_green",
+    "pause_color_orange",
 };
 
 // Texts the windows of these tests look up; any other key shows as the key in both languages.
 const QStringList language_keys = {
-    "week", "welcome", "tidrello_short_description", "info_description_1", "info_description_2",
-    "import_backup", "db_config", "options", "db_config_info", "database_username_encrypted",
-    "database_unencrypted", "database_password_encrypted", "db_config_info_username_encrypted",
-    "db_config_info_unencrypted", "db_config_info_password_encrypted", "set_password", "password", "repeat",
-    "password_input", "I_accept", "privacy_policy", "license", "start_tidrello", "passwords_len_too_short",
-    "passwords_not_same", "please_accept_license_privacy_policy", "transfer_not_possible", "transfer_data",
-    "sign_up_transfer_data_info", "old_tidrello_folder", "record", "booking", "recorded_times",
-    "time_accounts", "settings", "welcome_to_tidrello", "add_start_up_link", "add_secondary_back_up",
-    "first_steps", "info", "ok", "warning", "exit_saving_text", "save_and_exit", "delete_and_exit", "back",
+    "week",
+    "welcome",
+    "tidrello_short_description",
+    "info_description_1",
+    "info_description_2",
+    "import_backup",
+    "db_config",
+    "options",
+    "db_config_info",
+    "database_username_encrypted",
+    "database_unencrypted",
+    "database_password_encrypted",
+    "db_config_info_username_encrypted",
+    "db_config_info_unencrypted",
+    "db_config_info_password_encrypted",
+    "set_password",
+    "password",
+    "repeat",
+    "password_input",
+    "I_accept",
+    "privacy_policy",
+    "license",
+    "start_tidrello",
+    "passwords_len_too_short",
+    "passwords_not_same",
+    "please_accept_license_privacy_policy",
+    "transfer_not_possible",
+    "transfer_data",
+    "sign_up_transfer_data_info",
+    "old_tidrello_folder",
+    "record",
+    "booking",
+    "recorded_times",
+    "time_accounts",
+    "settings",
+    "welcome_to_tidrello",
+    "add_start_up_link",
+    "add_secondary_back_up",
+    "first_steps",
+    "info",
+    "ok",
+    "warning",
+    "exit_saving_text",
+    "save_and_exit",
+    "delete_and_exit",
+    "back",
     "loading",
 };
 
@@ -60,8 +102,8 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
             table[key.toStdString()] = (prefix + key).toStdString();
         }
         // The configuration texts map back to their names.
-        for (const char* config : {"database_username_encrypted", "database_unencrypted",
-                                   "database_password_encrypted"}) {
+        for (const char* config :
+             {"database_username_encrypted", "database_unencrypted", "database_password_encrypted"}) {
             table[(prefix + config).toStdString()] = config;
         }
         languages[language] = table;

@@ -27,7 +27,8 @@ namespace {
 template <class Tab>
 class Noted : public Tab {
 public:
-    Noted(QStringList& log, QString name, MyFrame* page, App& app, Gui_Manager& gui, CaseFrameManagerMW& switcher)
+    Noted(QStringList& log, QString name, MyFrame* page, App& app, Gui_Manager& gui,
+          CaseFrameManagerMW& switcher)
         : Tab(page, app, gui, switcher), log_(log), name_(std::move(name)) {}
     void activate() override {
         log_.append(name_ + ".activate");
@@ -58,16 +59,19 @@ public:
 
 class NotingTabs : public TabFactory {
 public:
-    std::unique_ptr<CaptureTab> capture_tab(MyFrame* p, App& a, Gui_Manager& g, CaseFrameManagerMW& s) override {
+    std::unique_ptr<CaptureTab> capture_tab(MyFrame* p, App& a, Gui_Manager& g,
+                                            CaseFrameManagerMW& s) override {
         return std::make_unique<NotedCapture>(log, "capture", p, a, g, s);
     }
-    std::unique_ptr<BookingTab> booking_tab(MyFrame* p, App& a, Gui_Manager& g, CaseFrameManagerMW& s) override {
+    std::unique_ptr<BookingTab> booking_tab(MyFrame* p, App& a, Gui_Manager& g,
+                                            CaseFrameManagerMW& s) override {
         return std::make_unique<NotedList<BookingTab>>(log, "booking", p, a, g, s);
     }
     std::unique_ptr<DataTab> data_tab(MyFrame* p, App& a, Gui_Manager& g, CaseFrameManagerMW& s) override {
         return std::make_unique<NotedList<DataTab>>(log, "data", p, a, g, s);
     }
-    std::unique_ptr<AccountsTab> accounts_tab(MyFrame* p, App& a, Gui_Manager& g, CaseFrameManagerMW& s) override {
+    std::unique_ptr<AccountsTab> accounts_tab(MyFrame* p, App& a, Gui_Manager& g,
+                                              CaseFrameManagerMW& s) override {
         return std::make_unique<NotedList<AccountsTab>>(log, "accounts", p, a, g, s);
     }
     std::unique_ptr<SetupTab> setup_tab(MyFrame* p, App& a, Gui_Manager& g, CaseFrameManagerMW& s) override {
@@ -95,6 +99,8 @@ private:
 
 class MainWindowTest : public GuiFixture {
 protected:
+    // The tabs log into `tabs`: the GUI manager goes first.
+    ~MainWindowTest() override { gui_manager.reset(); }
     Gui_Manager& open_main(bool noted_tabs = true) {
         Gui_Manager::Seams seams;
         seams.screen = &screen;
@@ -123,7 +129,9 @@ protected:
     }
     QStringList emptied() {
         QStringList names;
-        auto empty = [](CaseFrameManager* frames) { return frames->find_frame(typeid(Loading_Frame)) == nullptr; };
+        auto empty = [](CaseFrameManager* frames) {
+            return frames->find_frame(typeid(Loading_Frame)) == nullptr;
+        };
         if (empty(tab_manager().data_tab->body.case_frame)) names.append("data");
         if (empty(tab_manager().accounts_tab->body.case_frame)) names.append("accounts");
         if (empty(tab_manager().booking_tab->body.case_frame)) names.append("booking");
@@ -154,8 +162,8 @@ TEST_F(MainWindowTest, BuildsTheFiveTabsInOrderAndStartsOnTheCaptureTab) {
     for (int i = 0; i < 5; ++i) {
         captions.append(notebook->tabText(i));
     }
-    EXPECT_EQ(captions, QStringList({"    record   ", "    booking   ", "    recorded_times   ", "    time_accounts   ",
-                                     "    settings   "}));
+    EXPECT_EQ(captions, QStringList({"    record   ", "    booking   ", "    recorded_times   ",
+                                     "    time_accounts   ", "    settings   "}));
     EXPECT_EQ(log_at_open, QStringList({"capture.activate", "capture.update"}));
     EXPECT_EQ(gui_manager->get_active_tab_nbr(), 0);
     // Status bar lowest, reminders above it, the page area above both.
@@ -232,7 +240,8 @@ TEST_F(MainWindowTest, AStyleSwitchRecoloursEveryOpenWidget) {
     for (QWidget* widget : gui.root->findChildren<QWidget*>()) {
         if (auto* styled_widget = dynamic_cast<StyledWidget*>(widget)) {
             ++styled;
-            EXPECT_EQ(styled_widget->get_style_dict().value("name"), "dark") << widget->metaObject()->className();
+            EXPECT_EQ(styled_widget->get_style_dict().value("name"), "dark")
+                << widget->metaObject()->className();
         }
     }
     EXPECT_GT(styled, 20);
@@ -269,4 +278,3 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWo
     EXPECT_EQ(gui.get_active_tab_nbr(), 3);
     EXPECT_EQ(tab_manager().booking_tab->body.case_frame->find_frame(typeid(Loading_Frame)), nullptr);
 }
-

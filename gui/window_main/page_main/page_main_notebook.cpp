@@ -37,7 +37,10 @@ std::unique_ptr<SetupTab> TabFactory::setup_tab(MyFrame* page, App& app, Gui_Man
 // --- notebook page -------------------------------------------------------------------------------------
 
 NotebookFrame::NotebookFrame(CaseFrameManagerMW& switcher, App& app, Gui_Manager& gui_manager)
-    : MyFrame(&switcher, gui_manager.data_manager), main_app(app), gui(gui_manager), case_frame_manager(switcher) {
+    : MyFrame(&switcher, gui_manager.data_manager),
+      main_app(app),
+      gui(gui_manager),
+      case_frame_manager(switcher) {
     setObjectName("notebook_frame");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +60,8 @@ void NotebookFrame::refresh() {
 
 // --- tab manager -----------------------------------------------------------------------------------------
 
-TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
+TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager,
+                       CaseFrameManagerMW& switcher)
     : main_app(app), data_manager(gui_manager.data_manager), gui(gui_manager), case_frame_manager(switcher) {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
@@ -89,7 +93,8 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     setup_tab = factory.setup_tab(frame_settings, main_app, gui, case_frame_manager);
 
     // Connected only now: adding the first page reports a change of its own.
-    QObject::connect(notebook, &QTabWidget::currentChanged, notebook, [this](int index) { on_tab_change(index); });
+    QObject::connect(notebook, &QTabWidget::currentChanged, notebook,
+                     [this](int index) { on_tab_change(index); });
     active_tab = 0;
     activate_current_tab();
 }
@@ -107,17 +112,24 @@ std::array<MyFrame*, 5> TabManager::page_frames() const {
 QStringList TabManager::tab_names() const {
     auto name = [](const QString& text) { return QString(4, ' ') + text + QString(3, ' '); };
     return {name(data_manager.language_text("record")), name(data_manager.language_text("booking")),
-            name(data_manager.language_text("recorded_times")), name(data_manager.language_text("time_accounts")),
-            name(data_manager.language_text("settings"))};
+            name(data_manager.language_text("recorded_times")),
+            name(data_manager.language_text("time_accounts")), name(data_manager.language_text("settings"))};
 }
 
 void TabManager::empty_tabs(std::initializer_list<int> tabs) {
     for (int tab : tabs) {
         switch (tab) {
-            case 1: booking_tab->body.case_frame->show_empty_frame(); break;
-            case 2: data_tab->body.case_frame->show_empty_frame(); break;
-            case 3: accounts_tab->body.case_frame->show_empty_frame(); break;
-            default: break;
+            case 1:
+                booking_tab->body.case_frame->show_empty_frame();
+                break;
+            case 2:
+                data_tab->body.case_frame->show_empty_frame();
+                break;
+            case 3:
+                accounts_tab->body.case_frame->show_empty_frame();
+                break;
+            default:
+                break;
         }
     }
 }
@@ -163,11 +175,20 @@ void TabManager::activate_current_tab() {
             capture_tab->activate();
             capture_tab->update();
             break;
-        case 1: booking_tab->activate(); break;
-        case 2: data_tab->activate(); break;
-        case 3: accounts_tab->activate(); break;
-        case 4: setup_tab->activate(); break;
-        default: break;
+        case 1:
+            booking_tab->activate();
+            break;
+        case 2:
+            data_tab->activate();
+            break;
+        case 3:
+            accounts_tab->activate();
+            break;
+        case 4:
+            setup_tab->activate();
+            break;
+        default:
+            break;
     }
 }
 

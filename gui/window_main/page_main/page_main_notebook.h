@@ -27,10 +27,12 @@ public:
                                                     CaseFrameManagerMW& switcher);
     virtual std::unique_ptr<BookingTab> booking_tab(MyFrame* page, App& app, Gui_Manager& gui,
                                                     CaseFrameManagerMW& switcher);
-    virtual std::unique_ptr<DataTab> data_tab(MyFrame* page, App& app, Gui_Manager& gui, CaseFrameManagerMW& switcher);
+    virtual std::unique_ptr<DataTab> data_tab(MyFrame* page, App& app, Gui_Manager& gui,
+                                              CaseFrameManagerMW& switcher);
     virtual std::unique_ptr<AccountsTab> accounts_tab(MyFrame* page, App& app, Gui_Manager& gui,
                                                       CaseFrameManagerMW& switcher);
-    virtual std::unique_ptr<SetupTab> setup_tab(MyFrame* page, App& app, Gui_Manager& gui, CaseFrameManagerMW& switcher);
+    virtual std::unique_ptr<SetupTab> setup_tab(MyFrame* page, App& app, Gui_Manager& gui,
+                                                CaseFrameManagerMW& switcher);
 };
 
 // The notebook page of the main window.
@@ -53,7 +55,8 @@ public:
 // loads its data again.
 class TabManager {
 public:
-    TabManager(QWidget* parent_frame, App& main_app, Gui_Manager& gui, CaseFrameManagerMW& case_frame_manager);
+    TabManager(QWidget* parent_frame, App& main_app, Gui_Manager& gui,
+               CaseFrameManagerMW& case_frame_manager);
     ~TabManager();
 
     void on_tab_change(int index);

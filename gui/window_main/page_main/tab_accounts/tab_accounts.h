@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/window_main/page_main/notebook_tab.h"
 #include "gui/gui_caseframe_manager.h"
+#include "gui/window_main/page_main/notebook_tab.h"
 
 // Tab of the notebook: searching and managing time accounts.
 class AccountsTab : public NotebookTab {

@@ -14,7 +14,4 @@ QString SetupTab::headline() const { return data_manager.language_text("settings
 
 void SetupTab::reload() {}
 
-void SetupTab::refresh() {
-    NotebookTab::refresh();
-
-}
+void SetupTab::refresh() { NotebookTab::refresh(); }

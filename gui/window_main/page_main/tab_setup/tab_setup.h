@@ -2,7 +2,6 @@
 
 #include "gui/window_main/page_main/notebook_tab.h"
 
-
 // Tab of the notebook: every option of the program.
 class SetupTab : public NotebookTab {
 public:

@@ -1,0 +1,442 @@
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/numbers.h"
+#include "core/scheduler.h"
+#include "core/time_source.h"
+#include "gui/gui_manager.h"
+#include "gui/qt_image_factory.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+
+CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher,
+                         CaptureTab& tab)
+    : main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      case_frame_manager(switcher),
+      capture_tab(tab),
+      pause_clock(data_manager.get_pause_clock()),
+      style_dict(data_manager.get_style_dict()) {
+    main_frame = new MyFrame(container, data_manager);
+    container->layout()->addWidget(main_frame);
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Head band.
+    main_head_frame = new MyFrame(main_frame, data_manager);
+    layout->addWidget(main_head_frame);
+    auto* band = new QHBoxLayout(main_head_frame);
+    band->setContentsMargins(10, 10, 10, 10);
+    band->setSpacing(10);
+    btn_add_clock = new MyButton(main_head_frame, data_manager, QString(), 25);
+    band->addWidget(btn_add_clock);
+    band->addStretch(1);
+    lbl_break_info = new MyLabel(main_head_frame, data_manager, "ℹ");
+    lbl_break_info->set_width_chars(3);
+    band->addWidget(lbl_break_info);
+    lbl_activate_pause = new MyLabel(main_head_frame, data_manager);
+    band->addWidget(lbl_activate_pause);
+    lbl_pause = new MyLabel(main_head_frame, data_manager);
+    lbl_pause->set_width_chars(5);
+    band->addWidget(lbl_pause);
+    lbl_empty0 = new MyLabel(main_head_frame, data_manager);
+    lbl_empty0->set_width_chars(1);
+    band->addWidget(lbl_empty0);
+    btn_end_of_work = new MyButton(main_head_frame, data_manager, QString(), 25);
+    band->addWidget(btn_end_of_work);
+    QObject::connect(btn_add_clock, &QPushButton::clicked, this, [this] { add_new_main_account(); });
+    QObject::connect(btn_end_of_work, &QPushButton::clicked, this, [this] { end_of_work_clicked(); });
+    lbl_activate_pause->installEventFilter(this);
+    break_info_tip = new CreateToolTip(lbl_break_info, main_app, -300, 30, QString(), true);
+
+    // Table head.
+    table_head_frame = new MyFrame(main_frame, data_manager);
+    layout->addWidget(table_head_frame);
+    auto* table = new QHBoxLayout(table_head_frame);
+    table->setContentsMargins(1, 1, 1, 1);
+    table->setSpacing(0);
+    MyFrame* switches = make_column(table_head_frame, nullptr, 0);
+    lbl_full_time = new MyLabel(switches, data_manager, "🕰");
+    lbl_full_time->set_width_chars(5);
+    lbl_progress = new MyLabel(switches, data_manager, "⏳");
+    lbl_progress->set_width_chars(5);
+    switches->layout()->addWidget(lbl_full_time);
+    switches->layout()->addWidget(lbl_progress);
+    table->addWidget(switches);
+    MyFrame* name_column = make_column(table_head_frame, &lbl_name_title, 40);
+    lbl_name_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    table->addWidget(name_column, 1);
+    response_column = make_column(table_head_frame, &lbl_response_title, 55);
+    table->addWidget(response_column);
+    time_column = make_column(table_head_frame, &lbl_time_title, 15);
+    table->addWidget(time_column);
+    correction_column = make_column(table_head_frame, &lbl_correction_title, 25);
+    lbl_toggle_correction = new MyLabel(correction_column, data_manager, "+/- ");
+    lbl_toggle_correction->set_width_chars(4);
+    correction_column->layout()->addWidget(lbl_toggle_correction);
+    table->addWidget(correction_column);
+    progress_column = make_column(table_head_frame, &lbl_progress_title, 50);
+    table->addWidget(progress_column);
+    auto* strip = new MyLabelPixel(table_head_frame, data_manager);
+    strip->set_photo_width(10);
+    strip->create_photo();
+    table->addWidget(strip);
+    for (MyLabel* label : {lbl_full_time, lbl_progress, lbl_toggle_correction}) {
+        label->installEventFilter(this);
+    }
+    correction_tip = new CreateToolTip(lbl_toggle_correction, main_app, -470, 25);
+    full_time_tip = new CreateToolTip(lbl_full_time, main_app, 15, 25);
+    progress_tip = new CreateToolTip(lbl_progress, main_app, 15, 25);
+    apply_texts();
+    apply_colors();
+    update();
+}
+
+CaptureHead::~CaptureHead() = default;
+
+MyFrame* CaptureHead::make_column(QWidget* parent, MyLabel** title, int width_chars) {
+    auto* column = new MyFrame(parent, data_manager);
+    column->set_highlight_thickness(1);
+    auto* layout = new QHBoxLayout(column);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    if (title != nullptr) {
+        *title = new MyLabel(column, data_manager);
+        (*title)->set_width_chars(width_chars);
+        (*title)->setContentsMargins(10, 4, 0, 4);
+        layout->addWidget(*title, 1);
+    }
+    return column;
+}
+
+void CaptureHead::apply_texts() {
+    btn_add_clock->setText(data_manager.language_text("new_time_account"));
+    lbl_pause->setText(data_manager.language_text("break"));
+    break_info_tip->text = data_manager.language_text("break_info");
+    lbl_name_title->setText(QString(14, ' ') + data_manager.language_text("name"));
+    lbl_response_title->setText(data_manager.language_text("response_text"));
+    lbl_time_title->setText(data_manager.language_text("working_time"));
+    lbl_correction_title->setText(data_manager.language_text("correction"));
+    lbl_progress_title->setText(data_manager.language_text("performance_indicators"));
+    correction_tip->text = data_manager.language_text("single_times_info");
+    full_time_tip->text = data_manager.language_text("total_time_info");
+    progress_tip->text = data_manager.language_text("progress_info");
+}
+
+void CaptureHead::apply_colors() {
+    QColor blue = style_color(style_dict, "header_color_blue");
+    QColor white = style_color(style_dict, "font_color_white");
+    main_head_frame->set_background_color(blue);
+    for (MyLabel* label : {lbl_break_info, lbl_activate_pause, lbl_pause, lbl_empty0}) {
+        label->set_background_color(blue);
+        label->set_text_color(white);
+    }
+    QColor grey = style_color(style_dict, "highlight_color_grey");
+    table_head_frame->set_background_color(grey);
+    for (MyFrame* column : table_head_frame->findChildren<MyFrame*>()) {
+        column->set_background_color(style_color(style_dict, "background_color_grey"));
+        column->set_highlight_color(grey);
+    }
+}
+
+void CaptureHead::update() {
+    update_main_head();
+    update_table_head();
+}
+
+void CaptureHead::set_pause_image() {
+    pause_clock = data_manager.get_pause_clock();
+    if (pause_clock != nullptr && pause_clock->get_runninig()) {
+        pause_image = "photo_btn_pause_head";
+    } else {
+        pause_image = on_activate_pause ? "photo_btn_highlight_head" : "photo_btn_off_head";
+    }
+    lbl_activate_pause->setPixmap(pixmap_of(data_manager.get_image_dict().value(pause_image)));
+}
+
+void CaptureHead::update_main_head() {
+    set_pause_image();
+    QString state = main_app.get_action_state();
+    if (state == "disabled") {
+        btn_end_of_work->setEnabled(false);
+        btn_add_clock->setEnabled(false);
+        return;
+    }
+    btn_end_of_work->setEnabled(true);
+    btn_add_clock->setEnabled(true);
+    // After a failed saving the button offers the saving again instead of a new recording.
+    bool retry = state == "endofwork" && last_status == "failed" && !data_manager.get_times_saved();
+    if (state == "endofwork" && !retry) {
+        btn_end_of_work->setText(data_manager.language_text("start_new_recording"));
+    } else {
+        btn_end_of_work->setText("💾   " + data_manager.language_text("close_recording"));
+    }
+}
+
+void CaptureHead::update_table_head() {
+    QString view = capture_tab.get_time_column();
+    QString key_font = "font_color";
+    QString key_grey = "highlight_color_grey";
+    response_column->setVisible(view != "progress");
+    time_column->setVisible(view != "progress");
+    correction_column->setVisible(view != "progress");
+    lbl_correction_title->setVisible(view == "single_times");
+    progress_column->setVisible(view == "progress");
+    lbl_full_time->set_text_color(style_color(style_dict, view == "progress" ? key_grey : key_font));
+    lbl_progress->set_text_color(style_color(style_dict, view == "progress" ? key_font : key_grey));
+    if (view != "progress") {
+        lbl_toggle_correction->set_text_color(style_color(style_dict, view == "single_times" ? key_font : key_grey));
+    }
+}
+
+void CaptureHead::refresh() {
+    style_dict = data_manager.get_style_dict();
+    for (TipBase* tip : std::initializer_list<TipBase*>{break_info_tip, correction_tip, full_time_tip, progress_tip}) {
+        tip->refresh();
+    }
+    refresh_style_tree(main_frame);
+    apply_texts();
+    apply_colors();
+    update();
+}
+
+bool CaptureHead::eventFilter(QObject* watched, QEvent* event) {
+    QString type;
+    if (event->type() == QEvent::Enter) {
+        type = "enter";
+    } else if (event->type() == QEvent::Leave) {
+        type = "leave";
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        type = "click";
+    } else {
+        return false;
+    }
+    QString view = capture_tab.get_time_column();
+    QString correction = capture_tab.get_correction_column();
+    auto color = [this](const QString& key) { return style_color(style_dict, key); };
+    if (watched == lbl_activate_pause) {
+        if (type == "click") {
+            activate_pause();
+        } else {
+            on_activate_pause = type == "enter";
+            set_pause_image();
+        }
+    } else if (watched == lbl_toggle_correction) {
+        if (type == "click") {
+            toggle_correction();
+        } else if (type == "enter") {
+            lbl_toggle_correction->set_text_color(
+                color(correction == "full_time" ? "font_color" : "highlight_color_grey"));
+        } else {
+            lbl_toggle_correction->set_text_color(
+                color(correction == "full_time" ? "highlight_color_grey" : "font_color"));
+        }
+    } else if (watched == lbl_full_time) {
+        if (type == "click") {
+            activate_btn_full_time();
+        } else {
+            lbl_full_time->set_text_color(
+                color(type == "enter" || view != "progress" ? "font_color" : "highlight_color_grey"));
+        }
+    } else if (watched == lbl_progress) {
+        if (type == "click") {
+            activate_btn_progress();
+        } else {
+            lbl_progress->set_text_color(
+                color(type == "enter" || view == "progress" ? "font_color" : "highlight_color_grey"));
+        }
+    }
+    return type == "click";
+}
+
+void CaptureHead::activate_pause() {
+    QString state = main_app.get_action_state();
+    pause_clock = data_manager.get_pause_clock();
+    if ((state != "normal" && state != "study") || pause_clock == nullptr) {
+        return;
+    }
+    pause_clock->start();
+    set_pause_image();
+    capture_tab.body->update_main_account_clocks();
+    update_main_head();
+}
+
+void CaptureHead::add_new_main_account() {
+    QString state = main_app.get_action_state();
+    if (state == "normal" || state == "endofwork") {
+        if (capture_tab.hooks.add_new_account) {
+            capture_tab.hooks.add_new_account("new_main", nullptr);
+        }
+    } else {
+        capture_tab.show_locked_function();
+    }
+}
+
+void CaptureHead::end_of_work_clicked() {
+    QString state = main_app.get_action_state();
+    if (state == "normal" || state == "study") {
+        end_of_work();
+    } else if (state == "endofwork") {
+        if (last_status == "failed" && !data_manager.get_times_saved()) {
+            end_of_work();
+        } else {
+            start_new_recording();
+        }
+    }
+}
+
+void CaptureHead::end_of_work() {
+    main_app.set_action_state_end_of_work();
+    update();
+    capture_tab.body->update();
+    QStringList fold_up_list = capture_tab.body->get_fold_up_list();
+    QString status;
+    try {
+        status = data_manager.set_end_of_work(fold_up_list);
+    } catch (const std::exception&) {
+        status = "failed";
+    }
+    last_status = status;
+    main_app.change_settings("time_view_capture_tab", capture_tab.get_correction_column());
+    update_main_head();
+    info_end_of_work(status);
+}
+
+void CaptureHead::start_new_recording() {
+    data_manager.deep_reset_clocks();
+    data_manager.update_clocks();
+    capture_tab.update_clock_properties();
+    capture_tab.body->start_recording(false);
+    capture_tab.body->update();
+}
+
+QString CaptureHead::time_of_day(const QDateTime& moment) const {
+    return moment.toString("HH:mm") + " " + data_manager.language_text("o_clock");
+}
+
+InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    const QString cross = "🗙 ";
+    InfoRows rows;
+    rows.append({text("database"), "#"});
+    rows.append({text("saving_process"), status == "failed" ? cross + text("failed") : "✓"});
+    QString second = status == "second_back_up_done"  ? "✓"
+                     : status == "no_back_up_folder" ? cross + text("no_folder")
+                                                      : cross + text("failed");
+    rows.append({text("back_up_2"), second});
+    rows.append({text("session_data"), "#"});
+    if (std::optional<QDateTime> system_start = main_app.get_system_start_time()) {
+        rows.append({text("system_start_time"), time_of_day(*system_start)});
+    }
+    std::optional<QDateTime> start = data_manager.get_start_timestamp();
+    std::optional<QDateTime> end = data_manager.get_end_timestamp();
+    rows.append({text("recording_start"), start ? time_of_day(*start) : QString()});
+    int n = 0;
+    QString o_clock = text("o_clock");
+    const QList<QStringList> breaks = pause_clock != nullptr ? pause_clock->get_time_str_list_list() : QList<QStringList>();
+    for (const QStringList& run : breaks) {
+        if (run.size() < 3) {
+            continue;
+        }
+        rows.append({text("break") + " " + QString::number(++n),
+                     run[0] + " " + o_clock + "\n -> " + run[2] + "\n" + run[1] + " " + o_clock});
+    }
+    rows.append({text("recording_closed"), end ? time_of_day(*end) : QString()});
+    rows.append({text("data"), text("save_info")});
+    const QList<SleepPeriod>& restores = data_manager.get_last_tracked_interaction_list_list();
+    if (!restores.isEmpty()) {
+        rows.append({text("restored_times"), "#"});
+        for (const SleepPeriod& period : restores) {
+            rows.append({text("execution") + "\n" + period.first.toString("dd.MM.yyyy") + " " + time_of_day(period.first),
+                         text("restored") + "\n" + period.second.toString("dd.MM.yyyy") + " " +
+                             time_of_day(period.second)});
+        }
+    }
+    // One row per account with time, even when two accounts share a name or a name equals a label.
+    QList<MainAccountClock*> with_time;
+    for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
+        if (Clock::str_timedelta(clock->get_total_time_sum()) != "00:00:00") {
+            with_time.append(clock);
+        }
+    }
+    if (!with_time.isEmpty()) {
+        rows.append({text("recorded_times"), "#"});
+    }
+    Span not_bookable{0};
+    bool any_not_bookable = false;
+    for (MainAccountClock* clock : with_time) {
+        QString name = clock->get_id() == 0 ? text("without_allocation") : clock->get_name();
+        Span sum = clock->get_total_time_sum();
+        rows.append({name, Clock::str_timedelta(sum)});
+        if (clock->get_bookable() == 0) {
+            any_not_bookable = true;
+            not_bookable += sum;
+        }
+    }
+    rows.append({text("analysis"), "#"});
+    Span period{0};
+    if (start && end) {
+        period = std::chrono::milliseconds(start->msecsTo(*end)) -
+                 (pause_clock != nullptr ? pause_clock->get_total_time() : Span{0});
+        period = std::max(period, Span{0});
+    }
+    rows.append({text("recording_period"), Clock::str_timedelta(period)});
+    Span work = data_manager.get_work_clock()->get_total_time();
+    rows.append({text("working_time"), Clock::str_timedelta(work)});
+    if (any_not_bookable) {
+        double rate = 0;
+        if (Clock::str_timedelta(work) != "00:00:00") {
+            rate = (1.0 - static_cast<double>(not_bookable.count()) / static_cast<double>(work.count())) * 100.0;
+        }
+        rows.append({text("rate"), numbers::fixed_c(numbers::round_half_even(rate, 0), 0) + " %   "});
+    }
+    QStringList notes;
+    if (capture_tab.hooks.get_reminder_notes_list) {
+        notes = capture_tab.hooks.get_reminder_notes_list();
+    }
+    if (!notes.isEmpty()) {
+        rows.append({text("notifications"), "#"});
+        for (int i = 0; i < notes.size(); ++i) {
+            rows.append({QString::number(i + 1), notes[i]});
+        }
+    }
+    return rows;
+}
+
+void CaptureHead::info_end_of_work(const QString& status) {
+    QWidget* opener = gui.root ? static_cast<QWidget*>(gui.root.data()) : capture_tab.dialog_opener();
+    summary_window = new Endofworkinfo(main_app, gui, opener, end_of_work_rows(status), 550, 300);
+}
+
+void CaptureHead::toggle_correction() {
+    if (main_app.get_action_state() == "disabled") {
+        return;
+    }
+    capture_tab.change_correction_column(capture_tab.get_correction_column() == "full_time" ? "single_times"
+                                                                                            : "full_time");
+    update_table_head();
+}
+
+void CaptureHead::activate_btn_full_time() {
+    if (main_app.get_action_state() == "disabled") {
+        return;
+    }
+    capture_tab.change_time_column(capture_tab.get_correction_column());
+    update_table_head();
+}
+
+void CaptureHead::activate_btn_progress() {
+    if (main_app.get_action_state() == "disabled") {
+        return;
+    }
+    capture_tab.change_time_column("progress");
+    update_table_head();
+}

@@ -1,0 +1,1008 @@
+#include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <cmath>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/json_util.h"
+#include "core/numbers.h"
+#include "core/scheduler.h"
+#include "core/time_source.h"
+#include "gui/gui_manager.h"
+#include "gui/qt_image_factory.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
+#include "gui/window_main/page_main/tab_time_capture/capture_group.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+
+namespace {
+
+const QString kEmptyMarker = " - ";
+const QString kZero = "00:00:00";
+
+QString marker_to_empty(const QString& text) { return text == kEmptyMarker ? QString() : text; }
+
+// The combobox of a row refills its list each time the list is about to open.
+class ResponseCombobox : public MyCombobox {
+public:
+    ResponseCombobox(QWidget* parent, int width_chars) : MyCombobox(parent, width_chars) {}
+    std::function<void()> before_popup;
+    void showPopup() override {
+        if (before_popup) {
+            before_popup();
+        }
+        MyCombobox::showPopup();
+    }
+};
+
+}  // namespace
+
+QString strip_reserved_characters(const QString& text) {
+    QString result = text;
+    for (QChar reserved : {QChar(';'), QChar('#'), QChar('='), QChar('/')}) {
+        result.remove(reserved);
+    }
+    return result;
+}
+
+QString reference_data_text(const App& main_app, const AccountClock& clock) {
+    ordered_json object = ordered_json::object();
+    // A key named twice keeps its first place and takes the later value.
+    const std::pair<const char*, QString> members[] = {
+        {"project_label_map", clock.get_project_label()},
+        {"order_label_map", clock.get_order_label()},
+        {"process_label_map", clock.get_process_label()},
+        {"response_code_map", clock.get_response_code()},
+    };
+    for (const auto& [setting, value] : members) {
+        object[json_util::to_std(main_app.get_setting(setting))] = json_util::to_std(marker_to_empty(value));
+    }
+    return json_util::to_q(json_util::dump_plain(object));
+}
+
+namespace capture {
+
+// ================================================================================================
+// CaptureOptionMenu
+// ================================================================================================
+
+CaptureOptionMenu::CaptureOptionMenu(ClockFrame& frame, App& app, Gui_Manager& gui_manager, CaptureTab& tab)
+    : clock_frame(frame),
+      main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      capture_tab(tab),
+      menu_(new QMenu(frame.main_frame)) {
+    refresh();
+}
+
+CaptureOptionMenu::~CaptureOptionMenu() = default;
+
+void CaptureOptionMenu::refresh() {
+    style_dict = data_manager.get_style_dict();
+    menu_->setStyleSheet(QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
+                             .arg(style_color(style_dict, "background_color_grey").name(),
+                                  style_color(style_dict, "font_color").name(),
+                                  style_color(style_dict, "selected_color_grey").name()));
+}
+
+void CaptureOptionMenu::build_options() {
+    menu_->clear();
+    selected_clock = data_manager.get_selected_clock();
+    if (selected_clock == nullptr) {
+        return;
+    }
+    bool default_account = selected_clock->get_id() == 0;
+    bool main_account = selected_clock->get_clock_kind() == "main";
+    menu_->addAction(data_manager.language_text("info_about_the_time_account"), [this] { show_clock_info(); });
+    if (!default_account) {
+        menu_->addAction(data_manager.language_text("copy_reference_data"),
+                         [this] { copy_reference_data_to_clipboard(); });
+        menu_->addSeparator();
+        menu_->addAction(data_manager.language_text("edit_time_account"), [this] { edit_account(); });
+        if (main_account) {
+            menu_->addAction(data_manager.language_text("close_time_account"), [this] { close_account(); });
+            menu_->addSeparator();
+            menu_->addAction(data_manager.language_text("duplicate_main_account"),
+                             [this] { duplicate_main_account(); });
+            menu_->addAction(data_manager.language_text("new_sub_account"), [this] { create_sub_account(); });
+        }
+    }
+    if (main_app.get_action_state() == "normal") {
+        menu_->addSeparator();
+        menu_->addAction(data_manager.language_text("reset_time"), [this] { reset_time(); });
+    }
+}
+
+void CaptureOptionMenu::popup(const QPoint& global_pos) {
+    build_options();
+    if (!menu_->isEmpty()) {
+        menu_->popup(global_pos);
+    }
+}
+
+void CaptureOptionMenu::show_clock_info() {
+    if (selected_clock == nullptr) {
+        return;
+    }
+    InfoRows rows;
+    for (const InfoDict::Row& row : selected_clock->get_info_dict().rows()) {
+        rows.append(row);
+    }
+    new InfoDictWindow(main_app, gui, capture_tab.dialog_opener(), rows, 550, 300);
+}
+
+void CaptureOptionMenu::copy_reference_data_to_clipboard() {
+    if (selected_clock == nullptr) {
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(reference_data_text(main_app, *selected_clock));
+}
+
+void CaptureOptionMenu::edit_account() {
+    if (selected_clock != nullptr && capture_tab.hooks.edit_account) {
+        capture_tab.hooks.edit_account(*selected_clock);
+    }
+}
+
+void CaptureOptionMenu::close_account() {
+    if (selected_clock == nullptr) {
+        return;
+    }
+    AccountClock* clock = selected_clock;
+    CaptureTab* tab = &capture_tab;
+    new CloseAccountWarning(main_app, gui, capture_tab.dialog_opener(), [tab, clock] {
+        if (tab->hooks.close_account) {
+            tab->hooks.close_account(*clock);
+        }
+    });
+}
+
+void CaptureOptionMenu::duplicate_main_account() { capture_tab.duplicate_main_account(); }
+
+void CaptureOptionMenu::create_sub_account() { capture_tab.create_sub_account(); }
+
+void CaptureOptionMenu::reset_time() {
+    if (selected_clock == nullptr) {
+        return;
+    }
+    if (selected_clock->get_runninig()) {
+        new InfoWindow(main_app, gui, capture_tab.dialog_opener(),
+                       "\n" + data_manager.language_text("record_info_text_1") + "\n", 400, 180);
+    } else {
+        selected_clock->reset_time();
+    }
+    clock_frame.update_clock();
+}
+
+// ================================================================================================
+// ClockFrame: building
+// ================================================================================================
+
+ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, AccountClock& account_clock,
+                       CaptureBody& body, MainAccountFrame& owner)
+    : main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      clock(account_clock),
+      capture_body(body),
+      main_account_frame(owner),
+      capture_tab(body.capture_tab),
+      style_dict(data_manager.get_style_dict()),
+      language_dict(data_manager.get_language_dict()) {
+    main_frame = new MyFrame(container, data_manager);
+    main_frame->setAutoFillBackground(true);
+    layout_ = new QHBoxLayout(main_frame);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+
+    lbl_height = new MyLabelPixel(main_frame, data_manager);
+    lbl_height->set_photo_width(1);
+    lbl_height->set_photo_height(35);
+    lbl_height->create_photo();
+    layout_->addWidget(lbl_height);
+    lbl_view_sub_clocks = make_label(2);
+    lbl_view_sub_clocks->setText(" ");
+    lbl_indent = make_label(is_main_row() ? 0 : 4);
+    lbl_indent->setVisible(!is_main_row());
+    lbl_activate_clock = make_label(0, Qt::AlignCenter);
+    lbl_name = make_label(is_main_row() ? 45 : 41);
+    layout_->setStretchFactor(lbl_name, 1);
+    // The name gives way first when the window is narrow.
+    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbl_name_spacer = make_label(2);
+
+    auto* cbox = new ResponseCombobox(main_frame, 45);
+    cbox->before_popup = [this] { update_response_text_cbox_from_clock(); };
+    response_text_cbox = cbox;
+    response_text_cbox->setEditable(true);
+    layout_->addWidget(response_text_cbox);
+    btn_add_response_texts = make_label(2);
+    btn_add_response_texts->setText("📝");
+    lbl_edit_spacer_44 = make_label(44);
+    btn_edit_response_text = make_label(2);
+    btn_edit_response_text->setText("🖍");
+    lbl_edit_spacer_2 = make_label(2);
+    lbl_empty_spacer_46 = make_label(46);
+    lbl_empty_spacer_2 = make_label(2);
+
+    lbl_running_clock = make_label(6);
+    lbl_total_time = make_label(8);
+    lbl_total_time_2 = make_label(8);
+    lbl_add_time = make_label(13);
+    lbl_correction_spacer = new MyLabelPixel(main_frame, data_manager);
+    lbl_correction_spacer->set_photo_width(10);
+    lbl_correction_spacer->create_photo();
+    layout_->addWidget(lbl_correction_spacer);
+    btn_plus = make_label(0, Qt::AlignCenter);
+    btn_plus_plus = make_label(0, Qt::AlignCenter);
+    btn_minus_minus = make_label(0, Qt::AlignCenter);
+    btn_minus = make_label(0, Qt::AlignCenter);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    lbl_duration_to_expiration = make_label(7, right);
+    lbl_hours_left = make_label(7, right);
+    btn_edit_hours_left = make_label(2);
+    btn_edit_hours_left->setText("🖍");
+    lbl_hours_spacer = make_label(2);
+    lbl_prozent_progress = make_label(7, right);
+    lbl_hours_used = make_label(7, right);
+    lbl_time_spacer = make_label(4);
+    lbl_right_margin = new MyLabelPixel(main_frame, data_manager);
+    lbl_right_margin->set_photo_width(10);
+    lbl_right_margin->create_photo();
+    layout_->addWidget(lbl_right_margin);
+
+    correction_buttons = {
+        {btn_plus, "+", 5, "photo_btn_plus_strong_highlight", "photo_btn_plus_font", nullptr},
+        {btn_plus_plus, "+", 30, "photo_btn_plus_plus_strong_highlight", "photo_btn_plus_plus_font", nullptr},
+        {btn_minus_minus, "-", 30, "photo_btn_minus_minus_strong_highlight", "photo_btn_minus_minus_font", nullptr},
+        {btn_minus, "-", 5, "photo_btn_minus_strong_highlight", "photo_btn_minus_font", nullptr},
+    };
+    for (CorrectionButton& button : correction_buttons) {
+        button.tip = new CreateInfo(button.label, main_app, 0, 30);
+        set_image(button.label, button.rest_image);
+        watch(button.label, Cell::correction, false, false);
+    }
+    apply_correction_tip_texts();
+    set_image(lbl_activate_clock, "photo_btn_off");
+    activation_image = "photo_btn_off";
+
+    add_time_info = new CreateInfo(lbl_add_time, main_app, 0, 30, QString(), true);
+    time_tip = new TimeTip(
+        lbl_total_time_2, main_app, 0, 30,
+        [this] { return Clock::str_timedelta(clock.get_passed_time()); }, "without_correction_time", true);
+    AccountClock* clock_ptr = &clock;
+    added_time_tip = new CurrentAddedTimeTip(lbl_total_time_2, main_app, 0, 30, [clock_ptr](const CorrectionEvent& e) {
+        clock_ptr->append_recording_correction_dict_list(e);
+    });
+    name_tip = new CreateInfo(lbl_name, main_app, 30, 30, clock.get_name());
+    cbox_tip = new CreateInfo(response_text_cbox, main_app, 0, 30);
+    template_tip = new CreateInfo(btn_add_response_texts, main_app, 30, 30);
+    edit_response_tip = new CreateInfo(btn_edit_response_text, main_app, 0, 30,
+                                       data_manager.language_text("new_comment"));
+    hours_used_tip = new CreateToolTip(lbl_hours_used, main_app, -100, 30, QString(), true);
+    percent_tip = new CreateToolTip(lbl_prozent_progress, main_app, 0, 30, QString(), true);
+    hours_left_tip = new CreateToolTip(lbl_hours_left, main_app, 0, 30, QString(), true);
+    expiration_tip = new CreateToolTip(lbl_duration_to_expiration, main_app, 0, 30, QString(), true);
+
+    // Which cells pass a click or a right click to the row.
+    watch(main_frame, Cell::plain, true, true);
+    for (QWidget* cell : std::initializer_list<QWidget*>{
+             lbl_indent, lbl_running_clock, lbl_total_time, lbl_total_time_2, lbl_hours_used,
+             lbl_prozent_progress, lbl_hours_left, lbl_duration_to_expiration, lbl_name_spacer, lbl_edit_spacer_44,
+             lbl_edit_spacer_2, lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer, lbl_time_spacer}) {
+        watch(cell, Cell::plain, true, true);
+    }
+    watch(lbl_name, Cell::name, true, true);
+    watch(lbl_add_time, Cell::add_time, true, true);
+    watch(lbl_activate_clock, Cell::activate, false, false);
+    watch(lbl_view_sub_clocks, Cell::fold, false, false);
+    watch(btn_edit_response_text, Cell::pencil, false, true);
+    watch(btn_add_response_texts, Cell::template_mark, false, true);
+    watch(btn_edit_hours_left, Cell::hours_pencil, false, true);
+    watch(response_text_cbox, Cell::cbox, false, false);
+    for (QWidget* pixel : std::initializer_list<QWidget*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
+        watch(pixel, Cell::plain, false, false);
+    }
+
+    QObject::connect(response_text_cbox->lineEdit(), &QLineEdit::textEdited, this,
+                     [this] { update_response_text_to_clock(); });
+    QObject::connect(response_text_cbox->lineEdit(), &QLineEdit::editingFinished, this,
+                     [this] { update_response_text_to_clock(); });
+    QObject::connect(response_text_cbox, &QComboBox::activated, this, [this] { update_response_text_to_clock(); });
+
+    option_menu = std::make_unique<CaptureOptionMenu>(*this, main_app, gui, capture_tab);
+    refresh();
+    update_start();
+}
+
+ClockFrame::~ClockFrame() {
+    if (after_func) {
+        main_app.scheduler().cancel(*after_func);
+    }
+}
+
+MyLabel* ClockFrame::make_label(int width_chars, Qt::Alignment alignment) {
+    auto* label = new MyLabel(main_frame, data_manager);
+    if (width_chars > 0) {
+        label->set_width_chars(width_chars);
+    }
+    label->setAlignment(alignment);
+    label->setAutoFillBackground(true);
+    layout_->addWidget(label);
+    return label;
+}
+
+void ClockFrame::watch(QWidget* widget, Cell cell, bool click, bool right_click) {
+    cells.insert(widget, cell);
+    click_cells.insert(widget, click);
+    right_click_cells.insert(widget, right_click);
+    widget->installEventFilter(this);
+}
+
+void ClockFrame::set_image(MyLabel* label, const QString& key) {
+    label->setPixmap(pixmap_of(data_manager.get_image_dict().value(key)));
+    label->setProperty("image_key", key);
+}
+
+void ClockFrame::apply_correction_tip_texts() {
+    QString minutes = data_manager.language_text("minutes");
+    const QString texts[] = {" +5 ", " +30 ", " -30 ", " -5 "};
+    for (int i = 0; i < correction_buttons.size(); ++i) {
+        correction_buttons[i].tip->text = texts[i] + minutes;
+    }
+}
+
+bool ClockFrame::is_selected() const { return data_manager.get_selected_clock() == &clock; }
+
+// ================================================================================================
+// ClockFrame: events
+// ================================================================================================
+
+bool ClockFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto it = cells.find(watched);
+    if (it == cells.end()) {
+        return false;
+    }
+    Cell cell = it.value();
+    switch (event->type()) {
+        case QEvent::Enter:
+            if (watched == main_frame) {
+                clock_frame_enter();
+            } else if (cell == Cell::activate) {
+                on_activate = true;
+                if (!clock.get_runninig()) {
+                    set_image(lbl_activate_clock, "photo_btn_highlight");
+                }
+            } else if (cell == Cell::correction) {
+                for (CorrectionButton& button : correction_buttons) {
+                    if (button.label == watched) {
+                        set_image(button.label, button.hover_image);
+                        button.tip->scheduleinfo();
+                    }
+                }
+            } else if (cell == Cell::add_time) {
+                add_time_info->scheduleinfo(correction_event_text());
+            } else if (cell == Cell::name) {
+                name_tip->scheduleinfo();
+            } else if (cell == Cell::fold) {
+                if (Clock::str_timedelta(main_account_frame.main_account_clock.get_sub_time_sum()) == kZero &&
+                    main_account_frame.main_account_clock.get_id() != 0) {
+                    lbl_view_sub_clocks->set_text_color(style_color(style_dict, "font_color"));
+                }
+            } else if (cell == Cell::cbox) {
+                cbox_tip->scheduleinfo(clock.get_response_text());
+            } else if (cell == Cell::pencil) {
+                btn_edit_response_text->set_text_color(style_color(style_dict, "font_color"));
+                edit_response_tip->scheduleinfo();
+            } else if (cell == Cell::template_mark) {
+                if (template_offered()) {
+                    btn_add_response_texts->set_text_color(style_color(style_dict, "font_color"));
+                    template_tip->scheduleinfo();
+                }
+            } else if (cell == Cell::hours_pencil) {
+                btn_edit_hours_left->set_text_color(style_color(style_dict, "font_color"));
+            }
+            return false;
+        case QEvent::Leave:
+            if (watched == main_frame) {
+                clock_frame_leave();
+            } else if (cell == Cell::activate) {
+                on_activate = false;
+                if (!clock.get_runninig()) {
+                    set_image(lbl_activate_clock, "photo_btn_off");
+                }
+            } else if (cell == Cell::correction) {
+                for (CorrectionButton& button : correction_buttons) {
+                    if (button.label == watched) {
+                        set_image(button.label, button.rest_image);
+                        button.tip->hideinfo();
+                    }
+                }
+            } else if (cell == Cell::add_time) {
+                add_time_info->hideinfo();
+            } else if (cell == Cell::name) {
+                name_tip->hideinfo();
+            } else if (cell == Cell::fold) {
+                lbl_view_sub_clocks->set_text_color(style_color(style_dict, "highlight_color_grey"));
+            } else if (cell == Cell::cbox) {
+                cbox_tip->hideinfo();
+            } else if (cell == Cell::pencil) {
+                btn_edit_response_text->set_text_color(style_color(style_dict, "highlight_color_grey"));
+                edit_response_tip->hideinfo();
+            } else if (cell == Cell::template_mark) {
+                template_tip->hideinfo();
+                update_edit_response_text();
+            } else if (cell == Cell::hours_pencil) {
+                btn_edit_hours_left->set_text_color(style_color(style_dict, "highlight_color_grey"));
+            }
+            return false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (cell == Cell::cbox) {
+                return false;
+            }
+            if (mouse->button() == Qt::LeftButton) {
+                switch (cell) {
+                    case Cell::activate:
+                        activate_clock();
+                        return true;
+                    case Cell::correction:
+                        for (const CorrectionButton& button : correction_buttons) {
+                            if (button.label == watched) {
+                                QString sign = button.sign;
+                                int minutes = button.minutes;
+                                correction(sign, minutes);
+                                break;
+                            }
+                        }
+                        return true;
+                    case Cell::fold:
+                        main_account_frame.fold_sub_clocks();
+                        return true;
+                    case Cell::pencil:
+                        activate_edit_response_text();
+                        return true;
+                    case Cell::template_mark:
+                        activate_add_response_texts();
+                        return true;
+                    case Cell::hours_pencil:
+                        activate_edit_hours_left();
+                        return true;
+                    default:
+                        if (click_cells.value(watched)) {
+                            clock_frame_clicked();
+                        }
+                        return true;
+                }
+            }
+            if (mouse->button() == Qt::RightButton) {
+                if (right_click_cells.value(watched)) {
+                    right_clicked(mouse->globalPosition().toPoint());
+                }
+                return true;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void ClockFrame::clock_frame_enter() {
+    on_clock_frame = true;
+    update_background_color();
+}
+
+void ClockFrame::clock_frame_leave() {
+    on_clock_frame = false;
+    added_time_tip->set_count_down_near_end();
+    update_background_color();
+    if (response_text_edit) {
+        response_text_edit = false;
+        update_response_text_lbl_state();
+    }
+}
+
+void ClockFrame::clock_frame_clicked() {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        return;
+    }
+    if (is_selected()) {
+        capture_tab.set_selected_clock_frame_none();
+    } else {
+        capture_tab.set_selected_clock_frame(this);
+    }
+    update_background_color();
+}
+
+void ClockFrame::right_clicked(const QPoint& global_pos) {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        return;
+    }
+    if (!is_selected()) {
+        capture_tab.set_selected_clock_frame(this);
+    }
+    option_menu->popup(global_pos);
+}
+
+// ================================================================================================
+// ClockFrame: clock control
+// ================================================================================================
+
+bool ClockFrame::activate_clock() {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "study") {
+        return false;
+    }
+    clock.start();
+    capture_tab.head->update();
+    capture_tab.set_selected_clock_frame(this);
+    update_clock();
+    return true;
+}
+
+bool ClockFrame::add_time(const QString& sign, int minutes) {
+    // The refusal of a minus is judged on the present totals, not on the last reading.
+    clock.get_total_time();
+    data_manager.get_work_clock()->get_total_time();
+    bool accepted = clock.add_time(sign, minutes);
+    capture_tab.head->update();
+    return accepted;
+}
+
+void ClockFrame::correction(const QString& sign, int minutes) {
+    if (main_app.get_action_state() != "normal") {
+        return;
+    }
+    if (add_time(sign, minutes)) {
+        added_time_tip->showresponse(sign, minutes);
+    }
+    update_clock();
+}
+
+void ClockFrame::update_start() {
+    update_background_color();
+    update_clock();
+    update_clock_properties();
+    update_fold_out_state();
+}
+
+void ClockFrame::update() {
+    update_packed_time_column();
+    update_fold_out_state();
+    update_background_color();
+    update_clock();
+}
+
+void ClockFrame::update_clock() {
+    update_activation_state();
+    if (after_func) {
+        main_app.scheduler().cancel(*after_func);
+        after_func.reset();
+    }
+    auto_update_clock(1);
+    update_time_font_color_state();
+    update_response_text_from_clock();
+    update_response_text_lbl_state();
+    update_remaining_hours();
+}
+
+void ClockFrame::auto_update_clock(int count) {
+    after_func.reset();
+    QString total = Clock::str_timedelta(clock.get_total_time());
+    auto [sign, added] = clock.get_added_time();
+    lbl_total_time->setText(total);
+    lbl_total_time_2->setText(total);
+    if (added == kZero) {
+        lbl_add_time->setText(clock.get_recording_correction_dict_list().isEmpty() ? QString() : "ℹ");
+    } else {
+        lbl_add_time->setText("( " + sign + " " + added + " )");
+    }
+    if (count > 60) {
+        update_remaining_hours();
+        count = 1;
+    } else {
+        ++count;
+    }
+    if (clock.get_runninig() && main_app.get_action_state() == "normal" && !frame_deleted) {
+        after_func = main_app.scheduler().call_later(main_frame, 1000, [this, count] { auto_update_clock(count); });
+    } else {
+        update_activation_state();
+    }
+}
+
+void ClockFrame::update_clock_properties() {
+    update_activation_state();
+    update_name();
+    update_response_text_lbl_state();
+    update_response_text_from_clock();
+    update_response_text_cbox_from_clock();
+    update_remaining_hours();
+    update_date_expiration();
+}
+
+void ClockFrame::refresh() {
+    style_dict = data_manager.get_style_dict();
+    language_dict = data_manager.get_language_dict();
+    for (TipBase* tip : std::initializer_list<TipBase*>{
+             added_time_tip, time_tip, name_tip, add_time_info, cbox_tip, template_tip, edit_response_tip,
+             hours_used_tip, percent_tip, hours_left_tip, expiration_tip}) {
+        tip->refresh();
+    }
+    for (CorrectionButton& button : correction_buttons) {
+        button.tip->refresh();
+    }
+    option_menu->refresh();
+    refresh_style_tree(main_frame);
+    for (CorrectionButton& button : correction_buttons) {
+        set_image(button.label, button.rest_image);
+    }
+    QColor grey = style_color(style_dict, "highlight_color_grey");
+    for (MyLabel* label : {lbl_view_sub_clocks, btn_edit_response_text, btn_edit_hours_left, lbl_add_time}) {
+        label->set_text_color(grey);
+    }
+    edit_response_tip->text = data_manager.language_text("new_comment");
+    apply_correction_tip_texts();
+    time_font_color.clear();
+    update_time_font_color_state();
+    update_name();
+    update_remaining_hours();
+    update_date_expiration();
+    update_activation_state();
+    update_background_color();
+}
+
+void ClockFrame::update_activation_state() {
+    if (clock.get_runninig() && main_app.get_action_state() == "normal") {
+        lbl_running_clock->setText("🕐");
+        activation_image = clock.get_bookable() == 1 ? "photo_btn_on" : "photo_btn_not_bookable";
+    } else {
+        lbl_running_clock->setText(QString());
+        activation_image = on_activate ? "photo_btn_highlight" : "photo_btn_off";
+    }
+    set_image(lbl_activate_clock, activation_image);
+}
+
+QString ClockFrame::current_background_key() const {
+    if (is_selected()) {
+        return "selected_color_grey";
+    }
+    return on_clock_frame ? "frame_hover_color_grey" : "background_color_grey";
+}
+
+void ClockFrame::update_background_color() {
+    background_key = current_background_key();
+    if (background_key == "background_color_grey") {
+        on_clock_frame = false;
+    }
+    QColor color = style_color(style_dict, background_key);
+    main_frame->set_background_color(color);
+    for (QObject* cell : cells.keys()) {
+        if (auto* label = qobject_cast<MyLabel*>(cell)) {
+            label->set_background_color(color);
+        }
+    }
+    update_edit_response_text();
+}
+
+void ClockFrame::update_packed_time_column() {
+    QString view = capture_tab.get_time_column();
+    bool progress = view == "progress";
+    bool single = view == "single_times";
+    bool full = view == "full_time";
+    lbl_name->setContentsMargins(0, 0, 20, 0);
+    // Response column by its state; none in "progress".
+    QString state = response_text_lbl_state;
+    response_text_cbox->setVisible(!progress && state == "cbox");
+    btn_add_response_texts->setVisible(!progress && state == "cbox");
+    for (MyLabel* cell : {lbl_edit_spacer_44, btn_edit_response_text, lbl_edit_spacer_2}) {
+        cell->setVisible(!progress && state == "edit");
+    }
+    lbl_empty_spacer_46->setVisible(!progress && state != "cbox" && state != "edit");
+    lbl_empty_spacer_2->setVisible(!progress && state != "cbox" && state != "edit");
+    lbl_empty_spacer_2->setContentsMargins(0, 0, 20, 0);
+    lbl_edit_spacer_2->setContentsMargins(0, 0, 20, 0);
+    btn_add_response_texts->setContentsMargins(0, 0, 20, 0);
+    lbl_running_clock->setVisible(!progress);
+    lbl_running_clock->setContentsMargins(3, 0, 3, 0);
+    lbl_total_time->setVisible(full);
+    lbl_total_time->setContentsMargins(1, 0, 1, 0);
+    lbl_total_time_2->setVisible(single);
+    lbl_total_time_2->setContentsMargins(3, 0, 3, 0);
+    lbl_add_time->setVisible(single);
+    lbl_add_time->setContentsMargins(3, 0, 3, 0);
+    lbl_correction_spacer->setVisible(single);
+    for (const CorrectionButton& button : correction_buttons) {
+        button.label->setVisible(single);
+        button.label->setContentsMargins(3, 0, 3, 0);
+    }
+    bool budget = is_main_row() && !clock.get_time_left().second.isEmpty();
+    lbl_duration_to_expiration->setVisible(progress);
+    lbl_duration_to_expiration->setContentsMargins(5, 0, 5, 0);
+    lbl_hours_left->setVisible(progress);
+    lbl_hours_left->setContentsMargins(1, 0, 1, 0);
+    btn_edit_hours_left->setVisible(progress && budget);
+    btn_edit_hours_left->setContentsMargins(5, 0, 5, 0);
+    lbl_hours_spacer->setVisible(progress && !budget);
+    lbl_hours_spacer->setContentsMargins(5, 0, 5, 0);
+    lbl_prozent_progress->setVisible(progress);
+    lbl_prozent_progress->setContentsMargins(5, 0, 5, 0);
+    lbl_hours_used->setVisible(progress);
+    lbl_hours_used->setContentsMargins(1, 0, 1, 0);
+    lbl_time_spacer->setVisible(progress || full);
+    lbl_time_spacer->setContentsMargins(3, 0, 3, 0);
+}
+
+void ClockFrame::update_fold_out_state() {
+    if (!is_main_row() && Clock::str_timedelta(clock.get_total_time()) != kZero &&
+        !main_account_frame.tree_view) {
+        main_account_frame.fold_out_sub_clocks();
+    }
+}
+
+void ClockFrame::set_time_font_color(const QString& key) {
+    if (key == time_font_color) {
+        return;
+    }
+    time_font_color = key;
+    QColor color = style_color(style_dict, key);
+    lbl_total_time->set_text_color(color);
+    lbl_total_time_2->set_text_color(color);
+}
+
+void ClockFrame::update_time_font_color_state() {
+    bool has_time = clock.get_runninig() || Clock::str_timedelta(clock.get_total_time()) != kZero;
+    set_time_font_color(has_time ? "font_color" : "highlight_color_grey");
+}
+
+QString ClockFrame::correction_event_text() const {
+    QStringList lines;
+    for (const CorrectionEvent& event : clock.get_recording_correction_dict_list()) {
+        QString kind = event.kind == "start"        ? data_manager.language_text("start")
+                       : event.kind == "reset"      ? data_manager.language_text("reset")
+                       : event.kind == "correction" ? data_manager.language_text("correction")
+                       : event.kind == "restored"   ? data_manager.language_text("restored")
+                                                    : event.kind;
+        QString unit = event.unit == "min" ? data_manager.language_text("min") : data_manager.language_text("");
+        lines.append(event.timestamp.toString("HH:mm") + " " + kind + ": " + event.sign + " " + event.abs_time +
+                     " " + unit);
+    }
+    return lines.join("\n");
+}
+
+// ================================================================================================
+// ClockFrame: response texts
+// ================================================================================================
+
+void ClockFrame::update_response_text_lbl_state() {
+    response_text_cbox->setEnabled(main_app.get_action_state() == "normal");
+    bool has_time = Clock::str_timedelta(clock.get_total_time()) != kZero || clock.get_runninig();
+    bool not_default = clock.get_id() != 0;
+    QString state;
+    if ((clock.get_response_texts() != kEmptyMarker || !clock.get_response_text().isEmpty() || response_text_edit) &&
+        has_time && not_default) {
+        state = "cbox";
+    } else if (has_time && !response_text_edit && not_default &&
+               (is_main_row() || clock.get_response_texts_main() != 1)) {
+        state = "edit";
+    } else {
+        state = "empty";
+    }
+    bool changed = state != response_text_lbl_state;
+    if (state == "empty" && changed) {
+        response_text_lbl_state = state;
+        reset_edit_response_text();
+    }
+    response_text_lbl_state = state;
+    if (changed) {
+        update_packed_time_column();
+    }
+}
+
+void ClockFrame::update_response_text_to_clock() {
+    QString text = response_text_cbox->currentText();
+    if (!text.isEmpty() && text.trimmed().isEmpty()) {
+        text.clear();
+    }
+    text = strip_reserved_characters(text);
+    clock.set_response_text(text);
+    if (response_text_cbox->currentText() != text) {
+        int cursor = response_text_cbox->lineEdit()->cursorPosition();
+        response_text_cbox->setEditText(text);
+        response_text_cbox->lineEdit()->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+    }
+    update_edit_response_text();
+    update_response_text_lbl_state();
+}
+
+void ClockFrame::update_response_text_from_clock() {
+    if (response_text_cbox->currentText() != clock.get_response_text()) {
+        response_text_cbox->setEditText(clock.get_response_text());
+    }
+}
+
+void ClockFrame::update_response_text_cbox_from_clock() {
+    QString text = response_text_cbox->currentText();
+    response_text_cbox->blockSignals(true);
+    response_text_cbox->clear();
+    response_text_cbox->addItems(clock.get_response_text_list());
+    response_text_cbox->setEditText(text);
+    response_text_cbox->blockSignals(false);
+}
+
+void ClockFrame::reset_edit_response_text() {
+    response_text_edit = false;
+    clock.reset_response_text();
+    update_response_text_from_clock();
+}
+
+bool ClockFrame::template_offered() const {
+    QString text = clock.get_response_text();
+    return !text.isEmpty() && !clock.get_response_text_list().contains(text) &&
+           main_app.get_action_state() == "normal";
+}
+
+void ClockFrame::update_edit_response_text() {
+    if (template_offered()) {
+        btn_add_response_texts->set_text_color(style_color(style_dict, "highlight_color_grey"));
+        template_tip->text = data_manager.language_text("add_response_text_template");
+    } else {
+        btn_add_response_texts->set_text_color(style_color(style_dict, current_background_key()));
+        template_tip->text.clear();
+    }
+}
+
+void ClockFrame::activate_add_response_texts() {
+    if (!template_offered()) {
+        return;
+    }
+    clock.add_new_response_text_to_list(strip_reserved_characters(response_text_cbox->currentText()));
+    data_manager.update_clocks();
+    update_response_text_from_clock();
+    update_edit_response_text();
+}
+
+void ClockFrame::activate_edit_response_text() {
+    if (main_app.get_action_state() != "normal") {
+        return;
+    }
+    response_text_edit = true;
+    update_response_text_lbl_state();
+}
+
+// ================================================================================================
+// ClockFrame: figures and name
+// ================================================================================================
+
+QString ClockFrame::hours_text(Span span) const {
+    return numbers::format_for_language(Clock::float_hourdelta(span), 1, main_app.get_setting("language_name")) +
+           " " + data_manager.language_text("hours_abbreviation");
+}
+
+void ClockFrame::update_remaining_hours() {
+    ++remaining_hours_count;
+    QString unit = " " + data_manager.language_text("hours_abbreviation");
+    QString language = main_app.get_setting("language_name");
+    QString left_color = "font_color";
+    QString hours_left;
+    QString percent;
+    QString hours_used;
+    QString left_tip = data_manager.language_text("");
+    QString percent_text = data_manager.language_text("");
+    QString used_tip;
+    if (!is_main_row()) {
+        main_account_frame.main_clock_frame->update_remaining_hours();
+        hours_used_up = false;
+        hours_used = "(" + hours_text(clock.get_recorded_time()) + ")";
+        used_tip = data_manager.language_text("hours_used_sub_info");
+    } else {
+        auto& main_clock = static_cast<MainAccountClock&>(clock);
+        auto [left, mark] = main_clock.get_time_left();
+        Span recorded = main_clock.get_recorded_time_with_sub_clocks();
+        hours_used = hours_text(recorded);
+        bool subs = !main_clock.get_sub_clock_list().isEmpty();
+        QString share = data_manager.language_text("share_of_the_main_account") + ": " +
+                        hours_text(main_clock.get_recorded_time());
+        if (mark.isEmpty()) {
+            hours_used_up = false;
+            used_tip = data_manager.language_text("hours_used") + (subs ? "\n\n" + share : QString());
+        } else {
+            hours_used_up = mark == "-";
+            hours_left = (hours_used_up ? "-" : "") + hours_text(left);
+            left_color = hours_used_up ? "caution_color_red" : "font_color";
+            double available = main_clock.get_available_hours();
+            double ratio = Clock::float_hourdelta(recorded) / available * 100.0;
+            percent = numbers::format_for_language(numbers::round_half_even(ratio, 0), 0, language) + " %";
+            left_tip = data_manager.language_text("hours_left");
+            percent_text = data_manager.language_text("percent_progress") + "\n " + hours_text(recorded) + " / " +
+                           numbers::format_for_language(available, 1, language) + unit;
+            used_tip = data_manager.language_text("hours_used") + (subs ? "\n" + share : QString());
+        }
+    }
+    lbl_hours_left->setText(hours_left);
+    lbl_hours_left->set_text_color(style_color(style_dict, left_color));
+    lbl_prozent_progress->setText(percent);
+    lbl_prozent_progress->set_text_color(style_color(style_dict, "highlight_color_grey"));
+    lbl_hours_used->set_text_color(style_color(style_dict, "highlight_color_grey"));
+    hours_left_tip->text = left_tip;
+    percent_tip->text = percent_text;
+    if (clock.get_id() != 0) {
+        lbl_hours_used->setText(hours_used);
+        hours_used_tip->text = used_tip;
+    }
+    update_name();
+}
+
+void ClockFrame::update_date_expiration() {
+    QDate expiration = clock.get_date_expiration();
+    QDate today = main_app.time().now_local().date();
+    // One predicate for "no expiration date" everywhere: 1 January 2000.
+    bool none = expiration == QDate(2000, 1, 1);
+    QString text;
+    QString tip;
+    QString color = "font_color";
+    date_expired = false;
+    if (is_main_row() && clock.get_id() != 0 && !none && expiration.isValid()) {
+        tip = data_manager.language_text("expiration_date") + " " + expiration.toString("dd.MM.yyyy");
+        qint64 days = today.daysTo(expiration);
+        if (days < 0) {
+            date_expired = true;
+            text = "0 " + data_manager.language_text("days");
+            color = "caution_color_red";
+        } else if (days > 7) {
+            text = QString::number(std::lround(static_cast<double>(days) / 7.0)) + " " +
+                   data_manager.language_text("weeks");
+        } else {
+            text = QString::number(days) + " " + data_manager.language_text("days");
+        }
+    }
+    lbl_duration_to_expiration->setText(text);
+    lbl_duration_to_expiration->set_text_color(style_color(style_dict, color));
+    expiration_tip->text = tip;
+    update_name();
+}
+
+void ClockFrame::update_name() {
+    lbl_name->setText(clock.get_id() == 0 ? data_manager.language_text("without_allocation") : clock.get_name());
+    QString tip = data_manager.language_text("name") + ": " + clock.get_name() + "\n" +
+                  data_manager.language_text("project") + ": " + clock.get_project_label() + "   " +
+                  data_manager.language_text("order") + ": " + clock.get_order_label() + "   " +
+                  data_manager.language_text("process") + ": " + clock.get_process_label() + "\n" +
+                  data_manager.language_text("description") + ": " + clock.get_description();
+    bool warning = date_expired || hours_used_up;
+    if (warning) {
+        tip += "\n" + data_manager.language_text("account_date_expiration_or_hours_used_up");
+    }
+    lbl_name->set_text_color(style_color(style_dict, warning ? "caution_color_red" : "font_color"));
+    name_tip->text = tip;
+    if (is_main_row()) {
+        main_account_frame.account_date_expiration_or_hours_used_up = warning;
+    }
+}
+
+void ClockFrame::activate_edit_hours_left() {
+    QString state = main_app.get_action_state();
+    if (state == "normal" || state == "endofwork") {
+        if (capture_tab.hooks.edit_remaining_time) {
+            capture_tab.hooks.edit_remaining_time(clock);
+        }
+    } else {
+        capture_tab.show_locked_function();
+    }
+}
+
+}  // namespace capture

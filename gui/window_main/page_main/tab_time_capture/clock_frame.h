@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include "core/clock.h"
+#include "core/data_tables.h"
+#include "core/scheduler.h"
+
+class App;
+class DataManager;
+class Gui_Manager;
+class CaptureBody;
+class CaptureTab;
+class CreateInfo;
+class CreateToolTip;
+class CurrentAddedTimeTip;
+class TimeTip;
+class MyCombobox;
+class MyFrame;
+class MyLabel;
+class MyLabelPixel;
+class QHBoxLayout;
+class QMenu;
+
+// The reference data of an account as the clipboard receives it: one JSON line whose four keys are
+// named by the settings, the empty-text marker written as the empty string.
+QString reference_data_text(const App& main_app, const AccountClock& clock);
+
+// A response text without the characters that the stored texts reserve (";", "#", "=", "/").
+QString strip_reserved_characters(const QString& text);
+
+namespace capture {
+
+class MainAccountFrame;
+class ClockFrame;
+
+// The menu a right click opens on a capture row; its entries are built anew at every opening.
+class CaptureOptionMenu {
+public:
+    CaptureOptionMenu(ClockFrame& clock_frame, App& main_app, Gui_Manager& gui, CaptureTab& capture_tab);
+    ~CaptureOptionMenu();
+
+    void popup(const QPoint& global_pos);
+    void build_options();
+    void refresh();
+    void show_clock_info();
+    void copy_reference_data_to_clipboard();
+    void edit_account();
+    void close_account();
+    void duplicate_main_account();
+    void create_sub_account();
+    void reset_time();
+
+    QMenu* menu() const { return menu_; }
+
+private:
+    ClockFrame& clock_frame;
+    App& main_app;
+    DataManager& data_manager;
+    Gui_Manager& gui;
+    CaptureTab& capture_tab;
+    TextTable style_dict;
+    AccountClock* selected_clock = nullptr;
+    QMenu* menu_ = nullptr;
+};
+
+// One line of the capture tab: the clock of one account with its start button, time, corrections,
+// response text and budget figures.
+class ClockFrame : public QObject {
+public:
+    ClockFrame(QWidget* container, App& main_app, Gui_Manager& gui, AccountClock& clock, CaptureBody& capture_body,
+               MainAccountFrame& main_account_frame);
+    ~ClockFrame() override;
+
+    bool activate_clock();
+    bool add_time(const QString& sign, int minutes);
+    // A click on a correction button: only in "normal".
+    void correction(const QString& sign, int minutes);
+    void update_start();
+    void update();
+    void update_clock();
+    void update_clock_properties();
+    void refresh();
+    void update_activation_state();
+    void update_background_color();
+    void update_packed_time_column();
+    void update_fold_out_state();
+    void update_time_font_color_state();
+    void auto_update_clock(int count);
+
+    void clock_frame_enter();
+    void clock_frame_leave();
+    void clock_frame_clicked();
+    void right_clicked(const QPoint& global_pos);
+
+    // Response column, templates, figures and name.
+    void update_response_text_lbl_state();
+    void update_response_text_to_clock();
+    void update_response_text_from_clock();
+    void update_response_text_cbox_from_clock();
+    void reset_edit_response_text();
+    void update_edit_response_text();
+    bool template_offered() const;
+    void activate_add_response_texts();
+    void activate_edit_response_text();
+    void activate_edit_hours_left();
+    void update_remaining_hours();
+    void update_date_expiration();
+    void update_name();
+    // The correction events as the added-time tip shows them.
+    QString correction_event_text() const;
+
+    bool is_main_row() const { return clock.get_clock_kind() == "main"; }
+    bool is_selected() const;
+    bool tick_pending() const { return after_func.has_value(); }
+    QString get_response_text_lbl_state() const { return response_text_lbl_state; }
+    QString get_activation_image() const { return activation_image; }
+    QString get_background_key() const { return background_key; }
+    // How often the budget figures were worked out (the tick does it only every 61st time).
+    int get_remaining_hours_count() const { return remaining_hours_count; }
+    bool get_date_expired() const { return date_expired; }
+    bool get_hours_used_up() const { return hours_used_up; }
+
+    App& main_app;
+    DataManager& data_manager;
+    Gui_Manager& gui;
+    AccountClock& clock;
+    CaptureBody& capture_body;
+    MainAccountFrame& main_account_frame;
+    CaptureTab& capture_tab;
+    bool frame_deleted = false;
+
+    MyFrame* main_frame = nullptr;
+    MyLabelPixel* lbl_height = nullptr;
+    MyLabel* lbl_view_sub_clocks = nullptr;
+    MyLabel* lbl_indent = nullptr;
+    MyLabel* lbl_activate_clock = nullptr;
+    MyLabel* lbl_name = nullptr;
+    MyLabel* lbl_name_spacer = nullptr;
+    MyCombobox* response_text_cbox = nullptr;
+    MyLabel* btn_add_response_texts = nullptr;
+    MyLabel* lbl_edit_spacer_44 = nullptr;
+    MyLabel* btn_edit_response_text = nullptr;
+    MyLabel* lbl_edit_spacer_2 = nullptr;
+    MyLabel* lbl_empty_spacer_46 = nullptr;
+    MyLabel* lbl_empty_spacer_2 = nullptr;
+    MyLabel* lbl_running_clock = nullptr;
+    MyLabel* lbl_total_time = nullptr;
+    MyLabel* lbl_total_time_2 = nullptr;
+    MyLabel* lbl_add_time = nullptr;
+    MyLabelPixel* lbl_correction_spacer = nullptr;
+    MyLabel* btn_plus = nullptr;
+    MyLabel* btn_plus_plus = nullptr;
+    MyLabel* btn_minus_minus = nullptr;
+    MyLabel* btn_minus = nullptr;
+    MyLabel* lbl_duration_to_expiration = nullptr;
+    MyLabel* lbl_hours_left = nullptr;
+    MyLabel* btn_edit_hours_left = nullptr;
+    MyLabel* lbl_hours_spacer = nullptr;
+    MyLabel* lbl_prozent_progress = nullptr;
+    MyLabel* lbl_hours_used = nullptr;
+    MyLabel* lbl_time_spacer = nullptr;
+    MyLabelPixel* lbl_right_margin = nullptr;
+
+    CurrentAddedTimeTip* added_time_tip = nullptr;
+    TimeTip* time_tip = nullptr;
+    CreateInfo* name_tip = nullptr;
+    CreateInfo* add_time_info = nullptr;
+    CreateInfo* cbox_tip = nullptr;
+    CreateInfo* template_tip = nullptr;
+    CreateInfo* edit_response_tip = nullptr;
+    CreateToolTip* hours_used_tip = nullptr;
+    CreateToolTip* percent_tip = nullptr;
+    CreateToolTip* hours_left_tip = nullptr;
+    CreateToolTip* expiration_tip = nullptr;
+    std::unique_ptr<CaptureOptionMenu> option_menu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Cell { plain, activate, correction, add_time, name, fold, cbox, pencil, template_mark, hours_pencil };
+    struct CorrectionButton {
+        MyLabel* label;
+        QString sign;
+        int minutes;
+        QString rest_image;
+        QString hover_image;
+        CreateInfo* tip;
+    };
+
+    MyLabel* make_label(int width_chars, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    void watch(QWidget* widget, Cell cell, bool click, bool right_click);
+    void set_image(MyLabel* label, const QString& key);
+    void set_time_font_color(const QString& key);
+    void apply_correction_tip_texts();
+    QString hours_text(Span span) const;
+    QString current_background_key() const;
+
+    TextTable style_dict;
+    TextTable language_dict;
+    QHBoxLayout* layout_ = nullptr;
+    QList<CorrectionButton> correction_buttons;
+    QHash<QObject*, Cell> cells;
+    QHash<QObject*, bool> click_cells;
+    QHash<QObject*, bool> right_click_cells;
+    std::optional<Scheduler::TimerId> after_func;
+    bool on_activate = false;
+    bool on_clock_frame = false;
+    QString time_font_color;
+    QString activation_image;
+    QString background_key = "background_color_grey";
+    QString response_text_lbl_state;
+    bool response_text_edit = false;
+    bool date_expired = false;
+    bool hours_used_up = false;
+    int remaining_hours_count = 0;
+};
+
+}  // namespace capture

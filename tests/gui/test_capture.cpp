@@ -1,0 +1,500 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "core/app.h"
+#include "core/json_util.h"
+#include "gui/style_classes/style_classes.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+constexpr qint64 kMinute = 60 * 1000;
+
+double stored_hours(SqlUserDataManager& db, int account_id) {
+    double hours = 0;
+    for (const RecordTableRow& row : db.get_passed_times_with_accounts()) {
+        if (row.accountid == account_id) {
+            hours += row.hours;
+        }
+    }
+    return hours;
+}
+
+QStringList action_texts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts.append(action->isSeparator() ? "|" : action->text());
+    }
+    return texts;
+}
+
+}  // namespace
+
+class CaptureDay : public CaptureFixture {
+protected:
+    CaptureDay() {
+        add_main(1, "Alpha", "Zeta");
+        add_main(2, "Beta", "alpha");
+        add_main(3, "Gamma", "Beta");
+        add_sub(4, 3, "Gamma sub");
+        add_main(5, "Delta", " - ", 0);
+    }
+};
+
+// A whole day through the widgets: start, switch, break, corrections, a response text and template,
+// folding, closing, the summary and a new recording.
+TEST_F(CaptureDay, RecordsAWholeDayAndStoresTheClocksTotals) {
+    open();
+    ASSERT_EQ(app->get_action_state(), "normal");
+    capture::ClockFrame* none = row(0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->clock.get_runninig());
+    EXPECT_EQ(tab->get_selected_clock_frame(), none);
+    EXPECT_EQ(none->get_activation_image(), "photo_btn_not_bookable");
+    EXPECT_TRUE(tab->body->backup_mark_on());
+
+    // Groups in plain character-code order, " - " first.
+    QStringList order;
+    for (capture::GroupFrame* g : tab->body->get_group_frame_list()) {
+        order.append(g->get_group_name());
+    }
+    EXPECT_EQ(order, QStringList({" - ", "Beta", "Zeta", "alpha"}));
+
+    scheduler.advance(10 * kMinute);
+    click(row(1)->lbl_activate_clock);
+    EXPECT_TRUE(clock(1)->get_runninig());
+    EXPECT_FALSE(clock(0)->get_runninig());
+    EXPECT_EQ(row(1)->get_activation_image(), "photo_btn_on");
+    EXPECT_EQ(row(1)->lbl_running_clock->text(), "🕐");
+    EXPECT_EQ(tab->get_selected_clock_frame(), row(1));
+    scheduler.advance(1000);
+    EXPECT_EQ(none->get_activation_image(), "photo_btn_off");
+    EXPECT_EQ(none->lbl_running_clock->text(), "");
+
+    scheduler.advance(60 * kMinute - 1000);
+    EXPECT_EQ(row(1)->lbl_total_time_2->text(), "01:00:00");
+
+    // A break: the account's row turns idle at once.
+    click(tab->head->lbl_activate_pause);
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+    EXPECT_EQ(tab->head->get_pause_image(), "photo_btn_pause_head");
+    EXPECT_EQ(row(1)->get_activation_image(), "photo_btn_off");
+    scheduler.advance(15 * kMinute);
+
+    click(row(2)->lbl_activate_clock);
+    EXPECT_FALSE(dm->get_pause_clock()->get_runninig());
+    scheduler.advance(30 * kMinute);
+
+    // Corrections up and down, one refused.
+    click(row(2)->btn_plus_plus);
+    click(row(2)->btn_minus);
+    EXPECT_EQ(row(2)->lbl_add_time->text(), "( + 00:25:00 )");
+    EXPECT_TRUE(row(2)->added_time_tip->is_active());
+    click(row(3)->btn_minus_minus);
+    EXPECT_EQ(total(3), "00:00:00");
+    EXPECT_FALSE(row(3)->added_time_tip->is_active());
+    EXPECT_TRUE(clock(3)->get_recording_correction_dict_list().isEmpty());
+    // The summary closes 2.5 s after the last step and logs the net correction once.
+    scheduler.advance(3000);
+    ASSERT_EQ(clock(2)->get_recording_correction_dict_list().size(), 1);
+    CorrectionEvent event = clock(2)->get_recording_correction_dict_list().front();
+    EXPECT_EQ(event.kind, "correction");
+    EXPECT_EQ(event.sign, "+");
+    EXPECT_EQ(event.abs_time, "25");
+    EXPECT_EQ(event.unit, "min");
+    EXPECT_TRUE(row(2)->correction_event_text().endsWith(" correction: + 25 min"));
+
+    // A response text with reserved characters, then offered and stored as a template.
+    ASSERT_EQ(row(2)->get_response_text_lbl_state(), "edit");
+    click(row(2)->btn_edit_response_text);
+    ASSERT_EQ(row(2)->get_response_text_lbl_state(), "cbox");
+    QLineEdit* edit = row(2)->response_text_cbox->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, "a;b/c#d=e");
+    EXPECT_EQ(clock(2)->get_response_text(), "abcde");
+    EXPECT_EQ(edit->text(), "abcde");
+    EXPECT_TRUE(row(2)->template_offered());
+    click(row(2)->btn_add_response_texts);
+    EXPECT_FALSE(row(2)->template_offered());
+    EXPECT_EQ(db().get_account_details(2).response_texts, "abcde");
+
+    // Folding: a group with time stays open, one without folds and leaves the work-window list.
+    click(group("alpha")->lbl_group);
+    EXPECT_TRUE(group("alpha")->get_tree_view());
+    click(group("Beta")->lbl_group);
+    EXPECT_FALSE(group("Beta")->get_tree_view());
+    EXPECT_FALSE(row(3)->main_frame->isVisibleTo(tab->main_frame));
+    EXPECT_FALSE(work_window_groups().contains("Beta"));
+    EXPECT_TRUE(work_window_groups().contains("alpha"));
+
+    // Close the recording.
+    scheduler.advance(20 * kMinute);
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(app->get_action_state(), "endofwork");
+    EXPECT_EQ(tab->head->btn_end_of_work->text(), "start_new_recording");
+    EXPECT_FALSE(clock(2)->get_runninig());
+    EXPECT_EQ(row(2)->get_activation_image(), "photo_btn_off");
+    EXPECT_FALSE(row(2)->tick_pending());
+    ASSERT_FALSE(tab->head->get_summary_window().isNull());
+    EXPECT_EQ(app->get_setting("time_view_capture_tab"), "single_times");
+    EXPECT_TRUE(db().groups_get_fold_up_list().contains("Beta"));
+
+    // Stored records equal the clocks' totals.
+    for (int id : {0, 1, 2}) {
+        double expected = Clock::float_hourdelta(clock(id)->get_total_time());
+        EXPECT_NEAR(stored_hours(db(), id), expected, 1e-6) << id;
+    }
+    EXPECT_EQ(total(0), "00:10:00");
+    EXPECT_EQ(total(1), "01:00:00");
+    // The three seconds waited for the correction summary count too.
+    EXPECT_EQ(total(2), "01:15:03");
+    EXPECT_EQ(stored_hours(db(), 3), 0);
+
+    InfoRows rows = tab->head->end_of_work_rows(tab->head->get_last_status());
+    auto value = [&rows](const QString& label) {
+        for (const auto& r : rows) {
+            if (r.first == label) {
+                return r.second;
+            }
+        }
+        return QString("<none>");
+    };
+    EXPECT_EQ(value("saving_process"), "✓");
+    EXPECT_EQ(value("recording_start"), "08:00 o_clock");
+    EXPECT_EQ(value("break 1"), "09:10 o_clock\n -> 00:15:00\n09:25 o_clock");
+    EXPECT_EQ(value("without_allocation"), "00:10:00");
+    EXPECT_EQ(value("Alpha"), "01:00:00");
+    EXPECT_EQ(value("Beta"), "01:15:03");
+    EXPECT_EQ(value("working_time"), "02:25:03");
+    EXPECT_EQ(value("recording_period"), "02:00:03");
+    // Only the default account is not bookable: 10 of 145 minutes.
+    EXPECT_EQ(value("rate"), "93 %   ");
+    close_dialogs();
+
+    // A new recording: every clock back at zero, the default account runs, a backup with its notice.
+    int notices = backup_notices;
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(app->get_action_state(), "normal");
+    EXPECT_TRUE(clock(0)->get_runninig());
+    for (int id : {1, 2, 3, 4}) {
+        EXPECT_EQ(total(id), "00:00:00") << id;
+    }
+    EXPECT_EQ(row(2)->get_response_text_lbl_state(), "empty");
+    EXPECT_EQ(backup_notices, notices + 1);
+    EXPECT_TRUE(reminder_notes.isEmpty());
+}
+
+TEST_F(CaptureDay, BackupRunsAtStartAndEveryThreeMinutesWithItsNotice) {
+    open();
+    EXPECT_TRUE(tab->body->backup_mark_on());
+    scheduler.advance(2999);
+    EXPECT_TRUE(tab->body->backup_mark_on());
+    scheduler.advance(1);
+    EXPECT_FALSE(tab->body->backup_mark_on());
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(180000 - 3000 - 1);
+    EXPECT_EQ(backup_notices, 0);
+    EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
+    scheduler.advance(1);
+    EXPECT_EQ(backup_notices, 1);
+    EXPECT_TRUE(tab->body->backup_mark_on());
+    EXPECT_EQ(db().get_backup_account_id_list(), QList<int>({0, 1}));
+    scheduler.advance(3000);
+    EXPECT_FALSE(tab->body->backup_mark_on());
+    scheduler.advance(180000 - 3000);
+    EXPECT_EQ(backup_notices, 2);
+    // After the end of work the cycle goes on without rows and without a notice.
+    tab->head->end_of_work();
+    close_dialogs();
+    scheduler.advance(180000);
+    EXPECT_EQ(backup_notices, 2);
+    EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
+}
+
+TEST_F(CaptureDay, ClosingTheLastAccountOfAGroupRemovesItAndWritesABackup) {
+    open();
+    click(row(3)->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    EXPECT_FALSE(tab->body->check_close_main_account_frame("Beta", 3));
+    click(row(1)->lbl_activate_clock);
+    EXPECT_TRUE(tab->body->check_close_main_account_frame("Beta", 3));
+    Span work_before = dm->get_work_clock()->get_total_time();
+    int notices = backup_notices;
+    tab->body->close_main_account_frame("Beta", 3);
+    EXPECT_EQ(group("Beta"), nullptr);
+    EXPECT_FALSE(work_window_groups().contains("Beta"));
+    EXPECT_EQ(db().get_account_details(3).status, "closed");
+    EXPECT_EQ(db().get_account_details(4).status, "closed");
+    EXPECT_EQ(work_before - dm->get_work_clock()->get_total_time(), std::chrono::minutes(30));
+    EXPECT_EQ(backup_notices, notices + 1);
+    EXPECT_FALSE(db().get_backup_account_id_list().contains(3));
+}
+
+TEST_F(CaptureDay, SubRowsUnfoldWhenTheyGainTimeAndAClockStartsByInstance) {
+    open();
+    capture::MainAccountFrame* gamma = row(3)->main_account_frame.group.find_frame(3);
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_FALSE(gamma->tree_view);
+    EXPECT_EQ(row(3)->lbl_view_sub_clocks->text(), "  ⮞");
+    click(group("Beta")->lbl_group);
+    ASSERT_FALSE(group("Beta")->get_tree_view());
+
+    EXPECT_TRUE(tab->body->activate_clock_by_clock_instance(clock(4)));
+    EXPECT_TRUE(group("Beta")->get_tree_view());
+    EXPECT_TRUE(gamma->tree_view);
+    EXPECT_EQ(row(3)->lbl_view_sub_clocks->text(), "  ⮟");
+    EXPECT_TRUE(clock(4)->get_runninig());
+    scheduler.advance(5000);
+    click(row(3)->lbl_view_sub_clocks);
+    EXPECT_TRUE(gamma->tree_view) << "sub rows with time never fold";
+    click(group("Beta")->lbl_group);
+    EXPECT_TRUE(group("Beta")->get_tree_view()) << "a group with time never folds";
+
+    app->set_action_state_end_of_work();
+    EXPECT_FALSE(tab->body->activate_clock_by_clock_instance(clock(1)));
+    EXPECT_FALSE(clock(1)->get_runninig());
+}
+
+// The crash-backup panel: every choice removes it and starts the recording as it says.
+class CaptureBackupPanel : public CaptureFixture {
+protected:
+    CaptureBackupPanel() {
+        add_main(1, "Alpha", "Zeta");
+        add_backup_row(1, 1.5, "restored text");
+    }
+    void expect_panel_waits() {
+        EXPECT_EQ(app->get_action_state(), "disabled");
+        ASSERT_NE(tab->body->get_backup_request_frame(), nullptr);
+        EXPECT_FALSE(tab->head->btn_end_of_work->isEnabled());
+        EXPECT_FALSE(tab->head->btn_add_clock->isEnabled());
+        EXPECT_TRUE(tab->body->get_group_frame_list().isEmpty());
+        EXPECT_EQ(dm->get_active_clock(), nullptr);
+    }
+};
+
+TEST_F(CaptureBackupPanel, RestoreBringsTheTimesBackIntoTheClocks) {
+    open();
+    expect_panel_waits();
+    click(tab->body->get_backup_buttons()[0]);
+    EXPECT_EQ(tab->body->get_backup_request_frame(), nullptr);
+    EXPECT_EQ(app->get_action_state(), "normal");
+    EXPECT_EQ(total(1), "01:30:00");
+    EXPECT_EQ(clock(1)->get_response_text(), "restored text");
+    EXPECT_EQ(clock(1)->get_recording_correction_dict_list().front().kind, "start");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "01:30:00");
+    EXPECT_TRUE(clock(0)->get_runninig());
+    EXPECT_EQ(stored_hours(db(), 1), 0);
+    // The next backup holds the restored time once, not twice.
+    EXPECT_DOUBLE_EQ(db().get_backup_details_dict(1)->hours, 1.5);
+}
+
+TEST_F(CaptureBackupPanel, SaveStoresTheRowsAsRecordsAndStartsFromZero) {
+    open();
+    expect_panel_waits();
+    click(tab->body->get_backup_buttons()[1]);
+    EXPECT_EQ(app->get_action_state(), "normal");
+    EXPECT_DOUBLE_EQ(stored_hours(db(), 1), 1.5);
+    for (const RecordTableRow& record : db().get_passed_times_with_accounts()) {
+        EXPECT_EQ(record.date_record, time.now_local().date().addDays(-1));
+    }
+    EXPECT_EQ(total(1), "00:00:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "00:00:00");
+    EXPECT_FALSE(db().get_backup_account_id_list().contains(1));
+}
+
+TEST_F(CaptureBackupPanel, StartNewDiscardsTheRows) {
+    open();
+    expect_panel_waits();
+    click(tab->body->get_backup_buttons()[2]);
+    EXPECT_EQ(app->get_action_state(), "normal");
+    EXPECT_EQ(total(1), "00:00:00");
+    EXPECT_EQ(stored_hours(db(), 1), 0);
+    EXPECT_FALSE(db().get_backup_account_id_list().contains(1));
+}
+
+// ---- action-state gates ---------------------------------------------------------------------------------
+
+class CaptureGates : public CaptureFixture {
+protected:
+    CaptureGates() {
+        add_main(1, "Alpha", "Zeta");
+        AccountRecord budget = main_record(2, "Budget", "Zeta");
+        budget.available_hours = 10;
+        EXPECT_TRUE(db().add_account(budget));
+    }
+    void set_state(const QString& state) {
+        if (state == "normal") {
+            app->set_action_state_normal();
+        } else if (state == "study") {
+            app->set_action_state_study();
+        } else {
+            app->set_action_state_end_of_work();
+        }
+    }
+};
+
+TEST_F(CaptureGates, RowsRefuseWhatTheStateForbids) {
+    struct Case {
+        const char* state;
+        bool starts;
+        bool corrects;
+        bool selects;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"normal", true, true, true, true},
+        {"study", true, false, false, false},
+        {"endofwork", false, false, true, true},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        click(row(0)->lbl_activate_clock);
+        tab->set_selected_clock_frame_none();
+        set_state(c.state);
+        capture::ClockFrame* alpha = row(1);
+        click(alpha->lbl_activate_clock);
+        EXPECT_EQ(clock(1)->get_runninig(), c.starts);
+        // In "study" the clock runs but the row looks idle and does not tick.
+        if (QString(c.state) == "study") {
+            EXPECT_EQ(alpha->get_activation_image(), "photo_btn_off");
+            EXPECT_FALSE(alpha->tick_pending());
+        }
+        tab->set_selected_clock_frame_none();
+        QString before = total(1);
+        click(alpha->btn_plus);
+        EXPECT_EQ(total(1) != before, c.corrects);
+        click(alpha->lbl_name);
+        EXPECT_EQ(dm->get_selected_clock() == clock(1), c.selects);
+        tab->set_selected_clock_frame_none();
+        click(alpha->lbl_name, Qt::RightButton);
+        EXPECT_EQ(alpha->option_menu->menu()->isVisible(), c.menu);
+        alpha->option_menu->menu()->hide();
+        app->set_action_state_normal();
+        if (clock(1)->get_runninig()) {
+            click(row(0)->lbl_activate_clock);
+        }
+        clock(1)->reset_time();
+    }
+}
+
+TEST_F(CaptureGates, LockedFunctionsShowTheirWindow) {
+    open();
+    tab->head->activate_btn_progress();
+    struct Case {
+        const char* state;
+        bool locked;
+    };
+    for (const Case& c : {Case{"normal", false}, Case{"study", true}, Case{"endofwork", false}}) {
+        SCOPED_TRACE(c.state);
+        int edits = 0;
+        tab->hooks.edit_remaining_time = [&edits](AccountClock&) { ++edits; };
+        tab->hooks.edit_group_name = [&edits](const QString&) { ++edits; };
+        tab->hooks.add_new_account = [&edits](const QString&, AccountClock*) { ++edits; };
+        set_state(c.state);
+        ASSERT_TRUE(row(2)->btn_edit_hours_left->isVisibleTo(tab->main_frame));
+        click(row(2)->btn_edit_hours_left);
+        EXPECT_EQ(info_window_shows("locked_function"), c.locked);
+        close_dialogs();
+        click(group("Zeta")->lbl_group_edit);
+        EXPECT_EQ(info_window_shows("locked_function"), c.locked);
+        close_dialogs();
+        tab->head->add_new_main_account();
+        EXPECT_EQ(info_window_shows("locked_function"), c.locked);
+        close_dialogs();
+        EXPECT_EQ(edits, c.locked ? 0 : 3);
+    }
+}
+
+TEST_F(CaptureGates, RowMenuFollowsAccountAndState) {
+    open();
+    auto entries = [this](int id) {
+        click(row(id)->lbl_name, Qt::RightButton);
+        QStringList texts = action_texts(row(id)->option_menu->menu());
+        row(id)->option_menu->menu()->hide();
+        return texts;
+    };
+    EXPECT_EQ(entries(0), QStringList({"info_about_the_time_account", "|", "reset_time"}));
+    EXPECT_EQ(entries(1), QStringList({"info_about_the_time_account", "copy_reference_data", "|",
+                                       "edit_time_account", "close_time_account", "|", "duplicate_main_account",
+                                       "new_sub_account", "|", "reset_time"}));
+    app->set_action_state_end_of_work();
+    EXPECT_EQ(entries(0), QStringList({"info_about_the_time_account"}));
+    app->set_action_state_normal();
+
+    // A running clock refuses the reset.
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(60000);
+    click(row(1)->lbl_name, Qt::RightButton);
+    row(1)->option_menu->reset_time();
+    EXPECT_TRUE(info_window_shows("record_info_text_1"));
+    EXPECT_EQ(total(1), "00:01:00");
+    close_dialogs();
+}
+
+// ---- texts and figures -----------------------------------------------------------------------------------
+
+TEST_F(CaptureGates, ResponseTextsLoseReservedCharacters) {
+    struct Case {
+        QString typed;
+        QString stored;
+    };
+    open();
+    click(row(1)->lbl_activate_clock);
+    click(row(1)->btn_edit_response_text);
+    QLineEdit* edit = row(1)->response_text_cbox->lineEdit();
+    edit->setFocus();
+    // Pasted whole: the blank test looks at the text before the reserved characters go.
+    for (const Case& c : {Case{"a;b/c#d=e", "abcde"}, Case{"   ", ""}, Case{" ; ", "  "}, Case{"x == y", "x  y"}}) {
+        edit->clear();
+        QGuiApplication::clipboard()->setText(c.typed);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(clock(1)->get_response_text(), c.stored) << c.typed.toStdString();
+        EXPECT_EQ(edit->text(), c.stored);
+    }
+}
+
+TEST_F(CaptureGates, ReferenceDataIsOneJsonLineWithTheMappedKeys) {
+    AccountRecord record = main_record(7, "Refs", "Zeta");
+    record.project_label = "Prj \"ä\"";
+    record.order_label = " - ";
+    record.process_label = "€😀";
+    record.response_code = "R1";
+    EXPECT_TRUE(db().add_account(record));
+    open();
+    click(row(7)->lbl_name, Qt::RightButton);
+    row(7)->option_menu->copy_reference_data_to_clipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              R"({"project_no": "Prj \"\u00e4\"", "order_no": "", "operation_no": "\u20ac\ud83d\ude00", )"
+              R"("confirmation_no": "R1"})");
+    // Two settings naming the same key: the first place, the later value.
+    app->change_settings("response_code_map", "project_no");
+    EXPECT_EQ(reference_data_text(*app, *clock(7)),
+              R"({"project_no": "R1", "order_no": "", "operation_no": "\u20ac\ud83d\ude00"})");
+}
+
+TEST_F(CaptureGates, BudgetFiguresAndTheSixtyFirstTick) {
+    open();
+    tab->head->activate_btn_progress();
+    capture::ClockFrame* budget = row(2);
+    click(budget->lbl_activate_clock);
+    int count = budget->get_remaining_hours_count();
+    scheduler.advance(59000);
+    EXPECT_EQ(budget->get_remaining_hours_count(), count);
+    scheduler.advance(1000);
+    EXPECT_EQ(budget->get_remaining_hours_count(), count + 1);
+    scheduler.advance(60 * kMinute - 60000);
+    budget->update_clock();
+    EXPECT_EQ(budget->lbl_hours_left->text(), "9 hours_abbreviation");
+    EXPECT_EQ(budget->lbl_prozent_progress->text(), "10 %");
+    EXPECT_EQ(budget->lbl_hours_used->text(), "1 hours_abbreviation");
+    // Used up: the mark turns "-" and the name red.
+    budget->add_time("+", 9 * 60);
+    budget->update_clock();
+    EXPECT_EQ(budget->lbl_hours_left->text(), "-0 hours_abbreviation");
+    EXPECT_TRUE(budget->get_hours_used_up());
+    EXPECT_EQ(budget->lbl_name->text_color(), style_color(dm->get_style_dict(), "caution_color_red"));
+    EXPECT_TRUE(budget->name_tip->text.endsWith("account_date_expiration_or_hours_used_up"));
+}

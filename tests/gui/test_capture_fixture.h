@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "core/data_manager.h"
+#include "gui/window_main/page_main/tab_time_capture/capture_group.h"
+#include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
+#include "test_gui_manager_fixture.h"
+
+// A signed-in user database with accounts, and the main window with its capture tab on the fakes.
+class CaptureFixture : public GuiFixture {
+protected:
+    CaptureFixture() {
+        dm = app->get_data_manager();
+        EXPECT_TRUE(db().create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+        EXPECT_TRUE(db().start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    }
+
+    SqlUserDataManager& db() { return dm->get_user_db(); }
+
+    AccountRecord add_main(int id, const QString& name, const QString& group = " - ", int bookable = 1) {
+        AccountRecord record = main_record(id, name, group, bookable);
+        EXPECT_TRUE(db().add_account(record));
+        return record;
+    }
+    static AccountRecord main_record(int id, const QString& name, const QString& group = " - ", int bookable = 1) {
+        AccountRecord record;
+        record.account_id = id;
+        record.account_kind = 1;
+        record.main_id = id;
+        record.name = name;
+        record.group = group;
+        record.bookable = bookable;
+        return record;
+    }
+    void add_sub(int id, int main_id, const QString& name) {
+        AccountRecord record = db().get_account_details(main_id);
+        record.account_id = id;
+        record.account_kind = 0;
+        record.main_id = main_id;
+        record.name = name;
+        record.sum_passed_times.reset();
+        record.main_name.reset();
+        EXPECT_TRUE(db().add_account(record));
+    }
+    void add_backup_row(int account_id, double hours, const QString& text = " - ") {
+        QDate day = time.now_local().date().addDays(-1);
+        EXPECT_TRUE(db().add_backup({db().get_new_backupid(), account_id, day.year(), day.month(), day.day(), hours,
+                                     0, text}));
+    }
+
+    // Starts the data facade and opens the main window, which starts the recording when no crash
+    // backup waits.
+    CaptureTab& open() {
+        dm->start_data_management();
+        make_gui();
+        gui_manager->open_main_window();
+        tab = gui_manager->capture_tab();
+        EXPECT_NE(tab, nullptr);
+        install_hooks(*tab);
+        // The welcome note of a fresh sign-up.
+        close_dialogs();
+        EXPECT_FALSE(gui_manager->input_gate().is_disabled());
+        return *tab;
+    }
+    virtual void install_hooks(CaptureTab& capture_tab) {
+        capture_tab.hooks.backup_saved_on = [this] { ++backup_notices; };
+        capture_tab.hooks.get_reminder_notes_list = [this] { return reminder_notes; };
+        capture_tab.hooks.add_reminder_frame = [this](const QString& a, const QString& b, const QString& c) {
+            reminder_notes.append(a + " " + b + " " + c);
+        };
+    }
+
+    capture::GroupFrame* group(const QString& name) { return tab->body->find_group(name); }
+    capture::ClockFrame* row(int id) {
+        for (capture::GroupFrame* g : tab->body->get_group_frame_list()) {
+            for (capture::MainAccountFrame* frame : g->get_main_account_frame_list()) {
+                for (capture::ClockFrame* r : frame->get_clock_frame_list()) {
+                    if (r->clock.get_id() == id) {
+                        return r;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    AccountClock* clock(int id) {
+        capture::ClockFrame* r = row(id);
+        return r == nullptr ? nullptr : &r->clock;
+    }
+    QString total(int id) { return Clock::str_timedelta(clock(id)->get_total_time()); }
+    void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(widget, button, Qt::NoModifier, QPoint(2, 2));
+    }
+    void enter(QWidget* widget) {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    void leave(QWidget* widget) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    // Open top-level dialogs of a kind.
+    template <typename T>
+    QList<T*> dialogs() {
+        QList<T*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(widget); dialog != nullptr && dialog->isVisible()) {
+                found.append(dialog);
+            }
+        }
+        return found;
+    }
+    // True when an open information window shows the text.
+    bool info_window_shows(const QString& text) {
+        for (InfoWindow* window : dialogs<InfoWindow>()) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->text().contains(text)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Closes every open dialog through its own closing, which gives the main window its input back.
+    void close_dialogs() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible()) {
+                continue;
+            }
+            if (auto* info = qobject_cast<InfoWindow*>(widget)) {
+                info->close_window();
+            } else if (auto* table = qobject_cast<InfoDictWindow*>(widget)) {
+                table->close_window();
+            } else if (auto* summary = qobject_cast<Endofworkinfo*>(widget)) {
+                summary->close_window();
+            } else if (auto* warning = qobject_cast<CloseAccountWarning*>(widget)) {
+                warning->return_window();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList work_window_groups() {
+        QStringList names;
+        for (const WorkWindowGroupEntry& entry : dm->get_work_window_group_main_account_list()) {
+            names.append(entry.group);
+        }
+        return names;
+    }
+
+    DataManager* dm = nullptr;
+    CaptureTab* tab = nullptr;
+    int backup_notices = 0;
+    QStringList reminder_notes;
+};

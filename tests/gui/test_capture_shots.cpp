@@ -1,0 +1,66 @@
+// Pictures of the capture tab for a look by eye: written only when TIDRELLO_SHOTS_DIR names a folder.
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+
+#include "core/app.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+class CaptureShots : public CaptureFixture {
+protected:
+    void use_real_tables(const QString& style) {
+        install_data_files(dir.path());
+        QDir(dir.path()).mkpath("images");
+        for (const QString& name : QDir(QString(TIDRELLO_SOURCE_DIR) + "/images").entryList(QDir::Files)) {
+            QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/images/" + name, dir.filePath("images/" + name));
+        }
+        app->change_settings("style_name", style);
+        dm->load_style_dict(style);
+        dm->load_language_dict("english");
+    }
+    void shoot(const QString& folder, const QString& name) {
+        gui_manager->root->resize(1250, 700);
+        QCoreApplication::sendPostedEvents();
+        gui_manager->root->grab().save(folder + "/" + name);
+    }
+};
+
+TEST_F(CaptureShots, CaptureTabInBothStyles) {
+    QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    add_main(1, "Customer portal", "Projects");
+    add_main(2, "Internal meetings", "Admin", 0);
+    add_main(3, "Support hotline", "Projects");
+    add_sub(4, 3, "Second level");
+    add_main(5, "Travel");
+    use_real_tables("light");
+    dm->start_data_management();
+    make_gui();
+    gui_manager->open_main_window();
+    tab = gui_manager->capture_tab();
+    install_hooks(*tab);
+    close_dialogs();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(75 * 60 * 1000);
+    click(row(1)->btn_plus_plus);
+    click(row(3)->lbl_activate_clock);
+    scheduler.advance(20 * 60 * 1000);
+    for (const QString& style : {QString("light"), QString("dark")}) {
+        switch_style(style);
+        tab->head->activate_btn_full_time();
+        shoot(folder, "capture_" + style + ".png");
+        tab->head->activate_btn_progress();
+        shoot(folder, "capture_progress_" + style + ".png");
+    }
+    tab->head->activate_btn_full_time();
+    tab->head->end_of_work();
+    QCoreApplication::sendPostedEvents();
+    tab->head->get_summary_window()->grab().save(folder + "/summary_dark.png");
+    close_dialogs();
+}
+
+}  // namespace
