@@ -8,6 +8,7 @@
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -19,7 +20,8 @@ struct WorkWindowLog {
 
 class LoggedWorkWindow : public WorkWindow {
 public:
-    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach) : log_(log), name_(name), attach_(attach) {
+    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach)
+        : log_(log), name_(name), attach_(attach) {
         log_.events.append("open " + name_);
     }
     QString attach_pos() const override { return attach_; }
@@ -60,14 +62,27 @@ public:
     QString bar_attach = "top";
 };
 
+// A capture tab that still waits for the crash-backup decision: no recording starts, the state stays
+// "disabled".
+class WaitingCaptureTabs : public TabFactory {
+public:
+    std::unique_ptr<CaptureTab> capture_tab(MyFrame* page, App& app, Gui_Manager& gui,
+                                            CaseFrameManagerMW& switcher) override {
+        auto tab = TabFactory::capture_tab(page, app, gui, switcher);
+        gui.start_recording = false;
+        return tab;
+    }
+};
+
 class GuiManagerTest : public GuiFixture {
 protected:
     // The manager closes its work windows when it goes, and they log into the factory: it must go first.
     ~GuiManagerTest() override { gui_manager.reset(); }
 
-    Gui_Manager& make_gui_with_work_windows() {
+    Gui_Manager& make_gui_with_work_windows(TabFactory* tabs = nullptr) {
         Gui_Manager::Seams seams;
         seams.screen = &screen;
+        seams.tabs = tabs;
         seams.work_windows = &factory;
         seams.end_main_loop = [this]() { ++main_loop_ends; };
         gui_manager = std::make_unique<Gui_Manager>(*app, *app->get_data_manager(), seams);
@@ -119,11 +134,13 @@ TEST_F(GuiManagerTest, WindowsAreScaledCappedAndCentredOnTheScreen) {
 TEST_F(GuiManagerTest, TitleCarriesTheDateAndTheIsoWeekWithoutLeadingZero) {
     Gui_Manager& gui_manager = make_gui();
     // The fake clock stands on Monday 2 March 2026: ISO week 10.
-    EXPECT_EQ(gui_manager.main_window_title(), QString(3, ' ') + "Tidrello" + QString(63, ' ') + "02.03.2026  week 10");
+    EXPECT_EQ(gui_manager.main_window_title(),
+              QString(3, ' ') + "Tidrello" + QString(63, ' ') + "02.03.2026  week 10");
 }
 
 TEST_F(GuiManagerTest, MinimisingWhileDisabledOpensNothingAndRestoringWritesThePositionsLater) {
-    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    WaitingCaptureTabs waiting;
+    Gui_Manager& gui_manager = make_gui_with_work_windows(&waiting);
     gui_manager.open_main_window();
     ASSERT_EQ(app->get_action_state(), "disabled");
     gui_manager.minimize();
@@ -163,8 +180,9 @@ TEST_F(GuiManagerTest, MinimisingOpensTheDefaultWorkWindowAndRestoringClosesIt) 
     gui_manager.list_work_window_to_bar_work_window();
     gui_manager.unminimize();
     gui_manager.minimize();
-    EXPECT_EQ(factory.log.events, QStringList({"open list@1800,100", "destroy list@1800,100", "open bar@None,None",
-                                               "destroy bar@None,None", "open bar@None,None"}));
+    EXPECT_EQ(factory.log.events,
+              QStringList({"open list@1800,100", "destroy list@1800,100", "open bar@None,None",
+                           "destroy bar@None,None", "open bar@None,None"}));
 }
 
 TEST_F(GuiManagerTest, DetachingOpensTheBoxInsideTheScreenAndOnlyFromAKnownPosition) {
@@ -194,7 +212,8 @@ TEST_F(GuiManagerTest, DetachingOpensTheBoxInsideTheScreenAndOnlyFromAKnownPosit
             gui_manager.bar_work_window();
             gui_manager.bar_work_window_to_box_work_window();
         }
-        EXPECT_EQ(factory.log.events.value(2), c.expected_box) << c.from.toStdString() << " " << c.attach.toStdString();
+        EXPECT_EQ(factory.log.events.value(2), c.expected_box)
+            << c.from.toStdString() << " " << c.attach.toStdString();
         gui_manager.box_work_window_to_list_work_window();
         gui_manager.unminimize();
     }

@@ -71,6 +71,20 @@ const QStringList language_keys = {
     "loading",
 };
 
+// Every key of the delivered language table, so each window of the program finds its texts.
+QStringList delivered_language_keys() {
+    QStringList keys;
+    auto file = json_util::read_file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+    if (file && file->contains("english")) {
+        for (const auto& item : (*file)["english"].items()) {
+            if (!item.key().empty() && item.key() != "language_name") {
+                keys.append(QString::fromStdString(item.key()));
+            }
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 QString test_color(const QString& style, const QString& key) {
@@ -97,7 +111,7 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
         QString prefix = QString(language) == "german" ? "de:" : "";
         table[""] = "";
         table["language_name"] = language;
-        QStringList keys = language_keys + extra_keys;
+        QStringList keys = language_keys + extra_keys + delivered_language_keys();
         for (const QString& key : keys) {
             table[key.toStdString()] = (prefix + key).toStdString();
         }

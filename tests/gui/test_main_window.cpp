@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 
 #include "gui/gui_caseframe_manager.h"
 #include "gui/style_classes/style_classes.h"
@@ -266,8 +267,11 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWo
         QString text;
         if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text().trimmed();
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text().trimmed();
-        if (!text.isEmpty()) {
-            EXPECT_TRUE(text.startsWith("de:")) << text.toStdString();
+        // Symbols and figures ("ℹ", "00:00:00") are no language texts; a symbol may lead a text.
+        bool has_letter =
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
+        if (has_letter) {
+            EXPECT_TRUE(text.contains("de:")) << text.toStdString();
         }
     }
     EXPECT_EQ(tab_manager().notebook->tabText(2), "    de:recorded_times   ");
