@@ -16,9 +16,10 @@
 // A signed-in user database with accounts, and the main window with its capture tab on the fakes.
 class CaptureFixture : public GuiFixture {
 protected:
-    CaptureFixture() {
+    explicit CaptureFixture(bool program_tables = false) : GuiFixture(program_tables) {
         dm = app->get_data_manager();
-        EXPECT_TRUE(db().create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+        EXPECT_TRUE(
+            db().create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
         EXPECT_TRUE(db().start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
     }
 
@@ -29,7 +30,8 @@ protected:
         EXPECT_TRUE(db().add_account(record));
         return record;
     }
-    static AccountRecord main_record(int id, const QString& name, const QString& group = " - ", int bookable = 1) {
+    static AccountRecord main_record(int id, const QString& name, const QString& group = " - ",
+                                     int bookable = 1) {
         AccountRecord record;
         record.account_id = id;
         record.account_kind = 1;
@@ -51,8 +53,8 @@ protected:
     }
     void add_backup_row(int account_id, double hours, const QString& text = " - ") {
         QDate day = time.now_local().date().addDays(-1);
-        EXPECT_TRUE(db().add_backup({db().get_new_backupid(), account_id, day.year(), day.month(), day.day(), hours,
-                                     0, text}));
+        EXPECT_TRUE(db().add_backup(
+            {db().get_new_backupid(), account_id, day.year(), day.month(), day.day(), hours, 0, text}));
     }
 
     // Starts the data facade and opens the main window, which starts the recording when no crash

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QScrollArea>
 
 #include "core/app.h"
 #include "test_capture_fixture.h"
@@ -10,12 +11,8 @@ namespace {
 
 class CaptureShots : public CaptureFixture {
 protected:
+    CaptureShots() : CaptureFixture(true) {}
     void use_real_tables(const QString& style) {
-        install_data_files(dir.path());
-        QDir(dir.path()).mkpath("images");
-        for (const QString& name : QDir(QString(TIDRELLO_SOURCE_DIR) + "/images").entryList(QDir::Files)) {
-            QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/images/" + name, dir.filePath("images/" + name));
-        }
         app->change_settings("style_name", style);
         dm->load_style_dict(style);
         dm->load_language_dict("english");
@@ -27,17 +24,23 @@ protected:
     }
 };
 
-TEST_F(CaptureShots, CaptureTabInBothStyles) {
+// One recorded day per style: dialogs gate the main window, so a style never changes under an open
+// summary, and each style's summary comes from a day recorded in that style.
+class CaptureShotsInStyle : public CaptureShots, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptureShotsInStyle, CaptureTabAndSummary) {
     QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
     if (folder.isEmpty()) {
         GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
     }
+    QDir().mkpath(folder);
+    const QString style = GetParam();
     add_main(1, "Customer portal", "Projects");
     add_main(2, "Internal meetings", "Admin", 0);
     add_main(3, "Support hotline", "Projects");
     add_sub(4, 3, "Second level");
     add_main(5, "Travel");
-    use_real_tables("light");
+    use_real_tables(style);
     dm->start_data_management();
     make_gui();
     gui_manager->open_main_window();
@@ -49,18 +52,22 @@ TEST_F(CaptureShots, CaptureTabInBothStyles) {
     click(row(1)->btn_plus_plus);
     click(row(3)->lbl_activate_clock);
     scheduler.advance(20 * 60 * 1000);
-    for (const QString& style : {QString("light"), QString("dark")}) {
-        switch_style(style);
-        tab->head->activate_btn_full_time();
-        shoot(folder, "capture_" + style + ".png");
-        tab->head->activate_btn_progress();
-        shoot(folder, "capture_progress_" + style + ".png");
-    }
+    tab->head->activate_btn_full_time();
+    shoot(folder, "capture_" + style + ".png");
+    tab->head->activate_btn_progress();
+    shoot(folder, "capture_progress_" + style + ".png");
     tab->head->activate_btn_full_time();
     tab->head->end_of_work();
     QCoreApplication::sendPostedEvents();
-    tab->head->get_summary_window()->grab().save(folder + "/summary_dark.png");
+    QWidget* summary = tab->head->get_summary_window();
+    summary->grab().save(folder + "/summary_" + style + ".png");
+    // The scrolled content as a whole, every row at once.
+    if (auto* area = summary->findChild<QScrollArea*>(); area != nullptr && area->widget() != nullptr) {
+        area->widget()->grab().save(folder + "/summary_whole_" + style + ".png");
+    }
     close_dialogs();
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, CaptureShotsInStyle, ::testing::Values("light", "dark"));
 
 }  // namespace

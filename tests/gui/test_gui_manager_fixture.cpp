@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include "core/json_util.h"
 
@@ -127,9 +128,18 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
     json_util::write_file(QDir(working_folder).filePath("json/language.json"), languages);
 }
 
-GuiFixture::GuiFixture() {
+GuiFixture::GuiFixture(bool program_tables) {
     QApplication::setQuitOnLastWindowClosed(false);
-    install_gui_test_tables(dir.path());
+    if (program_tables) {
+        QDir(dir.path()).mkpath("images");
+        QString source = QString(TIDRELLO_SOURCE_DIR) + "/images/";
+        for (const QString& name : QDir(source).entryList(QDir::Files)) {
+            QFile::copy(source + name, dir.filePath("images/" + name));
+        }
+        image_factory = &program_images;
+    } else {
+        install_gui_test_tables(dir.path());
+    }
     make_app();
     // A start that stops at the sign-up leaves the data facade built: the GUI tests need nothing more.
     gui->on_login = [](const QString&) {};

@@ -5,6 +5,7 @@
 
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
+#include "gui/qt_image_factory.h"
 #include "support/app_fixture.h"
 
 // A monitor of a size the test chooses.
@@ -28,10 +29,11 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
 // The colour of a style key in the test style file.
 QString test_color(const QString& style, const QString& key);
 
-// A working folder with the test tables, an App on the fakes, its data facade and a GUI manager.
+// A working folder with the test tables (or the program's own, for pictures), an App on the fakes, its
+// data facade and a GUI manager.
 class GuiFixture : public AppFixture {
 protected:
-    GuiFixture();
+    explicit GuiFixture(bool program_tables = false);
     ~GuiFixture() override;
 
     // Builds the GUI manager; call after changing settings that its construction reads.
@@ -40,6 +42,7 @@ protected:
     void switch_style(const QString& style_name);
     void switch_language(const QString& language_name);
 
+    QtImageFactory program_images;
     FixedScreenProbe screen;
     std::unique_ptr<Gui_Manager> gui_manager;
     int main_loop_ends = 0;

@@ -9,14 +9,14 @@
 #include "support/app_fixture.h"
 #include "test_gui_manager_fixture.h"
 
-// With TIDRELLO_SHOT_DIR set, saves pictures of the login and main windows, drawn from the program's own
+// With TIDRELLO_SHOTS_DIR set, saves pictures of the login and main windows, drawn from the program's own
 // data files, in both styles and both languages, for a person to look at.
 class WindowPictures : public AppFixture {};
 
 TEST_F(WindowPictures, LoginAndMainWindowInBothStylesAndLanguages) {
-    QString folder = qEnvironmentVariable("TIDRELLO_SHOT_DIR");
+    QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
     if (folder.isEmpty()) {
-        GTEST_SKIP() << "TIDRELLO_SHOT_DIR not set";
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
     }
     QDir().mkpath(folder);
     make_app();

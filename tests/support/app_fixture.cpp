@@ -36,24 +36,21 @@ void install_data_files(const QString& working_folder) {
         } else if (QString(name) == "json/style.json") {
             write_bytes(target, R"({"light": {"name": "light"}, "dark": {"name": "dark"}})");
         } else {
-            write_bytes(target, R"({"english": {"": "", "language_name": "english", "without_allocation": "Without allocation"}, )"
-                                R"("german": {"": "", "language_name": "german", "without_allocation": "Ohne Zuordnung"}})");
+            write_bytes(
+                target,
+                R"({"english": {"": "", "language_name": "english", "without_allocation": "Without allocation"}, )"
+                R"("german": {"": "", "language_name": "german", "without_allocation": "Ohne Zuordnung"}})");
         }
     }
 }
 
 App& AppFixture::make_app() {
     AppServices services{
-        time,
-        scheduler,
-        random,
-        platform,
-        message_box,
-        nullptr,
-        &desktop,
-        [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-        dir.path(),
-        dir.filePath("program"),
+        time,        scheduler,
+        random,      platform,
+        message_box, image_factory,
+        &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
+        dir.path(),  dir.filePath("program"),
     };
     app = std::make_unique<App>(std::move(services));
     return *app;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/app.h"
@@ -31,6 +31,8 @@ protected:
     FakePlatform platform;
     RecordingMessageBox message_box;
     FakeDesktopServices desktop;
+    // No images unless a test hands in a factory before make_app.
+    ImageFactory* image_factory = nullptr;
     // The GUI the App will own; kept as a raw pointer for the test to look at.
     FakeGui* gui = nullptr;
     std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();
