@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QWheelEvent>
 
 #include "core/app.h"
@@ -36,17 +37,18 @@ QString theme_sheet(const TextTable& s) {
                  " margin: 1px 1px 0px 1px; border: 0px; }"
                  "QTabBar::tab:selected { background-color: %4; color: %5; margin: 0px 0px 0px 0px;"
                  " padding: 2px 6px 1px 6px; }")
-                 .arg(c("background_color_grey"), c("btn_color_grey"), c("font_color"), c("header_color_blue"),
-                      c("font_color_white"));
-    sheet += QString(
-                 "QScrollBar:vertical { background-color: %1; border: 1px solid %1; width: 14px; margin: 0px; }"
-                 "QScrollBar:horizontal { background-color: %1; border: 1px solid %1; height: 14px; margin: 0px; }"
-                 "QScrollBar::handle:vertical { background-color: %2; min-height: 20px; }"
-                 "QScrollBar::handle:horizontal { background-color: %2; min-width: 20px; }"
-                 "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
-                 " background: none; }"
-                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                 .arg(c("background_color_grey"), c("btn_color_grey"));
+                 .arg(c("background_color_grey"), c("btn_color_grey"), c("font_color"),
+                      c("header_color_blue"), c("font_color_white"));
+    sheet +=
+        QString(
+            "QScrollBar:vertical { background-color: %1; border: 1px solid %1; width: 14px; margin: 0px; }"
+            "QScrollBar:horizontal { background-color: %1; border: 1px solid %1; height: 14px; margin: 0px; }"
+            "QScrollBar::handle:vertical { background-color: %2; min-height: 20px; }"
+            "QScrollBar::handle:horizontal { background-color: %2; min-width: 20px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+            " background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(c("background_color_grey"), c("btn_color_grey"));
     return sheet;
 }
 
@@ -100,12 +102,12 @@ void Myttk::set_defaultFont_size(int f_size) {
 
 void Myttk::set_combobox_entries() {
     TextTable table = data_manager.get_style_dict();
-    combobox_entries_ = QString(
-                            "QComboBox QAbstractItemView { background-color: %1; color: %2;"
-                            " selection-background-color: %3; selection-color: %2; }")
-                            .arg(css(style_color(table, "background_color_grey")),
-                                 css(style_color(table, "font_color")),
-                                 css(style_color(table, "selected_color_grey")));
+    combobox_entries_ =
+        QString(
+            "QComboBox QAbstractItemView { background-color: %1; color: %2;"
+            " selection-background-color: %3; selection-color: %2; }")
+            .arg(css(style_color(table, "background_color_grey")), css(style_color(table, "font_color")),
+                 css(style_color(table, "selected_color_grey")));
     apply();
 }
 
@@ -176,7 +178,8 @@ void MyFrame::set_background_color(const QColor& c) { set_palette_colors(this, c
 
 void MyFrame::set_highlight_thickness(int pixels) {
     highlight_thickness_ = std::max(0, pixels);
-    setContentsMargins(highlight_thickness_, highlight_thickness_, highlight_thickness_, highlight_thickness_);
+    setContentsMargins(highlight_thickness_, highlight_thickness_, highlight_thickness_,
+                       highlight_thickness_);
     update();
 }
 
@@ -201,7 +204,8 @@ void MyFrame::paintEvent(QPaintEvent* event) {
 
 // ---- MyLabel --------------------------------------------------------------------------------------
 
-MyLabel::MyLabel(QWidget* parent, DataManager& dm, const QString& text) : QLabel(text, parent), StyledWidget(dm) {
+MyLabel::MyLabel(QWidget* parent, DataManager& dm, const QString& text)
+    : QLabel(text, parent), StyledWidget(dm) {
     setAutoFillBackground(true);
     MyLabel::apply_style();
 }
@@ -264,7 +268,8 @@ MyTipLabel::MyTipLabel(QWidget* parent, DataManager& dm, const QString& text) : 
 
 // ---- MyLabelPixel ---------------------------------------------------------------------------------
 
-MyLabelPixel::MyLabelPixel(QWidget* parent, DataManager& dm, const QString& text) : MyLabel(parent, dm, text) {
+MyLabelPixel::MyLabelPixel(QWidget* parent, DataManager& dm, const QString& text)
+    : MyLabel(parent, dm, text) {
     setAlignment(Qt::AlignCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     create_photo();
@@ -318,10 +323,9 @@ void MyButton::set_background_color(const QColor& c) {
 }
 
 void MyButton::apply_sheet() {
-    setStyleSheet(QString(
-                      "QPushButton { background-color: %1; color: %2; border: none; padding: 3px 6px; }"
-                      "QPushButton:disabled { color: %3; }"
-                      "QPushButton:pressed { background-color: %3; }")
+    setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: none; padding: 3px 6px; }"
+                          "QPushButton:disabled { color: %3; }"
+                          "QPushButton:pressed { background-color: %3; }")
                       .arg(css(background_), css(color("font_color")), css(color("highlight_color_grey"))));
 }
 
@@ -381,11 +385,11 @@ void MyEntry::apply_sheet() {
     QString border = highlight_thickness_ > 0
                          ? QString("%1px solid %2").arg(highlight_thickness_).arg(css(highlight_color_))
                          : QString("none");
-    setStyleSheet(QString(
-                      "QLineEdit { background-color: %1; color: %2; border: %3; selection-background-color: %4;"
-                      " selection-color: %2; }"
-                      "QLineEdit:disabled { background-color: %1; color: %2; }")
-                      .arg(css(background_), css(text_), border, css(color("selected_color_grey"))));
+    setStyleSheet(
+        QString("QLineEdit { background-color: %1; color: %2; border: %3; selection-background-color: %4;"
+                " selection-color: %2; }"
+                "QLineEdit:disabled { background-color: %1; color: %2; }")
+            .arg(css(background_), css(text_), border, css(color("selected_color_grey"))));
 }
 
 void MyEntry::set_width_chars(int chars) {
@@ -424,6 +428,18 @@ MyCheckbutton::MyCheckbutton(QWidget* parent, DataManager& dm, const QString& te
 void MyCheckbutton::refresh_style() {
     read_style_dict();
     set_palette_colors(this, color("background_color_grey"), color("font_color"));
+}
+
+void MyCheckbutton::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QPainter painter(this);
+    QColor edge = palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.6f);
+    painter.setPen(edge);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
 }
 
 MyCanvas::MyCanvas(QWidget* parent, DataManager& dm) : QWidget(parent), StyledWidget(dm) {

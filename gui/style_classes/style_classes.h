@@ -158,7 +158,8 @@ private:
 class MyButton : public QPushButton, public StyledWidget {
     Q_OBJECT
 public:
-    MyButton(QWidget* parent, DataManager& data_manager, const QString& text = QString(), int width_chars = 0);
+    MyButton(QWidget* parent, DataManager& data_manager, const QString& text = QString(),
+             int width_chars = 0);
     void refresh_style() override;
 
     void on_enter();
@@ -221,6 +222,11 @@ class MyCheckbutton : public QCheckBox, public StyledWidget {
 public:
     MyCheckbutton(QWidget* parent, DataManager& data_manager, const QString& text = QString());
     void refresh_style() override;
+
+protected:
+    // The toolkit draws the box's edge a shade darker than the background, which vanishes on a dark
+    // style; the edge is drawn again in the text colour so the box shows on every style.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class MyCanvas : public QWidget, public StyledWidget {

@@ -128,14 +128,18 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
     json_util::write_file(QDir(working_folder).filePath("json/language.json"), languages);
 }
 
+void install_program_images(const QString& working_folder) {
+    QDir(working_folder).mkpath("images");
+    QString source = QString(TIDRELLO_SOURCE_DIR) + "/images/";
+    for (const QString& name : QDir(source).entryList(QDir::Files)) {
+        QFile::copy(source + name, QDir(working_folder).filePath("images/" + name));
+    }
+}
+
 GuiFixture::GuiFixture(bool program_tables) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (program_tables) {
-        QDir(dir.path()).mkpath("images");
-        QString source = QString(TIDRELLO_SOURCE_DIR) + "/images/";
-        for (const QString& name : QDir(source).entryList(QDir::Files)) {
-            QFile::copy(source + name, dir.filePath("images/" + name));
-        }
+        install_program_images(dir.path());
         image_factory = &program_images;
     } else {
         install_gui_test_tables(dir.path());

@@ -29,6 +29,9 @@ void install_gui_test_tables(const QString& working_folder, const QStringList& e
 // The colour of a style key in the test style file.
 QString test_color(const QString& style, const QString& key);
 
+// The program's own images, copied into a working folder.
+void install_program_images(const QString& working_folder);
+
 // A working folder with the test tables (or the program's own, for pictures), an App on the fakes, its
 // data facade and a GUI manager.
 class GuiFixture : public AppFixture {

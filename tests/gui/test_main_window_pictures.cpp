@@ -3,6 +3,7 @@
 
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
+#include "gui/qt_image_factory.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
@@ -19,6 +20,9 @@ TEST_F(WindowPictures, LoginAndMainWindowInBothStylesAndLanguages) {
         GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
     }
     QDir().mkpath(folder);
+    install_program_images(dir.path());
+    QtImageFactory images;
+    image_factory = &images;
     make_app();
     gui->on_login = [](const QString&) {};
     app->start_process();
