@@ -204,15 +204,18 @@ GroupFrame* CaptureBody::create_group_frame(const QString& group_name) {
     auto group = std::make_unique<GroupFrame>(main_frame, main_app, gui, group_name, *this);
     GroupFrame* raw = group.get();
     layout_->insertWidget(static_cast<int>(group_frame_list.size()), raw->main_frame);
-    // A layout shows a new child of a shown frame only later, from the event loop.
-    raw->main_frame->show();
     group_frame_list.push_back(std::move(group));
+    // Rows built inside a hidden frame are polished and laid out once, when the frame shows, instead
+    // of once per widget: this is most of the time a large recording takes to appear.
+    raw->main_frame->hide();
     for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
         if (clock->get_group() == group_name) {
             raw->create_main_account_frame(*clock);
         }
     }
     raw->arrange_accounts();
+    // A layout shows a new child of a shown frame only later, from the event loop.
+    raw->main_frame->show();
     arrange_groups();
     return raw;
 }
