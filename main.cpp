@@ -10,6 +10,7 @@
 #include "gui/qt_message_box.h"
 #include "platform/linux_platform.h"
 #include "platform/system_time_source.h"
+#include "platform/termination_watcher.h"
 #include "sqlite_db_conn/openssl_random.h"
 
 int main(int argc, char** argv) {
@@ -39,5 +40,11 @@ int main(int argc, char** argv) {
         QApplication::applicationDirPath(),
     };
     App app(std::move(services));
+    TerminationWatcher termination([&app](int signal_number) {
+        Gui* gui = app.get_gui();
+        if (gui == nullptr || !gui->end_on_termination()) {
+            TerminationWatcher::end_by_default(signal_number);
+        }
+    });
     return app.run();
 }

@@ -12,4 +12,8 @@ public:
     virtual void run_login_window(const QString& kind) = 0;
     // Builds the main window and runs the main event loop; returns when that loop has ended.
     virtual void run_main_window() = 0;
+    // The session ends under a running main window: stores what the day has so far as the crash
+    // backup, which the next start offers back, and ends the main loop. False when no main window
+    // runs, so there is nothing to keep.
+    virtual bool end_on_termination() { return false; }
 };

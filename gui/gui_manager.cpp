@@ -245,6 +245,21 @@ void Gui_Manager::end_main_loop() {
     }
 }
 
+bool Gui_Manager::end_on_termination() {
+    if (main_window == nullptr || main_loop_ended_) {
+        return false;
+    }
+    if (day_needs_exit_question()) {
+        try {
+            data_manager.capture_backup();
+        } catch (const std::exception&) {
+            // The last automatic backup stays; the session ends either way.
+        }
+    }
+    end_main_loop();
+    return true;
+}
+
 void Gui_Manager::close_dialogs() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<DialogFrame*>(widget)) {

@@ -132,6 +132,7 @@ public:
     // --- Gui ----------------------------------------------------------------------------------------
     void run_login_window(const QString& kind) override;
     void run_main_window() override;
+    bool end_on_termination() override;
     void show_info(const QString& title, const QString& text) override;
 
     // The two halves of each run: build and show the root, then wait for it. Tests drive the windows
