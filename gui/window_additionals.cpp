@@ -922,6 +922,23 @@ MyLabel* error_label(QWidget* parent, DataManager& data_manager, const TextTable
     return label;
 }
 
+// Writes and lets the opener bring its windows up to date; a failure shows in the dialog's error label
+// and keeps the dialog open. True when it went through.
+bool write_and_update(const std::function<void()>& write, const std::function<void()>& after,
+                      MyLabel* error_info, const DataManager& data_manager, const char* what) {
+    try {
+        write();
+        if (after) {
+            after();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        qWarning() << what << error.what();
+        error_info->setText(data_manager.language_text("failed"));
+        return false;
+    }
+}
+
 }  // namespace
 
 DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
@@ -1060,17 +1077,12 @@ void EditGroupName::save_group_name() {
     if (new_name.isEmpty()) {
         new_name = " - ";
     }
-    try {
+    auto write = [this, &new_name] {
         data_manager.get_user_db().account_set_group_name(current_group_name, new_name);
-        if (after_rename) {
-            after_rename();
-        }
-    } catch (const std::exception& error) {
-        qWarning() << "renaming a group:" << error.what();
-        lbl_error_info->setText(data_manager.language_text("failed"));
-        return;
+    };
+    if (write_and_update(write, after_rename, lbl_error_info, data_manager, "renaming a group:")) {
+        return_window();
     }
-    return_window();
 }
 
 void EditGroupName::return_window() { close_plain(); }
@@ -1256,17 +1268,12 @@ void EditRemainingTime::save_new_available_hours() {
         lbl_error_info->setText(error);
         return;
     }
-    try {
+    auto write = [this, &budget] {
         data_manager.get_user_db().account_set_available_hours(clock.get_id(), *budget);
-        if (after_change) {
-            after_change();
-        }
-    } catch (const std::exception& error_text) {
-        qWarning() << "hours budget:" << error_text.what();
-        lbl_error_info->setText(data_manager.language_text("failed"));
-        return;
+    };
+    if (write_and_update(write, after_change, lbl_error_info, data_manager, "hours budget:")) {
+        return_window();
     }
-    return_window();
 }
 
 void EditRemainingTime::return_window() { close_plain(); }

@@ -13,6 +13,7 @@
 #include "gui/window_main/main_window_status.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+#include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
@@ -92,6 +93,14 @@ void MainWindow::open_edit_remaining_time(MainAccountClock& clock, QWidget* open
         data_manager.update_clocks();
         if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
             capture->update_clock_properties();
+        }
+    });
+}
+
+void MainWindow::open_edit_data_date(const QList<RecordView>& records, QWidget* opener) {
+    new EditDataDate(main_app, gui, opener, records, [this] {
+        if (DataTab* data_tab = case_frame->notebook_frame->tab_manager->data_tab.get()) {
+            data_tab->reload();
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -16,6 +17,7 @@ class CaseFrameManagerMW;
 class CaptureTab;
 class MainAccountClock;
 class QWidget;
+struct RecordView;
 
 // What the user works in once signed in: a bordered frame holding the page area, the reminder area
 // and the status bar, from top to bottom.
@@ -36,6 +38,7 @@ public:
     // window that shows the changed data is brought up to date.
     void open_edit_group_name(const QString& group_name, QWidget* opener);
     void open_edit_remaining_time(MainAccountClock& clock, QWidget* opener);
+    void open_edit_data_date(const QList<RecordView>& records, QWidget* opener);
     void open_delete_database(QWidget* opener);
 
     App& main_app;
