@@ -1,3 +1,4 @@
+#include <QContextMenuEvent>
 #include <QMenu>
 
 #include "core/app.h"
@@ -199,6 +200,13 @@ TEST_F(StatusBar, MenuOffersABreakOrItsEndOnlyWhileRecording) {
     EXPECT_FALSE(dm->get_pause_clock()->get_runninig());
     EXPECT_TRUE(clock(1)->get_runninig());
 
+    // A right click on the bar opens it at the pointer.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            status().lbl_work_time->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(status().lbl_work_time, &event);
+    EXPECT_TRUE(menu.menu()->isVisible());
+    menu.menu()->hide();
+
     app->set_action_state_study();
     menu.build_options();
     EXPECT_TRUE(menu.menu()->isEmpty());
@@ -297,6 +305,9 @@ TEST_F(AutoMinimise, NeverBeforeTheRecordingStarts) {
     scheduler.advance(30 * kMinute);
     EXPECT_FALSE(minimised());
     EXPECT_EQ(status().lbl_status_text->text(), "locked");
+    // Nor is there anything to tell about the day yet.
+    click(status().lbl_info);
+    EXPECT_TRUE(dialogs<InfoDictWindow>().isEmpty());
 }
 
 // ---- sleep mode -----------------------------------------------------------------------------------------
