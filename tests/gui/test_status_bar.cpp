@@ -443,3 +443,19 @@ TEST_F(SleepMode, ARefusedRestoreTakesNothingBackAndLeavesTheBreakRunning) {
     EXPECT_FALSE(gui_manager->get_sleeping());
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
+
+TEST_F(SleepMode, RestoringASubAccountStartsItAgain) {
+    app->change_settings("sleep_mode_recording_period_hours", "0.5");
+    app->change_settings("sleep_mode_without_interaction_hours", "0.25");
+    open();
+    scheduler.advance(10 * kMinute);
+    ASSERT_TRUE(tab->body->activate_clock_by_clock_instance(gamma_sub()));
+    scheduler.advance(30 * kMinute);
+    ASSERT_TRUE(gui_manager->get_sleeping());
+    ASSERT_NE(sleep_dialog(), nullptr);
+    EXPECT_EQ(sleep_dialog()->get_last_active_clock(), gamma_sub());
+    sleep_dialog()->restore_recording();
+    EXPECT_TRUE(gamma_sub()->get_runninig());
+    EXPECT_EQ(Clock::str_timedelta(gamma_sub()->get_total_time()), "00:00:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "00:10:00");
+}
