@@ -261,10 +261,16 @@ bool Gui_Manager::end_on_termination() {
 }
 
 void Gui_Manager::close_dialogs() {
+    // Deleting a dialog deletes the top-level windows it owns (a combobox's list, a tip), so the list
+    // of top-level widgets is turned into guarded pointers before anything goes.
+    QList<QPointer<DialogFrame>> dialogs;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<DialogFrame*>(widget)) {
-            delete dialog;
+            dialogs.append(dialog);
         }
+    }
+    for (const QPointer<DialogFrame>& dialog : dialogs) {
+        delete dialog.data();
     }
 }
 

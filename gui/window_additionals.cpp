@@ -3,22 +3,31 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDebug>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "core/data_views.h"
+#include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/time_source.h"
 #include "gui/gui_shell.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
+#include "platform/platform.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 
 // ---- InputGate ------------------------------------------------------------------------------------------
 
@@ -82,7 +91,8 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
 QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
     QPoint anchor = widget->mapToGlobal(QPoint(0, 0)) + QPoint(rel_x, rey_y);
     const QLineEdit* line = qobject_cast<const QLineEdit*>(widget);
-    if (auto* combo = qobject_cast<const QComboBox*>(widget); combo != nullptr && combo->lineEdit() != nullptr) {
+    if (auto* combo = qobject_cast<const QComboBox*>(widget);
+        combo != nullptr && combo->lineEdit() != nullptr) {
         line = combo->lineEdit();
         anchor += line->pos();
     }
@@ -94,8 +104,8 @@ QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
     return anchor;
 }
 
-QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor, const QString& text,
-                         MyTipLabel** label_out) {
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
+                         const QString& text, MyTipLabel** label_out) {
     auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* outer = new QVBoxLayout(window);
@@ -198,7 +208,8 @@ MyLabel* exact_label(QWidget* widget) {
     return widget != nullptr && typeid(*widget) == typeid(MyLabel) ? static_cast<MyLabel*>(widget) : nullptr;
 }
 MyButton* exact_button(QWidget* widget) {
-    return widget != nullptr && typeid(*widget) == typeid(MyButton) ? static_cast<MyButton*>(widget) : nullptr;
+    return widget != nullptr && typeid(*widget) == typeid(MyButton) ? static_cast<MyButton*>(widget)
+                                                                    : nullptr;
 }
 
 }  // namespace
@@ -338,7 +349,8 @@ void CurrentAddedTimeTip::hide_count_down() {
 
 void CurrentAddedTimeTip::hidetip() {
     if (added_full_time != 0 && append_event) {
-        append_event(CorrectionEvent{main_app.time().now_local(), "correction", added_full_time > 0 ? "+" : "-",
+        append_event(CorrectionEvent{main_app.time().now_local(), "correction",
+                                     added_full_time > 0 ? "+" : "-",
                                      QString::number(std::abs(added_full_time)), "min"});
     }
     unschedule();
@@ -363,7 +375,8 @@ void CreateToolResponse::showresponse() {
     start_timer(waittime, [this] { hidetip(); });
 }
 
-CreateInfo::CreateInfo(QWidget* w, App& app, int x, int y, const QString& info_text, bool highlight_on, int wait)
+CreateInfo::CreateInfo(QWidget* w, App& app, int x, int y, const QString& info_text, bool highlight_on,
+                       int wait)
     : TipBase(w, app, x, y, wait), text(info_text) {
     highlight = highlight_on;
 }
@@ -553,6 +566,16 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     return inner;
 }
 
+MyFrame* DialogFrame::run_editing_frame(const QString& title_key, std::function<void()> apply) {
+    widget_color = style_color(style_dict, "info_color_light_blue");
+    title_fcolor = style_color(style_dict, "font_color");
+    auto back = [this] { close_plain(); };
+    return run_main_frame(data_manager.language_text(title_key),
+                          {{data_manager.language_text("apply"), 20, std::move(apply)},
+                           {data_manager.language_text("back"), 8, back}},
+                          back);
+}
+
 void DialogFrame::add_text_body(MyFrame* inner, const QString& text, int padding) {
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -600,7 +623,8 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         // A wrapping label in a grid gets squeezed to its narrowest form: each asks for its text's
         // width, up to where it wraps.
         auto wrap_at = [](MyLabel* label, int wrap) {
-            int natural = label->fontMetrics().horizontalAdvance(label->text()) + 12;  // with the cell padding
+            int natural =
+                label->fontMetrics().horizontalAdvance(label->text()) + 12;  // with the cell padding
             label->setMinimumWidth(std::min(natural, wrap));
             label->setMaximumWidth(wrap);
         };
@@ -609,7 +633,8 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         grid->addWidget(cell(name), r, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(cell(value_label), r, 1, Qt::AlignLeft | Qt::AlignTop);
         if (copy) {
-            grid->addWidget(cell(new MyCopyBtn(inner, main_app, gui, value)), r, 2, Qt::AlignLeft | Qt::AlignTop);
+            grid->addWidget(cell(new MyCopyBtn(inner, main_app, gui, value)), r, 2,
+                            Qt::AlignLeft | Qt::AlignTop);
         }
     }
     outer->addLayout(grid);
@@ -712,7 +737,8 @@ InfoWindow::InfoWindow(App& app, GuiShell& gui_shell, QWidget* opener, const QSt
       text(info_text),
       highlight_window(highlight),
       login_window(login) {
-    widget_color = style_color(style_dict, highlight_window ? "highlight_color_yellow" : "info_color_light_blue");
+    widget_color =
+        style_color(style_dict, highlight_window ? "highlight_color_yellow" : "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
     MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
                                     {{data_manager.language_text("ok"), 8, [this] { close_window(); }}},
@@ -729,8 +755,8 @@ void InfoWindow::close_window() {
     }
 }
 
-InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows, int design_w,
-                               int design_h)
+InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows,
+                               int design_w, int design_h)
     : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
@@ -743,8 +769,8 @@ InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, c
 
 void InfoDictWindow::close_window() { close_plain(); }
 
-ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> delete_fn,
-                                   std::function<void()> create_fn)
+ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opener,
+                                   std::function<void()> delete_fn, std::function<void()> create_fn)
     : DialogFrame(app, gui_shell, opener, 350, 200),
       delete_backup(std::move(delete_fn)),
       create_backup(std::move(create_fn)) {
@@ -775,7 +801,8 @@ void ExitSavingWindow::back_up_and_close() {
 
 void ExitSavingWindow::return_window() { close_plain(); }
 
-DeleteRecordWarning::DeleteRecordWarning(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> action)
+DeleteRecordWarning::DeleteRecordWarning(App& app, GuiShell& gui_shell, QWidget* opener,
+                                         std::function<void()> action)
     : DialogFrame(app, gui_shell, opener, 350, 200), delete_record_action(std::move(action)) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
@@ -804,10 +831,12 @@ DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidge
     title_fcolor = style_color(style_dict, "font_color");
     QList<DialogButton> buttons{{data_manager.language_text("delete"), 15, [this] { delete_account(); }}};
     if (sub_account) {
-        buttons.append({data_manager.language_text("transfer_delete"), 25, [this] { transfer_delete_account(); }});
+        buttons.append(
+            {data_manager.language_text("transfer_delete"), 25, [this] { transfer_delete_account(); }});
     }
     buttons.append({data_manager.language_text("no"), 8, [this] { return_window(); }});
-    MyFrame* inner = run_main_frame(data_manager.language_text("warning"), buttons, [this] { return_window(); });
+    MyFrame* inner =
+        run_main_frame(data_manager.language_text("warning"), buttons, [this] { return_window(); });
     add_text_body(inner,
                   sub_account ? data_manager.language_text("delete_time_account_text_2")
                               : data_manager.language_text("delete_time_account_text"),
@@ -831,7 +860,8 @@ void DeleteAccountWarning::transfer_delete_account() {
 
 void DeleteAccountWarning::return_window() { close_plain(); }
 
-CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener, std::function<void()> action)
+CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener,
+                                         std::function<void()> action)
     : DialogFrame(app, gui_shell, opener, 450, 200), close_action(std::move(action)) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
@@ -842,8 +872,9 @@ CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget*
                        [this] { return_window(); });
     // Chosen once, when the dialog opens.
     add_text_body(inner,
-                  main_app.get_action_state() == "normal" ? data_manager.language_text("close_time_account_text_1")
-                                                          : data_manager.language_text("close_time_account_text_2"),
+                  main_app.get_action_state() == "normal"
+                      ? data_manager.language_text("close_time_account_text_1")
+                      : data_manager.language_text("close_time_account_text_2"),
                   5);
     open();
 }
@@ -857,8 +888,8 @@ void CloseAccountWarning::close_account() {
 
 void CloseAccountWarning::return_window() { close_plain(); }
 
-Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows, int design_w,
-                             int design_h)
+Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows,
+                             int design_w, int design_h)
     : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows) {
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
@@ -877,3 +908,372 @@ void Endofworkinfo::close_window() { close_plain(); }
 void Endofworkinfo::close_window_go_to_booking() { close_to_booking(); }
 
 void Endofworkinfo::close_tidrello() { close_quitting(); }
+
+// ---- editing dialogs --------------------------------------------------------------------------------------
+
+namespace {
+
+// An error label of a dialog body: red text, empty at first.
+MyLabel* error_label(QWidget* parent, DataManager& data_manager, const TextTable& style_dict) {
+    auto* label = new MyLabel(parent, data_manager);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->set_text_color(style_color(style_dict, "caution_color_red"));
+    return label;
+}
+
+// Writes and lets the opener bring its windows up to date; a failure shows in the dialog's error label
+// and keeps the dialog open. True when it went through.
+bool write_and_update(const std::function<void()>& write, const std::function<void()>& after,
+                      MyLabel* error_info, const DataManager& data_manager, const char* what) {
+    try {
+        write();
+        if (after) {
+            after();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        qWarning() << what << error.what();
+        error_info->setText(data_manager.language_text("failed"));
+        return false;
+    }
+}
+
+}  // namespace
+
+DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
+    : DialogFrame(app, gui_shell, opener, 350, 200), user_db(data_manager.get_user_db()) {
+    widget_color = style_color(style_dict, "caution_color_red");
+    title_fcolor = style_color(style_dict, "font_color");
+    MyFrame* inner =
+        run_main_frame(data_manager.language_text("warning"),
+                       {{data_manager.language_text("delete_data"), 25, [this] { delete_database(); }},
+                        {data_manager.language_text("back"), 8, [this] { return_window(); }}},
+                       [this] { return_window(); });
+    add_text_body(inner, data_manager.language_text("delete_data_info"), 0);
+    open();
+}
+
+void DeleteDatabase::return_window() { close_plain(); }
+
+QString DeleteDatabase::get_start_up_link() const {
+    QString folder = main_app.get_start_up_link();
+    if (!folder.isEmpty()) {
+        return folder;
+    }
+    QString remembered = main_app.get_setting("startup_folder");
+    return !remembered.isEmpty() && QDir(remembered).exists() ? remembered : QString();
+}
+
+void DeleteDatabase::remove_start_up_link() {
+    if (!main_app.get_start_up_link().isEmpty()) {
+        main_app.remove_start_up_link();
+        return;
+    }
+    QString folder = get_start_up_link();
+    if (folder.isEmpty()) {
+        return;
+    }
+    QString link =
+        QDir(folder).filePath(main_app.get_name() + "_Link" + main_app.platform().shortcut_extension());
+    if (QFileInfo::exists(link)) {
+        QFile::remove(link);
+    }
+    main_app.change_settings("startup_folder", "");
+}
+
+void DeleteDatabase::delete_database() {
+    failed_files.clear();
+    try {
+        remove_start_up_link();
+    } catch (const std::exception& error) {
+        qWarning() << "start-up shortcut:" << error.what();
+    }
+    const QDir base(QDir(main_app.working_folder()).absolutePath());
+    close_quitting();
+    auto remove = [this](const QString& file) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            failed_files.append(file);
+        }
+    };
+    const QString ending = user_db.get_db_name_ending();
+    const QString name = "Tidrello_Database_User";
+    const QString database_file = base.filePath("database/" + name + ending);
+    for (const QString& suffix : {QString(), QString("_backup"), QString("_backup_2")}) {
+        remove(base.filePath("database/" + name + suffix + ending));
+    }
+    remove(base.filePath("database/previous version/" + name + ending));
+    remove(base.filePath("database/previous version/login.json"));
+    // A database file without its login file would block every later start: both stay then.
+    if (!QFileInfo::exists(database_file)) {
+        remove(base.filePath("login.json"));
+        remove(base.filePath("json/settings.json"));
+    }
+    if (!failed_files.isEmpty()) {
+        main_app.message_box().show_info(
+            main_app.get_name(),
+            data_manager.language_text("delete_data_failed") + "\n\n" + failed_files.join("\n"));
+    }
+}
+
+EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, const QString& group_name,
+                             std::function<void()> after)
+    : DialogFrame(app, gui_shell, opener, 550, 200),
+      current_group_name(group_name),
+      after_rename(std::move(after)) {
+    MyFrame* inner = run_editing_frame("rename_group", [this] { save_group_name(); });
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(5, 5, 5, 5);
+    auto* row = new QHBoxLayout();
+    auto* info_mark = new MyLabel(inner, data_manager, QString::fromUtf8("ℹ"));
+    info_mark->set_width_chars(3);
+    new CreateToolTip(info_mark, main_app, 0, 30, data_manager.language_text("edit_group_name"), true);
+    group_cbox = new MyCombobox(inner, 50);
+    group_cbox->setEditable(true);
+    get_all_group_names();
+    group_cbox->setCurrentText(current_group_name);
+    row->addWidget(info_mark);
+    row->addWidget(group_cbox);
+    row->addStretch(1);
+    layout->addLayout(row);
+    lbl_error_info = error_label(inner, data_manager, style_dict);
+    layout->addWidget(lbl_error_info);
+    layout->addStretch(1);
+    open();
+}
+
+std::optional<QString> EditGroupName::check_characters(const QStringList& texts,
+                                                       const DataManager& data_manager) {
+    for (const QString& text : texts) {
+        if (text.contains('#') || text.contains('=') || text.contains(',')) {
+            return data_manager.language_text("not_allowed_characters");
+        }
+    }
+    return std::nullopt;
+}
+
+void EditGroupName::get_all_group_names() {
+    group_cbox->clear();
+    try {
+        group_cbox->addItems(data_manager.get_all_account_groups(true));
+    } catch (const std::exception& error) {
+        qWarning() << "group names:" << error.what();
+    }
+}
+
+QString EditGroupName::get_error_text() const { return lbl_error_info->text(); }
+
+void EditGroupName::save_group_name() {
+    QString new_name = group_cbox->currentText();
+    if (new_name == current_group_name) {
+        return_window();
+        return;
+    }
+    if (std::optional<QString> refusal = check_characters({new_name}, data_manager)) {
+        lbl_error_info->setText(*refusal);
+        return;
+    }
+    lbl_error_info->clear();
+    if (new_name.isEmpty()) {
+        new_name = " - ";
+    }
+    auto write = [this, &new_name] {
+        data_manager.get_user_db().account_set_group_name(current_group_name, new_name);
+    };
+    if (write_and_update(write, after_rename, lbl_error_info, data_manager, "renaming a group:")) {
+        return_window();
+    }
+}
+
+void EditGroupName::return_window() { close_plain(); }
+
+EditDataDate::EditDataDate(App& app, GuiShell& gui_shell, QWidget* opener, const QList<RecordView>& records,
+                           std::function<void()> after)
+    : DialogFrame(app, gui_shell, opener, 350, 150), after_move(std::move(after)) {
+    MyFrame* inner = run_editing_frame("change_date", [this] { save_new_date(); });
+    for (const RecordView& record : records) {
+        passed_ids.append(record.passed_id);
+    }
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(5, 5, 5, 5);
+    date_cbox = new MyCombobox(inner, 25);
+    date_cbox->setEditable(true);
+    QStringList dates;
+    if (!records.isEmpty()) {
+        dates.append(records.first().date_record.toString("dd.MM.yyyy"));
+    }
+    QDate today = main_app.time().now_local().date();
+    QDate first = QDate(today.year(), today.month(), 1).addDays(-1);
+    first.setDate(first.year(), first.month(), 1);
+    for (QDate day = today; day >= first; day = day.addDays(-1)) {
+        dates.append(day.toString("dd.MM.yyyy"));
+    }
+    date_cbox->addItems(dates);
+    date_cbox->setCurrentIndex(0);
+    layout->addWidget(date_cbox, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    open();
+}
+
+std::optional<QDate> EditDataDate::parse_date(const QString& text) {
+    static const QRegularExpression form(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)");
+    QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    // A day the calendar does not have (31.02.) is no date either.
+    QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+void EditDataDate::save_new_date() {
+    std::optional<QDate> date = parse_date(date_cbox->currentText());
+    if (!date) {
+        return;
+    }
+    try {
+        for (int passed_id : passed_ids) {
+            data_manager.get_user_db().change_record_date(passed_id, date->year(), date->month(),
+                                                          date->day());
+        }
+    } catch (const std::exception& error) {
+        qWarning() << "moving records:" << error.what();
+    }
+    if (after_move) {
+        after_move();
+    }
+    return_window();
+}
+
+void EditDataDate::return_window() { close_plain(); }
+
+EditRemainingTime::EditRemainingTime(App& app, GuiShell& gui_shell, QWidget* opener,
+                                     MainAccountClock& account_clock, std::function<void()> after)
+    : DialogFrame(app, gui_shell, opener, 600, 400), clock(account_clock), after_change(std::move(after)) {
+    MyFrame* inner = run_editing_frame("edit_remaining_time", [this] { save_new_available_hours(); });
+    auto [span_left, sign] = clock.get_time_left();
+    QString shown_sign = sign.isEmpty() ? QString(" ") : sign;
+    hours_left = sign.isEmpty() ? 0.0 : numbers::round_half_even(Clock::float_hourdelta(span_left), 1);
+    hours_used =
+        numbers::round_half_even(Clock::float_hourdelta(clock.get_recorded_time_with_sub_clocks()), 1);
+    const QString language = main_app.get_setting("language_name");
+    const QString abbreviation = " " + data_manager.language_text("hours_abbreviation");
+
+    auto* layout = new QVBoxLayout(inner);
+    layout->setContentsMargins(5, 5, 5, 5);
+    auto* first = new QGridLayout();
+    auto caption = [&](const QString& key, int width) {
+        auto* label = new MyLabel(inner, data_manager, data_manager.language_text(key) + ":");
+        label->set_width_chars(width);
+        return label;
+    };
+    const QList<QPair<QString, QString>> block = {
+        {"time_account", "  " + clock.get_full_name()},
+        {"available_hours", "  " + numbers::to_stored(clock.get_available_hours())},
+        {"hours_used", "  " + numbers::format_for_language(hours_used, 1, language) + abbreviation},
+        {"hours_left", shown_sign + numbers::format_for_language(hours_left, 1, language) + abbreviation},
+    };
+    for (int r = 0; r < block.size(); ++r) {
+        first->addWidget(caption(block[r].first, 25), r, 0);
+        auto* value = new MyLabel(inner, data_manager, block[r].second);
+        value->setTextFormat(Qt::PlainText);
+        value->set_width_chars(50);
+        value_labels.append(value);
+        first->addWidget(value, r, 1);
+    }
+    layout->addLayout(first);
+    layout->addSpacing(10);
+    auto* separator = new MyFrame(inner, data_manager);
+    separator->set_highlight_thickness(1);
+    separator->set_highlight_color(style_color(style_dict, "selected_color_grey"));
+    separator->setFixedHeight(2);
+    layout->addWidget(separator);
+    layout->addSpacing(10);
+    auto* second = new QGridLayout();
+    second->addWidget(caption("new_hours_left", 25), 0, 0);
+    entry = new MyEntry(inner, data_manager, QString(), 10);
+    second->addWidget(entry, 0, 1);
+    auto* preview_button = new MyButton(inner, data_manager, data_manager.language_text("preview"), 10);
+    QObject::connect(preview_button, &QPushButton::clicked, this, [this] { preview(); });
+    second->addWidget(preview_button, 0, 2);
+    second->addWidget(caption("new_available_hours", 25), 1, 0);
+    lbl_new_available_hours_text = new MyLabel(inner, data_manager, "  ");
+    lbl_new_available_hours_text->set_width_chars(10);
+    second->addWidget(lbl_new_available_hours_text, 1, 1);
+    second->setColumnStretch(3, 1);
+    layout->addLayout(second);
+    lbl_error_info = error_label(inner, data_manager, style_dict);
+    layout->addWidget(lbl_error_info);
+    layout->addStretch(1);
+    open();
+}
+
+QStringList EditRemainingTime::get_value_texts() const {
+    QStringList texts;
+    for (MyLabel* label : value_labels) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
+QString EditRemainingTime::get_result_text() const { return lbl_new_available_hours_text->text(); }
+
+QString EditRemainingTime::get_error_text() const { return lbl_error_info->text(); }
+
+double EditRemainingTime::calc_new_available_hours(double new_remaining_hours) const {
+    double available = clock.get_available_hours();
+    return available + (new_remaining_hours - (available - hours_used));
+}
+
+std::optional<QString> EditRemainingTime::check_input(const QString& text) {
+    QString typed = text.trimmed().isEmpty() ? QString("0") : text;
+    std::optional<double> value = numbers::parse_for_language(typed, main_app.get_setting("language_name"));
+    if (!value) {
+        return data_manager.language_text("nbr_for_hour_fields");
+    }
+    if (calc_new_available_hours(*value) < 0) {
+        return data_manager.language_text("invalid_remaining_time");
+    }
+    return std::nullopt;
+}
+
+std::optional<double> EditRemainingTime::read_entry(QString* error) {
+    if (std::optional<QString> refusal = check_input(entry->text())) {
+        *error = *refusal;
+        return std::nullopt;
+    }
+    QString typed = entry->text().trimmed().isEmpty() ? QString("0") : entry->text();
+    return calc_new_available_hours(
+        *numbers::parse_for_language(typed, main_app.get_setting("language_name")));
+}
+
+void EditRemainingTime::preview() {
+    lbl_new_available_hours_text->setText("  ");
+    lbl_error_info->setText("  ");
+    QString error;
+    std::optional<double> budget = read_entry(&error);
+    if (!budget) {
+        lbl_error_info->setText(error);
+        return;
+    }
+    lbl_new_available_hours_text->setText(
+        "  " + numbers::format_for_language(*budget, 6, main_app.get_setting("language_name")) + " " +
+        data_manager.language_text("hours_abbreviation"));
+}
+
+void EditRemainingTime::save_new_available_hours() {
+    QString error;
+    std::optional<double> budget = read_entry(&error);
+    if (!budget) {
+        lbl_error_info->setText(error);
+        return;
+    }
+    auto write = [this, &budget] {
+        data_manager.get_user_db().account_set_available_hours(clock.get_id(), *budget);
+    };
+    if (write_and_update(write, after_change, lbl_error_info, data_manager, "hours budget:")) {
+        return_window();
+    }
+}
+
+void EditRemainingTime::return_window() { close_plain(); }

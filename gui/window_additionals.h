@@ -59,8 +59,8 @@ private:
 // the place of the insertion cursor.
 QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
 // A borderless topmost window, child of the widget, at the anchor, fitting a bordered tip label.
-QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor, const QString& text,
-                         MyTipLabel** label = nullptr);
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
+                         const QString& text, MyTipLabel** label = nullptr);
 
 // What the tip classes share. Tip objects are children of their widget: their timers and windows go
 // with it.
@@ -259,6 +259,9 @@ protected:
     // area; returns the inner frame that takes the content.
     MyFrame* run_main_frame(const QString& title, const QList<DialogButton>& buttons,
                             std::function<void()> close_action);
+    // The frame of the editing dialogs: light blue, with `apply` and `back`; `back` and the close label
+    // close the dialog.
+    MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
     // A wrapped text body.
     void add_text_body(MyFrame* inner, const QString& text, int padding);
     // Rows of an information table; `copy_marks` honours "=" too.
@@ -344,7 +347,8 @@ private:
 class DeleteRecordWarning : public DialogFrame {
     Q_OBJECT
 public:
-    DeleteRecordWarning(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> delete_record_action);
+    DeleteRecordWarning(App& main_app, GuiShell& gui, QWidget* opener,
+                        std::function<void()> delete_record_action);
     void delete_record();
     void return_window();
 
@@ -388,4 +392,107 @@ public:
 
 private:
     InfoRows text_dict;
+};
+
+// ---- editing dialogs --------------------------------------------------------------------------------------
+
+class SqlUserDataManager;
+class MyEntry;
+class MyCombobox;
+struct RecordView;
+
+// Deletes all of the user's data and ends the program. The database files go first: while one of
+// them remains, the login file stays too, so that the next start still finds the data. Files that
+// could not be deleted are listed in a box.
+class DeleteDatabase : public DialogFrame {
+    Q_OBJECT
+public:
+    DeleteDatabase(App& main_app, GuiShell& gui, QWidget* opener);
+    void delete_database();
+    void return_window();
+    // The folder that holds the start-up shortcut, or the empty text.
+    QString get_start_up_link() const;
+    void remove_start_up_link();
+    // The files, absolute, that could not be deleted by the last try.
+    QStringList get_failed_files() const { return failed_files; }
+
+private:
+    SqlUserDataManager& user_db;
+    QStringList failed_files;
+};
+
+// Renames a group of accounts, or merges it into another. `after_rename` brings the windows that show
+// the groups up to date.
+class EditGroupName : public DialogFrame {
+    Q_OBJECT
+public:
+    EditGroupName(App& main_app, GuiShell& gui, QWidget* opener, const QString& group_name,
+                  std::function<void()> after_rename);
+    void save_group_name();
+    // No value when no text holds a reserved character, else the `not_allowed_characters` text.
+    static std::optional<QString> check_characters(const QStringList& texts, const DataManager& data_manager);
+    void get_all_group_names();
+    void return_window();
+    MyCombobox* get_group_cbox() const { return group_cbox; }
+    QString get_error_text() const;
+
+private:
+    QString current_group_name;
+    std::function<void()> after_rename;
+    MyCombobox* group_cbox = nullptr;
+    MyLabel* lbl_error_info = nullptr;
+};
+
+// Moves the selected records of one day to another date. `after_move` reloads the recorded-times tab.
+class EditDataDate : public DialogFrame {
+    Q_OBJECT
+public:
+    EditDataDate(App& main_app, GuiShell& gui, QWidget* opener, const QList<RecordView>& record_list,
+                 std::function<void()> after_move);
+    void save_new_date();
+    void return_window();
+    MyCombobox* get_date_cbox() const { return date_cbox; }
+    // A date typed as day.month.year; no value for anything else.
+    static std::optional<QDate> parse_date(const QString& text);
+
+private:
+    QList<int> passed_ids;
+    std::function<void()> after_move;
+    MyCombobox* date_cbox = nullptr;
+};
+
+// Sets a main account's hours budget by way of the hours that are to remain. `after_change` lets the
+// clocks and the capture rows re-read the account.
+class EditRemainingTime : public DialogFrame {
+    Q_OBJECT
+public:
+    EditRemainingTime(App& main_app, GuiShell& gui, QWidget* opener, MainAccountClock& clock,
+                      std::function<void()> after_change);
+    void preview();
+    // No value when the text is fine, else the error text.
+    std::optional<QString> check_input(const QString& text);
+    double calc_new_available_hours(double new_remaining_hours) const;
+    void save_new_available_hours();
+    void return_window();
+
+    double get_hours_used() const { return hours_used; }
+    double get_hours_left() const { return hours_left; }
+    MyEntry* get_entry() const { return entry; }
+    QString get_result_text() const;
+    QString get_error_text() const;
+    // The value texts of the first block, top to bottom.
+    QStringList get_value_texts() const;
+
+private:
+    // The new budget typed, or the error text.
+    std::optional<double> read_entry(QString* error);
+
+    MainAccountClock& clock;
+    std::function<void()> after_change;
+    double hours_used = 0;
+    double hours_left = 0;
+    MyEntry* entry = nullptr;
+    MyLabel* lbl_new_available_hours_text = nullptr;
+    MyLabel* lbl_error_info = nullptr;
+    QList<MyLabel*> value_labels;
 };

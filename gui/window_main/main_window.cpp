@@ -11,6 +11,10 @@
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+#include "gui/window_main/page_main/tab_data/tab_data.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager) {
@@ -47,7 +51,61 @@ void MainWindow::create_main_frame() {
     layout->addWidget(case_frame, 1);
     layout->addWidget(reminder_frame->main_frame);
     layout->addWidget(status_frame->main_frame);
+    if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
+        wire_capture_hooks(*capture);
+    }
 }
+
+void MainWindow::wire_capture_hooks(CaptureTab& capture_tab) {
+    CaptureHooks& hooks = capture_tab.hooks;
+    hooks.backup_saved_on = [this] { status_frame->backup_saved_on(); };
+    hooks.backup_saved_off = [this] { status_frame->backup_saved_off(); };
+    hooks.add_reminder_frame = [this](const QString& key, const QString& text, const QString& key_2) {
+        reminder_frame->add_reminder_frame(key, text, key_2);
+    };
+    hooks.get_reminder_notes_list = [this] { return reminder_frame->get_reminder_notes_list(); };
+    hooks.edit_group_name = [this, &capture_tab](const QString& group_name) {
+        open_edit_group_name(group_name, capture_tab.dialog_opener());
+    };
+    hooks.edit_remaining_time = [this, &capture_tab](AccountClock& clock) {
+        if (auto* main_clock = dynamic_cast<MainAccountClock*>(&clock)) {
+            open_edit_remaining_time(*main_clock, capture_tab.dialog_opener());
+        }
+    };
+}
+
+void MainWindow::open_edit_group_name(const QString& group_name, QWidget* opener) {
+    new EditGroupName(main_app, gui, opener, group_name, [this] {
+        data_manager.update_clocks();
+        TabManager& tabs = *case_frame->notebook_frame->tab_manager;
+        if (tabs.accounts_tab) {
+            tabs.accounts_tab->reload();
+        }
+        if (tabs.capture_tab) {
+            tabs.capture_tab->update_clock_properties();
+            tabs.capture_tab->body->update_work_window_group_main_account_list();
+        }
+    });
+}
+
+void MainWindow::open_edit_remaining_time(MainAccountClock& clock, QWidget* opener) {
+    new EditRemainingTime(main_app, gui, opener, clock, [this] {
+        data_manager.update_clocks();
+        if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
+            capture->update_clock_properties();
+        }
+    });
+}
+
+void MainWindow::open_edit_data_date(const QList<RecordView>& records, QWidget* opener) {
+    new EditDataDate(main_app, gui, opener, records, [this] {
+        if (DataTab* data_tab = case_frame->notebook_frame->tab_manager->data_tab.get()) {
+            data_tab->reload();
+        }
+    });
+}
+
+void MainWindow::open_delete_database(QWidget* opener) { new DeleteDatabase(main_app, gui, opener); }
 
 void MainWindow::main_enter() { gui.stamp_interaction(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,10 @@ class MyFrame;
 class MainWindowStatus;
 class MainWindowReminder;
 class CaseFrameManagerMW;
+class CaptureTab;
+class MainAccountClock;
+class QWidget;
+struct RecordView;
 
 // What the user works in once signed in: a bordered frame holding the page area, the reminder area
 // and the status bar, from top to bottom.
@@ -29,6 +34,13 @@ public:
     void reset_window_pos();
     void refresh();
 
+    // The editing dialogs, with the updates that follow a change: whichever tab opens them, every
+    // window that shows the changed data is brought up to date.
+    void open_edit_group_name(const QString& group_name, QWidget* opener);
+    void open_edit_remaining_time(MainAccountClock& clock, QWidget* opener);
+    void open_edit_data_date(const QList<RecordView>& records, QWidget* opener);
+    void open_delete_database(QWidget* opener);
+
     App& main_app;
     GuiRoot& root;
     Gui_Manager& gui;
@@ -41,6 +53,9 @@ public:
     CaseFrameManagerMW* case_frame = nullptr;
 
 private:
+    // What the capture tab asks of the status bar, the reminder area and the editing dialogs.
+    void wire_capture_hooks(CaptureTab& capture_tab);
+
     std::unique_ptr<MainWindowStatus> status_frame_;
     std::unique_ptr<MainWindowReminder> reminder_frame_;
 };

@@ -1,34 +1,565 @@
 #include "gui/window_main/main_window_status.h"
 
+#include <QContextMenuEvent>
+#include <QDebug>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <exception>
 
+#include "core/app.h"
 #include "core/data_manager.h"
+#include "core/numbers.h"
+#include "core/time_source.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/main_window_reminder.h"
+#include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+
+namespace {
+
+// A threshold setting in hours; a text that is no number never lets the action fire.
+std::optional<double> hours_setting(const App& app, const QString& key, double divisor = 1.0) {
+    std::optional<double> value = numbers::from_stored(app.get_setting(key));
+    if (!value) {
+        return std::nullopt;
+    }
+    return *value / divisor;
+}
+
+double hours_between(const QDateTime& from, const QDateTime& to) {
+    return Clock::float_hourdelta(std::chrono::milliseconds(from.msecsTo(to)));
+}
+
+}  // namespace
+
+QList<MainAccountClock*> active_main_clocks(DataManager& data_manager) {
+    QList<MainAccountClock*> clocks;
+    for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
+        if (Clock::str_timedelta(clock->get_total_time_sum()) != "00:00:00") {
+            clocks.append(clock);
+        }
+    }
+    return clocks;
+}
+
+BookingRate booking_rate(DataManager& data_manager) {
+    BookingRate rate;
+    if (InfoClock* work_clock = data_manager.get_work_clock()) {
+        rate.work = work_clock->get_total_time();
+    }
+    for (MainAccountClock* clock : active_main_clocks(data_manager)) {
+        if (clock->get_bookable() == 0) {
+            rate.any_not_bookable = true;
+            rate.not_bookable += clock->get_total_time_sum();
+        }
+    }
+    if (!rate.any_not_bookable) {
+        rate.percent = 100;
+    } else if (Clock::str_timedelta(rate.work) == "00:00:00") {
+        rate.percent = 0;
+    } else {
+        double share =
+            static_cast<double>(rate.not_bookable.count()) / static_cast<double>(rate.work.count());
+        rate.percent = static_cast<int>(numbers::round_half_even((1.0 - share) * 100.0, 0));
+    }
+    return rate;
+}
+
+// ================================================================================================
+// MainWindowStatusOptionMenu
+// ================================================================================================
+
+MainWindowStatusOptionMenu::MainWindowStatusOptionMenu(QWidget* parent, App& app, Gui_Manager& gui_manager)
+    : main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      container(parent),
+      menu_(new QMenu(parent)) {
+    menu_->setTearOffEnabled(false);
+    refresh();
+}
+
+void MainWindowStatusOptionMenu::refresh() {
+    style_dict = data_manager.get_style_dict();
+    language_dict = data_manager.get_language_dict();
+    menu_->setStyleSheet(
+        QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
+            .arg(style_color(style_dict, "background_color_grey").name(),
+                 style_color(style_dict, "font_color").name(),
+                 style_color(style_dict, "selected_color_grey").name()));
+}
+
+void MainWindowStatusOptionMenu::build_options() {
+    menu_->clear();
+    if (main_app.get_action_state() != "normal") {
+        return;
+    }
+    InfoClock* pause_clock = data_manager.get_pause_clock();
+    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
+        menu_->addAction(data_manager.language_text("break"), [this] { activate_pause(); });
+        return;
+    }
+    if (AccountClock* clock = data_manager.get_last_active_clock()) {
+        menu_->addAction(data_manager.language_text("end_break"), [this, clock] { activate_clock(clock); });
+    }
+}
+
+void MainWindowStatusOptionMenu::popup(const QPoint& global_pos) {
+    build_options();
+    if (!menu_->isEmpty()) {
+        menu_->popup(global_pos);
+    }
+}
+
+void MainWindowStatusOptionMenu::activate_pause() {
+    if (CaptureTab* capture = gui.capture_tab()) {
+        capture->head->activate_pause();
+    }
+}
+
+void MainWindowStatusOptionMenu::activate_clock(AccountClock* clock) {
+    if (CaptureTab* capture = gui.capture_tab()) {
+        capture->body->activate_clock_by_clock_instance(clock);
+    }
+}
+
+// ================================================================================================
+// MainWindowStatus
+// ================================================================================================
 
 MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gui_manager, MainWindow& window)
-    : main_app(app), gui(gui_manager), main_window(window), data_manager(gui_manager.data_manager) {
+    : main_app(app), data_manager(gui_manager.data_manager), gui(gui_manager), main_window(window) {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
     main_frame = new MyFrame(container, data_manager);
     main_frame->setObjectName("status_frame");
     auto* layout = new QHBoxLayout(main_frame);
     layout->setContentsMargins(5, 2, 5, 2);
-    // One line of text high, like the captions it will carry.
-    spacer_ = new MyLabel(main_frame, data_manager, " ");
-    layout->addWidget(spacer_);
+    layout->setSpacing(0);
+    auto label = [this, layout](const QString& text, int width_chars, Qt::Alignment anchor) {
+        auto* new_label = new MyLabel(main_frame, data_manager, text);
+        if (width_chars > 0) {
+            new_label->set_width_chars(width_chars);
+        }
+        new_label->setAlignment(anchor | Qt::AlignVCenter);
+        layout->addWidget(new_label);
+        return new_label;
+    };
+    lbl_study_mode = label(QString::fromUtf8("🎓"), 5, Qt::AlignHCenter);
+    lbl_status_text = label(QString(), 0, Qt::AlignLeft);
     layout->addStretch(1);
-    apply_colors();
+    lbl_rate_text = label(QString(), 7, Qt::AlignRight);
+    lbl_rate = label(QString(), 5, Qt::AlignLeft);
+    lbl_work_time_text = label(QString(), 14, Qt::AlignRight);
+    lbl_work_time = label(QString(), 8, Qt::AlignLeft);
+    lbl_break_time_text = label(QString(), 10, Qt::AlignRight);
+    lbl_break_time = label(QString(), 8, Qt::AlignLeft);
+    lbl_info = label(QString::fromUtf8("📊"), 5, Qt::AlignHCenter);
+    lbl_backup = label(QString::fromUtf8("🗘"), 4, Qt::AlignLeft);
+    set_captions();
+
+    backup_ttp = new CreateToolTip(lbl_backup, main_app, -350, 30,
+                                   data_manager.language_text("data_are_stored_temporarily"));
+    // The symbols have no menu of their own, and their right clicks do not reach the bar either.
+    for (MyLabel* symbol : {lbl_study_mode, lbl_info, lbl_backup}) {
+        symbol->setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+    for (QWidget* widget :
+         {static_cast<QWidget*>(main_frame), static_cast<QWidget*>(lbl_status_text),
+          static_cast<QWidget*>(lbl_rate_text), static_cast<QWidget*>(lbl_rate),
+          static_cast<QWidget*>(lbl_work_time_text), static_cast<QWidget*>(lbl_work_time),
+          static_cast<QWidget*>(lbl_break_time_text), static_cast<QWidget*>(lbl_break_time)}) {
+        widget->installEventFilter(this);
+    }
+    QObject::connect(lbl_info, &MyLabel::clicked, this, [this] { info_work_time(); });
+    QObject::connect(lbl_study_mode, &MyLabel::clicked, this, [this] { open_study_mode(); });
+    HoverHook::watch(
+        lbl_info, [this] { info_enter(); }, [this] { info_leave(); });
+    HoverHook::watch(
+        lbl_study_mode, [this] { study_mode_enter(); }, [this] { study_mode_leave(); });
+
+    option_menu = std::make_unique<MainWindowStatusOptionMenu>(main_frame, main_app, gui);
+    lbl_backup->set_text_color(style_color(style_dict, "selected_color_grey"));
+    start_auto_update_status_frame();
 }
 
-void MainWindowStatus::apply_colors() {
-    main_frame->set_background_color(style_color(style_dict, "titlebar_color"));
-    spacer_->set_background_color(style_color(style_dict, "titlebar_color"));
+MainWindowStatus::~MainWindowStatus() {
+    if (after_func) {
+        main_app.scheduler().cancel(*after_func);
+    }
+}
+
+void MainWindowStatus::set_captions() {
+    lbl_work_time_text->setText(data_manager.language_text("working_time") + ": ");
+    lbl_break_time_text->setText(data_manager.language_text("break_time") + ": ");
+    lbl_rate_text->setText(main_app.get_setting("booking_rate_details") == "on"
+                               ? data_manager.language_text("rate") + ": "
+                               : QString());
+}
+
+bool MainWindowStatus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        right_clicked(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MainWindowStatus::start_auto_update_status_frame() {
+    if (after_func) {
+        main_app.scheduler().cancel(*after_func);
+        after_func.reset();
+    }
+    auto_update_status_frame();
+}
+
+void MainWindowStatus::auto_update_status_frame() {
+    after_func.reset();
+    try {
+        InfoClock* work_clock = data_manager.get_work_clock();
+        InfoClock* pause_clock = data_manager.get_pause_clock();
+        lbl_work_time->setText(
+            Clock::str_timedelta(work_clock != nullptr ? work_clock->get_total_time() : Span{0}));
+        lbl_break_time->setText(
+            Clock::str_timedelta(pause_clock != nullptr ? pause_clock->get_total_time() : Span{0}));
+        update_rate();
+        lbl_study_mode->set_text_color(
+            style_color(style_dict, study_mode_possible() ? "font_color" : "selected_color_grey"));
+        QDateTime now = main_app.time().now_local();
+        check_auto_minimize(now);
+        check_sleep_mode(now);
+        update_band();
+    } catch (const std::exception& error) {
+        // The loop keeps running: a failing read must not stop the status bar or the automatic actions.
+        qWarning() << "status loop:" << error.what();
+    }
+    after_func = main_app.scheduler().call_later(main_frame, 1000, [this] { auto_update_status_frame(); });
+}
+
+bool MainWindowStatus::study_mode_possible() const {
+    InfoClock* work_clock = data_manager.get_work_clock();
+    return main_app.get_action_state() == "normal" && work_clock != nullptr && work_clock->get_runninig();
+}
+
+void MainWindowStatus::update_rate() {
+    if (main_app.get_setting("booking_rate_details") != "on") {
+        lbl_rate_text->setText(QString());
+        lbl_rate->setText(QString());
+        return;
+    }
+    lbl_rate_text->setText(data_manager.language_text("rate") + ": ");
+    // "Reached" and not "equals": while the clock list is empty the counter grows past 3.
+    if (!data_manager.get_main_account_clock_list().isEmpty() && refresh_rate_counter >= 3) {
+        refresh_rate_counter = 0;
+        lbl_rate->setText(QString::number(booking_rate(data_manager).percent) + " %");
+    } else {
+        ++refresh_rate_counter;
+    }
+}
+
+void MainWindowStatus::check_auto_minimize(const QDateTime& now) {
+    if (main_app.get_setting("auto_minimize_mode") != "on" || gui.get_sleeping() ||
+        main_app.get_action_state() != "normal" || !gui.status_main_window ||
+        gui.is_main_window_minimized() || gui.get_root_window_disabled()) {
+        return;
+    }
+    std::optional<QDateTime> last = data_manager.get_last_tracked_interaction();
+    std::optional<double> threshold =
+        hours_setting(main_app, "minimize_mode_without_interaction_minutes", 60.0);
+    if (!last || !threshold) {
+        return;
+    }
+    if (hours_between(*last, now) >= *threshold) {
+        gui.minimize_main_window();
+    }
+}
+
+void MainWindowStatus::check_sleep_mode(const QDateTime& now) {
+    InfoClock* work_clock = data_manager.get_work_clock();
+    if (main_app.get_setting("sleep_mode") != "on" || main_app.get_action_state() != "normal" ||
+        work_clock == nullptr || !work_clock->get_runninig()) {
+        return;
+    }
+    std::optional<QDateTime> start = data_manager.get_start_timestamp();
+    std::optional<QDateTime> last = data_manager.get_last_tracked_interaction();
+    std::optional<double> recording_threshold = hours_setting(main_app, "sleep_mode_recording_period_hours");
+    std::optional<double> idle_threshold = hours_setting(main_app, "sleep_mode_without_interaction_hours");
+    if (!start || !last || !recording_threshold || !idle_threshold) {
+        return;
+    }
+    InfoClock* pause_clock = data_manager.get_pause_clock();
+    Span recording = std::chrono::milliseconds(start->msecsTo(now)) -
+                     (pause_clock != nullptr ? pause_clock->get_total_time() : Span{0});
+    double idle = hours_between(*last, now);
+    if (Clock::float_hourdelta(recording) >= *recording_threshold && idle >= *idle_threshold &&
+        !gui.get_root_window_disabled()) {
+        enter_sleep_mode(*last);
+    }
+}
+
+QString MainWindowStatus::stamp_text(const QDateTime& moment, const QString& separator) const {
+    return moment.toString("dd.MM.yyyy") + separator + moment.toString("HH:mm") + " " +
+           data_manager.language_text("o_clock");
+}
+
+void MainWindowStatus::enter_sleep_mode(const QDateTime& last_interaction) {
+    gui.set_sleeping(true);
+    gui.unminimize();
+    gui.deiconify_main_window();
+    if (CaptureTab* capture = gui.capture_tab()) {
+        capture->head->activate_pause();
+    }
+    data_manager.set_sleep_mode_timestamp();
+    QDateTime sleep_start = data_manager.get_sleep_mode_timestamp().value_or(main_app.time().now_local());
+    Span time_diff = std::chrono::milliseconds(last_interaction.msecsTo(sleep_start));
+    AccountClock* last_active_clock = data_manager.get_last_active_clock();
+
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    InfoRows rows;
+    rows.append({text("sleep_mode"), "#"});
+    rows.append({text("auto_activation_pause"), stamp_text(sleep_start, QString(6, ' '))});
+    rows.append({text("last_interaction"), stamp_text(last_interaction, QString(6, ' '))});
+    rows.append(
+        {text("last_active_clock"), last_active_clock != nullptr ? last_active_clock->get_full_name() : ""});
+    rows.append({text("next_steps"), "#"});
+    for (int n = 1; n <= 4; ++n) {
+        QString key = QString("restore_step_%1").arg(n);
+        rows.append({data_manager.language_text(key), data_manager.language_text(key + "_text")});
+    }
+    QString button = stamp_text(last_interaction, " ") + " " + text("restore");
+    QWidget* opener = gui.root ? static_cast<QWidget*>(gui.root.data()) : main_window.main_frame;
+    new SleepModeinfo(main_app, gui, opener, rows, 550, 300, last_active_clock, time_diff, last_interaction,
+                      button);
+}
+
+void MainWindowStatus::update_band() {
+    QString state = main_app.get_action_state();
+    InfoClock* work_clock = data_manager.get_work_clock();
+    InfoClock* pause_clock = data_manager.get_pause_clock();
+    QString color_key = "titlebar_color";
+    QString status_text;
+    if (state == "disabled") {
+        status_text = data_manager.language_text("locked");
+    } else if (work_clock != nullptr && work_clock->get_runninig()) {
+        color_key = "recording_color_green";
+        active_clock = data_manager.get_active_clock();
+        auto* account_clock = dynamic_cast<AccountClock*>(active_clock);
+        if (account_clock == nullptr || account_clock->get_id() == 0) {
+            status_text = data_manager.language_text("without_allocation");
+        } else {
+            status_text = account_clock->get_status_full_name();
+        }
+    } else if (pause_clock != nullptr && pause_clock->get_runninig()) {
+        color_key = "pause_color_orange";
+        status_text = data_manager.language_text("break");
+    } else {
+        status_text = data_manager.language_text("recording_closed");
+    }
+    lbl_status_text->setText(status_text);
+    QColor band = style_color(style_dict, color_key);
+    main_frame->set_background_color(band);
+    for (MyLabel* label : {lbl_status_text, lbl_rate_text, lbl_rate, lbl_work_time_text, lbl_work_time,
+                           lbl_break_time_text, lbl_break_time, lbl_backup}) {
+        label->set_background_color(band);
+    }
+    if (!on_info_btn) {
+        lbl_info->set_background_color(band);
+    }
+    if (!on_study_mode_btn) {
+        lbl_study_mode->set_background_color(band);
+    }
+}
+
+void MainWindowStatus::backup_saved_on() {
+    backup_mark_on_ = true;
+    lbl_backup->set_text_color(style_color(style_dict, "font_color"));
+}
+
+void MainWindowStatus::backup_saved_off() {
+    backup_mark_on_ = false;
+    lbl_backup->set_text_color(style_color(style_dict, "selected_color_grey"));
 }
 
 void MainWindowStatus::refresh() {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
+    backup_ttp->refresh();
+    backup_ttp->text = data_manager.language_text("data_are_stored_temporarily");
     refresh_style_tree(main_frame);
-    apply_colors();
+    backup_saved_off();
+    set_captions();
+    option_menu->refresh();
+    start_auto_update_status_frame();
+}
+
+void MainWindowStatus::info_enter() {
+    on_info_btn = true;
+    lbl_info->set_background_color(style_color(style_dict, "selected_color_grey"));
+}
+
+void MainWindowStatus::info_leave() {
+    on_info_btn = false;
+    start_auto_update_status_frame();
+}
+
+void MainWindowStatus::study_mode_enter() {
+    on_study_mode_btn = true;
+    if (study_mode_possible()) {
+        lbl_study_mode->set_background_color(style_color(style_dict, "selected_color_grey"));
+    }
+}
+
+void MainWindowStatus::study_mode_leave() {
+    on_study_mode_btn = false;
+    start_auto_update_status_frame();
+}
+
+void MainWindowStatus::open_study_mode() {
+    if (study_mode_possible() && open_study_mode_page) {
+        open_study_mode_page();
+    }
+}
+
+void MainWindowStatus::right_clicked(const QPoint& global_pos) { option_menu->popup(global_pos); }
+
+InfoRows MainWindowStatus::work_time_rows() {
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    QString o_clock = text("o_clock");
+    auto time_of_day = [&o_clock](const QDateTime& moment) {
+        return moment.toString("HH:mm") + " " + o_clock;
+    };
+    auto day_and_time = [&](const QDateTime& moment) {
+        return moment.toString("dd.MM.yyyy") + " " + time_of_day(moment);
+    };
+    InfoClock* pause_clock = data_manager.get_pause_clock();
+    Span break_total = pause_clock != nullptr ? pause_clock->get_total_time() : Span{0};
+
+    InfoRows rows;
+    rows.append({text("session_data"), "#"});
+    if (std::optional<QDateTime> system_start = main_app.get_system_start_time()) {
+        rows.append({text("system_start_time"), time_of_day(*system_start)});
+    }
+    std::optional<QDateTime> start = data_manager.get_start_timestamp();
+    std::optional<QDateTime> end = data_manager.get_end_timestamp();
+    rows.append({text("recording_start"), start ? time_of_day(*start) : QString()});
+    if (pause_clock != nullptr) {
+        int n = 0;
+        for (const QStringList& run : pause_clock->get_time_str_list_list()) {
+            if (run.size() >= 3) {
+                rows.append({text("break") + " " + QString::number(++n),
+                             run[0] + " " + o_clock + "\n -> " + run[2] + "\n" + run[1] + " " + o_clock});
+            }
+        }
+    }
+    if (end) {
+        rows.append({text("recording_closed"), time_of_day(*end)});
+    }
+    rows.append({text("data"), text("save_info")});
+    const QList<SleepPeriod>& restores = data_manager.get_last_tracked_interaction_list_list();
+    if (!restores.isEmpty()) {
+        rows.append({text("restored_times"), "#"});
+        for (const SleepPeriod& period : restores) {
+            rows.append({text("execution") + "\n" + day_and_time(period.first),
+                         text("restored") + "\n" + day_and_time(period.second)});
+        }
+    }
+    QList<MainAccountClock*> active = active_main_clocks(data_manager);
+    if (!active.isEmpty()) {
+        rows.append({text("recorded_times"), "#"});
+        for (MainAccountClock* clock : active) {
+            rows.append({clock->get_name(), Clock::str_timedelta(clock->get_total_time_sum())});
+        }
+    }
+    rows.append({text("analysis"), "#"});
+    Span period{0};
+    if (start) {
+        QDateTime until = end.value_or(main_app.time().now_local());
+        period = std::max(Span{0}, std::chrono::milliseconds(start->msecsTo(until)) - break_total);
+    }
+    rows.append({text("recording_period"), Clock::str_timedelta(period)});
+    BookingRate rate = booking_rate(data_manager);
+    rows.append({text("working_time"), Clock::str_timedelta(rate.work)});
+    if (!data_manager.get_main_account_clock_list().isEmpty()) {
+        Span bookable = rate.any_not_bookable ? std::max(Span{0}, rate.work - rate.not_bookable) : rate.work;
+        rows.append({text("bookable_time"), Clock::str_timedelta(bookable)});
+        rows.append({text("rate"), QString::number(rate.percent) + " %   "});
+    }
+    QStringList notes;
+    if (main_window.reminder_frame != nullptr) {
+        notes = main_window.reminder_frame->get_reminder_notes_list();
+    }
+    if (!notes.isEmpty()) {
+        rows.append({text("notifications"), "#"});
+        for (int i = 0; i < notes.size(); ++i) {
+            rows.append({QString::number(i + 1), notes[i]});
+        }
+    }
+    return rows;
+}
+
+void MainWindowStatus::info_work_time() {
+    if (main_app.get_action_state() == "disabled") {
+        return;
+    }
+    try {
+        QWidget* opener = gui.root ? static_cast<QWidget*>(gui.root.data()) : main_window.main_frame;
+        new InfoDictWindow(main_app, gui, opener, work_time_rows(), 550, 300);
+    } catch (const std::exception& error) {
+        qWarning() << "work-time information:" << error.what();
+    }
+}
+
+// ================================================================================================
+// SleepModeinfo
+// ================================================================================================
+
+SleepModeinfo::SleepModeinfo(App& app, Gui_Manager& gui_shell, QWidget* opener, const InfoRows& rows,
+                             int design_w, int design_h, AccountClock* clock, Span time_diff,
+                             const QDateTime& last_interaction, const QString& button_text)
+    : DialogFrame(app, gui_shell, opener, design_w, design_h),
+      gui_manager(gui_shell),
+      text_dict(rows),
+      last_active_clock(clock),
+      restore_time_diff(time_diff),
+      last_tracked_interaction(last_interaction),
+      restore_btn_text(button_text) {
+    widget_color = style_color(style_dict, "highlight_color_yellow");
+    title_fcolor = style_color(style_dict, "font_color_black");
+    MyFrame* inner = run_main_frame("   Tidrello   " + data_manager.language_text("sleep_mode"),
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }},
+                                     {restore_btn_text, 40, [this] { restore_recording(); }}},
+                                    [this] { close_window(); });
+    add_info_rows(inner, text_dict, false);
+    open();
+}
+
+void SleepModeinfo::close_window() {
+    gui_manager.set_sleeping(false);
+    close_plain();
+}
+
+void SleepModeinfo::restore_recording() {
+    CaptureTab* capture = gui_manager.capture_tab();
+    try {
+        if (last_active_clock != nullptr) {
+            long long seconds = std::chrono::duration_cast<std::chrono::seconds>(restore_time_diff).count();
+            if (last_active_clock->add_time("-", static_cast<double>(seconds) / 60.0)) {
+                QDateTime now = main_app.time().now_local();
+                last_active_clock->append_recording_correction_dict_list(
+                    {now, "restored", QString(), Clock::str_timedelta(last_active_clock->get_total_time()),
+                     QString()});
+                if (capture != nullptr) {
+                    capture->body->activate_clock_by_clock_instance(last_active_clock);
+                }
+                data_manager.append_last_tracked_interaction_list_list({now, last_tracked_interaction});
+            }
+        }
+        if (capture != nullptr) {
+            capture->body->update();
+        }
+    } catch (const std::exception& error) {
+        qWarning() << "sleep-mode restore:" << error.what();
+    }
+    close_window();
 }

@@ -1,0 +1,334 @@
+#include <QDirIterator>
+#include <QFile>
+
+#include "core/app.h"
+#include "core/data_views.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_main/main_window.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+void touch(const QString& file) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    write_bytes(file, "x");
+}
+
+}  // namespace
+
+class EditingDialogs : public CaptureFixture {
+protected:
+    EditingDialogs() {
+        AccountRecord alpha = main_record(1, "Alpha", "Zeta");
+        alpha.available_hours = 40;
+        EXPECT_TRUE(db().add_account(alpha));
+        add_main(2, "Beta", "Zeta");
+        add_main(3, "Gamma", "alpha");
+        add_main(6, "Old", "Zeta");
+        db().account_set_closed(6);
+        add_record(1, {2026, 2, 10}, 10.0);
+        add_record(1, {2026, 3, 1}, 2.3);
+    }
+    void install_hooks(CaptureTab&) override {}
+
+    void add_record(int account_id, const QDate& day, double hours) {
+        EXPECT_TRUE(db().add_passed_times(
+            {db().get_new_passedid(), account_id, day.year(), day.month(), day.day(), hours, 0, " - "}));
+    }
+    QString stored_group(int account_id) { return db().get_account_details(account_id).group; }
+    template <typename T>
+    T* only_dialog() {
+        QList<T*> found = dialogs<T>();
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+    void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// ---- renaming a group ----------------------------------------------------------------------------------
+
+TEST_F(EditingDialogs, RenamingAGroupWritesEveryAccountAndMovesTheCaptureRows) {
+    open();
+    struct Case {
+        QString from;
+        QString typed;
+        bool accepted;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"Zeta", "Zeta", true, "Zeta"},   {"Zeta", "a,b", false, "Zeta"},
+        {"Zeta", "x#y", false, "Zeta"},   {"Zeta", "x=y", false, "Zeta"},
+        {"Zeta", "x;y/z", true, "x;y/z"}, {"x;y/z", "  padded ", true, "  padded "},
+        {"  padded ", "", true, " - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        tab->hooks.edit_group_name(c.from);
+        EditGroupName* dialog = only_dialog<EditGroupName>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(gui_manager->get_root_window_disabled());
+        EXPECT_EQ(dialog->get_group_cbox()->currentText(), c.from);
+        dialog->get_group_cbox()->setCurrentText(c.typed);
+        dialog->save_group_name();
+        EXPECT_EQ(stored_group(1), c.stored);
+        EXPECT_EQ(stored_group(2), c.stored);
+        // Closed accounts move with the open ones.
+        EXPECT_EQ(stored_group(6), c.stored);
+        if (c.accepted) {
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_FALSE(gui_manager->get_root_window_disabled());
+            EXPECT_NE(group(c.stored), nullptr);
+            EXPECT_EQ(clock(1)->get_group(), c.stored);
+            EXPECT_TRUE(work_window_groups().contains(c.stored));
+            if (c.from != c.stored) {
+                EXPECT_EQ(group(c.from), nullptr);
+            }
+        } else {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->get_error_text(), "not_allowed_characters");
+            dialog->return_window();
+        }
+        flush();
+    }
+}
+
+TEST_F(EditingDialogs, RenamingToAnotherGroupsNameMergesThem) {
+    open();
+    tab->hooks.edit_group_name("Zeta");
+    EditGroupName* dialog = only_dialog<EditGroupName>();
+    ASSERT_NE(dialog, nullptr);
+    // The list: the open accounts' groups sorted, an empty entry, then the groups of closed accounts only.
+    QStringList entries;
+    for (int i = 0; i < dialog->get_group_cbox()->count(); ++i) {
+        entries.append(dialog->get_group_cbox()->itemText(i));
+    }
+    EXPECT_TRUE(entries.contains("alpha"));
+    EXPECT_TRUE(entries.contains("Zeta"));
+    dialog->get_group_cbox()->setCurrentText("alpha");
+    dialog->save_group_name();
+    for (int id : {1, 2, 3, 6}) {
+        EXPECT_EQ(stored_group(id), "alpha") << id;
+    }
+    EXPECT_EQ(group("Zeta"), nullptr);
+    EXPECT_EQ(group("alpha")->get_main_account_frame_list().size(), 3);
+}
+
+// ---- moving records ---------------------------------------------------------------------------------------
+
+TEST_F(EditingDialogs, MovingRecordsTakesAnyCalendarDateAndNothingElse) {
+    open();
+    QList<RecordView> records;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        if (row.date_record == QDate(2026, 3, 1)) {
+            RecordView view;
+            view.passed_id = row.passedid;
+            view.date_record = row.date_record;
+            records.append(view);
+        }
+    }
+    add_record(1, {2026, 3, 1}, 1.0);
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        if (row.date_record == QDate(2026, 3, 1) && row.hours == 1.0) {
+            RecordView view;
+            view.passed_id = row.passedid;
+            view.date_record = row.date_record;
+            records.append(view);
+        }
+    }
+    ASSERT_EQ(records.size(), 2);
+    int reloads = 0;
+    auto* dialog = new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records, [&] { ++reloads; });
+    MyCombobox* dates = dialog->get_date_cbox();
+    // The records' own date, then today back to the first of the previous month (today is 2 March 2026).
+    ASSERT_EQ(dates->count(), 1 + 2 + 28);
+    EXPECT_EQ(dates->itemText(0), "01.03.2026");
+    EXPECT_EQ(dates->itemText(1), "02.03.2026");
+    EXPECT_EQ(dates->itemText(3), "28.02.2026");
+    EXPECT_EQ(dates->itemText(30), "01.02.2026");
+    EXPECT_EQ(dates->currentText(), "01.03.2026");
+
+    for (const char* refused : {"abc", "31.02.2026", "1.3.26", "01.13.2026", "01.03.2026 x"}) {
+        dates->setCurrentText(refused);
+        dialog->save_new_date();
+        EXPECT_TRUE(dialog->isVisible()) << refused;
+        EXPECT_EQ(reloads, 0) << refused;
+    }
+    // A day typed by hand, in the future and with single digits, is taken.
+    dates->setCurrentText("5.1.2027");
+    dialog->save_new_date();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    int moved = 0;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        if (row.date_record == QDate(2027, 1, 5)) {
+            ++moved;
+        }
+        EXPECT_NE(row.date_record, QDate(2026, 3, 1));
+    }
+    EXPECT_EQ(moved, 2);
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
+// ---- hours budget ----------------------------------------------------------------------------------------
+
+TEST_F(EditingDialogs, BudgetFollowsTheRemainingHoursTyped) {
+    open();
+    tab->hooks.edit_remaining_time(*clock(1));
+    EditRemainingTime* dialog = only_dialog<EditRemainingTime>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_DOUBLE_EQ(dialog->get_hours_used(), 12.3);
+    EXPECT_EQ(dialog->get_value_texts(),
+              QStringList({"  Alpha", "  40.0", "  12.3 hours_abbreviation", "+27.7 hours_abbreviation"}));
+    struct Case {
+        QString typed;
+        QString result;
+        QString error;
+    };
+    const Case cases[] = {
+        {"10", "  22.3 hours_abbreviation", "  "},
+        {"", "  12.3 hours_abbreviation", "  "},
+        {"  -5 ", "  7.3 hours_abbreviation", "  "},
+        {"-12.3", "  0 hours_abbreviation", "  "},
+        {"-20", "  ", "invalid_remaining_time"},
+        {"abc", "  ", "nbr_for_hour_fields"},
+        // A comma is no decimal mark in English: refused rather than read as 15.
+        {"1,5", "  ", "nbr_for_hour_fields"},
+    };
+    for (const Case& c : cases) {
+        dialog->get_entry()->setText(c.typed);
+        dialog->preview();
+        EXPECT_EQ(dialog->get_result_text(), c.result) << c.typed.toStdString();
+        EXPECT_EQ(dialog->get_error_text(), c.error) << c.typed.toStdString();
+    }
+    // Refused input writes nothing and keeps the dialog.
+    dialog->save_new_available_hours();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_DOUBLE_EQ(db().get_account_details(1).available_hours, 40);
+
+    dialog->get_entry()->setText("10");
+    dialog->save_new_available_hours();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NEAR(db().get_account_details(1).available_hours, 22.3, 1e-9);
+    EXPECT_NEAR(clock(1)->get_available_hours(), 22.3, 1e-9);
+    flush();
+
+    // A new budget of exactly zero removes the budget.
+    tab->hooks.edit_remaining_time(*clock(1));
+    dialog = only_dialog<EditRemainingTime>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->get_entry()->setText("-12.3");
+    dialog->save_new_available_hours();
+    EXPECT_DOUBLE_EQ(db().get_account_details(1).available_hours, 0);
+    EXPECT_DOUBLE_EQ(clock(1)->get_available_hours(), 0);
+}
+
+TEST_F(EditingDialogs, BudgetIsReadInTheGermanNumberForm) {
+    open();
+    switch_language("german");
+    tab->hooks.edit_remaining_time(*clock(1));
+    EditRemainingTime* dialog = only_dialog<EditRemainingTime>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_value_texts()[2], "  12,3 de:hours_abbreviation");
+    dialog->get_entry()->setText("1,5");
+    dialog->preview();
+    EXPECT_EQ(dialog->get_result_text(), "  13,8 de:hours_abbreviation");
+    // A point is a group mark in German: "1.5" is refused instead of being read as 15.
+    dialog->get_entry()->setText("1.5");
+    dialog->preview();
+    EXPECT_EQ(dialog->get_error_text(), "de:nbr_for_hour_fields");
+}
+
+TEST_F(EditingDialogs, WithoutABudgetNoHoursAreLeft) {
+    open();
+    auto* beta = dynamic_cast<MainAccountClock*>(clock(2));
+    ASSERT_NE(beta, nullptr);
+    auto* dialog = new EditRemainingTime(*app, *gui_manager, tab->dialog_opener(), *beta, {});
+    EXPECT_EQ(dialog->get_value_texts()[1], "  0.0");
+    EXPECT_EQ(dialog->get_value_texts()[3], " 0 hours_abbreviation");
+    dialog->return_window();
+}
+
+// ---- deleting all data --------------------------------------------------------------------------------
+
+class DeletingAllData : public EditingDialogs {
+protected:
+    DeletingAllData() {
+        platform.start_up = path("autostart");
+        for (const char* name :
+             {"login.json", "database/Tidrello_Database_User_backup.db",
+              "database/Tidrello_Database_User_backup_2.db",
+              "database/previous version/Tidrello_Database_User.db", "database/previous version/login.json",
+              "autostart/Tidrello_Link.desktop", "database/notes.txt", "database/previous version/other.txt",
+              "desktop/Tidrello.desktop", "second backup/login.json"}) {
+            touch(path(name));
+        }
+    }
+    QStringList files() {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            found.append(QDir(dir.path()).relativeFilePath(it.next()));
+        }
+        found.sort();
+        return found;
+    }
+};
+
+TEST_F(DeletingAllData, RemovesExactlyTheUsersFilesAndEndsTheProgram) {
+    open();
+    // The day's times are not saved: the program still ends without the exit question.
+    ASSERT_FALSE(dm->get_times_saved());
+    ASSERT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    QStringList before = files();
+    gui_manager->main_window->open_delete_database(gui_manager->root.data());
+    DeleteDatabase* dialog = only_dialog<DeleteDatabase>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->delete_database();
+
+    QStringList removed;
+    QStringList after = files();
+    for (const QString& file : before) {
+        if (!after.contains(file)) {
+            removed.append(file);
+        }
+    }
+    EXPECT_EQ(removed,
+              QStringList({"autostart/Tidrello_Link.desktop", "database/Tidrello_Database_User.db",
+                           "database/Tidrello_Database_User_backup.db",
+                           "database/Tidrello_Database_User_backup_2.db",
+                           "database/previous version/Tidrello_Database_User.db",
+                           "database/previous version/login.json", "json/settings.json", "login.json"}));
+    EXPECT_EQ(main_loop_ends, 1);
+    EXPECT_TRUE(dialogs<ExitSavingWindow>().isEmpty());
+    EXPECT_TRUE(message_box.boxes.isEmpty());
+    EXPECT_TRUE(dialog->get_failed_files().isEmpty());
+}
+
+TEST_F(DeletingAllData, ADatabaseThatStaysKeepsItsLoginAndIsReported) {
+    open();
+    // A file that cannot be removed: a folder in the database file's place.
+    QFile::remove(path("database/Tidrello_Database_User.db"));
+    touch(path("database/Tidrello_Database_User.db/inside"));
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+    EXPECT_EQ(dialog->get_failed_files(), QStringList({path("database/Tidrello_Database_User.db")}));
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User_backup.db")));
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_TRUE(message_box.boxes[0].text.startsWith("delete_data_failed"));
+    EXPECT_TRUE(message_box.boxes[0].text.contains(path("database/Tidrello_Database_User.db")));
+    EXPECT_EQ(main_loop_ends, 1);
+}
+
+TEST_F(DeletingAllData, ShortcutInTheRememberedFolderGoesWhenTheSystemHasNone) {
+    platform.start_up.clear();
+    touch(path("remembered/Tidrello_Link.desktop"));
+    app->change_settings("startup_folder", path("remembered"));
+    open();
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    EXPECT_EQ(dialog->get_start_up_link(), path("remembered"));
+    dialog->delete_database();
+    EXPECT_FALSE(QFileInfo::exists(path("remembered/Tidrello_Link.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(path("autostart/Tidrello_Link.desktop")));
+    EXPECT_EQ(app->get_setting("startup_folder"), "");
+}

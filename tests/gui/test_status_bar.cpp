@@ -1,0 +1,461 @@
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "core/app.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/main_window_reminder.h"
+#include "gui/window_main/main_window_status.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+constexpr qint64 kSecond = 1000;
+constexpr qint64 kMinute = 60 * kSecond;
+constexpr qint64 kHour = 60 * kMinute;
+
+QStringList action_texts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts.append(action->text());
+    }
+    return texts;
+}
+
+}  // namespace
+
+// A recording day through the real main window: the status bar, the reminder area and the capture tab
+// wired together.
+class StatusBar : public CaptureFixture {
+protected:
+    StatusBar() {
+        add_main(1, "Alpha", "Zeta");
+        add_main(2, "Beta", "Zeta", 0);
+        add_main(3, "Gamma", "Zeta");
+        add_sub(4, 3, "Gamma sub");
+        app->change_settings("auto_minimize_mode", "off");
+        app->change_settings("sleep_mode", "off");
+    }
+    // The main window's own wiring stays in place.
+    void install_hooks(CaptureTab&) override {}
+
+    MainWindowStatus& status() { return *gui_manager->main_window->status_frame; }
+    QString band() { return status().main_frame->background_color().name(); }
+    QString light(const QString& key) { return test_color("light", key); }
+    SubAccountClock* gamma_sub() {
+        for (MainAccountClock* main : dm->get_main_account_clock_list()) {
+            for (SubAccountClock* sub : main->get_sub_clock_list()) {
+                if (sub->get_id() == 4) {
+                    return sub;
+                }
+            }
+        }
+        return nullptr;
+    }
+    QString row_value(const InfoRows& rows, const QString& label) {
+        for (const auto& [key, value] : rows) {
+            if (key == label) {
+                return value;
+            }
+        }
+        return "<none>";
+    }
+    template <typename T>
+    T* only_dialog() {
+        QList<T*> found = dialogs<T>();
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+};
+
+TEST_F(StatusBar, ShowsTheTimesTheBandAndTheRateOverARunningDay) {
+    open();
+    // The first tick ran while the main window was built, before the recording started.
+    EXPECT_EQ(status().lbl_status_text->text(), "locked");
+    scheduler.advance(kSecond);
+    EXPECT_EQ(status().lbl_status_text->text(), "without_allocation");
+    EXPECT_EQ(band(), light("recording_color_green"));
+    EXPECT_EQ(status().lbl_work_time_text->text(), "working_time: ");
+    EXPECT_EQ(status().lbl_rate_text->text(), "rate: ");
+
+    // 10 minutes without allocation (never bookable), 60 on Alpha, 10 on Beta (not bookable).
+    scheduler.advance(10 * kMinute - kSecond);
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(60 * kMinute);
+    EXPECT_EQ(status().lbl_status_text->text(), "Alpha");
+    EXPECT_EQ(status().lbl_work_time->text(), "01:10:00");
+    click(row(2)->lbl_activate_clock);
+    scheduler.advance(10 * kMinute);
+    EXPECT_EQ(status().lbl_work_time->text(), "01:20:00");
+    EXPECT_EQ(status().lbl_rate->text(), "75 %");
+
+    // The rate is worked out on every fourth tick only; the times on every tick.
+    status().lbl_rate->setText("");
+    status().refresh_rate_counter = 0;
+    for (int tick = 1; tick <= 3; ++tick) {
+        scheduler.advance(kSecond);
+        EXPECT_EQ(status().lbl_rate->text(), "") << tick;
+    }
+    scheduler.advance(kSecond);
+    EXPECT_EQ(status().lbl_rate->text(), "75 %");
+    EXPECT_EQ(status().lbl_work_time->text(), "01:20:04");
+
+    // A sub-account shows with its main account.
+    tab->body->activate_clock_by_clock_instance(gamma_sub());
+    scheduler.advance(kSecond);
+    EXPECT_EQ(status().lbl_status_text->text(),
+              QString("Gamma   ") + QString::fromUtf8("⮞") + "   Gamma sub");
+
+    // A break: orange, its own time running, the work time standing.
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(5 * kMinute);
+    EXPECT_EQ(status().lbl_status_text->text(), "break");
+    EXPECT_EQ(band(), light("pause_color_orange"));
+    EXPECT_EQ(status().lbl_break_time->text(), "00:05:00");
+    EXPECT_EQ(status().lbl_work_time->text(), "01:20:05");
+    EXPECT_EQ(status().lbl_study_mode->text_color().name(), light("selected_color_grey"));
+
+    // The day closed.
+    click(tab->head->btn_end_of_work);
+    close_dialogs();
+    scheduler.advance(kSecond);
+    EXPECT_EQ(status().lbl_status_text->text(), "recording_closed");
+    EXPECT_EQ(band(), light("titlebar_color"));
+
+    // Without the rate details the rate and its caption are empty.
+    app->change_settings("booking_rate_details", "off");
+    scheduler.advance(kSecond);
+    EXPECT_EQ(status().lbl_rate->text(), "");
+    EXPECT_EQ(status().lbl_rate_text->text(), "");
+}
+
+TEST_F(StatusBar, RateIsHundredWithOnlyBookableTimeAndZeroWithoutWorkTime) {
+    open();
+    // Only the default account holds time, and it is not bookable, but the work time stands at zero.
+    BookingRate at_start = booking_rate(*dm);
+    EXPECT_FALSE(at_start.any_not_bookable);
+    EXPECT_EQ(at_start.percent, 100);
+
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    EXPECT_EQ(booking_rate(*dm).percent, 100);
+    click(row(2)->lbl_activate_clock);
+    scheduler.advance(10 * kMinute);
+    EXPECT_EQ(booking_rate(*dm).percent, 75);
+}
+
+TEST_F(StatusBar, BackupMarkFollowsTheCaptureTabsNotices) {
+    open();
+    // The crash backup at the start of the recording.
+    EXPECT_TRUE(status().is_backup_mark_on());
+    EXPECT_EQ(status().lbl_backup->text_color().name(), light("font_color"));
+    scheduler.advance(3 * kSecond);
+    EXPECT_FALSE(status().is_backup_mark_on());
+    EXPECT_EQ(status().lbl_backup->text_color().name(), light("selected_color_grey"));
+    scheduler.advance(3 * kMinute - 3 * kSecond);
+    EXPECT_TRUE(status().is_backup_mark_on());
+}
+
+TEST_F(StatusBar, WorkTimeInformationListsTheDayAndTheNotes) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(10 * kMinute);
+    click(row(2)->lbl_activate_clock);
+    scheduler.advance(10 * kMinute);
+    gui_manager->main_window->reminder_frame->add_reminder_frame("booking_reminder");
+
+    InfoRows rows = status().work_time_rows();
+    QStringList labels;
+    for (const auto& row : rows) {
+        labels.append(row.first);
+    }
+    EXPECT_EQ(labels, QStringList({"session_data", "recording_start", "break 1", "data", "recorded_times",
+                                   "Alpha", "Beta", "analysis", "recording_period", "working_time",
+                                   "bookable_time", "rate", "notifications", "1"}));
+    EXPECT_EQ(row_value(rows, "recording_start"), "08:00 o_clock");
+    EXPECT_EQ(row_value(rows, "break 1"), "08:30 o_clock\n -> 00:10:00\n08:40 o_clock");
+    EXPECT_EQ(row_value(rows, "recording_period"), "00:40:00");
+    EXPECT_EQ(row_value(rows, "working_time"), "00:40:00");
+    EXPECT_EQ(row_value(rows, "bookable_time"), "00:30:00");
+    EXPECT_EQ(row_value(rows, "rate"), "75 %   ");
+    EXPECT_EQ(row_value(rows, "1"), "booking_reminder  ");
+
+    click(status().lbl_info);
+    EXPECT_NE(only_dialog<InfoDictWindow>(), nullptr);
+    close_dialogs();
+}
+
+TEST_F(StatusBar, MenuOffersABreakOrItsEndOnlyWhileRecording) {
+    open();
+    MainWindowStatusOptionMenu& menu = *status().option_menu;
+    click(row(1)->lbl_activate_clock);
+    menu.build_options();
+    ASSERT_EQ(action_texts(menu.menu()), QStringList({"break"}));
+    menu.menu()->actions().first()->trigger();
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+
+    menu.build_options();
+    ASSERT_EQ(action_texts(menu.menu()), QStringList({"end_break"}));
+    menu.menu()->actions().first()->trigger();
+    EXPECT_FALSE(dm->get_pause_clock()->get_runninig());
+    EXPECT_TRUE(clock(1)->get_runninig());
+
+    // A right click on the bar opens it at the pointer.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            status().lbl_work_time->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(status().lbl_work_time, &event);
+    EXPECT_TRUE(menu.menu()->isVisible());
+    menu.menu()->hide();
+
+    app->set_action_state_study();
+    menu.build_options();
+    EXPECT_TRUE(menu.menu()->isEmpty());
+    app->set_action_state_end_of_work();
+    menu.build_options();
+    EXPECT_TRUE(menu.menu()->isEmpty());
+}
+
+TEST_F(StatusBar, CaptionsTipAndMenuFollowALanguageChange) {
+    open();
+    switch_language("german");
+    EXPECT_EQ(status().lbl_work_time_text->text(), "de:working_time: ");
+    EXPECT_EQ(status().lbl_break_time_text->text(), "de:break_time: ");
+    EXPECT_EQ(status().lbl_rate_text->text(), "de:rate: ");
+    EXPECT_EQ(status().backup_ttp->text, "de:data_are_stored_temporarily");
+    EXPECT_EQ(status().lbl_status_text->text(), "de:without_allocation");
+    status().option_menu->build_options();
+    EXPECT_EQ(action_texts(status().option_menu->menu()), QStringList({"de:break"}));
+}
+
+// ---- automatic minimising -------------------------------------------------------------------------------
+
+class AutoMinimise : public StatusBar {
+protected:
+    AutoMinimise() { app->change_settings("auto_minimize_mode", "on"); }
+    bool minimised() { return !gui_manager->status_main_window; }
+    void restore() {
+        gui_manager->deiconify_main_window();
+        gui_manager->unminimize();
+        ASSERT_FALSE(minimised());
+    }
+};
+
+TEST_F(AutoMinimise, FiresAfterTheSetMinutesWithoutInteractionAndNotBefore) {
+    open();
+    // The recording's start is the last interaction.
+    scheduler.advance(2 * kMinute - kSecond);
+    EXPECT_FALSE(minimised());
+    scheduler.advance(kSecond);
+    EXPECT_TRUE(minimised());
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
+    restore();
+
+    // The setting is read on every tick; the restore stamped an interaction.
+    app->change_settings("minimize_mode_without_interaction_minutes", "5");
+    scheduler.advance(5 * kMinute - kSecond);
+    EXPECT_FALSE(minimised());
+    scheduler.advance(kSecond);
+    EXPECT_TRUE(minimised());
+    restore();
+
+    // A break in the state "normal" does not stop it.
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(5 * kMinute);
+    EXPECT_TRUE(minimised());
+}
+
+TEST_F(AutoMinimise, WaitsWhileADialogTheSleepDialogOrAnotherStateHoldsTheWindow) {
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> hold;
+        std::function<void()> release;
+    };
+    const Case cases[] = {
+        {"dialog", [&] { gui_manager->disable_main_window(); }, [&] { gui_manager->enable_main_window(); }},
+        {"sleeping", [&] { gui_manager->set_sleeping(true); }, [&] { gui_manager->set_sleeping(false); }},
+        {"study", [&] { app->set_action_state_study(); }, [&] { app->set_action_state_normal(); }},
+        {"end of work", [&] { app->set_action_state_end_of_work(); },
+         [&] { app->set_action_state_normal(); }},
+        {"setting off", [&] { app->change_settings("auto_minimize_mode", "off"); },
+         [&] { app->change_settings("auto_minimize_mode", "on"); }},
+    };
+    for (const Case& c : cases) {
+        gui_manager->stamp_interaction();
+        c.hold();
+        scheduler.advance(10 * kMinute);
+        EXPECT_FALSE(minimised()) << c.name;
+        c.release();
+        // Closing a dialog stamps an interaction: the idle time counts from there.
+        if (std::string(c.name) == "dialog") {
+            scheduler.advance(2 * kMinute - kSecond);
+            EXPECT_FALSE(minimised());
+        }
+        scheduler.advance(2 * kMinute);
+        EXPECT_TRUE(minimised()) << c.name;
+        restore();
+    }
+}
+
+TEST_F(AutoMinimise, NeverBeforeTheRecordingStarts) {
+    // The main window waits for the crash backup to be decided: the state stays "disabled".
+    add_backup_row(1, 1.5);
+    open();
+    ASSERT_EQ(app->get_action_state(), "disabled");
+    scheduler.advance(30 * kMinute);
+    EXPECT_FALSE(minimised());
+    EXPECT_EQ(status().lbl_status_text->text(), "locked");
+    // Nor is there anything to tell about the day yet.
+    click(status().lbl_info);
+    EXPECT_TRUE(dialogs<InfoDictWindow>().isEmpty());
+}
+
+// ---- sleep mode -----------------------------------------------------------------------------------------
+
+class SleepMode : public StatusBar {
+protected:
+    SleepMode() { app->change_settings("sleep_mode", "on"); }
+    SleepModeinfo* sleep_dialog() { return only_dialog<SleepModeinfo>(); }
+};
+
+TEST_F(SleepMode, EntersAfterBothPeriodsAndTheRestoreGivesBackExactlyTheSleepSpan) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    // Working until 6 hours in, then away.
+    scheduler.advance(6 * kHour);
+    gui_manager->stamp_interaction();
+    scheduler.advance(2 * kHour - kSecond);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    EXPECT_EQ(sleep_dialog(), nullptr);
+    scheduler.advance(kSecond);
+
+    ASSERT_TRUE(gui_manager->get_sleeping());
+    SleepModeinfo* dialog = sleep_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+    EXPECT_FALSE(clock(1)->get_runninig());
+    EXPECT_EQ(status().lbl_status_text->text(), "break");
+    EXPECT_TRUE(gui_manager->get_root_window_disabled());
+    EXPECT_EQ(dialog->get_last_active_clock(), clock(1));
+    EXPECT_EQ(Clock::str_timedelta(dialog->get_restore_time_diff()), "02:00:00");
+    EXPECT_EQ(total(1), "08:00:00");
+
+    // The user comes back half an hour later and takes the unattended time back.
+    scheduler.advance(30 * kMinute);
+    dialog->restore_recording();
+    EXPECT_EQ(total(1), "06:00:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "06:00:00");
+    EXPECT_TRUE(clock(1)->get_runninig());
+    EXPECT_FALSE(dm->get_pause_clock()->get_runninig());
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    const CorrectionEvent& event = clock(1)->get_recording_correction_dict_list().last();
+    EXPECT_EQ(event.kind, "restored");
+    EXPECT_EQ(event.abs_time, "06:00:00");
+    ASSERT_EQ(dm->get_last_tracked_interaction_list_list().size(), 1);
+    EXPECT_EQ(dm->get_last_tracked_interaction_list_list().first().second.toString("HH:mm"), "14:00");
+    EXPECT_EQ(dm->get_last_tracked_interaction_list_list().first().first.toString("HH:mm"), "16:30");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sleep_dialog(), nullptr);
+}
+
+TEST_F(SleepMode, RecordingPeriodCountsFromTheStartWithoutBreaks) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(1 * kHour);
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(1 * kHour);
+    // Back to work at 2 hours and away from then on: 8 hours of recording at 9 hours.
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(7 * kHour - kSecond);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    scheduler.advance(kSecond);
+    EXPECT_TRUE(gui_manager->get_sleeping());
+    ASSERT_NE(sleep_dialog(), nullptr);
+    EXPECT_EQ(Clock::str_timedelta(sleep_dialog()->get_restore_time_diff()), "07:00:00");
+    // The ok button leaves the break running.
+    sleep_dialog()->close_window();
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+    EXPECT_TRUE(dm->get_last_tracked_interaction_list_list().isEmpty());
+}
+
+TEST_F(SleepMode, NotDuringABreakNorWhileADialogIsOpen) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(7 * kHour);
+    gui_manager->stamp_interaction();
+    scheduler.advance(1 * kHour);
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(3 * kHour);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+
+    // Back at 11 hours: 8 hours of recording.
+    click(row(1)->lbl_activate_clock);
+    gui_manager->disable_main_window();
+    scheduler.advance(3 * kHour);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    // Closing the dialog stamps an interaction.
+    gui_manager->enable_main_window();
+    scheduler.advance(2 * kHour - kSecond);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    scheduler.advance(kSecond);
+    EXPECT_TRUE(gui_manager->get_sleeping());
+}
+
+TEST_F(SleepMode, ADayAwayCountsInFullAndTheMinimisedWindowComesBack) {
+    app->change_settings("auto_minimize_mode", "on");
+    app->change_settings("sleep_mode_recording_period_hours", "25.0");
+    app->change_settings("sleep_mode_without_interaction_hours", "24.5");
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(3 * kMinute);
+    ASSERT_FALSE(gui_manager->status_main_window);
+    scheduler.advance(25 * kHour - 3 * kMinute - kSecond);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    scheduler.advance(kSecond);
+    EXPECT_TRUE(gui_manager->get_sleeping());
+    EXPECT_TRUE(gui_manager->status_main_window);
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    ASSERT_NE(sleep_dialog(), nullptr);
+    // Minimising two minutes in stamped the last interaction.
+    EXPECT_EQ(Clock::str_timedelta(sleep_dialog()->get_restore_time_diff()), "24:58:00");
+    sleep_dialog()->restore_recording();
+    EXPECT_EQ(total(1), "00:02:00");
+    EXPECT_TRUE(clock(1)->get_runninig());
+}
+
+TEST_F(SleepMode, ARefusedRestoreTakesNothingBackAndLeavesTheBreakRunning) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    click(tab->head->lbl_activate_pause);
+    gui_manager->set_sleeping(true);
+    // More than the account's time of the day.
+    auto* dialog = new SleepModeinfo(*app, *gui_manager, gui_manager->root.data(), {}, 550, 300, clock(1),
+                                     std::chrono::hours(1), time.now_local(), "restore");
+    qsizetype events = clock(1)->get_recording_correction_dict_list().size();
+    dialog->restore_recording();
+    EXPECT_EQ(total(1), "00:30:00");
+    EXPECT_EQ(clock(1)->get_recording_correction_dict_list().size(), events);
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+    EXPECT_TRUE(dm->get_last_tracked_interaction_list_list().isEmpty());
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
+TEST_F(SleepMode, RestoringASubAccountStartsItAgain) {
+    app->change_settings("sleep_mode_recording_period_hours", "0.5");
+    app->change_settings("sleep_mode_without_interaction_hours", "0.25");
+    open();
+    scheduler.advance(10 * kMinute);
+    ASSERT_TRUE(tab->body->activate_clock_by_clock_instance(gamma_sub()));
+    scheduler.advance(30 * kMinute);
+    ASSERT_TRUE(gui_manager->get_sleeping());
+    ASSERT_NE(sleep_dialog(), nullptr);
+    EXPECT_EQ(sleep_dialog()->get_last_active_clock(), gamma_sub());
+    sleep_dialog()->restore_recording();
+    EXPECT_TRUE(gamma_sub()->get_runninig());
+    EXPECT_EQ(Clock::str_timedelta(gamma_sub()->get_total_time()), "00:00:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "00:10:00");
+}
