@@ -148,10 +148,10 @@ class DataManager {
                                            int external_booking, int account_kind, int main_id,
                                            const QString& group, int bookable, const QDate& date_expiration,
                                            double available_hours, const QString& status = "open") {
-        return record_views_->create_time_account_dict(name, description_text, project_label, order_label,
-                                                       process_label, response_code, response_texts_main,
-                                                       response_texts, external_booking, account_kind, main_id,
-                                                       group, bookable, date_expiration, available_hours, status);
+        return record_views_->create_time_account_dict(
+            name, description_text, project_label, order_label, process_label, response_code,
+            response_texts_main, response_texts, external_booking, account_kind, main_id, group, bookable,
+            date_expiration, available_hours, status);
     }
     void add_time_account_dict_to_user_db(const AccountRecord& account) {
         record_views_->add_time_account_dict_to_user_db(account);

@@ -48,7 +48,8 @@ MainWindowPage* CaseFrameManagerMW::show_page(const QString& kind, std::unique_p
     return page_.get();
 }
 
-CreateEditAccount* CaseFrameManagerMW::add_new_account(const QString& modus, MainAccountClock* main_account_clock,
+CreateEditAccount* CaseFrameManagerMW::add_new_account(const QString& modus,
+                                                       MainAccountClock* main_account_clock,
                                                        const std::optional<AccountRecord>& main_account_dict,
                                                        const std::optional<AccountRecord>& sub_account_dict) {
     auto page = std::make_unique<CreateEditAccount>(*this, gui, main_app, modus, main_account_clock,

@@ -229,8 +229,8 @@ void TabManager::connect_account_pages() {
             if (main_clock == nullptr) {
                 case_frame_manager.add_new_account(modus);
             } else {
-                case_frame_manager.add_new_account(modus, main_clock,
-                                                   data_manager.get_account_dict_by_account_id(main_clock->get_id()));
+                case_frame_manager.add_new_account(
+                    modus, main_clock, data_manager.get_account_dict_by_account_id(main_clock->get_id()));
             }
         } catch (const std::exception&) {
         }
