@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +25,31 @@ protected:
     }
 
     SqlUserDataManager& db() { return dm->get_user_db(); }
+
+    // The program's own style, language and image files in place of the test tables, for pictures. The
+    // data facade reads its tables when it is built, so the application object is built anew on them;
+    // the database stays aside meanwhile, as a start with a database asks for a sign-in.
+    void use_real_tables(const QString& style) {
+        install_data_files(dir.path());
+        QDir(dir.path()).mkpath("images");
+        for (const QString& name : QDir(QString(TIDRELLO_SOURCE_DIR) + "/images").entryList(QDir::Files)) {
+            QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/images/" + name, dir.filePath("images/" + name));
+        }
+        app->change_settings("style_name", style);
+        app->change_settings("language_name", "english");
+        QDir(dir.path()).rename("database", "database_aside");
+        pending_gui = std::make_unique<FakeGui>();
+        gui = pending_gui.get();
+        gui->on_login = [](const QString&) {};
+        make_app();
+        // The earlier application object is gone, and its single-instance lock with it.
+        platform.locked_folders.clear();
+        app->start_process();
+        QDir(dir.filePath("database")).removeRecursively();
+        QDir(dir.path()).rename("database_aside", "database");
+        dm = app->get_data_manager();
+        EXPECT_TRUE(db().start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    }
 
     AccountRecord add_main(int id, const QString& name, const QString& group = " - ", int bookable = 1) {
         AccountRecord record = main_record(id, name, group, bookable);

@@ -10,16 +10,6 @@ namespace {
 
 class CaptureShots : public CaptureFixture {
 protected:
-    void use_real_tables(const QString& style) {
-        install_data_files(dir.path());
-        QDir(dir.path()).mkpath("images");
-        for (const QString& name : QDir(QString(TIDRELLO_SOURCE_DIR) + "/images").entryList(QDir::Files)) {
-            QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/images/" + name, dir.filePath("images/" + name));
-        }
-        app->change_settings("style_name", style);
-        dm->load_style_dict(style);
-        dm->load_language_dict("english");
-    }
     void shoot(const QString& folder, const QString& name) {
         gui_manager->root->resize(1250, 700);
         QCoreApplication::sendPostedEvents();

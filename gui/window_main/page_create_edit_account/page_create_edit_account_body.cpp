@@ -26,6 +26,14 @@ MyLabel* char_space(QWidget* parent, DataManager& data_manager, int chars, const
     return label;
 }
 
+// A state text at least so many characters wide: a longer text of a language still shows whole.
+MyLabel* state_text(QWidget* parent, DataManager& data_manager, int chars) {
+    auto* label = new MyLabel(parent, data_manager);
+    label->setMinimumWidth(char_width_pixels(label, chars));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
 }  // namespace
 
 CreateEditAccountBody::CreateEditAccountBody(QWidget* container, App& app, Gui_Manager& gui_manager,
@@ -255,8 +263,7 @@ void CreateEditAccountBody::create_main_account(QWidget* parent) {
         add_entry(right, text("create_response_texts"), text("response_text_templates"), 22);
 
     Row bookable_row = add_row(right, text("create_account_bookable_text"), text("bookable"), 22);
-    lbl_bookable = char_space(bookable_row.frame, data_manager, 25);
-    lbl_bookable->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_bookable = state_text(bookable_row.frame, data_manager, 25);
     bookable_row.layout->addWidget(lbl_bookable);
     bookable_row.layout->addStretch(1);
     Row toggle_row = add_row(right, QString(), text("switch_to"), 22);
@@ -343,8 +350,7 @@ void CreateEditAccountBody::create_sub_account(QWidget* parent) {
     description_entry = add_entry(left, text("create_account_description_text"), text("description"), 15);
 
     Row state_row = add_row(right, QString(), text("response_texts"), 22);
-    lbl_response_texts_main = char_space(state_row.frame, data_manager, 25);
-    lbl_response_texts_main->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_response_texts_main = state_text(state_row.frame, data_manager, 25);
     state_row.layout->addWidget(lbl_response_texts_main);
     state_row.layout->addStretch(1);
     Row toggle_row = add_row(right, QString(), text("switch_to"), 22);
