@@ -247,50 +247,40 @@ std::optional<QString> CreateEditAccount::check_new_account_input(const QString&
 
 void CreateEditAccount::save(const AccountValues& v) {
     CaptureTab* capture_tab = case_frame_manager.notebook_frame->tab_manager->capture_tab.get();
-    if (modus == "new_main" || modus == "duplicate_main_account") {
+    bool main_mode = account_input::is_main_mode(modus);
+    if (modus == "new_main" || modus == "duplicate_main_account" || modus == "new_sub") {
+        // The row goes to the database before its clock is built, the clock before its capture row.
         AccountRecord record = data_manager.create_time_account_dict(
             v.name, v.description_text, v.project_label, v.order_label, v.process_label, v.response_code,
-            v.response_texts_main, v.response_texts, v.external_booking, 1, v.main_id, v.group, v.bookable,
-            v.date_expiration, v.available_hours);
+            v.response_texts_main, v.response_texts, v.external_booking, main_mode ? 1 : 0, v.main_id,
+            v.group, v.bookable, v.date_expiration, v.available_hours);
         data_manager.add_time_account_dict_to_user_db(record);
-        MainAccountClock* clock = data_manager.create_main_account_clock(record);
-        capture_tab->body->add_main_account_frame(v.group, clock);
-    } else if (modus == "new_sub") {
-        AccountRecord record = data_manager.create_time_account_dict(
-            v.name, v.description_text, v.project_label, v.order_label, v.process_label, v.response_code,
-            v.response_texts_main, v.response_texts, v.external_booking, 0, v.main_id, v.group, v.bookable,
-            v.date_expiration, v.available_hours);
-        data_manager.add_time_account_dict_to_user_db(record);
-        // A closed main account has no clock and no row: its new sub-account waits for the reopening.
-        if (main_account_clock != nullptr) {
+        if (main_mode) {
+            capture_tab->body->add_main_account_frame(v.group,
+                                                      data_manager.create_main_account_clock(record));
+        } else if (main_account_clock != nullptr) {
+            // A main account without a clock is closed and shows no row; its sub-account waits for it.
             SubAccountClock* clock = main_account_clock->add_sub_clock(record);
             capture_tab->body->add_sub_account_frame(v.group, v.main_id, clock);
         }
-    } else if (modus == "edit_main" && main_account_dict) {
-        AccountRecord record = *main_account_dict;
+    } else if ((modus == "edit_main" && main_account_dict) || (modus == "edit_sub" && sub_account_dict)) {
+        // Ids, kind and status stay; a sub-account's row takes only its own fields.
+        AccountRecord record = main_mode ? *main_account_dict : *sub_account_dict;
         record.name = v.name;
         record.description_text = v.description_text;
-        record.project_label = v.project_label;
-        record.order_label = v.order_label;
-        record.process_label = v.process_label;
-        record.response_code = v.response_code;
-        record.response_texts_main = 1;
-        record.response_texts = v.response_texts;
-        record.external_booking = v.external_booking;
-        record.group = v.group;
-        record.bookable = v.bookable;
-        record.date_expiration = v.date_expiration;
-        record.available_hours = v.available_hours;
-        data_manager.update_account(record);
-        update_capture_tab_and_accounts_tab();
-    } else if (modus == "edit_sub" && sub_account_dict) {
-        AccountRecord record = *sub_account_dict;
-        record.name = v.name;
-        record.description_text = v.description_text;
-        record.response_texts_main = v.response_texts_main;
+        record.response_texts_main = main_mode ? 1 : v.response_texts_main;
         record.response_texts = v.response_texts;
         record.date_expiration = v.date_expiration;
         record.available_hours = v.available_hours;
+        if (main_mode) {
+            record.project_label = v.project_label;
+            record.order_label = v.order_label;
+            record.process_label = v.process_label;
+            record.response_code = v.response_code;
+            record.external_booking = v.external_booking;
+            record.group = v.group;
+            record.bookable = v.bookable;
+        }
         data_manager.update_account(record);
         update_capture_tab_and_accounts_tab();
     }
