@@ -491,6 +491,36 @@ TEST_F(AccountPage, ExpirationPickersOfAStoredDate) {
     EXPECT_EQ(account(1).date_expiration, QDate(2027, 2, 28));
 }
 
+TEST_F(AccountPage, DayListsFollowTheMonthAndADayItLacksIsRefused) {
+    open();
+    open_new_main();
+    CreateEditAccountBody& f = form();
+    choose(f.month_cbox, "month_04");
+    EXPECT_EQ(f.day_cbox->count(), 1 + 30);
+    EXPECT_TRUE(f.day_cbox->currentText().isEmpty());
+    // Without a year February offers its 29th; a common year takes it away again.
+    choose(f.month_cbox, "month_02");
+    EXPECT_EQ(items(f.day_cbox).last().toStdString(), "29");
+    choose(f.day_cbox, "29");
+    choose(f.year_cbox, "2027");
+    EXPECT_EQ(f.day_cbox->currentText().toStdString(), "28");
+    choose(f.year_cbox, "2028");
+    EXPECT_EQ(items(f.day_cbox).last().toStdString(), "29");
+
+    // Only a caller other than the form can hand over a day the month lacks.
+    AccountFormValues values = f.form_values();
+    values.account_name = "Delta";
+    values.expiration_year = "2027";
+    values.expiration_month = "month_04";
+    values.expiration_day = "31";
+    AccountTable before = db().get_accounts_df();
+    EXPECT_EQ(page()->user_input(values), QString("error"));
+    EXPECT_EQ(db().get_accounts_df(), before);
+    values.expiration_day = "30";
+    EXPECT_EQ(page()->user_input(values), std::nullopt);
+    EXPECT_EQ(account(1).date_expiration, QDate(2027, 4, 30));
+}
+
 TEST_F(AccountPage, EmptyDatePartMeansNoDateAndEmptyHoursNoBudget) {
     add_full_main(1, "Alpha", "Projects");
     open();

@@ -116,7 +116,13 @@ CreateEditAccount::CreateEditAccount(CaseFrameManagerMW& switcher, Gui_Manager& 
       sub_account_dict(std::move(sub_record)) {
     frame = new MyFrame(&case_frame_manager, data_manager);
     frame->setObjectName("create_edit_account");
-    create_main_frame();
+    try {
+        create_main_frame();
+    } catch (...) {
+        // The form reads the database while it is built; a page that could not be built leaves nothing.
+        delete frame;
+        throw;
+    }
 }
 
 // The widgets go with the page's frame, which the page switcher deletes.
