@@ -277,14 +277,57 @@ TEST_F(AccountPage, ClosedMainAccountIsEditedWithoutARow) {
     EXPECT_EQ(group("Old"), nullptr);
 }
 
+// An accounts tab that counts its loads.
+class CountingAccountsTab : public AccountsTab {
+public:
+    using AccountsTab::AccountsTab;
+    void reload() override { ++reloads; }
+    int reloads = 0;
+};
+
+class CountingTabs : public TabFactory {
+public:
+    std::unique_ptr<AccountsTab> accounts_tab(MyFrame* page, App& app, Gui_Manager& gui,
+                                              CaseFrameManagerMW& switcher) override {
+        auto tab = std::make_unique<CountingAccountsTab>(page, app, gui, switcher);
+        counting = tab.get();
+        return tab;
+    }
+    CountingAccountsTab* counting = nullptr;
+};
+
+TEST_F(AccountPage, AccountsTabReloadsAfterAnEditOnly) {
+    add_main(1, "Alpha", "Projects");
+    add_sub(2, 1, "U1");
+    CountingTabs factory;
+    tabs = &factory;
+    open();
+    ASSERT_NE(factory.counting, nullptr);
+    open_new_main();
+    form().name_entry->setText("Beta");
+    EXPECT_EQ(finish().toStdString(), "");
+    menu_entry(1, "new_sub_account");
+    EXPECT_EQ(finish().toStdString(), "");
+    EXPECT_EQ(factory.counting->reloads, 0);
+    menu_entry(1, "edit_time_account");
+    EXPECT_EQ(finish().toStdString(), "");
+    EXPECT_EQ(factory.counting->reloads, 1);
+    accounts_tab().edit_selected_account(account(2));
+    EXPECT_EQ(finish().toStdString(), "");
+    EXPECT_EQ(factory.counting->reloads, 2);
+}
+
 TEST_F(AccountPage, BackLeavesWithoutStoring) {
     open();
     open_new_main();
     form().name_entry->setText("Never stored");
+    // The form takes the mouse wheel while it is shown, the capture tab again afterwards.
+    EXPECT_EQ(gui_manager->wheel_router().owner(), form().scroll.get_scroll_area());
     AccountTable before = db().get_accounts_df();
     page()->get_head()->btn_back->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(gui_manager->wheel_router().owner(), tab->get_scroll_area());
     EXPECT_EQ(db().get_accounts_df(), before);
     EXPECT_EQ(dm->get_main_account_clock_list().size(), 1);
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"

@@ -41,6 +41,8 @@ protected:
     void switch_language(const QString& language_name);
 
     FixedScreenProbe screen;
+    // The tabs the notebook builds; none: its own.
+    TabFactory* tabs = nullptr;
     std::unique_ptr<Gui_Manager> gui_manager;
     int main_loop_ends = 0;
 };
