@@ -174,7 +174,7 @@ std::optional<account_input::ReferenceData> CreateEditAccount::clipboard_input()
 
 std::optional<QString> CreateEditAccount::user_input(const AccountFormValues& form) {
     using account_input::marker_if_blank;
-    AccountValues values;
+    AccountRecord values;
     if (account_input::is_main_mode(modus)) {
         values.account_kind = 1;
         values.main_id = 0;
@@ -251,7 +251,7 @@ std::optional<QString> CreateEditAccount::check_new_account_input(const QString&
     return data_manager.language_text(*key);
 }
 
-void CreateEditAccount::save(const AccountValues& v) {
+void CreateEditAccount::save(const AccountRecord& v) {
     CaptureTab* capture_tab = case_frame_manager.notebook_frame->tab_manager->capture_tab.get();
     bool main_mode = account_input::is_main_mode(modus);
     if (modus == "new_main" || modus == "duplicate_main_account" || modus == "new_sub") {

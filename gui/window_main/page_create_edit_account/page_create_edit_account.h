@@ -40,25 +40,6 @@ struct AccountFormValues {
     QString available_hours;
 };
 
-// What is stored for an account once its input passed the checks.
-struct AccountValues {
-    QString name;
-    QString description_text;
-    QString project_label;
-    QString order_label;
-    QString process_label;
-    QString response_code;
-    int response_texts_main = 1;
-    QString response_texts;
-    int external_booking = 0;
-    int account_kind = 1;
-    int main_id = 0;
-    QString group;
-    int bookable = 0;
-    QDate date_expiration{2000, 1, 1};
-    double available_hours = 0;
-};
-
 // The blue band across the top of the account page: the back button and the title of the mode.
 class CreateEditAccountHead {
 public:
@@ -106,8 +87,9 @@ public:
     // Normalises, checks and saves; the language text of the first failed check, or no value once the
     // account is stored and the page left.
     std::optional<QString> user_input(const AccountFormValues& values);
-    // Stores by mode, brings the clocks and the capture tab up to date and leaves the page.
-    void save(const AccountValues& values);
+    // Stores the checked values by mode (ids and status are taken from the mode), brings the clocks and
+    // the capture tab up to date and leaves the page.
+    void save(const AccountRecord& values);
     // No value when the input passes, else the language text of the first failed check.
     std::optional<QString> check_new_account_input(const QString& name, const QStringList& comma_free,
                                                    const QStringList& reserved_free, const QString& hours);
