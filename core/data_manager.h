@@ -141,6 +141,21 @@ class DataManager {
 
     // --- accounts, booking and record views ---------------------------------------------------------
     RecordViews& views() { return *record_views_; }
+    AccountRecord create_time_account_dict(const QString& name, const QString& description_text,
+                                           const QString& project_label, const QString& order_label,
+                                           const QString& process_label, const QString& response_code,
+                                           int response_texts_main, const QString& response_texts,
+                                           int external_booking, int account_kind, int main_id,
+                                           const QString& group, int bookable, const QDate& date_expiration,
+                                           double available_hours, const QString& status = "open") {
+        return record_views_->create_time_account_dict(
+            name, description_text, project_label, order_label, process_label, response_code,
+            response_texts_main, response_texts, external_booking, account_kind, main_id, group, bookable,
+            date_expiration, available_hours, status);
+    }
+    void add_time_account_dict_to_user_db(const AccountRecord& account) {
+        record_views_->add_time_account_dict_to_user_db(account);
+    }
     AccountRecord get_account_dict_by_account_id(int account_id) {
         return record_views_->get_account_dict_by_account_id(account_id);
     }

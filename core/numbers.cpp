@@ -7,10 +7,12 @@
 
 namespace numbers {
 
-static QLocale locale_for(const QString& language_name) {
+static QLocale locale_for(const QString& language_name, bool grouped = false) {
     QLocale locale = language_name == "german" ? QLocale(QLocale::German, QLocale::Germany)
                                                : QLocale(QLocale::English, QLocale::UnitedStates);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!grouped) {
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
     return locale;
 }
 
@@ -43,8 +45,8 @@ double round_half_even(double value, int decimals) {
     return rounded;
 }
 
-QString format_for_language(double value, int decimals, const QString& language_name) {
-    return locale_for(language_name).toString(round_half_even(value, decimals), 'g', 6);
+QString format_for_language(double value, int decimals, const QString& language_name, bool grouped) {
+    return locale_for(language_name, grouped).toString(round_half_even(value, decimals), 'g', 6);
 }
 
 std::optional<double> parse_for_language(const QString& text, const QString& language_name) {

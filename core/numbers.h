@@ -14,8 +14,9 @@ double round_half_even(double value, int decimals);
 QString fixed_c(double value, int decimals);
 
 // The number as shown in the interface language ("english" or "german"): rounded to the given
-// decimals, then written in the general form with six significant digits ("1.234,5", "33").
-QString format_for_language(double value, int decimals, const QString& language_name);
+// decimals, then written in the general form with six significant digits ("1234,5", "33"); with
+// `grouped` thousands are grouped ("1.234,5").
+QString format_for_language(double value, int decimals, const QString& language_name, bool grouped = false);
 
 // Parses a number typed in the interface language's form; no value for anything else.
 std::optional<double> parse_for_language(const QString& text, const QString& language_name);

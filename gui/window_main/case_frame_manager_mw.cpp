@@ -3,6 +3,7 @@
 #include <QStackedLayout>
 
 #include "gui/gui_manager.h"
+#include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 
 namespace {
@@ -45,6 +46,17 @@ MainWindowPage* CaseFrameManagerMW::show_page(const QString& kind, std::unique_p
     stack_->addWidget(page_->page_frame());
     stack_->setCurrentWidget(page_->page_frame());
     return page_.get();
+}
+
+CreateEditAccount* CaseFrameManagerMW::add_new_account(const QString& modus,
+                                                       MainAccountClock* main_account_clock,
+                                                       const std::optional<AccountRecord>& main_account_dict,
+                                                       const std::optional<AccountRecord>& sub_account_dict) {
+    auto page = std::make_unique<CreateEditAccount>(*this, gui, main_app, modus, main_account_clock,
+                                                    main_account_dict, sub_account_dict);
+    CreateEditAccount* raw = page.get();
+    show_page("account", std::move(page));
+    return raw;
 }
 
 void CaseFrameManagerMW::destroy_page() {

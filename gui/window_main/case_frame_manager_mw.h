@@ -3,11 +3,15 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "gui/style_classes/style_classes.h"
+#include "sqlite_db_conn/records.h"
 
 class App;
+class CreateEditAccount;
 class Gui_Manager;
+class MainAccountClock;
 class NotebookFrame;
 class QStackedLayout;
 
@@ -32,6 +36,11 @@ public:
     // Holds a freshly built page of the given kind ("account", "record", "study") in place of an earlier
     // one of that kind, shows it and destroys any other page; returns it.
     MainWindowPage* show_page(const QString& kind, std::unique_ptr<MainWindowPage> page);
+    // The account page in a mode ("new_main", "duplicate_main_account", "new_sub", "edit_main",
+    // "edit_sub"), with what that mode is given.
+    CreateEditAccount* add_new_account(const QString& modus, MainAccountClock* main_account_clock = nullptr,
+                                       const std::optional<AccountRecord>& main_account_dict = std::nullopt,
+                                       const std::optional<AccountRecord>& sub_account_dict = std::nullopt);
     // The page shown besides the notebook, if any.
     MainWindowPage* current_page() const { return page_.get(); }
     QString current_page_kind() const { return page_kind_; }

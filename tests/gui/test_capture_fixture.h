@@ -25,6 +25,14 @@ protected:
 
     SqlUserDataManager& db() { return dm->get_user_db(); }
 
+    // Picks a style of the program's own tables; the fixture must have been built on them.
+    void use_real_tables(const QString& style) {
+        app->change_settings("style_name", style);
+        app->change_settings("language_name", "english");
+        dm->load_style_dict(style);
+        dm->load_language_dict("english");
+    }
+
     AccountRecord add_main(int id, const QString& name, const QString& group = " - ", int bookable = 1) {
         AccountRecord record = main_record(id, name, group, bookable);
         EXPECT_TRUE(db().add_account(record));

@@ -12,11 +12,6 @@ namespace {
 class CaptureShots : public CaptureFixture {
 protected:
     CaptureShots() : CaptureFixture(true) {}
-    void use_real_tables(const QString& style) {
-        app->change_settings("style_name", style);
-        dm->load_style_dict(style);
-        dm->load_language_dict("english");
-    }
     void shoot(const QString& folder, const QString& name) {
         gui_manager->root->resize(1250, 700);
         QCoreApplication::sendPostedEvents();

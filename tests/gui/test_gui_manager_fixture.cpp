@@ -158,6 +158,7 @@ GuiFixture::~GuiFixture() {
 Gui_Manager& GuiFixture::make_gui() {
     Gui_Manager::Seams seams;
     seams.screen = &screen;
+    seams.tabs = tabs;
     seams.end_main_loop = [this]() { ++main_loop_ends; };
     gui_manager = std::make_unique<Gui_Manager>(*app, *app->get_data_manager(), seams);
     return *gui_manager;

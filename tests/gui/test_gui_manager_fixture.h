@@ -47,6 +47,8 @@ protected:
 
     QtImageFactory program_images;
     FixedScreenProbe screen;
+    // The tabs the notebook builds; none: its own.
+    TabFactory* tabs = nullptr;
     std::unique_ptr<Gui_Manager> gui_manager;
     int main_loop_ends = 0;
 };

@@ -3,6 +3,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
@@ -91,6 +92,7 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     data_tab = factory.data_tab(frame_time_data, main_app, gui, case_frame_manager);
     accounts_tab = factory.accounts_tab(frame_accounts, main_app, gui, case_frame_manager);
     setup_tab = factory.setup_tab(frame_settings, main_app, gui, case_frame_manager);
+    connect_account_pages();
 
     // Connected only now: adding the first page reports a change of its own.
     QObject::connect(notebook, &QTabWidget::currentChanged, notebook,
@@ -214,4 +216,29 @@ void TabManager::refresh() {
         notebook->setTabText(i, tab_name_list[i]);
     }
     activate_current_tab();
+}
+
+// --- the account pages of the capture tab --------------------------------------------------------------
+
+void TabManager::connect_account_pages() {
+    CaptureHooks& hooks = capture_tab->hooks;
+    // A database that cannot be read leaves the notebook as it is.
+    hooks.add_new_account = [this](const QString& modus, AccountClock* clock) {
+        try {
+            auto* main_clock = dynamic_cast<MainAccountClock*>(clock);
+            if (main_clock == nullptr) {
+                case_frame_manager.add_new_account(modus);
+            } else {
+                case_frame_manager.add_new_account(
+                    modus, main_clock, data_manager.get_account_dict_by_account_id(main_clock->get_id()));
+            }
+        } catch (const std::exception&) {
+        }
+    };
+    hooks.edit_account = [this](AccountClock& clock) {
+        try {
+            accounts_tab->edit_selected_account(data_manager.get_account_dict_by_account_id(clock.get_id()));
+        } catch (const std::exception&) {
+        }
+    };
 }

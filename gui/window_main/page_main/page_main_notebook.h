@@ -91,5 +91,7 @@ public:
 
 private:
     std::array<MyFrame*, 5> page_frames() const;
+    // The capture tab's row menu and head open the account page through these.
+    void connect_account_pages();
     void empty_tabs(std::initializer_list<int> tabs);
 };

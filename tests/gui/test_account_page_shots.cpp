@@ -1,0 +1,47 @@
+// Pictures of the account page for a look by eye: written only when TIDRELLO_SHOTS_DIR names a folder.
+#include <QDir>
+
+#include "core/app.h"
+#include "test_account_page_fixture.h"
+
+namespace {
+
+class AccountPageShots : public AccountPageFixture {
+protected:
+    AccountPageShots() : AccountPageFixture(true) {}
+};
+
+TEST_F(AccountPageShots, FormsInBothStyles) {
+    QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    QDir().mkpath(folder);
+    add_full_main(1, "Customer portal", "Projects");
+    add_sub(2, 1, "U1");
+    add_main(3, "Internal meetings", "Admin", 0);
+    use_real_tables("light");
+    open();
+    auto shoot = [this, &folder](const QString& name) {
+        gui_manager->root->resize(1250, 700);
+        QCoreApplication::sendPostedEvents();
+        gui_manager->root->grab().save(folder + "/" + name);
+    };
+    for (const QString& style : {QString("light"), QString("dark")}) {
+        switch_style(style);
+        open_new_main();
+        form().name_entry->setText("2024");
+        form().btn_finish->click();
+        shoot("account_new_main_" + style + ".png");
+        page()->back();
+        menu_entry(1, dm->language_text("edit_time_account"));
+        shoot("account_edit_main_" + style + ".png");
+        page()->back();
+        menu_entry(1, dm->language_text("new_sub_account"));
+        shoot("account_new_sub_" + style + ".png");
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
