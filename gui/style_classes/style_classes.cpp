@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "core/app.h"
 #include "core/data_manager.h"
 
@@ -231,13 +233,21 @@ void MyLabel::set_text_color(const QColor& c) {
 
 void MyLabel::set_width_chars(int chars) {
     width_chars_ = chars;
+    width_is_minimum_ = false;
+    updateGeometry();
+}
+
+void MyLabel::set_min_width_chars(int chars) {
+    width_chars_ = chars;
+    width_is_minimum_ = true;
     updateGeometry();
 }
 
 QSize MyLabel::sizeHint() const {
     QSize size = QLabel::sizeHint();
     if (width_chars_ > 0) {
-        size.setWidth(char_width_pixels(this, width_chars_, 2 * margin() + 2));
+        int chars_width = char_width_pixels(this, width_chars_, 2 * margin() + 2);
+        size.setWidth(width_is_minimum_ ? std::max(size.width(), chars_width) : chars_width);
     }
     return size;
 }

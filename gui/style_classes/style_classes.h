@@ -113,6 +113,8 @@ public:
     QColor text_color() const { return palette().color(QPalette::WindowText); }
     // A width in characters, following the font.
     void set_width_chars(int chars);
+    // At least so many characters wide, wider when a language's text needs it.
+    void set_min_width_chars(int chars);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -126,6 +128,7 @@ protected:
 
 private:
     int width_chars_ = 0;
+    bool width_is_minimum_ = false;
 };
 
 class MyTipLabel : public MyLabel {

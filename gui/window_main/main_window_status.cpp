@@ -139,8 +139,9 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
     layout->setSpacing(0);
     auto label = [this, layout](const QString& text, int width_chars, Qt::Alignment anchor) {
         auto* new_label = new MyLabel(main_frame, data_manager, text);
+        // Captions and figures keep their widths, but a longer text of a language still shows whole.
         if (width_chars > 0) {
-            new_label->set_width_chars(width_chars);
+            new_label->set_min_width_chars(width_chars);
         }
         new_label->setAlignment(anchor | Qt::AlignVCenter);
         layout->addWidget(new_label);

@@ -29,7 +29,7 @@ MyLabel* char_space(QWidget* parent, DataManager& data_manager, int chars, const
 // A state text at least so many characters wide: a longer text of a language still shows whole.
 MyLabel* state_text(QWidget* parent, DataManager& data_manager, int chars) {
     auto* label = new MyLabel(parent, data_manager);
-    label->setMinimumWidth(char_width_pixels(label, chars));
+    label->set_min_width_chars(chars);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
