@@ -135,7 +135,9 @@ void CaptureOptionMenu::show_clock_info() {
         return;
     }
     InfoRows rows;
-    for (const InfoDict::Row& row : selected_clock->get_info_dict().rows()) {
+    // Kept in a variable: a loop over a member of the returned temporary would read freed rows.
+    const InfoDict info = selected_clock->get_info_dict();
+    for (const InfoDict::Row& row : info.rows()) {
         rows.append(row);
     }
     new InfoDictWindow(main_app, gui, capture_tab.dialog_opener(), rows, 550, 300);
