@@ -544,15 +544,15 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     auto* bar_layout = new QHBoxLayout(button_bar);
     bar_layout->setContentsMargins(5, 5, 5, 5);
     bar_layout->setSpacing(10);
-    auto add_button = [&](const DialogButton& spec) {
-        auto* button = new MyButton(button_bar, data_manager, spec.text, spec.width_chars);
-        QObject::connect(button, &QPushButton::clicked, this, [action = spec.action] { action(); });
+    auto add_button = [&](const DialogButton& entry) {
+        auto* button = new MyButton(button_bar, data_manager, entry.text, entry.width_chars);
+        QObject::connect(button, &QPushButton::clicked, this, [action = entry.action] { action(); });
         buttons_.append(button);
         return button;
     };
-    for (const DialogButton& spec : buttons) {
-        if (spec.left) {
-            bar_layout->addWidget(add_button(spec));
+    for (const DialogButton& entry : buttons) {
+        if (entry.left) {
+            bar_layout->addWidget(add_button(entry));
         }
     }
     bar_layout->addStretch(1);

@@ -1,4 +1,5 @@
 #include "gui/window_main/main_window_status.h"
+#include "gui/window_main/session_info_rows.h"
 
 #include <QContextMenuEvent>
 #include <QDebug>
@@ -426,45 +427,21 @@ void MainWindowStatus::right_clicked(const QPoint& global_pos) { option_menu->po
 
 InfoRows MainWindowStatus::work_time_rows() {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
-    QString o_clock = text("o_clock");
-    auto time_of_day = [&o_clock](const QDateTime& moment) {
-        return moment.toString("HH:mm") + " " + o_clock;
-    };
-    auto day_and_time = [&](const QDateTime& moment) {
-        return moment.toString("dd.MM.yyyy") + " " + time_of_day(moment);
+    auto time_of_day = [this](const QDateTime& moment) {
+        return session_info_rows::time_of_day(data_manager, moment);
     };
     InfoClock* pause_clock = data_manager.get_pause_clock();
     Span break_total = pause_clock != nullptr ? pause_clock->get_total_time() : Span{0};
 
     InfoRows rows;
-    rows.append({text("session_data"), "#"});
-    if (std::optional<QDateTime> system_start = main_app.get_system_start_time()) {
-        rows.append({text("system_start_time"), time_of_day(*system_start)});
-    }
+    session_info_rows::append_session_start(rows, main_app, data_manager);
     std::optional<QDateTime> start = data_manager.get_start_timestamp();
     std::optional<QDateTime> end = data_manager.get_end_timestamp();
-    rows.append({text("recording_start"), start ? time_of_day(*start) : QString()});
-    if (pause_clock != nullptr) {
-        int n = 0;
-        for (const QStringList& run : pause_clock->get_time_str_list_list()) {
-            if (run.size() >= 3) {
-                rows.append({text("break") + " " + QString::number(++n),
-                             run[0] + " " + o_clock + "\n -> " + run[2] + "\n" + run[1] + " " + o_clock});
-            }
-        }
-    }
     if (end) {
         rows.append({text("recording_closed"), time_of_day(*end)});
     }
     rows.append({text("data"), text("save_info")});
-    const QList<SleepPeriod>& restores = data_manager.get_last_tracked_interaction_list_list();
-    if (!restores.isEmpty()) {
-        rows.append({text("restored_times"), "#"});
-        for (const SleepPeriod& period : restores) {
-            rows.append({text("execution") + "\n" + day_and_time(period.first),
-                         text("restored") + "\n" + day_and_time(period.second)});
-        }
-    }
+    session_info_rows::append_restored_times(rows, data_manager);
     QList<MainAccountClock*> active = active_main_clocks(data_manager);
     if (!active.isEmpty()) {
         rows.append({text("recorded_times"), "#"});

@@ -13,6 +13,7 @@
 #include "gui/qt_image_factory.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "gui/window_main/session_info_rows.h"
 
 CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher,
                          CaptureTab& tab)
@@ -192,13 +193,15 @@ void CaptureHead::update_table_head() {
     lbl_full_time->set_text_color(style_color(style_dict, view == "progress" ? key_grey : key_font));
     lbl_progress->set_text_color(style_color(style_dict, view == "progress" ? key_font : key_grey));
     if (view != "progress") {
-        lbl_toggle_correction->set_text_color(style_color(style_dict, view == "single_times" ? key_font : key_grey));
+        lbl_toggle_correction->set_text_color(
+            style_color(style_dict, view == "single_times" ? key_font : key_grey));
     }
 }
 
 void CaptureHead::refresh() {
     style_dict = data_manager.get_style_dict();
-    for (TipBase* tip : std::initializer_list<TipBase*>{break_info_tip, correction_tip, full_time_tip, progress_tip}) {
+    for (TipBase* tip :
+         std::initializer_list<TipBase*>{break_info_tip, correction_tip, full_time_tip, progress_tip}) {
         tip->refresh();
     }
     refresh_style_tree(main_frame);
@@ -319,7 +322,7 @@ void CaptureHead::start_new_recording() {
 }
 
 QString CaptureHead::time_of_day(const QDateTime& moment) const {
-    return moment.toString("HH:mm") + " " + data_manager.language_text("o_clock");
+    return session_info_rows::time_of_day(data_manager, moment);
 }
 
 InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
@@ -328,38 +331,16 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     InfoRows rows;
     rows.append({text("database"), "#"});
     rows.append({text("saving_process"), status == "failed" ? cross + text("failed") : "✓"});
-    QString second = status == "second_back_up_done"  ? "✓"
+    QString second = status == "second_back_up_done" ? "✓"
                      : status == "no_back_up_folder" ? cross + text("no_folder")
-                                                      : cross + text("failed");
+                                                     : cross + text("failed");
     rows.append({text("back_up_2"), second});
-    rows.append({text("session_data"), "#"});
-    if (std::optional<QDateTime> system_start = main_app.get_system_start_time()) {
-        rows.append({text("system_start_time"), time_of_day(*system_start)});
-    }
+    session_info_rows::append_session_start(rows, main_app, data_manager);
     std::optional<QDateTime> start = data_manager.get_start_timestamp();
     std::optional<QDateTime> end = data_manager.get_end_timestamp();
-    rows.append({text("recording_start"), start ? time_of_day(*start) : QString()});
-    int n = 0;
-    QString o_clock = text("o_clock");
-    const QList<QStringList> breaks = pause_clock != nullptr ? pause_clock->get_time_str_list_list() : QList<QStringList>();
-    for (const QStringList& run : breaks) {
-        if (run.size() < 3) {
-            continue;
-        }
-        rows.append({text("break") + " " + QString::number(++n),
-                     run[0] + " " + o_clock + "\n -> " + run[2] + "\n" + run[1] + " " + o_clock});
-    }
     rows.append({text("recording_closed"), end ? time_of_day(*end) : QString()});
     rows.append({text("data"), text("save_info")});
-    const QList<SleepPeriod>& restores = data_manager.get_last_tracked_interaction_list_list();
-    if (!restores.isEmpty()) {
-        rows.append({text("restored_times"), "#"});
-        for (const SleepPeriod& period : restores) {
-            rows.append({text("execution") + "\n" + period.first.toString("dd.MM.yyyy") + " " + time_of_day(period.first),
-                         text("restored") + "\n" + period.second.toString("dd.MM.yyyy") + " " +
-                             time_of_day(period.second)});
-        }
-    }
+    session_info_rows::append_restored_times(rows, data_manager);
     // One row per account with time, even when two accounts share a name or a name equals a label.
     QList<MainAccountClock*> with_time;
     for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
@@ -394,7 +375,8 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     if (any_not_bookable) {
         double rate = 0;
         if (Clock::str_timedelta(work) != "00:00:00") {
-            rate = (1.0 - static_cast<double>(not_bookable.count()) / static_cast<double>(work.count())) * 100.0;
+            rate =
+                (1.0 - static_cast<double>(not_bookable.count()) / static_cast<double>(work.count())) * 100.0;
         }
         rows.append({text("rate"), numbers::fixed_c(numbers::round_half_even(rate, 0), 0) + " %   "});
     }

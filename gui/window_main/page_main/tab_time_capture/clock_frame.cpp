@@ -89,10 +89,11 @@ CaptureOptionMenu::~CaptureOptionMenu() = default;
 
 void CaptureOptionMenu::refresh() {
     style_dict = data_manager.get_style_dict();
-    menu_->setStyleSheet(QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
-                             .arg(style_color(style_dict, "background_color_grey").name(),
-                                  style_color(style_dict, "font_color").name(),
-                                  style_color(style_dict, "selected_color_grey").name()));
+    menu_->setStyleSheet(
+        QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
+            .arg(style_color(style_dict, "background_color_grey").name(),
+                 style_color(style_dict, "font_color").name(),
+                 style_color(style_dict, "selected_color_grey").name()));
 }
 
 void CaptureOptionMenu::build_options() {
@@ -103,7 +104,8 @@ void CaptureOptionMenu::build_options() {
     }
     bool default_account = selected_clock->get_id() == 0;
     bool main_account = selected_clock->get_clock_kind() == "main";
-    menu_->addAction(data_manager.language_text("info_about_the_time_account"), [this] { show_clock_info(); });
+    menu_->addAction(data_manager.language_text("info_about_the_time_account"),
+                     [this] { show_clock_info(); });
     if (!default_account) {
         menu_->addAction(data_manager.language_text("copy_reference_data"),
                          [this] { copy_reference_data_to_clipboard(); });
@@ -268,7 +270,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     correction_buttons = {
         {btn_plus, "+", 5, "photo_btn_plus_strong_highlight", "photo_btn_plus_font", nullptr},
         {btn_plus_plus, "+", 30, "photo_btn_plus_plus_strong_highlight", "photo_btn_plus_plus_font", nullptr},
-        {btn_minus_minus, "-", 30, "photo_btn_minus_minus_strong_highlight", "photo_btn_minus_minus_font", nullptr},
+        {btn_minus_minus, "-", 30, "photo_btn_minus_minus_strong_highlight", "photo_btn_minus_minus_font",
+         nullptr},
         {btn_minus, "-", 5, "photo_btn_minus_strong_highlight", "photo_btn_minus_font", nullptr},
     };
     for (CorrectionButton& button : correction_buttons) {
@@ -282,17 +285,17 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
 
     add_time_info = new CreateInfo(lbl_add_time, main_app, 0, 30, QString(), true);
     time_tip = new TimeTip(
-        lbl_total_time_2, main_app, 0, 30,
-        [this] { return Clock::str_timedelta(clock.get_passed_time()); }, "without_correction_time", true);
+        lbl_total_time_2, main_app, 0, 30, [this] { return Clock::str_timedelta(clock.get_passed_time()); },
+        "without_correction_time", true);
     AccountClock* clock_ptr = &clock;
-    added_time_tip = new CurrentAddedTimeTip(lbl_total_time_2, main_app, 0, 30, [clock_ptr](const CorrectionEvent& e) {
-        clock_ptr->append_recording_correction_dict_list(e);
-    });
+    added_time_tip = new CurrentAddedTimeTip(
+        lbl_total_time_2, main_app, 0, 30,
+        [clock_ptr](const CorrectionEvent& e) { clock_ptr->append_recording_correction_dict_list(e); });
     name_tip = new CreateInfo(lbl_name, main_app, 30, 30, clock.get_name());
     cbox_tip = new CreateInfo(response_text_cbox, main_app, 0, 30);
     template_tip = new CreateInfo(btn_add_response_texts, main_app, 30, 30);
-    edit_response_tip = new CreateInfo(btn_edit_response_text, main_app, 0, 30,
-                                       data_manager.language_text("new_comment"));
+    edit_response_tip =
+        new CreateInfo(btn_edit_response_text, main_app, 0, 30, data_manager.language_text("new_comment"));
     hours_used_tip = new CreateToolTip(lbl_hours_used, main_app, -100, 30, QString(), true);
     percent_tip = new CreateToolTip(lbl_prozent_progress, main_app, 0, 30, QString(), true);
     hours_left_tip = new CreateToolTip(lbl_hours_left, main_app, 0, 30, QString(), true);
@@ -302,8 +305,9 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     watch(main_frame, Cell::plain, true, true);
     for (QWidget* cell : std::initializer_list<QWidget*>{
              lbl_indent, lbl_running_clock, lbl_total_time, lbl_total_time_2, lbl_hours_used,
-             lbl_prozent_progress, lbl_hours_left, lbl_duration_to_expiration, lbl_name_spacer, lbl_edit_spacer_44,
-             lbl_edit_spacer_2, lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer, lbl_time_spacer}) {
+             lbl_prozent_progress, lbl_hours_left, lbl_duration_to_expiration, lbl_name_spacer,
+             lbl_edit_spacer_44, lbl_edit_spacer_2, lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer,
+             lbl_time_spacer}) {
         watch(cell, Cell::plain, true, true);
     }
     watch(lbl_name, Cell::name, true, true);
@@ -314,7 +318,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     watch(btn_add_response_texts, Cell::template_mark, false, true);
     watch(btn_edit_hours_left, Cell::hours_pencil, false, true);
     watch(response_text_cbox, Cell::cbox, false, false);
-    for (QWidget* pixel : std::initializer_list<QWidget*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
+    for (QWidget* pixel :
+         std::initializer_list<QWidget*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
         watch(pixel, Cell::plain, false, false);
     }
 
@@ -322,7 +327,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
                      [this] { update_response_text_to_clock(); });
     QObject::connect(response_text_cbox->lineEdit(), &QLineEdit::editingFinished, this,
                      [this] { update_response_text_to_clock(); });
-    QObject::connect(response_text_cbox, &QComboBox::activated, this, [this] { update_response_text_to_clock(); });
+    QObject::connect(response_text_cbox, &QComboBox::activated, this,
+                     [this] { update_response_text_to_clock(); });
 
     option_menu = std::make_unique<CaptureOptionMenu>(*this, main_app, gui, capture_tab);
     refresh();
@@ -621,7 +627,8 @@ void ClockFrame::auto_update_clock(int count) {
         ++count;
     }
     if (clock.get_runninig() && main_app.get_action_state() == "normal" && !frame_deleted) {
-        after_func = main_app.scheduler().call_later(main_frame, 1000, [this, count] { auto_update_clock(count); });
+        after_func =
+            main_app.scheduler().call_later(main_frame, 1000, [this, count] { auto_update_clock(count); });
     } else {
         update_activation_state();
     }
@@ -779,9 +786,10 @@ QString ClockFrame::correction_event_text() const {
                        : event.kind == "correction" ? data_manager.language_text("correction")
                        : event.kind == "restored"   ? data_manager.language_text("restored")
                                                     : event.kind;
-        QString unit = event.unit == "min" ? data_manager.language_text("min") : data_manager.language_text("");
-        lines.append(event.timestamp.toString("HH:mm") + " " + kind + ": " + event.sign + " " + event.abs_time +
-                     " " + unit);
+        QString unit =
+            event.unit == "min" ? data_manager.language_text("min") : data_manager.language_text("");
+        lines.append(event.timestamp.toString("HH:mm") + " " + kind + ": " + event.sign + " " +
+                     event.abs_time + " " + unit);
     }
     return lines.join("\n");
 }
@@ -795,7 +803,8 @@ void ClockFrame::update_response_text_lbl_state() {
     bool has_time = Clock::str_timedelta(clock.get_total_time()) != kZero || clock.get_runninig();
     bool not_default = clock.get_id() != 0;
     QString state;
-    if ((clock.get_response_texts() != kEmptyMarker || !clock.get_response_text().isEmpty() || response_text_edit) &&
+    if ((clock.get_response_texts() != kEmptyMarker || !clock.get_response_text().isEmpty() ||
+         response_text_edit) &&
         has_time && not_default) {
         state = "cbox";
     } else if (has_time && !response_text_edit && not_default &&
@@ -891,7 +900,8 @@ void ClockFrame::activate_edit_response_text() {
 // ================================================================================================
 
 QString ClockFrame::hours_text(Span span) const {
-    return numbers::format_for_language(Clock::float_hourdelta(span), 1, main_app.get_setting("language_name")) +
+    return numbers::format_for_language(Clock::float_hourdelta(span), 1,
+                                        main_app.get_setting("language_name")) +
            " " + data_manager.language_text("hours_abbreviation");
 }
 
@@ -930,8 +940,8 @@ void ClockFrame::update_remaining_hours() {
             double ratio = Clock::float_hourdelta(recorded) / available * 100.0;
             percent = numbers::format_for_language(numbers::round_half_even(ratio, 0), 0, language) + " %";
             left_tip = data_manager.language_text("hours_left");
-            percent_text = data_manager.language_text("percent_progress") + "\n " + hours_text(recorded) + " / " +
-                           numbers::format_for_language(available, 1, language) + unit;
+            percent_text = data_manager.language_text("percent_progress") + "\n " + hours_text(recorded) +
+                           " / " + numbers::format_for_language(available, 1, language) + unit;
             used_tip = data_manager.language_text("hours_used") + (subs ? "\n" + share : QString());
         }
     }
@@ -979,7 +989,8 @@ void ClockFrame::update_date_expiration() {
 }
 
 void ClockFrame::update_name() {
-    lbl_name->setText(clock.get_id() == 0 ? data_manager.language_text("without_allocation") : clock.get_name());
+    lbl_name->setText(clock.get_id() == 0 ? data_manager.language_text("without_allocation")
+                                          : clock.get_name());
     QString tip = data_manager.language_text("name") + ": " + clock.get_name() + "\n" +
                   data_manager.language_text("project") + ": " + clock.get_project_label() + "   " +
                   data_manager.language_text("order") + ": " + clock.get_order_label() + "   " +
