@@ -38,9 +38,12 @@ public:
     CaptureBench() {
         QDir(dir.path()).mkpath("json");
         install_data_files(dir.path());
-        AppServices services{time,    scheduler, random,     platform, message_box, nullptr, &desktop,
-                             [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-                             dir.path(), dir.filePath("program")};
+        AppServices services{
+            time,        scheduler,
+            random,      platform,
+            message_box, nullptr,
+            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
+            dir.path(),  dir.filePath("program")};
         app = std::make_unique<App>(std::move(services));
         pending_gui->on_login = [](const QString&) {};
         app->start_process();
@@ -88,22 +91,31 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 
 void BM_CaptureTabBuild500(benchmark::State& state) {
     application();
-    double total = 0;
+    double shown = 0;
+    double all_rows = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<CaptureBench>();
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        // The main window with its notebook; the capture tab builds every row and starts the recording.
+        // The main window with its notebook; the capture tab shows its first rows and starts the
+        // recording.
         bench->gui->open_main_window();
-        total += ms_since(start);
+        shown += ms_since(start);
+        // The steps that build the remaining rows from the event loop.
+        CaptureTab* tab = bench->gui->capture_tab();
+        while (tab != nullptr && tab->body->rows_pending()) {
+            bench->scheduler.advance(0);
+        }
+        all_rows += ms_since(start);
         ++runs;
         state.PauseTiming();
         bench.reset();
         state.ResumeTiming();
     }
-    std::printf("capture_tab_build_500_accounts_50_groups: %.1f ms\n", total / runs);
+    std::printf("capture_tab_shown_500_accounts_50_groups: %.1f ms\n", shown / runs);
+    std::printf("capture_tab_all_rows_500_accounts_50_groups: %.1f ms\n", all_rows / runs);
 }
 BENCHMARK(BM_CaptureTabBuild500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +125,8 @@ void BM_CaptureOneSecondTick(benchmark::State& state) {
     bench.gui->open_main_window();
     CaptureTab* tab = bench.gui->capture_tab();
     // One account row runs; every other row is idle and schedules nothing.
-    tab->body->activate_clock_by_clock_instance(bench.app->get_data_manager()->get_main_account_clock_list().back());
+    tab->body->activate_clock_by_clock_instance(
+        bench.app->get_data_manager()->get_main_account_clock_list().back());
     double total = 0;
     int runs = 0;
     for (auto _ : state) {

@@ -418,8 +418,8 @@ TEST_F(CaptureGates, RowMenuFollowsAccountAndState) {
     };
     EXPECT_EQ(entries(0), QStringList({"info_about_the_time_account", "|", "reset_time"}));
     EXPECT_EQ(entries(1), QStringList({"info_about_the_time_account", "copy_reference_data", "|",
-                                       "edit_time_account", "close_time_account", "|", "duplicate_main_account",
-                                       "new_sub_account", "|", "reset_time"}));
+                                       "edit_time_account", "close_time_account", "|",
+                                       "duplicate_main_account", "new_sub_account", "|", "reset_time"}));
     app->set_action_state_end_of_work();
     EXPECT_EQ(entries(0), QStringList({"info_about_the_time_account"}));
     app->set_action_state_normal();
@@ -447,7 +447,8 @@ TEST_F(CaptureGates, ResponseTextsLoseReservedCharacters) {
     QLineEdit* edit = row(1)->response_text_cbox->lineEdit();
     edit->setFocus();
     // Pasted whole: the blank test looks at the text before the reserved characters go.
-    for (const Case& c : {Case{"a;b/c#d=e", "abcde"}, Case{"   ", ""}, Case{" ; ", "  "}, Case{"x == y", "x  y"}}) {
+    for (const Case& c :
+         {Case{"a;b/c#d=e", "abcde"}, Case{"   ", ""}, Case{" ; ", "  "}, Case{"x == y", "x  y"}}) {
         edit->clear();
         QGuiApplication::clipboard()->setText(c.typed);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -497,4 +498,75 @@ TEST_F(CaptureGates, BudgetFiguresAndTheSixtyFirstTick) {
     EXPECT_TRUE(budget->get_hours_used_up());
     EXPECT_EQ(budget->lbl_name->text_color(), style_color(dm->get_style_dict(), "caution_color_red"));
     EXPECT_TRUE(budget->name_tip->text.endsWith("account_date_expiration_or_hours_used_up"));
+}
+
+// A recording with more accounts than the window shows at once builds the other rows in steps from
+// the event loop.
+class CaptureLargeRecording : public CaptureFixture {
+protected:
+    CaptureLargeRecording() {
+        for (int id = 1; id <= 90; ++id) {
+            add_main(id, QString("Account %1").arg(id, 2, 10, QChar('0')), QString("Group %1").arg(id % 9));
+        }
+    }
+    int rows_built() {
+        int count = 0;
+        for (int id = 0; id <= 90; ++id) {
+            count += row(id) != nullptr ? 1 : 0;
+        }
+        return count;
+    }
+    QStringList group_names() {
+        QStringList names;
+        for (capture::GroupFrame* g : tab->body->get_group_frame_list()) {
+            names.append(g->get_group_name());
+        }
+        return names;
+    }
+};
+
+TEST_F(CaptureLargeRecording, ShowsTheFirstRowsAtOnceAndBuildsTheRestInSteps) {
+    open();
+    ASSERT_TRUE(tab->body->rows_pending());
+    int first = rows_built();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 91);
+    // The default account's row is among the first, and its clock runs with the recording.
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_TRUE(clock(0)->get_runninig());
+    int steps = 0;
+    while (tab->body->rows_pending() && steps < 100) {
+        scheduler.advance(0);
+        ++steps;
+    }
+    EXPECT_FALSE(tab->body->rows_pending());
+    EXPECT_EQ(rows_built(), 91);
+    QStringList expected = {" - "};
+    for (int g = 0; g < 9; ++g) {
+        expected.append(QString("Group %1").arg(g));
+    }
+    EXPECT_EQ(group_names(), expected);
+    EXPECT_EQ(group("Group 3")->get_main_account_frame_list().size(), 10);
+}
+
+TEST_F(CaptureLargeRecording, StepsThatNeedEveryRowBuildThemFirst) {
+    open();
+    ASSERT_TRUE(tab->body->rows_pending());
+    // Starting an account whose row is still due builds the missing rows, then starts it.
+    ASSERT_TRUE(tab->body->activate_clock_by_clock_instance(dm->get_main_account_clock_list().back()));
+    EXPECT_FALSE(tab->body->rows_pending());
+    EXPECT_EQ(rows_built(), 91);
+    scheduler.advance(0);
+    EXPECT_EQ(rows_built(), 91);
+}
+
+TEST_F(CaptureLargeRecording, EndOfWorkBeforeTheLastStepCoversEveryAccount) {
+    open();
+    ASSERT_TRUE(tab->body->rows_pending());
+    click(row(0)->lbl_activate_clock);
+    scheduler.advance(0);
+    tab->head->end_of_work();
+    EXPECT_FALSE(tab->body->rows_pending());
+    EXPECT_EQ(rows_built(), 91);
+    close_dialogs();
 }

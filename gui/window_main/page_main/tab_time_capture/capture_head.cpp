@@ -297,6 +297,8 @@ void CaptureHead::end_of_work_clicked() {
 }
 
 void CaptureHead::end_of_work() {
+    // The summary and the stored folding cover every account, also those whose rows were still due.
+    capture_tab.body->finish_pending_rows();
     main_app.set_action_state_end_of_work();
     update();
     capture_tab.body->update();

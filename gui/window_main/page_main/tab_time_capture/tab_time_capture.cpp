@@ -35,7 +35,8 @@ CaptureTab::CaptureTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseF
     head_frame->layout()->setContentsMargins(0, 0, 0, 0);
     head = std::make_unique<CaptureHead>(head_frame, main_app, gui, case_frame_manager, *this);
     body = std::make_unique<CaptureBody>(body_frame, main_app, gui, *this);
-    QObject::connect(get_canvas(), &MyCanvas::pressed, main_frame, [this] { set_selected_clock_frame_none(); });
+    QObject::connect(get_canvas(), &MyCanvas::pressed, main_frame,
+                     [this] { set_selected_clock_frame_none(); });
     head->update();
 }
 
@@ -122,7 +123,8 @@ CaptureBody::CaptureBody(MyFrame* container, App& app, Gui_Manager& gui_manager,
       capture_tab(tab),
       style_dict(data_manager.get_style_dict()),
       language_dict(data_manager.get_language_dict()) {
-    auto* container_layout = container->layout() != nullptr ? container->layout() : new QVBoxLayout(container);
+    auto* container_layout =
+        container->layout() != nullptr ? container->layout() : new QVBoxLayout(container);
     container_layout->setContentsMargins(0, 0, 0, 0);
     main_frame = new MyFrame(container, data_manager);
     container_layout->addWidget(main_frame);
@@ -140,6 +142,9 @@ CaptureBody::CaptureBody(MyFrame* container, App& app, Gui_Manager& gui_manager,
 CaptureBody::~CaptureBody() {
     if (after_func) {
         main_app.scheduler().cancel(*after_func);
+    }
+    if (pending_rows_func) {
+        main_app.scheduler().cancel(*pending_rows_func);
     }
     // Rows first: their frames point into the groups.
     retired_frames.clear();
@@ -187,16 +192,89 @@ void CaptureBody::add_system_start_reminder() {
     }
 }
 
+namespace {
+
+// A large recording shows its first rows at once and builds the others in steps from the event
+// loop: a row is some thirty widgets, and hundreds of them would keep the window from showing.
+constexpr int kAccountsShownAtOnce = 40;
+constexpr int kAccountsPerStep = 40;
+
+}  // namespace
+
 void CaptureBody::create_recording_frames() {
+    build_missing_rows(kAccountsShownAtOnce);
+    schedule_missing_rows();
+    capture_tab.head->update();
+}
+
+bool CaptureBody::has_frame(const MainAccountClock& clock) const {
+    GroupFrame* group = find_group(clock.get_group());
+    return group != nullptr && group->find_frame(clock.get_id()) != nullptr;
+}
+
+void CaptureBody::build_missing_rows(int account_budget) {
+    // Worked out from the registry each time, so that groups renamed or accounts added meanwhile
+    // still get their rows in the group they now belong to.
     QStringList names;
     for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
-        if (!names.contains(clock->get_group())) {
+        if (has_frame(*clock) || names.contains(clock->get_group())) {
+            continue;
+        }
+        if (clock->get_id() == 0) {
+            names.prepend(clock->get_group());
+        } else {
             names.append(clock->get_group());
         }
     }
+    int built = 0;
     for (const QString& name : names) {
-        create_group_frame(name);
+        if (account_budget >= 0 && built >= account_budget) {
+            break;
+        }
+        GroupFrame* group = find_group(name);
+        if (group == nullptr) {
+            group = create_group_frame(name);
+            built += static_cast<int>(group->get_main_account_frame_list().size());
+            continue;
+        }
+        for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
+            if (clock->get_group() == name && group->find_frame(clock->get_id()) == nullptr) {
+                group->create_main_account_frame(*clock);
+                ++built;
+            }
+        }
+        group->arrange_accounts();
     }
+}
+
+void CaptureBody::schedule_missing_rows() {
+    pending_rows_func.reset();
+    bool missing = false;
+    for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
+        missing = missing || !has_frame(*clock);
+    }
+    if (!missing) {
+        return;
+    }
+    pending_rows_func = main_app.scheduler().call_later(main_frame, 0, [this] {
+        pending_rows_func.reset();
+        try {
+            build_missing_rows(kAccountsPerStep);
+            capture_tab.head->update();
+        } catch (const std::exception&) {
+            // The rows built so far stay; the next step tries the rest.
+        }
+        schedule_missing_rows();
+    });
+}
+
+void CaptureBody::finish_pending_rows() {
+    if (!pending_rows_func) {
+        return;
+    }
+    main_app.scheduler().cancel(*pending_rows_func);
+    pending_rows_func.reset();
+    build_missing_rows(-1);
     capture_tab.head->update();
 }
 
@@ -283,6 +361,7 @@ void CaptureBody::update_work_window_group_main_account_list() {
 }
 
 bool CaptureBody::activate_clock_by_clock_instance(AccountClock* clock) {
+    finish_pending_rows();
     if (clock == nullptr) {
         return false;
     }
@@ -311,6 +390,7 @@ bool CaptureBody::activate_clock_by_clock_instance(AccountClock* clock) {
 }
 
 void CaptureBody::add_main_account_frame(const QString& group_name, MainAccountClock* clock) {
+    finish_pending_rows();
     if (clock == nullptr) {
         return;
     }
@@ -327,6 +407,7 @@ void CaptureBody::add_main_account_frame(const QString& group_name, MainAccountC
 }
 
 void CaptureBody::add_sub_account_frame(const QString& group_name, int main_id, SubAccountClock* clock) {
+    finish_pending_rows();
     GroupFrame* group = find_group(group_name);
     if (group == nullptr || clock == nullptr) {
         return;
@@ -373,6 +454,16 @@ QStringList CaptureBody::get_fold_up_list() const {
     for (const auto& group : group_frame_list) {
         if (!group->get_tree_view()) {
             names.append(group->get_group_name());
+        }
+    }
+    // A group whose rows are not built yet keeps the folding it was stored with.
+    if (pending_rows_func) {
+        const QStringList stored = data_manager.get_fold_up_groups_list();
+        for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
+            const QString& name = clock->get_group();
+            if (find_group(name) == nullptr && stored.contains(name) && !names.contains(name)) {
+                names.append(name);
+            }
         }
     }
     return names;

@@ -85,8 +85,18 @@ public:
     CaptureTab& capture_tab;
     MyFrame* main_frame = nullptr;
 
+    // True while rows of a large recording are still being built after the window showed.
+    bool rows_pending() const { return pending_rows_func.has_value(); }
+    // Builds at once every row still missing; for steps that need every account's row.
+    void finish_pending_rows();
+
 private:
     void create_recording_frames();
+    // Builds the rows of accounts that have none yet, group by group, the default account's group
+    // first, until about `account_budget` accounts are built (all when negative).
+    void build_missing_rows(int account_budget);
+    bool has_frame(const MainAccountClock& clock) const;
+    void schedule_missing_rows();
     void create_backup_rebuild_request();
     void refresh_backup_rebuild_request();
     void remove_backup_request_frame();
@@ -107,6 +117,7 @@ private:
     MyFrame* backup_box = nullptr;
     QList<MyButton*> backup_buttons;
     std::optional<Scheduler::TimerId> after_func;
+    std::optional<Scheduler::TimerId> pending_rows_func;
     bool backup_mark_on_ = false;
 };
 
