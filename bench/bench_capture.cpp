@@ -106,7 +106,7 @@ void BM_CaptureTabBuild500(benchmark::State& state) {
         // The steps that build the remaining rows from the event loop.
         CaptureTab* tab = bench->gui->capture_tab();
         while (tab != nullptr && tab->body->rows_pending()) {
-            bench->scheduler.advance(0);
+            bench->scheduler.advance(30);
         }
         all_rows += ms_since(start);
         ++runs;

@@ -536,7 +536,7 @@ TEST_F(CaptureLargeRecording, ShowsTheFirstRowsAtOnceAndBuildsTheRestInSteps) {
     EXPECT_TRUE(clock(0)->get_runninig());
     int steps = 0;
     while (tab->body->rows_pending() && steps < 100) {
-        scheduler.advance(0);
+        scheduler.advance(100);
         ++steps;
     }
     EXPECT_FALSE(tab->body->rows_pending());

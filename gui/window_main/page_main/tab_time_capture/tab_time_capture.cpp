@@ -198,6 +198,9 @@ namespace {
 // loop: a row is some thirty widgets, and hundreds of them would keep the window from showing.
 constexpr int kAccountsShownAtOnce = 40;
 constexpr int kAccountsPerStep = 40;
+// Long enough for the window system's events in between, so the window paints and answers while
+// the rows come.
+constexpr int kStepPauseMs = 30;
 
 }  // namespace
 
@@ -256,7 +259,7 @@ void CaptureBody::schedule_missing_rows() {
     if (!missing) {
         return;
     }
-    pending_rows_func = main_app.scheduler().call_later(main_frame, 0, [this] {
+    pending_rows_func = main_app.scheduler().call_later(main_frame, kStepPauseMs, [this] {
         pending_rows_func.reset();
         try {
             build_missing_rows(kAccountsPerStep);
