@@ -16,6 +16,24 @@ namespace {
 // Stored texts that are empty or only white space are written as the empty-text marker.
 QString stored_response_text(const QString& text) { return text.trimmed().isEmpty() ? QString(" - ") : text; }
 
+// The row a clock's time of the day adds, as a record or as a crash-backup row (the two share their
+// columns); none for a clock without time. The id is drawn only for a row that is written.
+template <typename Row, typename NewId>
+std::optional<Row> clock_day_row(AccountClock& clock, const QDate& day, NewId new_id) {
+    double hours = Clock::float_hourdelta(clock.get_total_time());
+    if (hours <= 0) {
+        return std::nullopt;
+    }
+    return Row{new_id(),
+               clock.get_id(),
+               day.year(),
+               day.month(),
+               day.day(),
+               hours,
+               clock.get_account_dict().external_booking,
+               stored_response_text(clock.get_response_text())};
+}
+
 }  // namespace
 
 DataManager::DataManager(App& app)
@@ -248,20 +266,10 @@ bool DataManager::storing_the_day(const QStringList& fold_up_list, const Clock::
         user_db.run_in_transaction([&] {
             for (AccountClock* clock : account_clocks_in_order()) {
                 clock->stop_at(now);
-                QString text = stored_response_text(clock->get_response_text());
-                double hours = Clock::float_hourdelta(clock->get_total_time());
-                if (hours > 0) {
-                    PassedTimeRecord record{user_db.get_new_passedid(),
-                                            clock->get_id(),
-                                            today.year(),
-                                            today.month(),
-                                            today.day(),
-                                            hours,
-                                            clock->get_account_dict().external_booking,
-                                            text};
-                    if (!user_db.add_passed_times(record)) {
-                        throw DbError("the record could not be stored");
-                    }
+                auto record = clock_day_row<PassedTimeRecord>(*clock, today,
+                                                              [this] { return user_db.get_new_passedid(); });
+                if (record && !user_db.add_passed_times(*record)) {
+                    throw DbError("the record could not be stored");
                 }
             }
             user_db.delete_backup();
@@ -395,20 +403,10 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
             }
             QDate today = main_app.time().now_local().date();
             for (AccountClock* clock : account_clocks_in_order()) {
-                QString text = stored_response_text(clock->get_response_text());
-                double hours = Clock::float_hourdelta(clock->get_total_time());
-                if (hours > 0) {
-                    BackupRecord row{user_db.get_new_backupid(),
-                                     clock->get_id(),
-                                     today.year(),
-                                     today.month(),
-                                     today.day(),
-                                     hours,
-                                     clock->get_account_dict().external_booking,
-                                     text};
-                    if (!user_db.add_backup(row)) {
-                        throw DbError("the backup row could not be stored");
-                    }
+                auto row =
+                    clock_day_row<BackupRecord>(*clock, today, [this] { return user_db.get_new_backupid(); });
+                if (row && !user_db.add_backup(*row)) {
+                    throw DbError("the backup row could not be stored");
                 }
             }
             wrote = true;

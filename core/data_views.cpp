@@ -43,13 +43,14 @@ using view_text::text;
 
 namespace {
 
-RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main_names) {
-    RecordView view;
-    view.passed_id = row.passedid;
+// The account columns that every view takes from a stored row, in the shown form (a missing text is
+// empty). Records, sum rows and account entries all carry them.
+template <typename View, typename Row>
+void copy_account_columns(View& view, const Row& row, const QMap<int, QString>& main_names) {
     view.account_id = row.accountid;
+    view.account_kind = row.account_kind;
     view.main_id = row.main_id;
     view.main_name = main_names.value(row.main_id);
-    view.account_kind = row.account_kind;
     view.name = text(row.name);
     view.group = text(row.group_name);
     view.description_text = text(row.description_text);
@@ -59,12 +60,18 @@ RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main
     view.response_code = text(row.response_code);
     view.response_texts_main = row.response_texts_main;
     view.response_texts = text(row.response_texts);
-    view.response_text = text(row.response_text);
     view.external_booking = row.external_booking;
-    view.status = text(row.status);
     view.bookable = row.bookable;
     view.date_expiration = row.date_expiration;
     view.available_hours = row.available_hours;
+}
+
+RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main_names) {
+    RecordView view;
+    copy_account_columns(view, row, main_names);
+    view.passed_id = row.passedid;
+    view.response_text = text(row.response_text);
+    view.status = text(row.status);
     view.date_record = row.date_record;
     view.booked = row.booked;
     view.hours = row.hours;
@@ -74,24 +81,8 @@ RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main
 // A sum row with the account values of one record and no hours yet.
 BookingSumRow sum_row(const RecordTableRow& row, const QMap<int, QString>& main_names) {
     BookingSumRow sum;
-    sum.account_id = row.accountid;
-    sum.account_kind = row.account_kind;
-    sum.main_id = row.main_id;
-    sum.main_name = main_names.value(row.main_id);
-    sum.name = text(row.name);
-    sum.group = text(row.group_name);
-    sum.description_text = text(row.description_text);
-    sum.project_label = text(row.project_label);
-    sum.order_label = text(row.order_label);
-    sum.process_label = text(row.process_label);
-    sum.response_code = text(row.response_code);
-    sum.response_texts_main = row.response_texts_main;
-    sum.response_texts = text(row.response_texts);
+    copy_account_columns(sum, row, main_names);
     sum.response_text = text(row.response_text);
-    sum.bookable = row.bookable;
-    sum.external_booking = row.external_booking;
-    sum.date_expiration = row.date_expiration;
-    sum.available_hours = row.available_hours;
     return sum;
 }
 
@@ -194,24 +185,8 @@ QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts,
     list.reserve(accounts.size());
     for (const AccountTableRow& row : accounts) {
         AccountListEntry entry;
-        entry.account_id = row.accountid;
-        entry.main_id = row.main_id;
-        entry.main_name = main_names.value(row.main_id);
-        entry.account_kind = row.account_kind;
-        entry.name = text(row.name);
-        entry.group = text(row.group_name);
-        entry.description_text = text(row.description_text);
-        entry.project_label = text(row.project_label);
-        entry.order_label = text(row.order_label);
-        entry.process_label = text(row.process_label);
-        entry.response_code = text(row.response_code);
-        entry.response_texts_main = row.response_texts_main;
-        entry.response_texts = text(row.response_texts);
-        entry.external_booking = row.external_booking;
+        copy_account_columns(entry, row, main_names);
         entry.status = text(row.status);
-        entry.bookable = row.bookable;
-        entry.date_expiration = row.date_expiration;
-        entry.available_hours = row.available_hours;
         list.append(entry);
     }
     std::stable_sort(list.begin(), list.end(), [](const AccountListEntry& a, const AccountListEntry& b) {

@@ -1,6 +1,4 @@
 // Pictures of the account page for a look by eye: written only when TIDRELLO_SHOTS_DIR names a folder.
-#include <QDir>
-
 #include "core/app.h"
 #include "test_account_page_fixture.h"
 
@@ -12,21 +10,16 @@ protected:
 };
 
 TEST_F(AccountPageShots, FormsInBothStyles) {
-    QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
+    QString folder = shots_folder();
     if (folder.isEmpty()) {
         GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
     }
-    QDir().mkpath(folder);
     add_full_main(1, "Customer portal", "Projects");
     add_sub(2, 1, "U1");
     add_main(3, "Internal meetings", "Admin", 0);
     use_real_tables("light");
     open();
-    auto shoot = [this, &folder](const QString& name) {
-        gui_manager->root->resize(1250, 700);
-        QCoreApplication::sendPostedEvents();
-        gui_manager->root->grab().save(folder + "/" + name);
-    };
+    auto shoot = [this, &folder](const QString& name) { shoot_main_window(folder, name); };
     for (const QString& style : {QString("light"), QString("dark")}) {
         switch_style(style);
         open_new_main();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +25,21 @@ protected:
     }
 
     SqlUserDataManager& db() { return dm->get_user_db(); }
+
+    // The folder for pictures to look at by eye, made when missing; empty, and the picture test skips,
+    // unless TIDRELLO_SHOTS_DIR names one.
+    static QString shots_folder() {
+        QString folder = qEnvironmentVariable("TIDRELLO_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+        }
+        return folder;
+    }
+    void shoot_main_window(const QString& folder, const QString& name) {
+        gui_manager->root->resize(1250, 700);
+        QCoreApplication::sendPostedEvents();
+        gui_manager->root->grab().save(folder + "/" + name);
+    }
 
     // Picks a style of the program's own tables; the fixture must have been built on them.
     void use_real_tables(const QString& style) {

@@ -25,9 +25,7 @@ void NotebookTab::create_main_frame() {
     auto* head_layout = new QVBoxLayout(head_frame);
     head_layout->setContentsMargins(10, 10, 10, 10);
     head_label = new MyLabel(head_frame, data_manager, headline());
-    QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt() + 2);
-    font.setBold(true);
-    head_label->setFont(font);
+    head_label->setFont(head_font());
     head_layout->addWidget(head_label);
     layout->addWidget(head_frame);
 
@@ -52,8 +50,25 @@ void NotebookTab::refresh() {
     refresh_style_tree(main_frame);
     refresh_scroll_frame();
     head_label->setText(headline());
+    head_label->setFont(head_font());
+    apply_colors();
+}
+
+QFont NotebookTab::head_font() const {
     QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt() + 2);
     font.setBold(true);
-    head_label->setFont(font);
-    apply_colors();
+    return font;
+}
+
+void SwitchedNotebookTab::create_main_frame() {
+    NotebookTab::create_main_frame();
+    auto* layout = new QVBoxLayout(body_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    body.case_frame = new CaseFrameManager(body_frame, main_app, gui);
+    layout->addWidget(body.case_frame);
+}
+
+void SwitchedNotebookTab::refresh() {
+    NotebookTab::refresh();
+    body.case_frame->refresh();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/data_tables.h"
+#include "gui/gui_caseframe_manager.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
 
@@ -44,4 +45,26 @@ protected:
 
 private:
     void apply_colors();
+    QFont head_font() const;
+};
+
+// A tab whose body is a content switcher (loading, empty or the rows), which the notebook empties when
+// the tab is left: the booking, recorded-times and accounts tabs.
+class SwitchedNotebookTab : public NotebookTab {
+public:
+    using NotebookTab::NotebookTab;
+
+    void refresh() override;
+    // Loads the tab's data afresh.
+    virtual void reload() {}
+
+    // The tab's body; its content switcher discards the rows when the notebook empties the tab.
+    struct Body {
+        CaseFrameManager* case_frame = nullptr;
+    };
+    Body body;
+
+protected:
+    // Builds the frames and the switcher; the subclass calls it from its constructor.
+    void create_main_frame();
 };

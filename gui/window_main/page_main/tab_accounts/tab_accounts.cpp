@@ -1,23 +1,15 @@
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 
-#include <QVBoxLayout>
-
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 
 AccountsTab::AccountsTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
-    : NotebookTab(frame, app, gui_manager, switcher) {
+    : SwitchedNotebookTab(frame, app, gui_manager, switcher) {
     create_main_frame();
-    auto* layout = new QVBoxLayout(body_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    body.case_frame = new CaseFrameManager(body_frame, main_app, gui);
-    layout->addWidget(body.case_frame);
 }
 
 QString AccountsTab::headline() const { return data_manager.language_text("time_accounts"); }
-
-void AccountsTab::reload() {}
 
 void AccountsTab::edit_selected_account(const AccountRecord& account_dict) {
     if (account_dict.account_kind == 1) {
@@ -26,9 +18,4 @@ void AccountsTab::edit_selected_account(const AccountRecord& account_dict) {
         AccountRecord main_account_dict = data_manager.get_account_dict_by_account_id(account_dict.main_id);
         case_frame_manager.add_new_account("edit_sub", nullptr, main_account_dict, account_dict);
     }
-}
-
-void AccountsTab::refresh() {
-    NotebookTab::refresh();
-    body.case_frame->refresh();
 }

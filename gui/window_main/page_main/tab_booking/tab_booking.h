@@ -1,22 +1,11 @@
 #pragma once
 
-#include "gui/gui_caseframe_manager.h"
 #include "gui/window_main/page_main/notebook_tab.h"
 
 // Tab of the notebook: the unbooked hours in the chosen view.
-class BookingTab : public NotebookTab {
+class BookingTab : public SwitchedNotebookTab {
 public:
     BookingTab(MyFrame* page_frame, App& main_app, Gui_Manager& gui, CaseFrameManagerMW& case_frame_manager);
-
-    void refresh() override;
-    // Loads the tab's data afresh.
-    virtual void reload();
-
-    // The tab's body; its content switcher discards the rows when the notebook empties the tab.
-    struct Body {
-        CaseFrameManager* case_frame = nullptr;
-    };
-    Body body;
 
 protected:
     QString headline() const override;
