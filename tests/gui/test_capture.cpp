@@ -570,3 +570,23 @@ TEST_F(CaptureLargeRecording, EndOfWorkBeforeTheLastStepCoversEveryAccount) {
     EXPECT_EQ(rows_built(), 91);
     close_dialogs();
 }
+
+// Starting and switching clocks changes which cells a row shows; a narrow window must still hold
+// every row whole, the correction buttons at its right edge included.
+TEST_F(CaptureDay, RowsStayWithinANarrowWindowWhileClocksSwitch) {
+    open();
+    gui_manager->root->resize(1250, 700);
+    QCoreApplication::sendPostedEvents();
+    auto content_fits = [this] {
+        QCoreApplication::sendPostedEvents();
+        return tab->body->main_frame->width() <= tab->get_canvas()->width();
+    };
+    ASSERT_TRUE(content_fits());
+    click(row(1)->lbl_activate_clock);
+    EXPECT_TRUE(content_fits());
+    scheduler.advance(61 * 1000);
+    click(row(3)->lbl_activate_clock);
+    EXPECT_TRUE(content_fits());
+    click(row(1)->lbl_activate_clock);
+    EXPECT_TRUE(content_fits());
+}

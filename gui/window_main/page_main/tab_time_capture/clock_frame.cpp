@@ -714,46 +714,59 @@ void ClockFrame::update_packed_time_column() {
     bool single = view == "single_times";
     bool full = view == "full_time";
     lbl_name->setContentsMargins(0, 0, 20, 0);
+    // Which cells the view shows; applied below, hiding before showing, so the row never grows wider
+    // for a moment than either view: the layouts above keep such a width as their minimum.
+    std::vector<std::pair<QWidget*, bool>> cells;
     // Response column by its state; none in "progress".
     QString state = response_text_lbl_state;
-    response_text_cbox->setVisible(!progress && state == "cbox");
-    btn_add_response_texts->setVisible(!progress && state == "cbox");
+    cells.emplace_back(response_text_cbox, !progress && state == "cbox");
+    cells.emplace_back(btn_add_response_texts, !progress && state == "cbox");
     for (MyLabel* cell : {lbl_edit_spacer_44, btn_edit_response_text, lbl_edit_spacer_2}) {
-        cell->setVisible(!progress && state == "edit");
+        cells.emplace_back(cell, !progress && state == "edit");
     }
-    lbl_empty_spacer_46->setVisible(!progress && state != "cbox" && state != "edit");
-    lbl_empty_spacer_2->setVisible(!progress && state != "cbox" && state != "edit");
+    cells.emplace_back(lbl_empty_spacer_46, !progress && state != "cbox" && state != "edit");
+    cells.emplace_back(lbl_empty_spacer_2, !progress && state != "cbox" && state != "edit");
     lbl_empty_spacer_2->setContentsMargins(0, 0, 20, 0);
     lbl_edit_spacer_2->setContentsMargins(0, 0, 20, 0);
     btn_add_response_texts->setContentsMargins(0, 0, 20, 0);
-    lbl_running_clock->setVisible(!progress);
+    cells.emplace_back(lbl_running_clock, !progress);
     lbl_running_clock->setContentsMargins(3, 0, 3, 0);
-    lbl_total_time->setVisible(full);
+    cells.emplace_back(lbl_total_time, full);
     lbl_total_time->setContentsMargins(1, 0, 1, 0);
-    lbl_total_time_2->setVisible(single);
+    cells.emplace_back(lbl_total_time_2, single);
     lbl_total_time_2->setContentsMargins(3, 0, 3, 0);
-    lbl_add_time->setVisible(single);
+    cells.emplace_back(lbl_add_time, single);
     lbl_add_time->setContentsMargins(3, 0, 3, 0);
-    lbl_correction_spacer->setVisible(single);
+    cells.emplace_back(lbl_correction_spacer, single);
     for (const CorrectionButton& button : correction_buttons) {
-        button.label->setVisible(single);
+        cells.emplace_back(button.label, single);
         button.label->setContentsMargins(3, 0, 3, 0);
     }
     bool budget = is_main_row() && !clock.get_time_left().second.isEmpty();
-    lbl_duration_to_expiration->setVisible(progress);
+    cells.emplace_back(lbl_duration_to_expiration, progress);
     lbl_duration_to_expiration->setContentsMargins(5, 0, 5, 0);
-    lbl_hours_left->setVisible(progress);
+    cells.emplace_back(lbl_hours_left, progress);
     lbl_hours_left->setContentsMargins(1, 0, 1, 0);
-    btn_edit_hours_left->setVisible(progress && budget);
+    cells.emplace_back(btn_edit_hours_left, progress && budget);
     btn_edit_hours_left->setContentsMargins(5, 0, 5, 0);
-    lbl_hours_spacer->setVisible(progress && !budget);
+    cells.emplace_back(lbl_hours_spacer, progress && !budget);
     lbl_hours_spacer->setContentsMargins(5, 0, 5, 0);
-    lbl_prozent_progress->setVisible(progress);
+    cells.emplace_back(lbl_prozent_progress, progress);
     lbl_prozent_progress->setContentsMargins(5, 0, 5, 0);
-    lbl_hours_used->setVisible(progress);
+    cells.emplace_back(lbl_hours_used, progress);
     lbl_hours_used->setContentsMargins(1, 0, 1, 0);
-    lbl_time_spacer->setVisible(progress || full);
+    cells.emplace_back(lbl_time_spacer, progress || full);
     lbl_time_spacer->setContentsMargins(3, 0, 3, 0);
+    for (const auto& [cell, shown] : cells) {
+        if (!shown) {
+            cell->setVisible(false);
+        }
+    }
+    for (const auto& [cell, shown] : cells) {
+        if (shown) {
+            cell->setVisible(true);
+        }
+    }
 }
 
 void ClockFrame::update_fold_out_state() {
