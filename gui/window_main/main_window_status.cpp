@@ -427,9 +427,6 @@ void MainWindowStatus::right_clicked(const QPoint& global_pos) { option_menu->po
 
 InfoRows MainWindowStatus::work_time_rows() {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
-    auto time_of_day = [this](const QDateTime& moment) {
-        return session_info_rows::time_of_day(data_manager, moment);
-    };
     InfoClock* pause_clock = data_manager.get_pause_clock();
     Span break_total = pause_clock != nullptr ? pause_clock->get_total_time() : Span{0};
 
@@ -438,7 +435,7 @@ InfoRows MainWindowStatus::work_time_rows() {
     std::optional<QDateTime> start = data_manager.get_start_timestamp();
     std::optional<QDateTime> end = data_manager.get_end_timestamp();
     if (end) {
-        rows.append({text("recording_closed"), time_of_day(*end)});
+        rows.append({text("recording_closed"), session_info_rows::time_of_day(data_manager, *end)});
     }
     rows.append({text("data"), text("save_info")});
     session_info_rows::append_restored_times(rows, data_manager);

@@ -558,6 +558,8 @@ TEST_F(CaptureLargeRecording, StepsThatNeedEveryRowBuildThemFirst) {
     EXPECT_EQ(rows_built(), 91);
     scheduler.advance(0);
     EXPECT_EQ(rows_built(), 91);
+    // No group gained a row twice.
+    EXPECT_EQ(group("Group 3")->get_main_account_frame_list().size(), 10);
 }
 
 TEST_F(CaptureLargeRecording, EndOfWorkBeforeTheLastStepCoversEveryAccount) {

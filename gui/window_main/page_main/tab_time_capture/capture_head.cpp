@@ -323,10 +323,6 @@ void CaptureHead::start_new_recording() {
     capture_tab.body->update();
 }
 
-QString CaptureHead::time_of_day(const QDateTime& moment) const {
-    return session_info_rows::time_of_day(data_manager, moment);
-}
-
 InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
     const QString cross = "🗙 ";
@@ -340,7 +336,8 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     session_info_rows::append_session_start(rows, main_app, data_manager);
     std::optional<QDateTime> start = data_manager.get_start_timestamp();
     std::optional<QDateTime> end = data_manager.get_end_timestamp();
-    rows.append({text("recording_closed"), end ? time_of_day(*end) : QString()});
+    rows.append(
+        {text("recording_closed"), end ? session_info_rows::time_of_day(data_manager, *end) : QString()});
     rows.append({text("data"), text("save_info")});
     session_info_rows::append_restored_times(rows, data_manager);
     // One row per account with time, even when two accounts share a name or a name equals a label.

@@ -186,7 +186,6 @@ private:
     void set_pause_image();
     void apply_texts();
     void apply_colors();
-    QString time_of_day(const QDateTime& moment) const;
     MyFrame* make_column(QWidget* parent, MyLabel** title, int width_chars);
 
     TextTable style_dict;
