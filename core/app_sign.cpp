@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "core/app.h"
 #include "core/authorisation_process.h"
 #include "core/data_manager.h"
+#include "core/file_copy.h"
 #include "core/gui.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -62,22 +62,7 @@ bool paths_overlap(const QString& first, const QString& second) {
 // Copies a file's bytes through a temporary file that then replaces the target, and gives the copy
 // the source's permissions and time stamps.
 bool copy_file_replacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError || !out.commit()) {
+    if (!file_copy::copy_atomically(source, target)) {
         return false;
     }
     QFile::setPermissions(target, QFileInfo(source).permissions());
@@ -237,13 +222,19 @@ std::pair<bool, QString> App::import_earlier_installation() {
 // --- sign-in ---------------------------------------------------------------------------------------
 
 std::pair<bool, QString> App::sign_in_process() {
-    auto login = json_util::read_file(path("login.json"));
+    // A flat object: one level.
+    auto login = json_util::read_file(path("login.json"), nullptr, 1);
     auto member = [&login](const char* key) {
         return login && login->is_object() && login->contains(key) && (*login)[key].is_string()
                    ? QString::fromStdString((*login)[key].get<std::string>())
                    : QString();
     };
     const QString config = member("user_db_config");
+    // A damaged login file is named as such: it is not the database's fault.
+    if (!db_name_ending_dict.contains(config)) {
+        return {false, QString("The login file login.json cannot be read or names no known database "
+                               "configuration. Put back a copy of it, then start Tidrello again.")};
+    }
     if (config == "database_unencrypted" && !sign_option_database_unencrypted) {
         return {false, "no permission, database unencrypted not supported"};
     }
@@ -279,7 +270,8 @@ std::pair<bool, QString> App::sign_in_process() {
         config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
     wipe(password);
     if (!opened) {
-        return {false, "no db access"};
+        QString failure = data_manager->get_user_db().get_start_failure();
+        return {false, failure.isEmpty() ? QString("no db access") : failure};
     }
     return {true, ""};
 }
