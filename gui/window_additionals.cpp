@@ -1132,7 +1132,7 @@ void EditDataDate::save_new_date() {
         return;
     }
     try {
-        for (int passed_id : passed_ids) {
+        for (RecordId passed_id : passed_ids) {
             data_manager.get_user_db().change_record_date(passed_id, date->year(), date->month(),
                                                           date->day());
         }

@@ -456,7 +456,7 @@ public:
     static std::optional<QDate> parse_date(const QString& text);
 
 private:
-    QList<int> passed_ids;
+    QList<RecordId> passed_ids;
     std::function<void()> after_move;
     MyCombobox* date_cbox = nullptr;
 };
