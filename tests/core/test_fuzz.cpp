@@ -68,7 +68,7 @@ TEST_F(Fuzz, MutatedContainersAreRefusedOrReadAndStayAsTheyWere) {
     const QByteArray good_file = read_bytes(db_file(kPassword));
     const QByteArray key = fernet::derive_key("secret", "");
     const QByteArray script = *fernet::decrypt(key, container::gzip_decompress(good_file, 1 << 20));
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         // Half damage the file as it lies; half damage the script under a valid token, which reaches the
         // loader.

@@ -298,7 +298,9 @@ TEST_F(Import, CopiesLoginDatabaseFolderAndSettingsAndAsksForARestart) {
     next_start();
     make_app().run();
     EXPECT_TRUE(gui->login_kinds.isEmpty());
-    EXPECT_EQ(start_failures(), QStringList{"no db access"});  // the imported bytes are no real database
+    // The imported bytes are no real database: the start names the file.
+    ASSERT_EQ(start_failures().size(), 1);
+    EXPECT_TRUE(start_failures()[0].startsWith("The database file database/Tidrello_Database_User.db is damaged"));
 }
 
 TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <chrono>
 #include <clocale>
+#include <ctime>
 #include <cstdlib>
 
 #include "core/data_tables.h"
@@ -319,7 +319,8 @@ TEST(SettingsSize, ASettingsFileOfManyKeysIsReadInLinearTime) {
     }
     text += ", \"key_7\": \"last\"}";
     write_bytes(file, text);
-    auto start = std::chrono::steady_clock::now();
+    // CPU time, so that a busy machine does not count.
+    const std::clock_t start = std::clock();
     SettingsStore settings(file, ordered_json{{"style_name", "light"}});
     ASSERT_TRUE(settings.load());
     EXPECT_EQ(settings.get("style_name"), "light");
@@ -327,7 +328,7 @@ TEST(SettingsSize, ASettingsFileOfManyKeysIsReadInLinearTime) {
     EXPECT_EQ(settings.get("key_7"), "last");
     EXPECT_EQ(settings.map().size(), 200000u);
     EXPECT_EQ(settings.map().begin().key(), "key_0");
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     // Read member by member with a search for an equal key first, this file takes minutes.
     EXPECT_LT(seconds, 20.0);
 }
