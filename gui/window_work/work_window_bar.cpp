@@ -13,6 +13,7 @@
 
 WorkWindowBar::WorkWindowBar(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y)
     : WorkWindowCbox(app, gui_manager, "ww_bar") {
+    settings_prefix = "bar_work_window";
     modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting("bar_work_window_modus");
     attach_pos_ = main_app.get_setting("bar_work_window_attach_pos");
     ww_list_attach_pos = main_app.get_setting("list_work_window_attach_pos");
@@ -52,7 +53,7 @@ WorkWindowBar::WorkWindowBar(App& app, Gui_Manager& gui_manager, std::optional<i
     show_window();
     save_window_pos();
     main_app.change_settings("work_window_default", "bar_work_window");
-    opacity_after_method = call_later(300, [this] { delay_opacity(); });
+    start_opacity_timer();
 }
 
 ScreenMeasure WorkWindowBar::screen_at(int x, int y) { return gui.check_screen(x, y, attach_pos_ != "top"); }
@@ -203,29 +204,12 @@ void WorkWindowBar::save_and_adjust_pos() {
     pos_moved = false;
 }
 
-QString WorkWindowBar::get_dynamic_opacity() const { return main_app.get_setting("bar_work_window_dynamic_opacity"); }
-
-void WorkWindowBar::change_dynamic_opacity() {
-    if (get_dynamic_opacity() == "on") {
-        main_app.change_settings("bar_work_window_dynamic_opacity", "off");
-        set_opacity(1.0);
-    } else {
-        main_app.change_settings("bar_work_window_dynamic_opacity", "on");
-        set_opacity(dimmed_opacity("bar_work_window_dynamic_opacity"));
-    }
-}
-
-void WorkWindowBar::delay_opacity() {
-    opacity_after_method.reset();
-    set_opacity(dimmed_opacity("bar_work_window_dynamic_opacity"));
-}
-
 void WorkWindowBar::set_modus(const QString& view) {
     if (view == "control_view") {
-        main_app.change_settings("bar_work_window_modus", "control_view");
+        store_modus(view);
         show_btn_frame();
     } else if (view == "info_view") {
-        main_app.change_settings("bar_work_window_modus", "info_view");
+        store_modus(view);
         hide_btn_frame();
     }
     modus_ = view;
@@ -247,16 +231,12 @@ void WorkWindowBar::status_enter() {
 
 void WorkWindowBar::main_enter() {
     data_manager.set_last_tracked_interaction();
-    if (opacity() != 1.0) {
-        set_opacity(1.0);
-    }
+    opaque_on_enter();
 }
 
 void WorkWindowBar::main_leave() {
     data_manager.set_last_tracked_interaction();
-    if (get_dynamic_opacity() == "on") {
-        set_opacity(dimmed_opacity("bar_work_window_dynamic_opacity"));
-    }
+    dim_on_leave();
     if (modus_ == "dynamic_view") {
         cancel(after_func_leave);
         after_func_leave = call_later(3000, [this] {

@@ -14,14 +14,11 @@ public:
 
     // --- menus and GUI manager ----------------------------------------------------------------------
     QString modus() const override { return modus_; }
-    QString get_dynamic_opacity() const override;
-    void change_dynamic_opacity() override;
     void set_modus(const QString& view) override;
     void set_attach_pos(const QString& edge) override;
     void save_window_pos() override;
     void reset_window_pos() override;
 
-    void delay_opacity();
     void get_pos(int pointer_x);
     void move_window(int pointer_x);
     void save_and_adjust_pos();
@@ -68,5 +65,4 @@ private:
     int y_pos_pinned = 0;
     std::optional<int> x_win;
     bool pos_moved = false;
-    std::optional<Scheduler::TimerId> opacity_after_method;
 };

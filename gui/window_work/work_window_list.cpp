@@ -192,6 +192,7 @@ using work_window_list::GroupFrame;
 
 WorkWindowList::WorkWindowList(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y)
     : WorkWindowBase(app, gui_manager, "ww_list"), scroll(app, gui_manager) {
+    settings_prefix = "list_work_window";
     modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting("list_work_window_modus");
     attach_pos_ = main_app.get_setting("list_work_window_attach_pos");
     bar_attach_pos = main_app.get_setting("bar_work_window_attach_pos");
@@ -228,7 +229,7 @@ WorkWindowList::WorkWindowList(App& app, Gui_Manager& gui_manager, std::optional
     show_window();
     save_window_pos();
     main_app.change_settings("work_window_default", "list_work_window");
-    opacity_after = call_later(300, [this] { delay_opacity(); });
+    start_opacity_timer();
 }
 
 WorkWindowList::~WorkWindowList() = default;
@@ -496,33 +497,14 @@ void WorkWindowList::show_current_display() {
     }
 }
 
-QString WorkWindowList::get_dynamic_opacity() const {
-    return main_app.get_setting("list_work_window_dynamic_opacity");
-}
-
-void WorkWindowList::change_dynamic_opacity() {
-    if (get_dynamic_opacity() == "on") {
-        main_app.change_settings("list_work_window_dynamic_opacity", "off");
-        set_opacity(1.0);
-    } else {
-        main_app.change_settings("list_work_window_dynamic_opacity", "on");
-        set_opacity(dimmed_opacity("list_work_window_dynamic_opacity"));
-    }
-}
-
-void WorkWindowList::delay_opacity() {
-    opacity_after.reset();
-    set_opacity(dimmed_opacity("list_work_window_dynamic_opacity"));
-}
-
 void WorkWindowList::set_modus(const QString& view) {
     if (view == "control_view") {
-        main_app.change_settings("list_work_window_modus", "control_view");
+        store_modus(view);
         if (!expand_frame_displayed_) {
             show_expand_frame();
         }
     } else if (view == "info_view") {
-        main_app.change_settings("list_work_window_modus", "info_view");
+        store_modus(view);
         if (expand_frame_displayed_) {
             show_vertical_frame();
         }
@@ -543,9 +525,7 @@ void WorkWindowList::main_enter() {
         cancel(after_func_leave);
     }
     data_manager.set_last_tracked_interaction();
-    if (opacity() != 1.0) {
-        set_opacity(1.0);
-    }
+    opaque_on_enter();
 }
 
 void WorkWindowList::main_leave() {
@@ -557,9 +537,7 @@ void WorkWindowList::main_leave() {
         });
     }
     data_manager.set_last_tracked_interaction();
-    if (get_dynamic_opacity() == "on") {
-        set_opacity(dimmed_opacity("list_work_window_dynamic_opacity"));
-    }
+    dim_on_leave();
 }
 
 void WorkWindowList::canvas_enter() {

@@ -97,8 +97,6 @@ public:
 
     // --- menus and GUI manager ----------------------------------------------------------------------
     QString modus() const override { return modus_; }
-    QString get_dynamic_opacity() const override;
-    void change_dynamic_opacity() override;
     void set_modus(const QString& view) override;
     void set_attach_pos(const QString& edge) override;
     void save_window_pos() override;
@@ -106,7 +104,6 @@ public:
     void activate_pause() override;
     void end_break_on(AccountClock& clock) override;
 
-    void delay_opacity();
     void show_expand_frame();
     void show_vertical_frame();
     void switch_view();
@@ -190,7 +187,6 @@ private:
     bool on_option = false, on_expand = false, on_change = false;
     bool on_option_v = false, on_expand_v = false, on_change_v = false;
     bool on_activate_pause = false;
-    std::optional<Scheduler::TimerId> opacity_after;
     work_window_list::ClockFrame* active_clock_frame = nullptr;
     std::vector<std::unique_ptr<work_window_list::ClockFrame>> account_clock_frame_list;
     std::vector<std::unique_ptr<work_window_list::GroupFrame>> group_frame_list;

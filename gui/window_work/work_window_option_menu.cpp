@@ -189,8 +189,8 @@ StatusScheme WorkWindowBase::current_status() const {
     return status_scheme(main_app, data_manager, StatusNaming::full_name);
 }
 
-double WorkWindowBase::dimmed_opacity(const QString& setting_key) const {
-    if (main_app.get_setting(setting_key) != "on") {
+double WorkWindowBase::dimmed_opacity() const {
+    if (get_dynamic_opacity() != "on") {
         return 1.0;
     }
     std::optional<double> percent = numbers::from_stored(main_app.get_setting("dynamic_opacity"));
@@ -199,6 +199,45 @@ double WorkWindowBase::dimmed_opacity(const QString& setting_key) const {
         return 1.0;
     }
     return *percent / 100.0;
+}
+
+QString WorkWindowBase::get_dynamic_opacity() const {
+    return settings_prefix.isEmpty() ? QString("off") : main_app.get_setting(settings_prefix + "_dynamic_opacity");
+}
+
+void WorkWindowBase::change_dynamic_opacity() {
+    if (settings_prefix.isEmpty()) {
+        return;
+    }
+    main_app.change_settings(settings_prefix + "_dynamic_opacity", get_dynamic_opacity() == "on" ? "off" : "on");
+    set_opacity(dimmed_opacity());
+}
+
+void WorkWindowBase::delay_opacity() {
+    opacity_after.reset();
+    set_opacity(dimmed_opacity());
+}
+
+void WorkWindowBase::start_opacity_timer() {
+    opacity_after = call_later(300, [this] { delay_opacity(); });
+}
+
+void WorkWindowBase::dim_on_leave() {
+    if (get_dynamic_opacity() == "on") {
+        set_opacity(dimmed_opacity());
+    }
+}
+
+void WorkWindowBase::opaque_on_enter() {
+    if (opacity_ != 1.0) {
+        set_opacity(1.0);
+    }
+}
+
+void WorkWindowBase::store_modus(const QString& view) {
+    if (!settings_prefix.isEmpty()) {
+        main_app.change_settings(settings_prefix + "_modus", view);
+    }
 }
 
 void WorkWindowBase::set_opacity(double value) {

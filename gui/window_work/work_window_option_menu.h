@@ -57,8 +57,12 @@ public:
     // --- what the menus read and call ----------------------------------------------------------------
     QString attach_pos() const override { return attach_pos_; }
     virtual QString modus() const { return QString(); }
-    virtual QString get_dynamic_opacity() const { return "off"; }
-    virtual void change_dynamic_opacity() {}
+    // The kind's dynamic-opacity setting, "on" or "off" ("off" for the box, which has none).
+    QString get_dynamic_opacity() const;
+    // Flips that setting and applies the opacity at once.
+    void change_dynamic_opacity();
+    // The one-shot step 300 ms after opening: the opacity of the current setting.
+    void delay_opacity();
     virtual void set_modus(const QString& view) { (void)view; }
     virtual void set_attach_pos(const QString& edge) { (void)edge; }
     virtual void save_window_pos() {}
@@ -102,7 +106,13 @@ protected:
     void set_image(MyLabel* label, const QString& key);
     StatusScheme current_status() const;
     // The opacity the kind's setting asks for: `dynamic_opacity` / 100 while it is "on", else 1.
-    double dimmed_opacity(const QString& setting_key) const;
+    double dimmed_opacity() const;
+    // The pointer left the window: it dims while the setting is on. It came in: opaque again.
+    void dim_on_leave();
+    void opaque_on_enter();
+    void start_opacity_timer();
+    // The view goes to the kind's modus setting.
+    void store_modus(const QString& view);
     void set_opacity(double value);
     // A one-shot callback that ends with the window.
     Scheduler::TimerId call_later(int ms, std::function<void()> callback);
@@ -120,12 +130,16 @@ protected:
 
     TextTable style_dict;
     TextTable language_dict;
+    // "list_work_window" or "bar_work_window": the first part of the kind's setting keys; empty for
+    // the box.
+    QString settings_prefix;
     QString attach_pos_;
     std::unique_ptr<WorkWindowOptionMenu> option_menu;
 
 private:
     QPointer<MyFrame> root_window;
     double opacity_ = 0;
+    std::optional<Scheduler::TimerId> opacity_after;
     std::set<Scheduler::TimerId> timers_;
     bool destroyed_ = false;
 };
