@@ -122,10 +122,11 @@ protected:
         }
         return labels;
     }
-    // Runs an entry of the menu as a click on it does: after the menu has closed.
+    // Runs an entry of the menu as a click on it does: after the menu has closed. The label is the
+    // entry's text or its language key.
     void choose(QMenu* menu, const QString& label) {
         for (QAction* action : menu->actions()) {
-            if (action->text() == label) {
+            if (action->text() == label || action->text() == dm->language_text(label)) {
                 menu->hide();
                 action->trigger();
                 QCoreApplication::sendPostedEvents();
