@@ -164,6 +164,7 @@ class EndOfWorkFailure : public EndOfWork, public ::testing::WithParamInterface<
 
 TEST_P(EndOfWorkFailure, ARetriedSavingKeepsTheFirstEnd) {
     record_a_day();
+    ASSERT_TRUE(dm->capture_backup());
     install_fault();
     EXPECT_EQ(dm->set_end_of_work({}), "failed");
     std::optional<QDateTime> first_end = dm->get_end_timestamp();

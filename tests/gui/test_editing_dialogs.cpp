@@ -229,7 +229,7 @@ TEST_F(EditingDialogs, TheNewBudgetIsTheRemainingHoursPlusTheHoursUsed) {
         const char* typed;
     };
     // Working through the stored budget left a residue: the first was refused, the second left 1e-16.
-    const Case cases[] = {{7, 0.9, 0.3, "-0.3"}, {8, 0.5, 0.2, "-0.2"}};
+    const Case cases[] = {{7, 0.9, 0.3, "-0.3"}, {8, 0.9, 0.2, "-0.2"}};
     for (const Case& c : cases) {
         AccountRecord record = main_record(c.id, "Small");
         record.available_hours = c.budget;
