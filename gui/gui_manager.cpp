@@ -22,6 +22,7 @@
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "gui/window_work/work_windows.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
@@ -53,9 +54,9 @@ ScreenMeasure QtScreenProbe::measure(int x, int y, bool task_bar_height) {
     QRect area = screen->availableGeometry();
     result = {area.left(), area.top(), area.width(), area.height(), std::nullopt};
     if (task_bar_height) {
-        // A decorated window loses its title bar's height; the frame around it is not counted.
-        int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        result.offset = title;
+        // The available geometry already leaves out the panels, for framed and borderless windows
+        // alike: nothing further to keep clear.
+        result.offset = 0;
     }
     return result;
 }
@@ -124,6 +125,10 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
     if (seams_.tabs == nullptr) {
         own_tabs_ = std::make_unique<TabFactory>();
         seams_.tabs = own_tabs_.get();
+    }
+    if (seams_.work_windows == nullptr) {
+        own_work_windows_ = std::make_unique<WorkWindowKinds>();
+        seams_.work_windows = own_work_windows_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
     wheel_router_ = std::make_unique<WheelRouter>();
@@ -332,6 +337,14 @@ void Gui_Manager::minimize() {
     if (main_app.get_action_state() == "disabled" || !begin_switch()) {
         return;
     }
+    // The work windows list every group: rows still due are built first.
+    if (CaptureTab* capture = capture_tab()) {
+        try {
+            capture->body->finish_pending_rows();
+        } catch (const std::exception&) {
+            // The window lists the groups built so far.
+        }
+    }
     QString kind = main_app.get_setting("work_window_default");
     if (kind == "list_work_window") {
         list_work_window();
@@ -355,6 +368,11 @@ void Gui_Manager::unminimize() {
     }
 }
 
+void Gui_Manager::restore_main_window() {
+    unminimize();
+    deiconify_main_window();
+}
+
 void Gui_Manager::close_work_windows() {
     for (auto* window : {&listWorkWindow, &barWorkWindow, &boxWorkWindow}) {
         if (*window) {
@@ -376,9 +394,19 @@ void Gui_Manager::minimize_main_window() {
     }
 }
 
+namespace {
+
+// Takes only the minimised state away: a maximised or full-screen window comes back as it was.
+void restore_from_minimized(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+}
+
+}  // namespace
+
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        root->showNormal();
+        restore_from_minimized(*root);
     }
 }
 
@@ -392,7 +420,7 @@ void Gui_Manager::pop_up_main_window() {
     }
     if (root->isMinimized()) {
         unminimize();
-        root->showNormal();
+        restore_from_minimized(*root);
     }
     root->raise();
     root->activateWindow();
@@ -530,6 +558,11 @@ void Gui_Manager::enable_main_window() {
 }
 
 void Gui_Manager::enable_login_window() { enable_main_window(); }
+
+void Gui_Manager::release_main_window_hold() {
+    input_gate_->enable();
+    root_window_disabled = input_gate_->is_disabled();
+}
 
 bool Gui_Manager::day_needs_exit_question() const {
     if (data_manager.get_times_saved()) {

@@ -72,6 +72,9 @@ public:
 
     void unschedule();
     void hidetip();
+    // Where the tip shows from its widget across; read at the next showing.
+    void set_rel_x(int x) { rel_x = x; }
+    int get_rel_x() const { return rel_x; }
     // Re-reads the style and language tables; a shown tip stays as it is.
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
@@ -262,8 +265,9 @@ protected:
     // The frame of the editing dialogs: light blue, with `apply` and `back`; `back` and the close label
     // close the dialog.
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
-    // A wrapped text body.
+    // A wrapped text body; the dialog grows taller when the whole text needs it.
     void add_text_body(MyFrame* inner, const QString& text, int padding);
+    void grow_to_body(MyFrame* inner);
     // Rows of an information table; `copy_marks` honours "=" too.
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
     void open();
@@ -292,6 +296,7 @@ protected:
     MyFrame* title_bar = nullptr;
     MyLabelPixel* close_label = nullptr;
     MyLabelPixel* title_label = nullptr;
+    MyFrame* button_bar = nullptr;
     int x_win = 0;
     int y_win = 0;
 
