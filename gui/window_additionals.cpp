@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "core/data_views.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
+#include "core/record_input.h"
 #include "core/time_source.h"
 #include "gui/gui_shell.h"
 #include "gui/scroll_frame.h"
@@ -1115,16 +1115,7 @@ EditDataDate::EditDataDate(App& app, GuiShell& gui_shell, QWidget* opener, const
     open();
 }
 
-std::optional<QDate> EditDataDate::parse_date(const QString& text) {
-    static const QRegularExpression form(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)");
-    QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    // A day the calendar does not have (31.02.) is no date either.
-    QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
+std::optional<QDate> EditDataDate::parse_date(const QString& text) { return record_input::parse_date(text); }
 
 void EditDataDate::save_new_date() {
     std::optional<QDate> date = parse_date(date_cbox->currentText());
@@ -1132,10 +1123,8 @@ void EditDataDate::save_new_date() {
         return;
     }
     try {
-        for (int passed_id : passed_ids) {
-            data_manager.get_user_db().change_record_date(passed_id, date->year(), date->month(),
-                                                          date->day());
-        }
+        // One step: a failure part-way leaves every record on its day.
+        data_manager.get_user_db().change_records_date(passed_ids, date->year(), date->month(), date->day());
     } catch (const std::exception& error) {
         qWarning() << "moving records:" << error.what();
     }

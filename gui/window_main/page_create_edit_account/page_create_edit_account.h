@@ -48,7 +48,7 @@ public:
                           const std::optional<AccountRecord>& sub_account_dict);
 
     void create_main_frame(QWidget* container);
-    void create_main_head();
+    void create_main_head(QWidget* container);
     void update();
     void update_main_head();
     void refresh();
