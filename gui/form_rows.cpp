@@ -65,38 +65,4 @@ MyFrame* add_line(QBoxLayout* layout, DataManager& data_manager, const TextTable
     return line;
 }
 
-HeadBand add_head_band(QWidget* container, DataManager& data_manager, const QString& title,
-                       std::function<void()> back) {
-    HeadBand band;
-    band.frame = new MyFrame(container, data_manager);
-    container->layout()->addWidget(band.frame);
-    auto* layout = new QHBoxLayout(band.frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    band.btn_back = new MyButton(band.frame, data_manager, data_manager.language_text("back"), 8);
-    QObject::connect(band.btn_back, &QPushButton::clicked, band.frame, std::move(back));
-    auto* back_holder = new QHBoxLayout();
-    back_holder->setContentsMargins(10, 5, 10, 5);
-    back_holder->addWidget(band.btn_back);
-    layout->addLayout(back_holder);
-    band.lbl_title = new MyLabel(band.frame, data_manager, title);
-    band.lbl_title->set_width_chars(40);
-    band.lbl_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    band.lbl_title->setContentsMargins(10, 5, 10, 5);
-    layout->addWidget(band.lbl_title);
-    layout->addStretch(1);
-    refresh_head_band(band, data_manager.get_style_dict());
-    return band;
-}
-
-void refresh_head_band(const HeadBand& band, const TextTable& style_dict) {
-    QColor blue = style_color(style_dict, "header_color_blue");
-    band.frame->refresh_style();
-    band.frame->set_background_color(blue);
-    band.lbl_title->refresh_style();
-    band.lbl_title->set_background_color(blue);
-    band.lbl_title->set_text_color(style_color(style_dict, "font_color_white"));
-    band.btn_back->refresh_style();
-}
-
 }  // namespace form_rows

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "core/data_tables.h"
 
 class App;
 class DataManager;
-class MyButton;
 class MyFrame;
 class MyLabel;
 class QBoxLayout;
@@ -38,16 +36,5 @@ MyLabel* add_arrow(QWidget* parent, QHBoxLayout* row, DataManager& data_manager,
 // A 1-pixel line in `highlight_color_grey`, with `margin` pixels on both sides.
 MyFrame* add_line(QBoxLayout* layout, DataManager& data_manager, const TextTable& style_dict, bool vertical,
                   int margin);
-
-// The band across the top of a page: the back button and the title, white on `header_color_blue`.
-struct HeadBand {
-    MyFrame* frame = nullptr;
-    MyButton* btn_back = nullptr;
-    MyLabel* lbl_title = nullptr;
-};
-// Built into the container's layout; `back` runs on the button.
-HeadBand add_head_band(QWidget* container, DataManager& data_manager, const QString& title,
-                       std::function<void()> back);
-void refresh_head_band(const HeadBand& band, const TextTable& style_dict);
 
 }  // namespace form_rows

@@ -6,6 +6,7 @@
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "gui/window_main/page_create_edit_record/page_create_edit_record.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_study_mode/page_study_mode.h"
 
 namespace {
 
@@ -68,10 +69,18 @@ CreateEditRecord* CaseFrameManagerMW::add_new_record(const QString& modus,
     return raw;
 }
 
+StudyMode* CaseFrameManagerMW::open_study_mode() {
+    auto page = std::make_unique<StudyMode>(*this, gui, main_app);
+    StudyMode* raw = page.get();
+    show_page("study", std::move(page));
+    return raw;
+}
+
 void CaseFrameManagerMW::destroy_page() {
     if (!page_) {
         return;
     }
+    page_->leave();
     QWidget* frame = page_->page_frame();
     stack_->removeWidget(frame);
     frame->hide();

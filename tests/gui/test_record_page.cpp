@@ -305,7 +305,7 @@ TEST_F(RecordPage, RestylesInPlace) {
     switch_style("dark");
     ASSERT_NE(record_page(), nullptr);
     EXPECT_EQ(form().hours_entry->highlight_thickness(), 0);
-    EXPECT_EQ(record_page()->get_head()->band.frame->background_color().name(),
+    EXPECT_EQ(record_page()->get_head()->band.main_frame->background_color().name(),
               test_color("dark", "header_color_blue"));
     EXPECT_EQ(form().account_marker->text_color().name(), test_color("dark", "highlight_color_yellow"));
 }

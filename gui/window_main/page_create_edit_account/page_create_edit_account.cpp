@@ -8,9 +8,9 @@
 #include "core/app.h"
 #include "core/clock.h"
 #include "core/data_manager.h"
-#include "gui/form_rows.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_head_band.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account_body.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
@@ -53,15 +53,16 @@ QString CreateEditAccountHead::title_key(const QString& modus) {
     return "error";
 }
 
-void CreateEditAccountHead::create_main_frame(QWidget* container) { create_main_head(container); }
-
-void CreateEditAccountHead::create_main_head(QWidget* container) {
-    form_rows::HeadBand band = form_rows::add_head_band(
-        container, data_manager, data_manager.language_text(title_key(modus)), [this] { page.back(); });
-    main_frame = band.frame;
-    btn_back = band.btn_back;
-    lbl_title = band.lbl_title;
+void CreateEditAccountHead::create_main_frame(QWidget* container) {
+    band = std::make_unique<PageHeadBand>(container, data_manager, data_manager.language_text("back"), 8,
+                                          data_manager.language_text(title_key(modus)));
+    main_frame = band->main_frame;
+    btn_back = band->btn_back;
+    lbl_title = band->lbl_title;
+    QObject::connect(btn_back, &QPushButton::clicked, main_frame, [this] { page.back(); });
 }
+
+void CreateEditAccountHead::create_main_head() {}
 
 void CreateEditAccountHead::update() { update_main_head(); }
 
@@ -72,9 +73,7 @@ void CreateEditAccountHead::refresh() {
     refresh_main_head();
 }
 
-void CreateEditAccountHead::refresh_main_head() {
-    form_rows::refresh_head_band({main_frame, btn_back, lbl_title}, style_dict);
-}
+void CreateEditAccountHead::refresh_main_head() { band->refresh(); }
 
 // ================================================================================================
 // CreateEditAccount

@@ -20,13 +20,14 @@ CreateEditRecordHead::CreateEditRecordHead(QWidget* container, App& app, Gui_Man
                                            const QString& modus, const std::optional<RecordView>&)
     : data_manager(*app.get_data_manager()),
       page(record_page),
-      band(form_rows::add_head_band(container, data_manager,
-                                    data_manager.language_text(modus == "edit_record" ? "edit_record" : "new_record"),
-                                    [this] { page.back(); })) {}
+      band(container, data_manager, data_manager.language_text("back"), 8,
+           data_manager.language_text(modus == "edit_record" ? "edit_record" : "new_record")) {
+    QObject::connect(band.btn_back, &QPushButton::clicked, band.main_frame, [this] { page.back(); });
+}
 
 void CreateEditRecordHead::update() {}
 
-void CreateEditRecordHead::refresh() { form_rows::refresh_head_band(band, data_manager.get_style_dict()); }
+void CreateEditRecordHead::refresh() { band.refresh(); }
 
 // ================================================================================================
 // CreateEditRecord

@@ -7,7 +7,7 @@
 
 #include "core/data_tables.h"
 #include "core/data_views.h"
-#include "gui/form_rows.h"
+#include "gui/window_main/page_head_band.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 
 class App;
@@ -38,7 +38,7 @@ public:
 
     DataManager& data_manager;
     CreateEditRecord& page;
-    form_rows::HeadBand band;
+    PageHeadBand band;
 };
 
 // The page that adds one record by hand ("new_record") or edits a stored one ("edit_record"). It takes the
