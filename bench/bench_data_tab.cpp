@@ -2,9 +2,6 @@
 // the two months and building every day and row), with the read alone as its floor.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,28 +19,12 @@
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_manager.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
-#include "support/app_fixture.h"
+#include "bench_program.h"
 
 namespace {
 
 constexpr int kAccounts = 500;
 constexpr int kRecords = 20000;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tidrello_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -52,79 +33,47 @@ double median(std::vector<double> values) {
 
 // A signed-in user with the records spread over 200 days back from 1 March 2026 (today is 2 March
 // 2026), so that the two months hold about 2,900 of them, and the main window open.
-class DataTabBench {
+class DataTabBench : public BenchProgram {
 public:
-    DataTabBench() {
-        QDir(dir.path()).mkpath("json");
-        install_data_files(dir.path());
-        AppServices services{
-            time,        scheduler,
-            random,      platform,
-            message_box, nullptr,
-            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-            dir.path(),  dir.filePath("program")};
-        app = std::make_unique<App>(std::move(services));
-        pending_gui->on_login = [](const QString&) {};
-        app->start_process();
-        DataManager& dm = *app->get_data_manager();
-        SqlUserDataManager& db = dm.get_user_db();
-        db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.run_in_transaction([&db] {
-            for (int id = 1; id < kAccounts; ++id) {
-                AccountRecord account;
-                account.account_id = id;
-                account.account_kind = id % 5 == 0 ? 0 : 1;
-                account.main_id = id % 5 == 0 ? id - 1 : id;
-                account.name = QString("Account %1 for the project of customer %2").arg(id).arg(id * 37 % 101);
-                account.project_label = QString("P-%1").arg(10000 + id);
-                account.group = QString("Group %1").arg(id % 17);
-                account.bookable = id % 3 == 0 ? 0 : 1;
-                account.response_texts = "Meeting;Development;Review";
-                db.add_account(account);
-            }
-            for (int id = 0; id < kRecords; ++id) {
-                int day = id % 600;
-                QDate date = QDate(2026, 3, 1).addDays(-day / 3);
-                PassedTimeRecord record{id,
-                                        1 + id * 7 % (kAccounts - 1),
-                                        date.year(),
-                                        date.month(),
-                                        date.day(),
-                                        (1 + id % 29) * 0.2583333333333333,
-                                        id % 4 == 0,
-                                        QString("Response text %1, step %2").arg(id % 300).arg(id % 7)};
-                db.add_passed_times(record);
-            }
-        });
-        dm.start_data_management();
-        GuiManagerSeams seams;
-        seams.end_main_loop = [] {};
-        gui = std::make_unique<Gui_Manager>(*app, dm, seams);
+    DataTabBench() : BenchProgram(fill) {
         gui->open_main_window();
         gui->root->resize(1250, 700);
         QCoreApplication::processEvents();
     }
-    ~DataTabBench() {
-        gui->close_main_window();
-        gui.reset();
-    }
     DataTab& data_tab() { return *gui->main_window->case_frame->notebook_frame->tab_manager->data_tab; }
 
-    QTemporaryDir dir;
-    FakeTimeSource time;
-    ManualScheduler scheduler{time};
-    CountingRandom random;
-    FakePlatform platform;
-    RecordingMessageBox message_box;
-    FakeDesktopServices desktop;
-    std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();
-    std::unique_ptr<App> app;
-    std::unique_ptr<Gui_Manager> gui;
+private:
+    static void fill(SqlUserDataManager& db) {
+        for (int id = 1; id < kAccounts; ++id) {
+            AccountRecord account;
+            account.account_id = id;
+            account.account_kind = id % 5 == 0 ? 0 : 1;
+            account.main_id = id % 5 == 0 ? id - 1 : id;
+            account.name = QString("Account %1 for the project of customer %2").arg(id).arg(id * 37 % 101);
+            account.project_label = QString("P-%1").arg(10000 + id);
+            account.group = QString("Group %1").arg(id % 17);
+            account.bookable = id % 3 == 0 ? 0 : 1;
+            account.response_texts = "Meeting;Development;Review";
+            db.add_account(account);
+        }
+        for (int id = 0; id < kRecords; ++id) {
+            int day = id % 600;
+            QDate date = QDate(2026, 3, 1).addDays(-day / 3);
+            PassedTimeRecord record{id,
+                                    1 + id * 7 % (kAccounts - 1),
+                                    date.year(),
+                                    date.month(),
+                                    date.day(),
+                                    (1 + id % 29) * 0.2583333333333333,
+                                    id % 4 == 0,
+                                    QString("Response text %1, step %2").arg(id % 300).arg(id % 7)};
+            db.add_passed_times(record);
+        }
+    }
 };
 
 void BM_DataTabLoad20000(benchmark::State& state) {
-    application();
+    bench_application();
     DataTabBench bench;
     TabManager& tabs = *bench.gui->main_window->case_frame->notebook_frame->tab_manager;
     tabs.change_to_tab(2);

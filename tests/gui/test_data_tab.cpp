@@ -2,11 +2,10 @@
 #include <QFile>
 #include <sqlite3.h>
 #include <QFileInfo>
-#include <QProcess>
 
-#include "core/json_util.h"
 #include "gui/window_additionals.h"
 #include "sqlite_db_conn/statement.h"
+#include "support/workbook_reader.h"
 #include "test_data_tab_fixture.h"
 
 namespace {
@@ -449,16 +448,6 @@ protected:
     DataTabExport() : DataTabTest(true) { use_real_tables("light"); }
     QString export_folder() const { return app->get_filepath() + "/TIME_DATA_REPORT_EXPORT"; }
     QString exported() const { return export_folder() + "/Export_Tidrello_2026_03_02.xlsx"; }
-    ordered_json read_back(const QString& file) {
-        QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        QProcess reader;
-        reader.start(python, {QString(TIDRELLO_SOURCE_DIR) + "/tests/read_workbook.py", file});
-        EXPECT_TRUE(reader.waitForFinished(60000));
-        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-        auto parsed = json_util::parse(reader.readAllStandardOutput());
-        EXPECT_TRUE(parsed.has_value());
-        return parsed.value_or(ordered_json::object());
-    }
 };
 
 TEST_F(DataTabExport, TheWorkbookSumsEqualTheTabsFigures) {
@@ -476,7 +465,7 @@ TEST_F(DataTabExport, TheWorkbookSumsEqualTheTabsFigures) {
     EXPECT_TRUE(gui_manager->is_main_window_minimized());
     EXPECT_TRUE(message_box.boxes.isEmpty());
 
-    ordered_json book = read_back(exported());
+    ordered_json book = read_workbook(exported());
     ASSERT_EQ(book["sheets"].size(), 6u);
     // The rate sheet: one row per day with booked and not booked hours and their sum.
     const ordered_json& rate = book["sheets"][1]["rows"];
