@@ -18,40 +18,39 @@ QString date_text(const QDate& date) {
     return date.toString("dd.MM.yyyy");
 }
 
-namespace {
-
-std::string s(const QString& text) { return json_util::to_std(text); }
-
-}  // namespace
-
-ordered_json account_object(const AccountListEntry& a) {
-    ordered_json o = ordered_json::object();
-    o["account_id"] = a.account_id;
-    o["main_id"] = a.main_id;
-    o["main_name"] = s(a.main_name);
-    o["account_kind"] = a.account_kind;
-    o["name"] = s(a.name);
-    o["group"] = s(a.group);
-    o["description_text"] = s(a.description_text);
-    o["project_label"] = s(a.project_label);
-    o["order_label"] = s(a.order_label);
-    o["process_label"] = s(a.process_label);
-    o["response_code"] = s(a.response_code);
-    o["response_texts_main"] = a.response_texts_main;
-    o["response_texts"] = s(a.response_texts);
-    o["external_booking"] = a.external_booking;
-    o["status"] = s(a.status);
-    o["bookable"] = a.bookable;
-    o["date_expiration"] = s(date_text(a.date_expiration));
-    o["available_hours"] = static_cast<double>(a.available_hours);
-    return o;
+AccountRecord record_of(const AccountListEntry& e) {
+    AccountRecord r;
+    r.account_id = e.account_id;
+    r.account_kind = e.account_kind;
+    r.main_id = e.main_id;
+    r.name = e.name;
+    r.description_text = e.description_text;
+    r.project_label = e.project_label;
+    r.order_label = e.order_label;
+    r.process_label = e.process_label;
+    r.response_code = e.response_code;
+    r.response_texts_main = e.response_texts_main;
+    r.response_texts = e.response_texts;
+    r.external_booking = e.external_booking;
+    r.status = e.status;
+    r.group = e.group;
+    r.bookable = e.bookable;
+    r.date_expiration = e.date_expiration;
+    r.available_hours = e.available_hours;
+    r.main_name = e.main_name;
+    return r;
 }
 
-ordered_json account_object(const AccountRecord& a) {
+namespace {
+
+// Every member an account object can have; each form picks its members in its own order.
+ordered_json members_of(const AccountRecord& a) {
+    auto s = [](const QString& text) { return json_util::to_std(text); };
     ordered_json o = ordered_json::object();
     o["account_id"] = a.account_id;
     o["account_kind"] = a.account_kind;
     o["main_id"] = a.main_id;
+    o["main_name"] = s(a.main_name.value_or(QString()));
     o["name"] = s(a.name);
     o["description_text"] = s(a.description_text);
     o["project_label"] = s(a.project_label);
@@ -67,8 +66,35 @@ ordered_json account_object(const AccountRecord& a) {
     o["date_expiration"] = s(date_text(a.date_expiration));
     o["available_hours"] = static_cast<double>(a.available_hours);
     o["sum_passed_times"] = static_cast<double>(a.sum_passed_times.value_or(0.0));
-    if (a.account_kind != 1) {
-        o["main_name"] = s(a.main_name.value_or(QString()));
+    return o;
+}
+
+ordered_json in_order(const ordered_json& members, std::initializer_list<const char*> keys) {
+    ordered_json o = ordered_json::object();
+    for (const char* key : keys) {
+        o[key] = members.at(key);
+    }
+    return o;
+}
+
+}  // namespace
+
+ordered_json account_object(const AccountListEntry& account) {
+    return in_order(members_of(record_of(account)),
+                    {"account_id", "main_id", "main_name", "account_kind", "name", "group", "description_text",
+                     "project_label", "order_label", "process_label", "response_code", "response_texts_main",
+                     "response_texts", "external_booking", "status", "bookable", "date_expiration",
+                     "available_hours"});
+}
+
+ordered_json account_object(const AccountRecord& account) {
+    ordered_json o = in_order(members_of(account),
+                              {"account_id", "account_kind", "main_id", "name", "description_text", "project_label",
+                               "order_label", "process_label", "response_code", "response_texts_main",
+                               "response_texts", "external_booking", "status", "group", "bookable",
+                               "date_expiration", "available_hours", "sum_passed_times"});
+    if (account.account_kind != 1) {
+        o["main_name"] = json_util::to_std(account.main_name.value_or(QString()));
     }
     return o;
 }

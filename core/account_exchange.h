@@ -27,6 +27,9 @@ inline const QString export_file_prefix = "Tidrello_TA_";
 // The expiration date as day.month.year, or the empty text for the stored "no date".
 QString date_text(const QDate& date);
 
+// The account record of a search entry.
+AccountRecord record_of(const AccountListEntry& entry);
+
 // The account object of a row built by a search, and of a row that re-read its detail record; the
 // members stand in the order in which the program always wrote them.
 ordered_json account_object(const AccountListEntry& account);

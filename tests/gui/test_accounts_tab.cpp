@@ -445,6 +445,27 @@ TEST_F(AccountsTabTest, RenamingAGroupThroughThePencilFollowsTheRememberedSearch
     EXPECT_TRUE(work_window_groups().contains("Crew"));
 }
 
+TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
+    open();
+    enter_tab();
+    search("closed");
+    switch_language("german");
+    flush();
+    EXPECT_EQ(at().table_head->captions.front()->text(), "de:status");
+    EXPECT_EQ(at().head->btn_search->text(), "de:search");
+    EXPECT_EQ(at().head->search_cbox->currentText(), "de:name");
+    EXPECT_TRUE(at().head->search_entry->isEnabled());
+    EXPECT_EQ(at().get_last_modus(), "closed");
+    ASSERT_NE(list_row(4), nullptr);
+    EXPECT_EQ(list_row(4)->cells[6]->text(), "de:yes");
+    enter(list_row(4)->btn_status);
+    EXPECT_EQ(list_row(4)->btn_status_ttp->text, "de:open_up");
+    leave(list_row(4)->btn_status);
+    switch_style("dark");
+    EXPECT_EQ(list_row(4)->main_frame->background_color(), QColor(test_color("dark", "background_color_grey")));
+    EXPECT_EQ(at().head->main_frame->background_color(), QColor(test_color("dark", "header_color_blue")));
+}
+
 // ---- exchange file ----------------------------------------------------------------------------------
 
 class AccountsExchange : public AccountsTabTest {

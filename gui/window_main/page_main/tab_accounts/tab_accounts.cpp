@@ -172,7 +172,8 @@ void AccountsTab::activate() { table_scroll.activate(); }
 void AccountsTab::refresh() {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
-    main_frame->refresh_style();
+    // Every styled widget of the tab first; the parts then set their own colours and texts again.
+    refresh_style_tree(main_frame);
     head->refresh();
     table_scroll.refresh_scroll_frame();
     table_head->refresh();

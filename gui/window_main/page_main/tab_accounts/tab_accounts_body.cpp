@@ -36,29 +36,6 @@ QString hours_cell(double hours, const DataManager& data_manager, const QString&
            data_manager.language_text("hours_abbreviation");
 }
 
-AccountRecord to_record(const AccountListEntry& e) {
-    AccountRecord r;
-    r.account_id = e.account_id;
-    r.account_kind = e.account_kind;
-    r.main_id = e.main_id;
-    r.name = e.name;
-    r.description_text = e.description_text;
-    r.project_label = e.project_label;
-    r.order_label = e.order_label;
-    r.process_label = e.process_label;
-    r.response_code = e.response_code;
-    r.response_texts_main = e.response_texts_main;
-    r.response_texts = e.response_texts;
-    r.external_booking = e.external_booking;
-    r.status = e.status;
-    r.group = e.group;
-    r.bookable = e.bookable;
-    r.date_expiration = e.date_expiration;
-    r.available_hours = e.available_hours;
-    r.main_name = e.main_name;
-    return r;
-}
-
 bool is_press(QEvent* event, Qt::MouseButton button) {
     return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == button;
 }
@@ -214,7 +191,7 @@ int AccountFrame::account_kind() const {
     return detail_dict ? detail_dict->account_kind : account_dict.account_kind;
 }
 
-AccountRecord AccountFrame::record() const { return detail_dict ? *detail_dict : to_record(account_dict); }
+AccountRecord AccountFrame::record() const { return detail_dict ? *detail_dict : account_exchange::record_of(account_dict); }
 
 ordered_json AccountFrame::exchange_object() const {
     return detail_dict ? account_exchange::account_object(*detail_dict)
@@ -240,6 +217,9 @@ void AccountFrame::create_main_frame() {
     }
     layout->addStretch(1);
     btn_status = cells[kStatus];
+    // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts.
+    btn_status->setText(QString::fromUtf8("🔲"));
+    btn_status->setFixedHeight(btn_status->sizeHint().height());
     main_frame->installEventFilter(this);
 
     if (main) {
