@@ -271,25 +271,16 @@ CaptureBody* AccountsTab::capture_body() const {
 }
 
 bool AccountsTab::check_close_account(const AccountRecord& account_dict) {
-    QString state = main_app.get_action_state();
-    if (state != "normal" && state != "endofwork") {
-        return false;
-    }
     CaptureBody* capture = capture_body();
-    if (capture == nullptr) {
-        return false;
-    }
-    capture->finish_pending_rows();
-    return capture->check_close_main_account_frame(account_dict.group, account_dict.account_id);
+    return capture != nullptr && capture->check_close_account(account_dict.group, account_dict.account_id);
 }
 
 void AccountsTab::close_account(const AccountRecord& account_dict) {
-    if (!check_close_account(account_dict)) {
-        new InfoWindow(main_app, gui, gui.root, data_manager.language_text("account_closing_denied"), 450, 200);
-        return;
-    }
+    CaptureBody* capture = capture_body();
     try {
-        capture_body()->close_main_account_frame(account_dict.group, account_dict.account_id);
+        if (capture == nullptr || !capture->close_account(account_dict.group, account_dict.account_id)) {
+            return;
+        }
     } catch (const std::exception& error) {
         qWarning() << "closing an account:" << error.what();
     }
