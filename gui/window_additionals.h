@@ -72,6 +72,9 @@ public:
 
     void unschedule();
     void hidetip();
+    // Where the tip shows from its widget across; read at the next showing.
+    void set_rel_x(int x) { rel_x = x; }
+    int get_rel_x() const { return rel_x; }
     // Re-reads the style and language tables; a shown tip stays as it is.
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
