@@ -2,30 +2,20 @@
 // one running row.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 
-#include "core/app.h"
-#include "core/data_manager.h"
-#include "gui/gui_manager.h"
+#include "bench_app.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
-#include "sqlite_db_conn/sqlite_user_db.h"
-#include "bench_program.h"
-#include "support/app_fixture.h"
 
 namespace {
 
 // A signed-in user with 500 open main accounts in 50 groups, on the fake time and scheduler.
-class CaptureBench : public BenchProgram {
+class CaptureBench : public BenchApp {
 public:
     CaptureBench()
-        : BenchProgram([](SqlUserDataManager& db) {
+        : BenchApp([](SqlUserDataManager& db) {
               for (int id = 1; id < 500; ++id) {
                   AccountRecord record;
                   record.account_id = id;
@@ -40,7 +30,7 @@ public:
 };
 
 void BM_CaptureTabBuild500(benchmark::State& state) {
-    bench_application();
+    application();
     double shown = 0;
     double all_rows = 0;
     int runs = 0;
@@ -70,7 +60,7 @@ void BM_CaptureTabBuild500(benchmark::State& state) {
 BENCHMARK(BM_CaptureTabBuild500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureOneSecondTick(benchmark::State& state) {
-    bench_application();
+    application();
     CaptureBench bench;
     bench.gui->open_main_window();
     CaptureTab* tab = bench.gui->capture_tab();

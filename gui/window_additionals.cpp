@@ -1058,7 +1058,7 @@ void DeleteDatabase::delete_database() {
 }
 
 EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, const QString& group_name,
-                             std::function<void()> after)
+                             std::function<void(const QString&)> after)
     : DialogFrame(app, gui_shell, opener, 550, 200),
       current_group_name(group_name),
       after_rename(std::move(after)) {
@@ -1121,7 +1121,12 @@ void EditGroupName::save_group_name() {
     auto write = [this, &new_name] {
         data_manager.get_user_db().account_set_group_name(current_group_name, new_name);
     };
-    if (write_and_update(write, after_rename, lbl_error_info, data_manager, "renaming a group:")) {
+    auto after = [this, &new_name] {
+        if (after_rename) {
+            after_rename(new_name);
+        }
+    };
+    if (write_and_update(write, after, lbl_error_info, data_manager, "renaming a group:")) {
         return_window();
     }
 }
