@@ -19,7 +19,7 @@
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_manager.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
-#include "bench_program.h"
+#include "bench_app.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ double median(std::vector<double> values) {
 
 // A signed-in user with the records spread over 200 days back from 1 March 2026 (today is 2 March
 // 2026), so that the two months hold about 2,900 of them, and the main window open.
-class DataTabBench : public BenchProgram {
+class DataTabBench : public BenchApp {
 public:
-    DataTabBench() : BenchProgram(fill) {
+    DataTabBench() : BenchApp(fill) {
         gui->open_main_window();
         gui->root->resize(1250, 700);
         QCoreApplication::processEvents();
@@ -73,7 +73,7 @@ private:
 };
 
 void BM_DataTabLoad20000(benchmark::State& state) {
-    bench_application();
+    application();
     DataTabBench bench;
     TabManager& tabs = *bench.gui->main_window->case_frame->notebook_frame->tab_manager;
     tabs.change_to_tab(2);
