@@ -426,13 +426,13 @@ private:
     QStringList failed_files;
 };
 
-// Renames a group of accounts, or merges it into another. `after_rename` brings the windows that show
-// the groups up to date.
+// Renames a group of accounts, or merges it into another. `after_rename` gets the group's new name and
+// brings the windows that show the groups up to date.
 class EditGroupName : public DialogFrame {
     Q_OBJECT
 public:
     EditGroupName(App& main_app, GuiShell& gui, QWidget* opener, const QString& group_name,
-                  std::function<void()> after_rename);
+                  std::function<void(const QString& new_name)> after_rename);
     void save_group_name();
     // No value when no text holds a reserved character, else the `not_allowed_characters` text.
     static std::optional<QString> check_characters(const QStringList& texts, const DataManager& data_manager);
@@ -443,7 +443,7 @@ public:
 
 private:
     QString current_group_name;
-    std::function<void()> after_rename;
+    std::function<void(const QString&)> after_rename;
     MyCombobox* group_cbox = nullptr;
     MyLabel* lbl_error_info = nullptr;
 };
@@ -461,7 +461,7 @@ public:
     static std::optional<QDate> parse_date(const QString& text);
 
 private:
-    QList<RecordId> passed_ids;
+    QList<int> passed_ids;
     std::function<void()> after_move;
     MyCombobox* date_cbox = nullptr;
 };
