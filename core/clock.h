@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/account_info.h"
 #include "core/info_dict.h"
 #include "sqlite_db_conn/records.h"
 
@@ -188,8 +189,8 @@ class AccountClock : public Clock {
     // Loads the crash-backup row when asked; for the constructors of the two kinds.
     void finish_construction(bool load_backup);
     void copy_account_fields(const AccountRecord& record);
-    // The fields shared by both kinds' information tables, from the name row on.
-    void add_common_info_rows(InfoDict& info, bool default_account) const;
+    // The fields that both kinds' information tables show.
+    AccountInfoFields info_fields() const;
     void store_response_texts(int flag, int account_id);
     void deep_reset_account();
 

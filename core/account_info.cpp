@@ -1,0 +1,43 @@
+#include "core/account_info.h"
+
+#include "core/data_manager.h"
+#include "core/numbers.h"
+
+InfoDict account_info_dict(const AccountInfoFields& account, const DataManager& data_manager,
+                           const QString& language_name) {
+    const QString marker = " - ";
+    auto text = [&data_manager](const char* key) { return data_manager.language_text(key); };
+    const bool default_account = account.account_id == 0;
+    InfoDict info;
+    if (account.account_kind == 1) {
+        info.append_row(text("type"), text("main_account"));
+    } else {
+        info.append_row(text("type"), text("sub_account"));
+        info.append_row(text("main_account"), "=" + account.main_name);
+    }
+    info.append_row(text("name"), "=" + (default_account ? text("without_allocation") : account.name));
+    info.append_row(text("group"), "=" + account.group);
+    if (!default_account) {
+        info.append_row(text("project"), "=" + account.project_label);
+        info.append_row(text("order"), "=" + account.order_label);
+        info.append_row(text("process"), "=" + account.process_label);
+        info.append_row(text("description"), account.description_text);
+        info.append_row(text("response_text_templates"), "=" + account.response_texts);
+    }
+    info.append_row(text("bookable"), account.bookable == 1 ? text("yes") : text("no"));
+    if (account.bookable == 1) {
+        info.append_row(text("external_booking"), account.external_booking == 1 ? text("yes") : text("no"));
+        info.append_row(text("response_code"), "=" + account.response_code);
+    }
+    if (!default_account) {
+        const QDate& expiration = account.date_expiration;
+        bool none = !expiration.isValid() || expiration == QDate(2000, 1, 1);
+        info.append_row(text("expiration_date"), none ? marker : expiration.toString("dd.MM.yyyy"));
+        info.append_row(text("available_hours"),
+                        account.available_hours == 0
+                            ? marker
+                            : numbers::format_for_language(account.available_hours, 3, language_name) + " " +
+                                  text("hours_abbreviation"));
+    }
+    return info;
+}
