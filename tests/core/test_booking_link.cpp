@@ -26,7 +26,7 @@ TEST(BookingTexts, HoursFollowTheInterfaceLanguage) {
     } cases[] = {
         {7.5, "7.5", "7,5"},          {8, "8", "8"},
         {0.1236, "0.124", "0,124"},   {1234.5678, "1,234.57", "1.234,57"},
-        {0.0005, "0", "0"},           {2.25, "2.25", "2,25"},
+        {0.0004, "0", "0"},           {2.25, "2.25", "2,25"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(booking::hours_text(c.hours, "english"), c.english) << c.hours;

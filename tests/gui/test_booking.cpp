@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QMenu>
+#include <QPointer>
 
 #include "core/app.h"
 #include "core/booking_link.h"
@@ -91,12 +92,10 @@ TEST_F(BookingViews, NoUnbookedHoursGiveAViewWithoutRows) {
             db().set_unbooked_time_booked(id);
         }
     });
+    open_booking("sum");
     for (const char* kind : {"sum", "sum_subaccounts", "date"}) {
-        if (booking() == nullptr) {
-            open_booking(kind);
-        } else {
-            booking()->change_booking_kind(kind);
-        }
+        booking()->change_booking_kind(kind);
+        flush();
         EXPECT_TRUE(rows().isEmpty()) << kind;
         EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
     }
@@ -254,8 +253,8 @@ TEST_F(BookingViews, SelectionStaysInOneDayAndFollowsClicksAndCtrlClicks) {
     EXPECT_FALSE(r[0]->main_frame->isHidden());
 
     // A press on the empty part of the list clears the selection.
-    QTest::mouseClick(booking()->get_canvas(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(5, booking()->get_canvas()->height() - 2));
+    QWidget* view_frame = view->get_main_frame();
+    QTest::mouseClick(view_frame, Qt::LeftButton, Qt::NoModifier, QPoint(5, view_frame->height() - 2));
     EXPECT_TRUE(selected().isEmpty());
 }
 
@@ -284,7 +283,8 @@ TEST_F(BookingViews, RowMenuSelectsTheDayOrTheViewAndOffersOnlyWhatOneRowAllows)
     right_click_row(r[2]);
     EXPECT_EQ(menu_entries(), (QStringList{"select_all"}));
     trigger("select_all");
-    EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{r[0], r[1], r[2], r[3]}));
+    ASSERT_EQ(r.size(), 3);  // Gamma's "A" was booked above
+    EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{r[0], r[1], r[2]}));
 
     // Only "normal" and "endofwork" open the menu.
     menu()->hide();
@@ -325,12 +325,13 @@ TEST_F(BookingViews, CopyIconsCopyTheValueShowTheNoticeAndSelectTheRow) {
     QTest::mouseClick(marker_row->btn_copy_response_text, Qt::LeftButton);
     EXPECT_EQ(clipboard(), "");  // the marker is the empty text
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{marker_row}));
-    QWidget* notice = marker_row->btn_copy_response_text->get_response()->get_tip_window();
-    ASSERT_NE(notice, nullptr);
+    QPointer<QWidget> notice = marker_row->btn_copy_response_text->get_response()->get_tip_window();
+    ASSERT_FALSE(notice.isNull());
     EXPECT_TRUE(notice->isVisible());
-    scheduler.advance(1000);
-    EXPECT_TRUE(notice == nullptr || !notice->isVisible() ||
-                marker_row->btn_copy_response_text->get_response()->get_tip_window() == nullptr);
+    scheduler.advance(999);
+    EXPECT_FALSE(notice.isNull());
+    scheduler.advance(1);
+    EXPECT_TRUE(notice.isNull() || !notice->isVisible());
 
     QTest::mouseClick(marker_row->btn_copy_hours, Qt::LeftButton);
     EXPECT_EQ(clipboard(), "0.25");

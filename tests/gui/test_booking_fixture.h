@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"

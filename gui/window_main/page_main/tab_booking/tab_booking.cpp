@@ -1,5 +1,6 @@
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
 
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -23,6 +24,25 @@
 namespace {
 
 bool known_kind(const QString& kind) { return kind == "sum" || kind == "sum_subaccounts" || kind == "date"; }
+
+// A press that no row took reaches the canvas. The scroll area's own filter on its viewport swallows
+// presses before the canvas sees them; this one is installed after it and so runs first.
+class EmptyPressFilter : public QObject {
+public:
+    EmptyPressFilter(QObject* parent, std::function<void()> on_press) : QObject(parent), on_press(std::move(on_press)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            on_press();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> on_press;
+};
 
 }  // namespace
 
@@ -51,7 +71,7 @@ BookingTab::BookingTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseF
     body.case_frame = booking_body->case_frame;
     option_menu = std::make_unique<BookingOptionMenu>(main_frame, main_app, gui, *this);
     link_timer_owner = new QObject(main_frame);
-    QObject::connect(get_canvas(), &MyCanvas::pressed, main_frame, [this] { empty_body_clicked(); });
+    get_canvas()->installEventFilter(new EmptyPressFilter(main_frame, [this] { empty_body_clicked(); }));
     booking_body->case_frame->show_empty_frame();
 }
 
@@ -82,6 +102,8 @@ void BookingTab::reload() {
 void BookingTab::change_booking_kind(const QString& kind) {
     booking_kind = kind;
     reload();
+    // The combobox shows the kind also when the view was chosen by other means than the combobox.
+    head->set_booking_view_cblist();
     main_app.change_settings("booking_kind", kind);
 }
 

@@ -17,6 +17,7 @@ BookingDateFrame::BookingDateFrame(QWidget* container, App& app, Gui_Manager&, B
     lbl_date = new MyLabel(container, data_manager, date_text());
     lbl_date->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbl_date->set_width_chars(30);
+    lbl_date->setIndent(3);
     lbl_date->installEventFilter(this);
     refresh();
 }
