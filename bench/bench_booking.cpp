@@ -2,118 +2,61 @@
 // them unbooked): loading each view, switching between them and reloading.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <chrono>
+#include <QScrollArea>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
 
-#include "core/app.h"
-#include "core/data_manager.h"
-#include "gui/gui_manager.h"
+#include "bench_support.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
-#include "sqlite_db_conn/sqlite_user_db.h"
-#include "support/app_fixture.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tidrello_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-}
-
 // 100 main accounts with four sub-accounts each; records spread evenly over the twelve months up to
-// today (2 March 2026), a few response texts per account.
-class BookingBench {
+// today (2 March 2026), a few response texts per account; those of the two months unbooked.
+class BookingBench : public BenchProgram {
 public:
-    BookingBench() {
-        QDir(dir.path()).mkpath("json");
-        install_data_files(dir.path());
-        AppServices services{
-            time,        scheduler,
-            random,      platform,
-            message_box, nullptr,
-            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-            dir.path(),  dir.filePath("program")};
-        app = std::make_unique<App>(std::move(services));
-        pending_gui->on_login = [](const QString&) {};
-        app->start_process();
-        DataManager& dm = *app->get_data_manager();
-        SqlUserDataManager& db = dm.get_user_db();
-        db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        const QDate today = time.now_local().date();
-        db.run_in_transaction([&] {
-            for (int id = 1; id <= 500; ++id) {
-                AccountRecord record;
-                record.account_id = id;
-                int main_id = (id - 1) / 5 * 5 + 1;
-                record.main_id = main_id;
-                record.account_kind = id == main_id ? 1 : 0;
-                record.name = QString("Account %1").arg(id, 3, 10, QChar('0'));
-                record.group = QString("Group %1").arg(main_id % 20, 2, 10, QChar('0'));
-                record.response_code = QString("RC-%1").arg(main_id);
-                record.bookable = 1;
-                db.add_account(record);
-            }
-            for (int i = 0; i < 20000; ++i) {
-                QDate day = today.addDays(-(i % 365));
-                bool in_window = day.month() == today.month() || day.month() == today.addMonths(-1).month();
-                db.add_passed_times({i, 1 + i % 500, day.year(), day.month(), day.day(), 0.25 + (i % 8) * 0.5,
-                                     in_window ? 0 : 1, QString("Task %1").arg(i % 3)});
-            }
-        });
-        dm.start_data_management();
-        GuiManagerSeams seams;
-        seams.end_main_loop = [] {};
-        gui = std::make_unique<Gui_Manager>(*app, dm, seams);
+    BookingBench()
+        : BenchProgram([](SqlUserDataManager& db, const QDate& today) {
+              for (int id = 1; id <= 500; ++id) {
+                  AccountRecord record;
+                  record.account_id = id;
+                  int main_id = (id - 1) / 5 * 5 + 1;
+                  record.main_id = main_id;
+                  record.account_kind = id == main_id ? 1 : 0;
+                  record.name = QString("Account %1").arg(id, 3, 10, QChar('0'));
+                  record.group = QString("Group %1").arg(main_id % 20, 2, 10, QChar('0'));
+                  record.response_code = QString("RC-%1").arg(main_id);
+                  record.bookable = 1;
+                  db.add_account(record);
+              }
+              for (int i = 0; i < 20000; ++i) {
+                  QDate day = today.addDays(-(i % 365));
+                  bool in_window = day.month() == today.month() || day.month() == today.addMonths(-1).month();
+                  db.add_passed_times({i, 1 + i % 500, day.year(), day.month(), day.day(), 0.25 + (i % 8) * 0.5,
+                                       in_window ? 0 : 1, QString("Task %1").arg(i % 3)});
+              }
+          }) {
         gui->open_main_window();
         gui->root->resize(1250, 700);
     }
-    ~BookingBench() {
-        gui->close_main_window();
-        gui.reset();
-    }
     BookingTab& tab() { return *gui->main_window->case_frame->notebook_frame->tab_manager->booking_tab; }
-
-    QTemporaryDir dir;
-    FakeTimeSource time;
-    ManualScheduler scheduler{time};
-    CountingRandom random;
-    FakePlatform platform;
-    RecordingMessageBox message_box;
-    FakeDesktopServices desktop;
-    std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();
-    std::unique_ptr<App> app;
-    std::unique_ptr<Gui_Manager> gui;
 };
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One load: the view built and laid out, and the previous view freed.
+// One load as the user waits for it: the view built, the previous one freed, laid out and drawn.
 double timed_load(BookingTab& tab, const QString& kind) {
     auto start = std::chrono::steady_clock::now();
     tab.change_booking_kind(kind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    tab.get_scroll_area()->viewport()->repaint();
     return ms_since(start);
 }
 
 void BM_BookingViews(benchmark::State& state) {
-    application();
+    bench_application();
     BookingBench bench;
     bench.gui->change_to_booking_tab();
     BookingTab& tab = bench.tab();

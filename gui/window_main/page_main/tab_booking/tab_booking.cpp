@@ -52,18 +52,11 @@ BookingTab::BookingTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseF
     QString stored = main_app.get_setting("booking_kind");
     booking_kind = known_kind(stored) ? stored : "sum";
 
-    auto* page_layout = new QVBoxLayout(page_frame);
-    page_layout->setContentsMargins(0, 0, 0, 0);
-    main_frame = new MyFrame(page_frame, data_manager);
-    page_layout->addWidget(main_frame);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    head = std::make_unique<BookingHead>(main_frame, main_app, gui, case_frame_manager, *this);
-    auto* body_container = new MyFrame(main_frame, data_manager);
-    layout->addWidget(body_container, 1);
-    (new QVBoxLayout(body_container))->setContentsMargins(0, 0, 0, 0);
-    body_frame = create_scroll_frame(body_container);
+    NotebookTab::create_main_frame();
+    // The head band of the notebook tabs gives way to the booking head and its column header.
+    head_label->hide();
+    head_frame->layout()->setContentsMargins(0, 0, 0, 0);
+    head = std::make_unique<BookingHead>(head_frame, main_app, gui, case_frame_manager, *this);
     auto* body_layout = new QVBoxLayout(body_frame);
     body_layout->setContentsMargins(0, 0, 0, 0);
     booking_body = std::make_unique<BookingBody>(body_frame, main_app, gui, *this);
@@ -146,12 +139,10 @@ void BookingTab::load_booking_by_date() {
 }
 
 void BookingTab::refresh() {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-    head->refresh();
-    main_frame->refresh_style();
-    refresh_scroll_frame();
+    // Tables, frames, scroll area and the switcher with its view; then the head on its band.
+    NotebookTab::refresh();
     booking_body->refresh();
+    head->refresh();
     option_menu->refresh();
 }
 
