@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bench_support.h"
+#include "bench_app.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
@@ -16,10 +16,12 @@ namespace {
 
 // 100 main accounts with four sub-accounts each; records spread evenly over the twelve months up to
 // today (2 March 2026), a few response texts per account; those of the two months unbooked.
-class BookingBench : public BenchProgram {
+class BookingBench : public BenchApp {
 public:
     BookingBench()
-        : BenchProgram([](SqlUserDataManager& db, const QDate& today) {
+        : BenchApp([](SqlUserDataManager& db) {
+              // The fake time's today.
+              const QDate today(2026, 3, 2);
               for (int id = 1; id <= 500; ++id) {
                   AccountRecord record;
                   record.account_id = id;
@@ -56,7 +58,7 @@ double timed_load(BookingTab& tab, const QString& kind) {
 }
 
 void BM_BookingViews(benchmark::State& state) {
-    bench_application();
+    application();
     BookingBench bench;
     bench.gui->change_to_booking_tab();
     BookingTab& tab = bench.tab();

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "bench_support.h"
+#include "bench_app.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
@@ -12,10 +12,10 @@
 namespace {
 
 // A signed-in user with 500 open main accounts in 50 groups, on the fake time and scheduler.
-class CaptureBench : public BenchProgram {
+class CaptureBench : public BenchApp {
 public:
     CaptureBench()
-        : BenchProgram([](SqlUserDataManager& db, const QDate&) {
+        : BenchApp([](SqlUserDataManager& db) {
               for (int id = 1; id < 500; ++id) {
                   AccountRecord record;
                   record.account_id = id;
@@ -30,7 +30,7 @@ public:
 };
 
 void BM_CaptureTabBuild500(benchmark::State& state) {
-    bench_application();
+    application();
     double shown = 0;
     double all_rows = 0;
     int runs = 0;
@@ -60,7 +60,7 @@ void BM_CaptureTabBuild500(benchmark::State& state) {
 BENCHMARK(BM_CaptureTabBuild500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureOneSecondTick(benchmark::State& state) {
-    bench_application();
+    application();
     CaptureBench bench;
     bench.gui->open_main_window();
     CaptureTab* tab = bench.gui->capture_tab();

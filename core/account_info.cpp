@@ -1,19 +1,21 @@
 #include "core/account_info.h"
 
-#include "core/data_manager.h"
+#include "core/account_input.h"
 #include "core/numbers.h"
 
-InfoDict account_info_dict(const AccountInfoFields& account, const DataManager& data_manager,
+namespace {
+const QString kEmptyMarker = " - ";
+}
+
+InfoDict account_info_dict(const AccountInfoSource& account, const std::function<QString(const QString&)>& text,
                            const QString& language_name) {
-    const QString marker = " - ";
-    auto text = [&data_manager](const char* key) { return data_manager.language_text(key); };
-    const bool default_account = account.account_id == 0;
     InfoDict info;
-    if (account.account_kind == 1) {
-        info.append_row(text("type"), text("main_account"));
-    } else {
+    bool default_account = account.account_id == 0;
+    if (account.account_kind == 0) {
         info.append_row(text("type"), text("sub_account"));
         info.append_row(text("main_account"), "=" + account.main_name);
+    } else {
+        info.append_row(text("type"), text("main_account"));
     }
     info.append_row(text("name"), "=" + (default_account ? text("without_allocation") : account.name));
     info.append_row(text("group"), "=" + account.group);
@@ -30,12 +32,12 @@ InfoDict account_info_dict(const AccountInfoFields& account, const DataManager& 
         info.append_row(text("response_code"), "=" + account.response_code);
     }
     if (!default_account) {
-        const QDate& expiration = account.date_expiration;
-        bool none = !expiration.isValid() || expiration == QDate(2000, 1, 1);
-        info.append_row(text("expiration_date"), none ? marker : expiration.toString("dd.MM.yyyy"));
+        bool no_date = !account.date_expiration.isValid() || account_input::is_no_date(account.date_expiration);
+        info.append_row(text("expiration_date"),
+                        no_date ? kEmptyMarker : account.date_expiration.toString("dd.MM.yyyy"));
         info.append_row(text("available_hours"),
                         account.available_hours == 0
-                            ? marker
+                            ? kEmptyMarker
                             : numbers::format_for_language(account.available_hours, 3, language_name) + " " +
                                   text("hours_abbreviation"));
     }

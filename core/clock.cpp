@@ -3,6 +3,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/account_info.h"
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
@@ -326,23 +327,25 @@ void AccountClock::deep_reset_account() {
     recording_correction_dict_list.clear();
 }
 
-AccountInfoFields AccountClock::info_fields() const {
-    AccountInfoFields fields;
-    fields.account_id = id;
-    fields.account_kind = kind;
-    fields.name = name;
-    fields.group = group;
-    fields.project_label = project_label;
-    fields.order_label = order_label;
-    fields.process_label = process_label;
-    fields.description_text = description_text;
-    fields.response_texts = response_texts;
-    fields.response_code = response_code;
-    fields.bookable = bookable;
-    fields.external_booking = external_booking;
-    fields.date_expiration = date_expiration;
-    fields.available_hours = available_hours;
-    return fields;
+InfoDict AccountClock::account_info(const QString& main_name) const {
+    AccountInfoSource source{id,
+                             kind,
+                             main_name,
+                             name,
+                             group,
+                             project_label,
+                             order_label,
+                             process_label,
+                             description_text,
+                             response_texts,
+                             bookable,
+                             external_booking,
+                             response_code,
+                             date_expiration,
+                             available_hours};
+    return account_info_dict(
+        source, [this](const QString& key) { return data_manager.language_text(key); },
+        main_app.get_setting("language_name"));
 }
 
 // ================================================================================================
@@ -444,7 +447,7 @@ std::pair<Span, QString> MainAccountClock::get_time_left() {
 }
 
 InfoDict MainAccountClock::get_info_dict() {
-    return account_info_dict(info_fields(), data_manager, main_app.get_setting("language_name"));
+    return account_info(QString());
 }
 
 // ================================================================================================
@@ -480,7 +483,5 @@ std::pair<Span, QString> SubAccountClock::get_time_left() {
 }
 
 InfoDict SubAccountClock::get_info_dict() {
-    AccountInfoFields fields = info_fields();
-    fields.main_name = main_account_clock.get_name();
-    return account_info_dict(fields, data_manager, main_app.get_setting("language_name"));
+    return account_info(main_account_clock.get_name());
 }

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/account_info.h"
 #include "core/info_dict.h"
 #include "sqlite_db_conn/records.h"
 
@@ -189,8 +188,8 @@ class AccountClock : public Clock {
     // Loads the crash-backup row when asked; for the constructors of the two kinds.
     void finish_construction(bool load_backup);
     void copy_account_fields(const AccountRecord& record);
-    // The fields that both kinds' information tables show.
-    AccountInfoFields info_fields() const;
+    // The information table of the account as this clock knows it; a sub-account names its main account.
+    InfoDict account_info(const QString& main_name) const;
     void store_response_texts(int flag, int account_id);
     void deep_reset_account();
 

@@ -85,7 +85,7 @@ void BookingOptionMenu::show_clock_info() {
         return;
     }
     const RecordView& record = row->get_record_dict();
-    AccountInfoFields fields;
+    AccountInfoSource fields;
     fields.account_id = record.account_id;
     fields.account_kind = record.account_kind;
     fields.main_name = record.main_name;
@@ -102,7 +102,9 @@ void BookingOptionMenu::show_clock_info() {
     fields.date_expiration = record.date_expiration;
     fields.available_hours = record.available_hours;
     InfoRows rows;
-    const InfoDict info = account_info_dict(fields, data_manager, main_app.get_setting("language_name"));
+    const InfoDict info = account_info_dict(
+        fields, [this](const QString& key) { return data_manager.language_text(key); },
+        main_app.get_setting("language_name"));
     for (const InfoDict::Row& entry : info.rows()) {
         rows.append(entry);
     }

@@ -1,7 +1,6 @@
 #pragma once
-// What the figures that run the program on the test fakes share: the application object of Qt and a
-// signed-in user on the fake time and scheduler.
 
+// The program on the test fakes for the GUI figures: a signed-in user whose database a figure fills.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,7 +14,7 @@
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 
-inline QApplication& bench_application() {
+inline QApplication& application() {
     static int argc = 1;
     static char name[] = "tidrello_bench";
     static char* argv[] = {name, nullptr};
@@ -27,15 +26,10 @@ inline QApplication& bench_application() {
     return app;
 }
 
-inline double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A signed-in user whose database `fill` writes in one transaction (handed today's date), the data facade started and a
-// GUI manager built (its main window not yet open).
-class BenchProgram {
+// `fill` adds the accounts in one transaction before the data facade starts.
+class BenchApp {
 public:
-    explicit BenchProgram(const std::function<void(SqlUserDataManager&, const QDate& today)>& fill) {
+    explicit BenchApp(const std::function<void(SqlUserDataManager&)>& fill) {
         QDir(dir.path()).mkpath("json");
         install_data_files(dir.path());
         AppServices services{
@@ -51,13 +45,13 @@ public:
         SqlUserDataManager& db = dm.get_user_db();
         db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
         db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.run_in_transaction([&] { fill(db, time.now_local().date()); });
+        db.run_in_transaction([&db, &fill] { fill(db); });
         dm.start_data_management();
         GuiManagerSeams seams;
         seams.end_main_loop = [] {};
         gui = std::make_unique<Gui_Manager>(*app, dm, seams);
     }
-    ~BenchProgram() {
+    ~BenchApp() {
         gui->close_main_window();
         gui.reset();
     }
@@ -73,3 +67,7 @@ public:
     std::unique_ptr<App> app;
     std::unique_ptr<Gui_Manager> gui;
 };
+
+inline double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
