@@ -448,6 +448,9 @@ void MyCopyBtn::activate_copy() {
     clipboard->clear();
     clipboard->setText(text);
     btn_copy_ttp->showresponse();
+    if (on_copied) {
+        on_copied();
+    }
 }
 
 void MyCopyBtn::refresh_style() {

@@ -204,6 +204,8 @@ public:
     CreateToolResponse* get_response() const { return btn_copy_ttp; }
 
     QString copy_text;
+    // Runs after each copy (a row selects itself, say).
+    std::function<void()> on_copied;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
