@@ -278,39 +278,77 @@ std::pair<bool, QString> App::sign_in_process() {
 
 // --- start-up shortcut -------------------------------------------------------------------------------
 
-QString App::get_start_up_link() const { return services_.platform.start_up_folder(); }
-
-void App::remove_start_up_link() {
-    QString folder = get_start_up_link();
-    if (folder.isEmpty()) {
-        return;
-    }
-    const QString extension = services_.platform.shortcut_extension();
-    const QString link = QDir(folder).filePath(app_name + "_Link" + extension);
-    for (const QString& file : {link, link + extension}) {
-        if (QFileInfo::exists(file)) {
-            QFile::remove(file);
-        }
-    }
-    change_settings("startup_folder", "");
+App::LinkPlace App::start_up_link_place() const {
+    return {services_.platform.start_up_folder(), "startup_folder", app_name + "_Link"};
 }
 
-void App::set_start_up_link() {
-    QString folder = get_start_up_link();
+App::LinkPlace App::desktop_link_place() const {
+    return {services_.platform.desktop_folder(), "desktop_folder", app_name + desktop_link_extension};
+}
+
+QString App::find_link_folder(const LinkPlace& place) const {
+    auto real_folder = [](const QString& path) {
+        QFileInfo info(path);
+        return !path.isEmpty() && info.isDir() && !info.isSymLink();
+    };
+    if (real_folder(place.standard_folder)) {
+        return place.standard_folder;
+    }
+    QString chosen = get_setting(place.setting);
+    return real_folder(chosen) ? chosen : QString();
+}
+
+QString App::link_file(const LinkPlace& place) const {
+    QString folder = find_link_folder(place);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(place.name + services_.platform.shortcut_extension());
+}
+
+bool App::link_exists(const LinkPlace& place) const {
+    QString file = link_file(place);
+    return !file.isEmpty() && QFileInfo::exists(file);
+}
+
+App::LinkResult App::set_link(const LinkPlace& place) {
+    QString folder = find_link_folder(place);
     if (folder.isEmpty()) {
-        return;
+        return LinkResult::no_folder;
+    }
+    if (link_exists(place)) {
+        return LinkResult::present;
     }
     QDir program(file_path);
     QString executable = program.filePath(services_.platform.executable_name());
     if (!QFileInfo(executable).isFile()) {
-        return;
+        return LinkResult::no_program;
     }
     Shortcut shortcut{folder,
-                      app_name + "_Link",
+                      place.name,
                       executable,
                       app_name + " - Link",
                       program.filePath("Logo.ico"),
                       program.absolutePath()};
-    // A failing shortcut service is not reported: the start goes on without the shortcut.
-    services_.platform.make_shortcut(shortcut);
+    return services_.platform.make_shortcut(shortcut) ? LinkResult::written : LinkResult::failed;
 }
+
+bool App::remove_link(const LinkPlace& place) {
+    QString folder = find_link_folder(place);
+    if (folder.isEmpty()) {
+        return false;
+    }
+    bool removed = false;
+    const QString link = link_file(place);
+    // Earlier builds wrote the extension twice.
+    for (const QString& file : {link, link + services_.platform.shortcut_extension()}) {
+        if (QFileInfo::exists(file) && QFile::remove(file)) {
+            removed = true;
+        }
+    }
+    change_settings(place.setting, "");
+    return removed;
+}
+
+QString App::get_start_up_link() const { return find_link_folder(start_up_link_place()); }
+
+bool App::remove_start_up_link() { return remove_link(start_up_link_place()); }
+
+App::LinkResult App::set_start_up_link() { return set_link(start_up_link_place()); }
