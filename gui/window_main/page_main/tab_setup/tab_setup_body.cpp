@@ -21,15 +21,15 @@ namespace {
 const QList<double> hour_values = {0.02, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const QList<double> opacity_values = {40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95};
 
-ChoiceRow::Spec choice(const QString& label_key, const QString& label_suffix, const QString& info_key,
+ChoiceRow::Definition choice(const QString& label_key, const QString& label_suffix, const QString& info_key,
                        const QString& setting, std::function<QList<ChoiceOption>()> options) {
-    ChoiceRow::Spec spec;
-    spec.label_key = label_key;
-    spec.label_suffix = label_suffix;
-    spec.info_key = info_key;
-    spec.setting = setting;
-    spec.options = std::move(options);
-    return spec;
+    ChoiceRow::Definition definition;
+    definition.label_key = label_key;
+    definition.label_suffix = label_suffix;
+    definition.info_key = info_key;
+    definition.setting = setting;
+    definition.options = std::move(options);
+    return definition;
 }
 
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int vertical = 5) {
@@ -44,17 +44,17 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int vertical
 // ChoiceRow
 // ================================================================================================
 
-ChoiceRow::ChoiceRow(SetupBody& setup_body, QGridLayout* grid_layout, int grid_row, Spec row_spec)
-    : spec(std::move(row_spec)), body(setup_body), grid(grid_layout), row(grid_row) {
+ChoiceRow::ChoiceRow(SetupBody& setup_body, QGridLayout* grid_layout, int grid_row, Definition row_definition)
+    : definition(std::move(row_definition)), body(setup_body), grid(grid_layout), row(grid_row) {
     DataManager& dm = body.data_manager;
-    lbl_info = new MyLabel(body.main_frame, dm, spec.info_key.isEmpty() ? QString() : QString::fromUtf8("ℹ"));
+    lbl_info = new MyLabel(body.main_frame, dm, definition.info_key.isEmpty() ? QString() : QString::fromUtf8("ℹ"));
     lbl_info->set_width_chars(3);
-    if (!spec.info_key.isEmpty()) {
-        info_tip = new CreateToolTip(lbl_info, body.main_app, 0, 30, dm.language_text(spec.info_key), true);
+    if (!definition.info_key.isEmpty()) {
+        info_tip = new CreateToolTip(lbl_info, body.main_app, 0, 30, dm.language_text(definition.info_key), true);
     }
     place(grid, lbl_info, row, 0);
-    lbl_name = new MyLabel(body.main_frame, dm, dm.language_text(spec.label_key) + spec.label_suffix);
-    lbl_name->set_width_chars(spec.label_suffix.startsWith(" [") && spec.label_suffix != " [%]" ? 20 : 25);
+    lbl_name = new MyLabel(body.main_frame, dm, dm.language_text(definition.label_key) + definition.label_suffix);
+    lbl_name->set_width_chars(definition.label_suffix.startsWith(" [") && definition.label_suffix != " [%]" ? 20 : 25);
     lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     place(grid, lbl_name, row, 1);
     cbox = new MyCombobox(body.main_frame, 30);
@@ -68,11 +68,11 @@ ChoiceRow::ChoiceRow(SetupBody& setup_body, QGridLayout* grid_layout, int grid_r
 }
 
 QString ChoiceRow::stored_value() const {
-    return spec.stored ? spec.stored() : body.main_app.get_setting(spec.setting);
+    return definition.stored ? definition.stored() : body.main_app.get_setting(definition.setting);
 }
 
 bool ChoiceRow::same(const QString& a, const QString& b) const {
-    if (!spec.numeric) {
+    if (!definition.numeric) {
         return a == b;
     }
     std::optional<double> x = numbers::from_stored(a);
@@ -92,15 +92,15 @@ void ChoiceRow::select_value(const QString& value) {
 
 void ChoiceRow::fill() {
     cbox->clear();
-    for (const ChoiceOption& option : spec.options()) {
+    for (const ChoiceOption& option : definition.options()) {
         cbox->addItem(option.text, option.value);
     }
-    if (spec.locked) {
-        body.main_app.change_settings(spec.setting, "on");
+    if (definition.locked) {
+        body.main_app.change_settings(definition.setting, "on");
     }
     select_value(stored_value());
-    cbox->setEnabled(!spec.locked);
-    btn_apply->setEnabled(!spec.locked);
+    cbox->setEnabled(!definition.locked);
+    btn_apply->setEnabled(!definition.locked);
 }
 
 QString ChoiceRow::picked_value() const {
@@ -125,12 +125,12 @@ void ChoiceRow::check() {
 
 void ChoiceRow::apply() {
     QString picked = picked_value();
-    if (spec.locked || picked.isEmpty()) {
+    if (definition.locked || picked.isEmpty()) {
         return;
     }
-    body.main_app.change_settings(spec.setting, picked);
-    if (spec.after_apply) {
-        spec.after_apply();
+    body.main_app.change_settings(definition.setting, picked);
+    if (definition.after_apply) {
+        definition.after_apply();
     }
     check();
 }
@@ -142,15 +142,15 @@ void ChoiceRow::hide_apply() {
 
 void ChoiceRow::refresh() {
     DataManager& dm = body.data_manager;
-    lbl_name->setText(dm.language_text(spec.label_key) + spec.label_suffix);
+    lbl_name->setText(dm.language_text(definition.label_key) + definition.label_suffix);
     if (info_tip != nullptr) {
-        info_tip->text = dm.language_text(spec.info_key);
+        info_tip->text = dm.language_text(definition.info_key);
         info_tip->refresh();
     }
     btn_apply->setText(dm.language_text("apply"));
     // The texts follow the language at once; the pick stays what it was.
     int picked_index = cbox->currentIndex();
-    QList<ChoiceOption> options = spec.options();
+    QList<ChoiceOption> options = definition.options();
     bool same_values = options.size() == cbox->count();
     for (int i = 0; same_values && i < cbox->count(); ++i) {
         same_values = cbox->itemData(i).toString() == options[i].value;
@@ -242,8 +242,8 @@ MyButton* SetupBody::button(QGridLayout* grid, int row, int column, const QStrin
     return b;
 }
 
-void SetupBody::add_choice(QGridLayout* grid, int row, ChoiceRow::Spec spec) {
-    choice_rows.push_back(std::make_unique<ChoiceRow>(*this, grid, row, std::move(spec)));
+void SetupBody::add_choice(QGridLayout* grid, int row, ChoiceRow::Definition definition) {
+    choice_rows.push_back(std::make_unique<ChoiceRow>(*this, grid, row, std::move(definition)));
 }
 
 QList<ChoiceOption> SetupBody::on_off() const {
@@ -276,13 +276,13 @@ void SetupBody::create_main_frame() {
         }
         return options;
     };
-    ChoiceRow::Spec style = choice("style", "", "", "style_name", [this, current_first] {
+    ChoiceRow::Definition style = choice("style", "", "", "style_name", [this, current_first] {
         return current_first(data_manager.get_style_dict().value("name"), style_list);
     });
     style.stored = [this] { return data_manager.get_style_dict().value("name"); };
     style.after_apply = [this] { set_style(); };
     add_choice(appearance, 0, style);
-    ChoiceRow::Spec font = choice("font_size", "", "", "font_size", [] {
+    ChoiceRow::Definition font = choice("font_size", "", "", "font_size", [] {
         QList<ChoiceOption> options;
         for (QString size : {"8", "9", "10", "11", "12"}) {
             options.append(ChoiceOption{size, size});
@@ -291,7 +291,7 @@ void SetupBody::create_main_frame() {
     });
     font.after_apply = [this] { set_font_size(); };
     add_choice(appearance, 1, font);
-    ChoiceRow::Spec language = choice("language", "", "", "language_name", [this, current_first] {
+    ChoiceRow::Definition language = choice("language", "", "", "language_name", [this, current_first] {
         return current_first(data_manager.get_language_dict().value("language_name"), language_list);
     });
     language.stored = [this] { return data_manager.get_language_dict().value("language_name"); };
@@ -342,9 +342,9 @@ void SetupBody::create_main_frame() {
         web_rows.append(web);
     }
 
-    auto numeric = [](ChoiceRow::Spec spec) {
-        spec.numeric = true;
-        return spec;
+    auto numeric = [](ChoiceRow::Definition definition) {
+        definition.numeric = true;
+        return definition;
     };
     QGridLayout* sleep = add_section(column, "sleep_mode");
     add_choice(sleep, 0, choice("status", "", "sleep_mode_info", "sleep_mode", [this] { return on_off(); }));
@@ -366,7 +366,7 @@ void SetupBody::create_main_frame() {
                choice("auto_minimize", "", "auto_minimize_info", "auto_minimize_mode", [this] { return on_off(); }));
 
     QGridLayout* database = add_section(column, "database");
-    ChoiceRow::Spec simplify = choice("compression_of_data", "", "compression_of_data_info",
+    ChoiceRow::Definition simplify = choice("compression_of_data", "", "compression_of_data_info",
                                       "simplify_after_two_month", [this] { return on_off(); });
     simplify.locked = main_app.get_simplify_passed_times_on();
     add_choice(database, 0, simplify);
@@ -610,7 +610,7 @@ void SetupBody::delete_database() {
 
 ChoiceRow* SetupBody::choice_row(const QString& setting) const {
     for (const auto& row : choice_rows) {
-        if (row->spec.setting == setting) {
+        if (row->definition.setting == setting) {
             return row.get();
         }
     }

@@ -32,7 +32,7 @@ struct ChoiceOption {
 // beside its text, so a pick is never read back from a text of another language or number notation.
 class ChoiceRow {
 public:
-    struct Spec {
+    struct Definition {
         QString label_key;
         QString label_suffix;
         QString info_key;  // empty: no explanation mark
@@ -48,7 +48,7 @@ public:
         bool locked = false;
     };
 
-    ChoiceRow(SetupBody& body, QGridLayout* grid, int row, Spec spec);
+    ChoiceRow(SetupBody& body, QGridLayout* grid, int row, Definition definition);
 
     // Sets the value list and preselects the stored value.
     void fill();
@@ -66,7 +66,7 @@ public:
     MyCombobox* cbox = nullptr;
     MyButton* btn_apply = nullptr;
     CreateToolTip* info_tip = nullptr;
-    const Spec spec;
+    const Definition definition;
 
 private:
     QString stored_value() const;
@@ -168,7 +168,7 @@ private:
     MyLabel* name_label(QGridLayout* grid, int row, const QString& text, int width = 25);
     MyButton* button(QGridLayout* grid, int row, int column, const QString& text, int width,
                      std::function<void()> command);
-    void add_choice(QGridLayout* grid, int row, ChoiceRow::Spec spec);
+    void add_choice(QGridLayout* grid, int row, ChoiceRow::Definition definition);
     void build_link_row(LinkRow& link, QGridLayout* grid, int row, const QString& label_key);
     void link_add(LinkRow& link);
     void link_remove(LinkRow& link);
