@@ -1,17 +1,17 @@
 // The figures of the user database: a save and an open of the encrypted container against the floor of
-// their unavoidable steps, and one read-only query in both configurations. Each figure prints one line
-// "NAME: X ms (floor Y ms, ratio R)" with the medians of its runs.
+// their unavoidable steps, and one read-only query in both configurations. Each figure prints a line
+// "NAME: X ms (floor Y ms, ratio R)" with the medians of its runs' wall time, and "NAME_cpu: ..." with
+// those of the thread's CPU time (the wall time carries the load of a shared machine).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +26,7 @@
 #include "sqlite_db_conn/fernet.h"
 #include "sqlite_db_conn/openssl_random.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -36,17 +37,6 @@ class SilentMessageBox : public MessageBox {
   public:
     void show_info(const QString&, const QString&) override {}
 };
-
-double ms_of(const std::function<void()>& step) {
-    auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A working folder with an encrypted and a plain database of the same content.
 class BenchDatabases {
@@ -122,15 +112,18 @@ class BenchDatabases {
     }
 };
 
-void report(const char* name, int records, double figure, double floor) {
-    std::printf("%s_%d: %.2f ms (floor %.2f ms, ratio %.2f)\n", name, records, figure, floor, figure / floor);
+void report(const char* name, int records, const Laps& figure, const Laps& floor) {
+    std::printf("%s_%d: %.2f ms (floor %.2f ms, ratio %.2f)\n", name, records, figure.wall_median(),
+                floor.wall_median(), figure.wall_median() / floor.wall_median());
+    std::printf("%s_%d_cpu: %.2f ms (floor %.2f ms, ratio %.2f)\n", name, records, figure.cpu_median(),
+                floor.cpu_median(), figure.cpu_median() / floor.cpu_median());
     std::fflush(stdout);
 }
 
 // The unavoidable part of a save: AES-CBC of the dump, base64 of the token, Huffman-only deflate, the
 // write and its sync.
-double save_floor(const QByteArray& script, const QString& file) {
-    return ms_of([&] {
+Lap save_floor(const QByteArray& script, const QString& file) {
+    return lap_of([&] {
         unsigned char key[16] = {1};
         unsigned char iv[16] = {2};
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -156,8 +149,8 @@ double save_floor(const QByteArray& script, const QString& file) {
 }
 
 // The unavoidable part of an open: inflating the file and running the script.
-double open_floor(const QString& file, const QByteArray& script) {
-    return ms_of([&] {
+Lap open_floor(const QString& file, const QByteArray& script) {
+    return lap_of([&] {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(container::gzip_decompress(in.readAll(), qint64(1) << 30));
@@ -168,28 +161,80 @@ double open_floor(const QString& file, const QByteArray& script) {
     });
 }
 
+// The same container opened and saved by the Python stack (the interoperability tests' peer), measured
+// in the same run: wall and CPU medians of `runs` opens and saves, or nothing when Python cannot run it.
+struct PeerFigures {
+    Lap open;
+    Lap save;
+    bool valid = false;
+};
+
+PeerFigures python_figures(const QString& file, int runs) {
+    PeerFigures figures;
+    QProcess process;
+    process.start("python3", {QString(TIDRELLO_SOURCE_DIR) + "/tests/support/fernet_peer.py", "time",
+                              QString::fromUtf8(kPassword), file, QString::number(runs)});
+    if (!process.waitForStarted(10000) || !process.waitForFinished(300000) || process.exitCode() != 0) {
+        return figures;
+    }
+    int found = 0;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3) {
+            continue;
+        }
+        Lap lap{parts[1].toDouble(), parts[2].toDouble()};
+        if (parts[0] == "open") {
+            figures.open = lap;
+            ++found;
+        } else if (parts[0] == "save") {
+            figures.save = lap;
+            ++found;
+        }
+    }
+    figures.valid = found == 2;
+    return figures;
+}
+
+void report_against_python(const char* name, int records, const Laps& figure, const Lap& python) {
+    std::printf("%s_vs_python_%d: %.2f ms (python %.2f ms, ratio %.2f)\n", name, records, figure.wall_median(),
+                python.wall_ms, figure.wall_median() / python.wall_ms);
+    std::printf("%s_vs_python_%d_cpu: %.2f ms (python %.2f ms, ratio %.2f)\n", name, records,
+                figure.cpu_median(), python.cpu_ms, figure.cpu_median() / python.cpu_ms);
+    std::fflush(stdout);
+}
+
 void BM_Database(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     BenchDatabases dbs(records);
     const QByteArray script = dbs.dump();
     const QString floor_file = dbs.app.path("floor.bin");
-    std::vector<double> save, save_floor_ms, open, open_floor_ms, read_enc, read_plain;
+    Laps save, save_floor_ms, open, open_floor_ms, read_enc, read_plain;
     double hours = 1;
     for (auto _ : state) {
         hours += 1;
-        save.push_back(ms_of([&] { dbs.encrypted->account_set_available_hours(7, hours); }));
-        save_floor_ms.push_back(save_floor(script, floor_file));
-        open.push_back(ms_of([&] { dbs.open_encrypted(); }));
-        open_floor_ms.push_back(open_floor(dbs.encrypted_file(), script));
-        read_enc.push_back(ms_of([&] { benchmark::DoNotOptimize(dbs.encrypted->get_account_details(7)); }));
-        read_plain.push_back(ms_of([&] { benchmark::DoNotOptimize(dbs.plain->get_account_details(7)); }));
+        save.add(lap_of([&] { dbs.encrypted->account_set_available_hours(7, hours); }));
+        save_floor_ms.add(save_floor(script, floor_file));
+        open.add(lap_of([&] { dbs.open_encrypted(); }));
+        open_floor_ms.add(open_floor(dbs.encrypted_file(), script));
+        read_enc.add(lap_of([&] { benchmark::DoNotOptimize(dbs.encrypted->get_account_details(7)); }));
+        read_plain.add(lap_of([&] { benchmark::DoNotOptimize(dbs.plain->get_account_details(7)); }));
     }
-    report("encrypted_save", records, median(save), median(save_floor_ms));
-    report("encrypted_open", records, median(open), median(open_floor_ms));
-    report("read_only_query_encrypted_vs_plain", records, median(read_enc), median(read_plain));
+    report("encrypted_save", records, save, save_floor_ms);
+    report("encrypted_open", records, open, open_floor_ms);
+    report("read_only_query_encrypted_vs_plain", records, read_enc, read_plain);
+    if (records >= 20000) {
+        PeerFigures python = python_figures(dbs.encrypted_file(), 7);
+        if (python.valid) {
+            report_against_python("encrypted_open", records, open, python.open);
+            report_against_python("encrypted_save", records, save, python.save);
+        } else {
+            std::printf("the Python stack did not run: no comparison\n");
+        }
+    }
     state.counters["dump_bytes"] = static_cast<double>(script.size());
 }
 BENCHMARK(BM_Database)->Arg(2000)->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Database)->Arg(20000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Database)->Arg(20000)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -249,7 +249,11 @@ class Reader {
     }
     void expect_keyword(std::string_view word) {
         if (!keyword(word)) {
-            refuse("\"" + std::string(word) + "\" expected");
+            // Appended piece by piece: GCC 12 sees a false overlap in "..." + std::string at -O2.
+            std::string message(1, '"');
+            message.append(word);
+            message.append("\" expected");
+            refuse(message);
         }
     }
     bool punct(char c) {

@@ -3,15 +3,20 @@
 
   fernet_peer.py make PASSWORD FILE   writes a container of a known database, prints its tables as JSON
   fernet_peer.py read PASSWORD FILE   prints the tables of a container as JSON
+  fernet_peer.py time PASSWORD FILE N opens the container N times, then saves it N times to FILE.peer,
+                                      and prints the medians "open WALL CPU" and "save WALL CPU" in ms
 
 Tables are printed as {name: [[values...] in storage order]}, sorted by name.
 """
 import base64
+import os
 import gzip
 import hashlib
 import json
 import sqlite3
+import statistics
 import sys
+import time
 
 from cryptography.fernet import Fernet
 
@@ -59,6 +64,32 @@ def known_database():
     return conn
 
 
+def open_container(fernet, path):
+    with gzip.open(path, "rb") as stream:
+        script = fernet.decrypt(stream.read()).decode("utf-8")
+    conn = sqlite3.connect(":memory:")
+    conn.executescript(script)
+    return conn
+
+
+def save_container(fernet, conn, path):
+    token = fernet.encrypt("\n".join(conn.iterdump()).encode("utf-8"))
+    with gzip.open(path, "wb", compresslevel=9) as stream:
+        stream.write(token)
+        stream.flush()
+        os.fsync(stream.fileobj.fileno())
+
+
+def timed(step, runs):
+    walls, cpus = [], []
+    for _ in range(runs):
+        wall, cpu = time.perf_counter(), time.thread_time()
+        step()
+        walls.append((time.perf_counter() - wall) * 1000)
+        cpus.append((time.thread_time() - cpu) * 1000)
+    return statistics.median(walls), statistics.median(cpus)
+
+
 def main():
     command, password, path = sys.argv[1:4]
     fernet = fernet_for(password)
@@ -74,6 +105,12 @@ def main():
             script = fernet.decrypt(stream.read()).decode("utf-8")
         conn = sqlite3.connect(":memory:")
         conn.executescript(script)
+    elif command == "time":
+        runs = int(sys.argv[4])
+        conn = open_container(fernet, path)
+        print("open %.3f %.3f" % timed(lambda: open_container(fernet, path), runs))
+        print("save %.3f %.3f" % timed(lambda: save_container(fernet, conn, path + ".peer"), runs))
+        return
     else:
         sys.exit("unknown command " + command)
     json.dump(tables(conn), sys.stdout, ensure_ascii=True)
