@@ -7,6 +7,7 @@
 
 #include "core/app.h"
 #include "core/booking_link.h"
+#include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "test_booking_fixture.h"
 
@@ -65,11 +66,11 @@ TEST_F(BookingViews, EachViewListsTheUnbookedBookableRecordsOfTheTwoMonthsInOrde
     // The name's account tip is made when the pointer first comes.
     BookingRecordFrame* sub_row = row_at(3);
     EXPECT_EQ(sub_row->name_tip(), nullptr);
-    enter(sub_row->lbl_name);
+    hover_cell(sub_row, Cell::kName);
     ASSERT_NE(sub_row->name_tip(), nullptr);
     EXPECT_EQ(sub_row->name_tip()->text, "name: Beta   (main_account: Alpha)\nproject:  -    order:  -    "
                                          "process:  - \ndescription:  - ");
-    enter(sub_row->lbl_response_text);
+    hover_cell(sub_row, Cell::kResponseText);
     EXPECT_EQ(sub_row->response_text_tip()->text, "");
 }
 
@@ -137,15 +138,15 @@ TEST_F(BookingViews, MarkingASumRowBooksTheMainAccountsRecordsOfThatTextInEveryM
     BookingTab& tab = open_booking("sum");
     click_row(row_at(0));
     BookingRecordFrame* row = row_at(1);
-    ASSERT_EQ(row->lbl_response_text->text(), "T");
-    QTest::mouseClick(row->btn_booked, Qt::LeftButton);
+    ASSERT_EQ(row->cell_text(Cell::kResponseText), "T");
+    click_cell(row, Cell::kBooked);
     EXPECT_EQ(booked_flag(alpha_t), 1);
     EXPECT_EQ(booked_flag(beta_t), 1);
     EXPECT_EQ(booked_flag(alpha_old), 1);
     EXPECT_EQ(booked_flag(quiet_old), 0);
     EXPECT_EQ(booked_flag(beta_marker), 0);
-    EXPECT_EQ(row->btn_booked->text(), QString::fromUtf8("\u2713"));
-    EXPECT_FALSE(row->btn_booked->isEnabled());
+    EXPECT_EQ(row->cell_text(Cell::kBooked), QString::fromUtf8("\u2713"));
+    EXPECT_FALSE(row->booked_button_enabled());
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_EQ(row_color(row), style_key_color("highlight_color_grey"));
     // A booked row stays until the reload and takes no clicks.
@@ -162,7 +163,7 @@ TEST_F(BookingViews, MarkingASumRowBooksTheMainAccountsRecordsOfThatTextInEveryM
 TEST_F(BookingViews, MarkingAnAccountRowOrADayRowBooksExactlyTheRecordsBehindIt) {
     int beta_t_old = add_record(2, {2025, 12, 1}, 1, "T");
     BookingTab& tab = open_booking("sum_subaccounts");
-    QTest::mouseClick(row_at(2)->btn_booked, Qt::LeftButton);  // Beta, T
+    click_cell(row_at(2), Cell::kBooked);  // Beta, T
     EXPECT_EQ(booked_flag(beta_t), 1);
     EXPECT_EQ(booked_flag(beta_t_old), 1);
     EXPECT_EQ(booked_flag(alpha_t), 0);
@@ -170,7 +171,7 @@ TEST_F(BookingViews, MarkingAnAccountRowOrADayRowBooksExactlyTheRecordsBehindIt)
     tab.change_booking_kind("date");
     flush();
     EXPECT_EQ(row_texts(), (QStringList{"Gamma|b|1", "Gamma|A|3", "Alpha|T|2", "Alpha" + kArrow + "Beta||0.25"}));
-    QTest::mouseClick(row_at(1)->btn_booked, Qt::LeftButton);
+    click_cell(row_at(1), Cell::kBooked);
     EXPECT_EQ(booked_flag(gamma_a), 1);
     EXPECT_EQ(booked_flag(gamma_b), 0);
     tab.reload();
@@ -183,7 +184,7 @@ TEST_F(BookingViews, ABlankStoredTextIsBookedAsTheEmptyTextItShows) {
     int empty = add_record(3, {2026, 2, 1}, 1, "");
     BookingTab& tab = open_booking("sum_subaccounts");
     EXPECT_EQ(row_texts().mid(3), (QStringList{"Gamma||3", "Gamma|A|3", "Gamma|b|1"}));
-    QTest::mouseClick(row_at(3)->btn_booked, Qt::LeftButton);
+    click_cell(row_at(3), Cell::kBooked);
     EXPECT_EQ(booked_flag(blank), 1);
     EXPECT_EQ(booked_flag(empty), 1);
     tab.reload();
@@ -203,13 +204,13 @@ TEST_F(BookingViews, AFailingDatabaseBooksNothingAndLeavesTheRowAsItWas) {
     });
     BookingRecordFrame* row = row_at(1);
     click_row(row);
-    QTest::mouseClick(row->btn_booked, Qt::LeftButton);
+    click_cell(row, Cell::kBooked);
     EXPECT_EQ(booked_flag(alpha_t), 0);
     EXPECT_EQ(booked_flag(beta_t), 0);
     EXPECT_EQ(booked_flag(alpha_old), 0);
     EXPECT_FALSE(row->get_booked_check());
-    EXPECT_TRUE(row->btn_booked->isEnabled());
-    EXPECT_EQ(row->btn_booked->text(), "booked");
+    EXPECT_TRUE(row->booked_button_enabled());
+    EXPECT_EQ(row->cell_text(Cell::kBooked), "booked");
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{row}));
     EXPECT_TRUE(info_window_shows("failed"));
     close_dialogs();
@@ -262,7 +263,7 @@ TEST_F(BookingViews, RowMenuSelectsTheDayOrTheViewAndOffersOnlyWhatOneRowAllows)
     BookingTab& tab = open_booking("date");
     QList<BookingRecordFrame*> r = rows();
     app->set_action_state_normal();
-    QTest::mouseClick(r[1]->btn_booked, Qt::LeftButton);
+    click_cell(r[1], Cell::kBooked);
     right_click_row(r[0]);
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{r[0]}));
     EXPECT_EQ(menu_entries(), (QStringList{"info_about_the_time_account", "|", "select_day", "|", "copie_data"}));
@@ -294,7 +295,7 @@ TEST_F(BookingViews, RowMenuSelectsTheDayOrTheViewAndOffersOnlyWhatOneRowAllows)
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{r[0]}));
     EXPECT_FALSE(menu()->isVisible());
     // The booked button works in every state.
-    QTest::mouseClick(r[1]->btn_booked, Qt::LeftButton);
+    click_cell(r[1], Cell::kBooked);
     EXPECT_TRUE(r[1]->get_booked_check());
 }
 
@@ -322,10 +323,10 @@ TEST_F(BookingViews, CopyIconsCopyTheValueShowTheNoticeAndSelectTheRow) {
     BookingRecordFrame* marker_row = row_at(1);
     BookingRecordFrame* other = row_at(3);
     click_row(other);
-    QTest::mouseClick(marker_row->btn_copy_response_text, Qt::LeftButton);
+    click_cell(marker_row, Cell::kCopyResponseText);
     EXPECT_EQ(clipboard(), "");  // the marker is the empty text
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{marker_row}));
-    QPointer<QWidget> notice = marker_row->btn_copy_response_text->get_response()->get_tip_window();
+    QPointer<QWidget> notice = marker_row->copy_response(Cell::kCopyResponseText)->get_tip_window();
     ASSERT_FALSE(notice.isNull());
     EXPECT_TRUE(notice->isVisible());
     scheduler.advance(999);
@@ -333,17 +334,43 @@ TEST_F(BookingViews, CopyIconsCopyTheValueShowTheNoticeAndSelectTheRow) {
     scheduler.advance(1);
     EXPECT_TRUE(notice.isNull() || !notice->isVisible());
 
-    QTest::mouseClick(marker_row->btn_copy_hours, Qt::LeftButton);
+    click_cell(marker_row, Cell::kCopyHours);
     EXPECT_EQ(clipboard(), "0.25");
     EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{marker_row}));
-    QTest::mouseClick(other->btn_copy_response_text, Qt::LeftButton);
+    click_cell(other, Cell::kCopyResponseText);
     EXPECT_EQ(clipboard(), "A");
 
     // A booked row copies but stays unselected.
-    QTest::mouseClick(other->btn_booked, Qt::LeftButton);
-    QTest::mouseClick(other->btn_copy_hours, Qt::LeftButton);
+    click_cell(other, Cell::kBooked);
+    click_cell(other, Cell::kCopyHours);
     EXPECT_EQ(clipboard(), "3");
     EXPECT_TRUE(selected().isEmpty());
+}
+
+TEST_F(BookingViews, AFieldPressedIntoBecomesASelectableLabelAndTheRowKeepsItsMenu) {
+    open_booking("sum_subaccounts");
+    app->set_action_state_normal();
+    BookingRecordFrame* row = row_at(4);  // Gamma, b
+    EXPECT_EQ(row->main_frame->field_label(Cell::kResponseText), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect cell = row->main_frame->cell_rect(Cell::kResponseText);
+    QTest::mousePress(row->main_frame, Qt::LeftButton, Qt::NoModifier, cell.center());
+    MyLabel* field = row->main_frame->field_label(Cell::kResponseText);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "b");
+    EXPECT_EQ(field->geometry(), cell);
+    EXPECT_TRUE(field->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(field->isVisible());
+    QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    // Selecting text is not selecting the row; a right press on the field opens the row's menu.
+    EXPECT_TRUE(selected().isEmpty());
+    QTest::mousePress(field, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{row}));
+    EXPECT_TRUE(menu()->isVisible());
+    menu()->hide();
+    // The other fields stay drawn.
+    EXPECT_EQ(row->main_frame->field_label(Cell::kHours), nullptr);
+    EXPECT_EQ(row->main_frame->findChildren<QLabel*>().size(), 1);
 }
 
 class BookingClipboard : public BookingFixture, public ::testing::WithParamInterface<const char*> {};
@@ -388,16 +415,16 @@ TEST_P(BookingClipboard, CombinedAndSingleCopiesInTheInterfaceLanguage) {
     for (int i = 0; i < expected.size(); ++i) {
         BookingRecordFrame* row = row_at(i);
         SCOPED_TRACE(i);
-        EXPECT_EQ(row->lbl_hours->text(), QString::fromUtf8(expected[i].hours));
-        EXPECT_EQ(row->lbl_response_code->text(), QString::fromUtf8(expected[i].code));
+        EXPECT_EQ(row->cell_text(Cell::kHours), QString::fromUtf8(expected[i].hours));
+        EXPECT_EQ(row->cell_text(Cell::kResponseCode), QString::fromUtf8(expected[i].code));
         right_click_row(row);
         trigger(german ? "de:copie_data" : "copie_data");
         EXPECT_EQ(clipboard(), QString::fromUtf8(expected[i].combined));
-        QTest::mouseClick(row->btn_copy_response_code, Qt::LeftButton);
+        click_cell(row, Cell::kCopyResponseCode);
         EXPECT_EQ(clipboard(), QString::fromUtf8(expected[i].code));
-        QTest::mouseClick(row->btn_copy_response_text, Qt::LeftButton);
+        click_cell(row, Cell::kCopyResponseText);
         EXPECT_EQ(clipboard(), QString::fromUtf8(expected[i].text));
-        QTest::mouseClick(row->btn_copy_hours, Qt::LeftButton);
+        click_cell(row, Cell::kCopyHours);
         EXPECT_EQ(clipboard(), QString::fromUtf8(expected[i].hours));
     }
     // The hours caption keeps its unit after the language changed.
@@ -437,8 +464,8 @@ TEST_F(BookingLinks, TheHeadButtonOpensOneLinkPerUnbookedRowWithThePauseBetween)
     app->change_settings("open_booking_website_wait_time", "1.5");
     BookingTab& tab = open_booking("date");
     ASSERT_NE(tab.get_head()->btn_booking_website, nullptr);
-    QTest::mouseClick(row_at(1)->btn_booked, Qt::LeftButton);
-    QTest::mouseClick(row_at(3)->btn_booked, Qt::LeftButton);
+    click_cell(row_at(1), Cell::kBooked);
+    click_cell(row_at(3), Cell::kBooked);
     QTest::mouseClick(tab.get_head()->btn_booking_website, Qt::LeftButton);
     EXPECT_EQ(desktop.urls, QStringList{"https://book.example/?c=C%201&h=1&t=Task%200"});
     EXPECT_TRUE(tab.links_running());
@@ -499,16 +526,16 @@ TEST_F(BookingViews, WithoutTheBuildFlagTheLinksDoNothing) {
 TEST_F(BookingViews, StyleChangeRecoloursRowsAndKeepsTheirState) {
     open_booking("date");
     BookingRecordFrame* booked = row_at(0);
-    QTest::mouseClick(booked->btn_booked, Qt::LeftButton);
+    click_cell(booked, Cell::kBooked);
     click_row(row_at(1));
     switch_style("dark");
     EXPECT_EQ(row_color(booked), style_key_color("highlight_color_grey"));
     EXPECT_EQ(row_color(row_at(1)), style_key_color("selected_color_grey"));
     EXPECT_EQ(row_color(row_at(2)), style_key_color("background_color_grey"));
-    EXPECT_EQ(booked->btn_booked->text(), QString::fromUtf8("\u2713"));
+    EXPECT_EQ(booked->cell_text(Cell::kBooked), QString::fromUtf8("\u2713"));
     switch_language("german");
-    EXPECT_EQ(row_at(1)->btn_booked->text(), "de:booked");
-    EXPECT_EQ(booked->btn_booked->text(), QString::fromUtf8("\u2713"));
+    EXPECT_EQ(row_at(1)->cell_text(Cell::kBooked), "de:booked");
+    EXPECT_EQ(booked->cell_text(Cell::kBooked), QString::fromUtf8("\u2713"));
     auto* view = booking()->get_body()->case_frame->get_frame<BookingByDate>();
     EXPECT_EQ(view->get_day_frame_list().front()->get_date_frame()->lbl_date->text(),
               "02.03.2026   -   de:monday");

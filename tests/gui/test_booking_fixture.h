@@ -58,14 +58,30 @@ protected:
     QStringList row_texts() const {
         QStringList texts;
         for (BookingRecordFrame* row : rows()) {
-            texts.append(row->lbl_name->text() + "|" + row->lbl_response_text->text() + "|" +
-                         row->lbl_hours->text());
+            texts.append(row->cell_text(Cell::kName) + "|" + row->cell_text(Cell::kResponseText) + "|" +
+                         row->cell_text(Cell::kHours));
         }
         return texts;
     }
     BookingRecordFrame* row_at(int index) const { return rows().value(index); }
     QList<BookingRecordFrame*> selected() const { return booking()->get_clicked_record_frame_list(); }
 
+    using Cell = BookingRecordWidget::Cell;
+    // A press and release on a cell of the row, as the pointer gives them.
+    static void click_cell(BookingRecordFrame* row, Cell cell) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QRect rect = row->main_frame->cell_rect(cell);
+        ASSERT_FALSE(rect.isEmpty()) << "the row is not laid out";
+        QTest::mouseClick(row->main_frame, Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    // The pointer comes to a cell of the row.
+    static void hover_cell(BookingRecordFrame* row, Cell cell) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPointF at = row->main_frame->cell_rect(cell).center();
+        QMouseEvent move(QEvent::MouseMove, at, row->main_frame->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row->main_frame, &move);
+    }
     void click_row(BookingRecordFrame* row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(row->main_frame, Qt::LeftButton, modifiers, QPoint(2, 2));
     }

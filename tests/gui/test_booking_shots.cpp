@@ -38,7 +38,7 @@ TEST_P(BookingShots, EachViewWithAFewDays) {
     booking()->change_booking_kind("sum_subaccounts");
     flush();
     click_row(row_at(2));
-    QTest::mouseClick(row_at(0)->btn_booked, Qt::LeftButton);
+    click_cell(row_at(0), Cell::kBooked);
     click_row(row_at(2));
     enter(row_at(3)->main_frame);
     shoot_main_window(folder, "booking_sum_subaccounts_" + style + ".png");

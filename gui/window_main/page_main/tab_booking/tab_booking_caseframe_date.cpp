@@ -159,6 +159,7 @@ void BookingByDate::update() {
 }
 
 void BookingByDate::refresh() {
+    forget_measures();
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
     main_frame->refresh_style();

@@ -38,6 +38,7 @@ void BookingSumView::update() {
 }
 
 void BookingSumView::refresh() {
+    forget_measures();
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
     main_frame->refresh_style();

@@ -1,9 +1,10 @@
 #include "gui/window_main/page_main/tab_booking/tab_booking_record.h"
 
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "core/app.h"
 #include "core/booking_link.h"
@@ -53,16 +54,322 @@ BookingView::BookingView(QWidget* container, App& app, Gui_Manager& gui_manager,
 
 BookingView::~BookingView() { delete main_frame.data(); }
 
-// ---- BookingRecordFrame ---------------------------------------------------------------------------------
+int BookingView::booked_button_height() {
+    if (button_height_ == 0) {
+        // Measured on a button as the rows' buttons would be, once per view and font.
+        MyButton probe(nullptr, data_manager, data_manager.language_text("booked"), 8);
+        probe.setFont(main_frame->font());
+        button_height_ = probe.sizeHint().height();
+    }
+    return button_height_;
+}
+
+// ---- BookingRecordWidget --------------------------------------------------------------------------------
 
 namespace {
 
 const QString kMarker = booking::empty_marker;
+const QString kCopyIcon = QString::fromUtf8("\u274F");
+const QString kBookedMark = QString::fromUtf8("\u2713");
 
 // A stored text as a field shows it: the marker as an empty field.
 QString shown(const QString& stored) { return stored == kMarker ? QString() : stored; }
 
+// The row's frame: 3 pixels left and right, 10 above and below, 6 between two cells.
+constexpr int kSideMargin = 3;
+constexpr int kRowMargin = 10;
+constexpr int kSpacing = 6;
+// A field is a label with a 1-pixel box; its text room is so many characters wide.
+constexpr int kCodeChars = 15;
+constexpr int kTextChars = 40;
+constexpr int kHoursChars = 8;
+constexpr int kButtonChars = 8;
+
+int field_index(BookingRecordWidget::Cell cell) {
+    switch (cell) {
+    case BookingRecordWidget::kCopyResponseCode:
+        return 0;
+    case BookingRecordWidget::kCopyResponseText:
+        return 1;
+    case BookingRecordWidget::kCopyHours:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+bool is_field(BookingRecordWidget::Cell cell) {
+    return cell == BookingRecordWidget::kResponseCode || cell == BookingRecordWidget::kResponseText ||
+           cell == BookingRecordWidget::kHours;
+}
+
+// A field's label as the user selects text in it: framed, plain text, the selection kept in sight when
+// the field loses the focus.
+void style_field(MyLabel* field) {
+    field->setTextFormat(Qt::PlainText);
+    field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    field->setFrameShape(QFrame::Box);
+    field->setLineWidth(1);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    field->setPalette(p);
+}
+
 }  // namespace
+
+BookingRecordWidget::BookingRecordWidget(QWidget* parent, BookingRecordFrame& owner) : QWidget(parent), row(owner) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+const BookingRecordWidget::Measures& BookingRecordWidget::measures() const {
+    if (measures_.char_width == 0) {
+        measures_.char_width = char_width_pixels(this, 1);
+        // A framed label: the font's height and the box.
+        measures_.field_height = fontMetrics().height() + 2;
+        measures_.button_width = char_width_pixels(this, kButtonChars, 12);
+        measures_.button_height = row.booking_category.booked_button_height();
+    }
+    return measures_;
+}
+
+void BookingRecordWidget::remeasure() {
+    measures_ = Measures();
+    updateGeometry();
+}
+
+QRect BookingRecordWidget::cell_rect(Cell cell) const {
+    const Measures& m = measures();
+    const int cw = m.char_width;
+    auto field_width = [cw](int chars) { return chars * cw + 4; };
+    const int copy = 2 * cw + 2;
+    const int top = kRowMargin;
+    const int inner = std::max(0, height() - 2 * kRowMargin);
+    auto full = [&](int x, int w) { return QRect(x, top, w, inner); };
+    // From the left: a spacer, the code field and its icon, a spacer, the name.
+    int x = kSideMargin + 2 * cw;
+    if (cell == kResponseCode) {
+        return full(x, field_width(kCodeChars));
+    }
+    x += field_width(kCodeChars) + kSpacing;
+    if (cell == kCopyResponseCode) {
+        return full(x, copy);
+    }
+    const int name_left = x + copy + 5 * cw + kSpacing;
+    // From the right: a spacer, the button, a spacer, the hours, a spacer, the text field.
+    int r = width() - kSideMargin - 5 * cw;
+    if (cell == kBooked) {
+        return QRect(r - m.button_width, top + (inner - m.button_height) / 2, m.button_width, m.button_height);
+    }
+    r -= m.button_width + kSpacing + 5 * cw;
+    if (cell == kCopyHours) {
+        return full(r - copy, copy);
+    }
+    r -= copy + kSpacing;
+    if (cell == kHours) {
+        return full(r - field_width(kHoursChars), field_width(kHoursChars));
+    }
+    r -= field_width(kHoursChars) + kSpacing + 7 * cw;
+    if (cell == kCopyResponseText) {
+        return full(r - copy, copy);
+    }
+    r -= copy + kSpacing;
+    if (cell == kResponseText) {
+        return full(r - field_width(kTextChars), field_width(kTextChars));
+    }
+    r -= field_width(kTextChars) + kSpacing + 5 * cw;
+    if (cell == kName) {
+        return full(name_left, std::max(0, r - name_left));
+    }
+    return QRect();
+}
+
+BookingRecordWidget::Cell BookingRecordWidget::cell_at(const QPoint& pos) const {
+    for (int c = kResponseCode; c < kCellCount; ++c) {
+        if (cell_rect(static_cast<Cell>(c)).contains(pos)) {
+            return static_cast<Cell>(c);
+        }
+    }
+    return kNoCell;
+}
+
+// Every cell but the name has a fixed width; the name takes what is left, however little.
+QSize BookingRecordWidget::sizeHint() const {
+    const Measures& m = measures();
+    const int cw = m.char_width;
+    const int fixed = 2 * kSideMargin + (2 + 5 + 5 + 7 + 5 + 5) * cw + (kCodeChars + kTextChars + kHoursChars) * cw +
+                      3 * 4 + 3 * (2 * cw + 2) + m.button_width + 7 * kSpacing;
+    const int inner = std::max({m.field_height, m.button_height, fontMetrics().height()});
+    return QSize(fixed, inner + 2 * kRowMargin);
+}
+
+QSize BookingRecordWidget::minimumSizeHint() const { return sizeHint(); }
+
+void BookingRecordWidget::set_background_color(const QColor& color) {
+    if (color == background_) {
+        return;
+    }
+    background_ = color;
+    update();
+}
+
+MyLabel* BookingRecordWidget::field_label(Cell cell) const { return fields_[cell].data(); }
+
+MyLabel* BookingRecordWidget::open_field(Cell cell) {
+    if (fields_[cell]) {
+        return fields_[cell];
+    }
+    auto* field = new MyLabel(this, row.data_manager, row.cell_text(cell));
+    style_field(field);
+    field->setGeometry(cell_rect(cell));
+    field->installEventFilter(this);
+    field->show();
+    fields_[cell] = field;
+    return field;
+}
+
+void BookingRecordWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (Cell cell : {kResponseCode, kResponseText, kHours}) {
+        if (fields_[cell]) {
+            fields_[cell]->setGeometry(cell_rect(cell));
+        }
+    }
+}
+
+void BookingRecordWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), background_);
+    const TextTable& style = row.style_dict;
+    const QColor font_color = style_color(style, "font_color");
+    const QColor grey = style_color(style, "highlight_color_grey");
+    const QFontMetrics& metrics = fontMetrics();
+    // A label's text left in its room, cut at the room's end as a label cuts it.
+    auto draw_left = [&](const QRect& room, const QString& text) {
+        painter.save();
+        painter.setClipRect(room);
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter.restore();
+    };
+    const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+    for (Cell cell : {kResponseCode, kResponseText, kHours}) {
+        if (fields_[cell]) {
+            continue;
+        }
+        QRect box = cell_rect(cell);
+        painter.fillRect(box, style_color(style, "background_color_grey"));
+        painter.setPen(font_color);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        draw_left(box.adjusted(1 + indent, 1, -1, -1), row.cell_text(cell));
+    }
+    painter.setPen(font_color);
+    draw_left(cell_rect(kName), row.display_name());
+    for (Cell cell : {kCopyResponseCode, kCopyResponseText, kCopyHours}) {
+        painter.setPen(hovered_ == cell ? font_color : grey);
+        painter.drawText(cell_rect(cell), Qt::AlignCenter, kCopyIcon);
+    }
+    QRect button = cell_rect(kBooked);
+    bool enabled = row.booked_button_enabled();
+    QString button_key = booked_pressed_ && enabled ? "highlight_color_grey"
+                         : hovered_ == kBooked && enabled ? "btn_hover_color_grey"
+                                                          : "btn_color_grey";
+    painter.fillRect(button, style_color(style, button_key));
+    painter.setPen(enabled ? font_color : grey);
+    painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
+}
+
+void BookingRecordWidget::enterEvent(QEnterEvent* event) {
+    row.enter_record();
+    pointer_over(cell_at(event->position().toPoint()));
+}
+
+void BookingRecordWidget::leaveEvent(QEvent*) {
+    pointer_over(kNoCell);
+    booked_pressed_ = false;
+    row.leave_record();
+}
+
+void BookingRecordWidget::mouseMoveEvent(QMouseEvent* event) { pointer_over(cell_at(event->position().toPoint())); }
+
+void BookingRecordWidget::pointer_over(Cell cell) {
+    if (cell == hovered_) {
+        return;
+    }
+    Cell from = hovered_;
+    hovered_ = cell;
+    row.pointer_moved(from, cell);
+    update();
+}
+
+void BookingRecordWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        row.right_clicked(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    Cell cell = cell_at(pos);
+    if (is_field(cell)) {
+        // The field becomes a selectable label and takes the press, so the selection starts at once.
+        MyLabel* field = open_field(cell);
+        QMouseEvent press(event->type(), field->mapFrom(this, event->position()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+        QCoreApplication::sendEvent(field, &press);
+        return;
+    }
+    if (cell == kCopyResponseCode || cell == kCopyResponseText || cell == kCopyHours) {
+        row.activate_copy(cell);
+        return;
+    }
+    if (cell == kBooked) {
+        if (row.booked_button_enabled()) {
+            booked_pressed_ = true;
+            update();
+        }
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        row.append_activate_record();
+    } else {
+        row.activate_record();
+    }
+}
+
+void BookingRecordWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !booked_pressed_) {
+        return;
+    }
+    booked_pressed_ = false;
+    update();
+    // As a button: the release on it clicks.
+    if (cell_at(event->position().toPoint()) == kBooked) {
+        row.book_time();
+    }
+}
+
+bool BookingRecordWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A field's label covers its cell: the pointer over it is over that cell.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        for (Cell cell : {kResponseCode, kResponseText, kHours}) {
+            if (watched == fields_[cell].data()) {
+                pointer_over(event->type() == QEvent::Enter ? cell : kNoCell);
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        row.right_clicked(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- BookingRecordFrame ---------------------------------------------------------------------------------
 
 BookingRecordFrame::BookingRecordFrame(QWidget* container, App& app, Gui_Manager& gui_manager, BookingTab& tab,
                                        BookingView& view, const RecordView& record, ListSelection::Scope scope)
@@ -74,78 +381,14 @@ BookingRecordFrame::BookingRecordFrame(QWidget* container, App& app, Gui_Manager
       record_dict(record),
       record_scope(scope),
       style_dict(data_manager.get_style_dict()) {
-    create_main_frame(container);
+    hours_text_ = booking::hours_text(record_dict.hours, main_app.get_setting("language_name"));
+    main_frame = new BookingRecordWidget(container, *this);
 }
 
 BookingRecordFrame::~BookingRecordFrame() {
     booking_tab.forget_record_frame(this);
-}
-
-MyLabel* BookingRecordFrame::add_field(int width_chars, const QString& text) {
-    auto* field = new MyLabel(main_frame, data_manager, text);
-    field->setTextFormat(Qt::PlainText);
-    field->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    field->setFrameShape(QFrame::Box);
-    field->setLineWidth(1);
-    field->set_width_chars(width_chars);
-    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    // The selection stays in sight when the field loses the focus.
-    QPalette p = field->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
-    field->setPalette(p);
-    return field;
-}
-
-void BookingRecordFrame::create_main_frame(QWidget* container) {
-    main_frame = new MyFrame(nullptr, data_manager);
-    auto* layout = new QHBoxLayout(main_frame);
-    layout->setContentsMargins(3, 10, 3, 10);
-    layout->setSpacing(6);
-    auto chars = [this](int n) { return char_width_pixels(main_frame, n); };
-
-    layout->addSpacing(chars(2));
-    lbl_response_code = add_field(15, shown(record_dict.response_code));
-    layout->addWidget(lbl_response_code);
-    btn_copy_response_code = new MyCopyBtn(main_frame, main_app, gui, record_dict.response_code);
-    btn_copy_response_code->setAutoFillBackground(false);
-    btn_copy_response_code->on_copied = [this] { after_copy(); };
-    layout->addWidget(btn_copy_response_code);
-    layout->addSpacing(chars(5));
-
-    lbl_name = new MyLabel(main_frame, data_manager, display_name());
-    lbl_name->setTextFormat(Qt::PlainText);
-    lbl_name->setAutoFillBackground(false);
-    lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lbl_name->installEventFilter(this);
-    layout->addWidget(lbl_name, 1);
-    layout->addSpacing(chars(5));
-
-    lbl_response_text = add_field(40, shown(record_dict.response_text));
-    lbl_response_text->installEventFilter(this);
-    layout->addWidget(lbl_response_text);
-    btn_copy_response_text = new MyCopyBtn(main_frame, main_app, gui, record_dict.response_text);
-    btn_copy_response_text->setAutoFillBackground(false);
-    btn_copy_response_text->on_copied = [this] { after_copy(); };
-    layout->addWidget(btn_copy_response_text);
-    layout->addSpacing(chars(7));
-
-    lbl_hours = add_field(8, hours_text());
-    layout->addWidget(lbl_hours);
-    btn_copy_hours = new MyCopyBtn(main_frame, main_app, gui, hours_text());
-    btn_copy_hours->setAutoFillBackground(false);
-    btn_copy_hours->on_copied = [this] { after_copy(); };
-    layout->addWidget(btn_copy_hours);
-    layout->addSpacing(chars(5));
-
-    btn_booked = new MyButton(main_frame, data_manager, data_manager.language_text("booked"), 8);
-    QObject::connect(btn_booked, &QPushButton::clicked, this, [this] { book_time(); });
-    layout->addWidget(btn_booked);
-    layout->addSpacing(chars(5));
-
-    main_frame->installEventFilter(this);
-    main_frame->setParent(container);
+    // The widget draws from this row: it goes with it.
+    delete main_frame.data();
 }
 
 QString BookingRecordFrame::display_name() const {
@@ -162,8 +405,21 @@ QString BookingRecordFrame::link_name() const {
     return record_dict.name;
 }
 
-QString BookingRecordFrame::hours_text() const {
-    return booking::hours_text(record_dict.hours, main_app.get_setting("language_name"));
+QString BookingRecordFrame::cell_text(Cell cell) const {
+    switch (cell) {
+    case Cell::kResponseCode:
+        return shown(record_dict.response_code);
+    case Cell::kName:
+        return display_name();
+    case Cell::kResponseText:
+        return shown(record_dict.response_text);
+    case Cell::kHours:
+        return hours_text_;
+    case Cell::kBooked:
+        return booked_check ? kBookedMark : data_manager.language_text("booked");
+    default:
+        return QString();
+    }
 }
 
 QString BookingRecordFrame::account_tip_text() const {
@@ -177,47 +433,58 @@ QString BookingRecordFrame::account_tip_text() const {
            text("description") + ": " + record_dict.description_text;
 }
 
-bool BookingRecordFrame::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Enter:
-        if (watched == main_frame) {
-            enter_record();
-        } else if (watched == lbl_name && name_ttp == nullptr) {
-            // Tips are made when the pointer first comes, not with the row.
-            name_ttp = new CreateToolTip(lbl_name, main_app, 30, 25, account_tip_text());
-            name_ttp->schedule();
-        } else if (watched == lbl_response_text && response_text_ttp == nullptr) {
-            const QString& stored = record_dict.response_text;
-            response_text_ttp = new CreateToolTip(lbl_response_text, main_app, 30, 25, shown(stored));
-            response_text_ttp->schedule();
-        }
-        break;
-    case QEvent::Leave:
-        if (watched == main_frame) {
-            leave_record();
-        }
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == main_frame) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                if (mouse->modifiers() & Qt::ControlModifier) {
-                    append_activate_record();
-                } else {
-                    activate_record();
-                }
-                return true;
-            }
-            if (mouse->button() == Qt::RightButton) {
-                right_clicked(mouse->globalPosition().toPoint());
-                return true;
-            }
-        }
-        break;
-    default:
-        break;
+CreateInfo* BookingRecordFrame::tip_for(CreateInfo*& tip, Cell cell) {
+    QRect rect = main_frame->cell_rect(cell);
+    QRect& made_at = &tip == &name_ttp ? name_tip_cell : response_tip_cell;
+    if (tip != nullptr && made_at != rect) {
+        // The window was resized since: the tip moves with its cell.
+        delete tip;
+        tip = nullptr;
     }
-    return QObject::eventFilter(watched, event);
+    if (tip == nullptr) {
+        tip = new CreateInfo(main_frame, main_app, rect.x() + 30, 25);
+        made_at = rect;
+    }
+    return tip;
+}
+
+void BookingRecordFrame::pointer_moved(Cell from, Cell to) {
+    if (from == Cell::kName && name_ttp != nullptr) {
+        name_ttp->hideinfo();
+    } else if (from == Cell::kResponseText && response_text_ttp != nullptr) {
+        response_text_ttp->hideinfo();
+    }
+    // Tips are made when the pointer first comes, not with the row.
+    if (to == Cell::kName) {
+        tip_for(name_ttp, Cell::kName)->scheduleinfo(account_tip_text());
+    } else if (to == Cell::kResponseText) {
+        tip_for(response_text_ttp, Cell::kResponseText)->scheduleinfo(shown(record_dict.response_text));
+    }
+}
+
+CreateToolResponse* BookingRecordFrame::copy_response(Cell copy_cell) const {
+    int index = field_index(copy_cell);
+    return index < 0 ? nullptr : copy_responses[index];
+}
+
+void BookingRecordFrame::activate_copy(Cell copy_cell) {
+    int index = field_index(copy_cell);
+    if (index < 0) {
+        return;
+    }
+    const QString stored[3] = {record_dict.response_code, record_dict.response_text, hours_text_};
+    // The marker of an empty text is not the text itself.
+    QString text = stored[index] == kMarker ? QString() : stored[index];
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    CreateToolResponse*& response = copy_responses[index];
+    if (response == nullptr) {
+        response = new CreateToolResponse(main_frame, main_app, main_frame->cell_rect(copy_cell).x() + 10, 10,
+                                          data_manager.language_text("copied"));
+    }
+    response->showresponse();
+    after_copy();
 }
 
 void BookingRecordFrame::activate_record() {
@@ -282,7 +549,6 @@ QString BookingRecordFrame::background_key() const {
 }
 
 void BookingRecordFrame::update() {
-    // The name and the icons draw on the row's background, so one palette colours them all.
     QString key = background_key();
     if (key == shown_key) {
         return;
@@ -298,11 +564,10 @@ void BookingRecordFrame::book_time() {
     if (!booking_tab.run_booking([this] { booking_category.book_time(record_dict); })) {
         return;
     }
-    btn_booked->setText(QString::fromUtf8("\u2713"));
-    btn_booked->setEnabled(false);
     booked_check = true;
     booking_tab.reset_clicked_record_frame_list();
     update();
+    main_frame->update();
 }
 
 void BookingRecordFrame::after_copy() {
@@ -310,19 +575,15 @@ void BookingRecordFrame::after_copy() {
     activate_record();
 }
 
-void BookingRecordFrame::activate_copy_response_code() { btn_copy_response_code->activate_copy(); }
-
-void BookingRecordFrame::activate_copy_response_text() { btn_copy_response_text->activate_copy(); }
-
-void BookingRecordFrame::activate_copy_hours() { btn_copy_hours->activate_copy(); }
-
 void BookingRecordFrame::refresh() {
     style_dict = data_manager.get_style_dict();
     refresh_style_tree(main_frame);
-    lbl_name->setText(display_name());
-    lbl_hours->setText(hours_text());
-    btn_copy_hours->copy_text = hours_text();
-    btn_booked->setText(booked_check ? QString::fromUtf8("\u2713") : data_manager.language_text("booked"));
+    hours_text_ = booking::hours_text(record_dict.hours, main_app.get_setting("language_name"));
+    for (Cell cell : {Cell::kResponseCode, Cell::kResponseText, Cell::kHours}) {
+        if (MyLabel* field = main_frame->field_label(cell)) {
+            field->setText(cell_text(cell));
+        }
+    }
     if (name_ttp != nullptr) {
         name_ttp->text = account_tip_text();
         name_ttp->refresh();
@@ -330,6 +591,14 @@ void BookingRecordFrame::refresh() {
     if (response_text_ttp != nullptr) {
         response_text_ttp->refresh();
     }
+    for (CreateToolResponse* response : copy_responses) {
+        if (response != nullptr) {
+            response->text = data_manager.language_text("copied");
+            response->refresh();
+        }
+    }
+    main_frame->remeasure();
     shown_key.clear();
     update();
+    main_frame->update();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,10 @@ class DataManager;
 class Gui_Manager;
 class BookingTab;
 class BookingRecordFrame;
-class CreateToolTip;
-class MyButton;
-class MyCopyBtn;
+class CreateInfo;
+class CreateToolResponse;
 class MyFrame;
 class MyLabel;
-class QVBoxLayout;
 
 // What the three views share: a frame in the switcher, their rows, and how a row is marked.
 class BookingView : public CaseFrame {
@@ -34,6 +33,9 @@ public:
     virtual void book_time(const RecordView& record) = 0;
     // Recolours every row.
     virtual void update() = 0;
+    // The height of a row's booked button in the current font.
+    int booked_button_height();
+    void forget_measures() { button_height_ = 0; }
 
     App& main_app;
     Gui_Manager& gui;
@@ -44,13 +46,80 @@ public:
 
 protected:
     QPointer<MyFrame> main_frame;
+
+private:
+    int button_height_ = 0;
+};
+
+class BookingRecordFrame;
+
+// The widget of a booking row. The date view holds a row per unbooked record, so a row is one widget
+// that draws its cells (fields, copy icons, name, the booked button) and finds the cell under the
+// pointer; a field becomes a real selectable label only when the user presses into it.
+class BookingRecordWidget : public QWidget {
+    Q_OBJECT
+public:
+    enum Cell {
+        kNoCell,
+        kResponseCode,
+        kCopyResponseCode,
+        kName,
+        kResponseText,
+        kCopyResponseText,
+        kHours,
+        kCopyHours,
+        kBooked,
+        kCellCount
+    };
+
+    BookingRecordWidget(QWidget* parent, BookingRecordFrame& row);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QRect cell_rect(Cell cell) const;
+    Cell cell_at(const QPoint& pos) const;
+    QColor background_color() const { return background_; }
+    void set_background_color(const QColor& color);
+    // The selectable label over a field, once the user pressed into it.
+    MyLabel* field_label(Cell cell) const;
+    // Forgets the measured cells (the font or the language changed).
+    void remeasure();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Measures {
+        int char_width = 0;
+        int field_height = 0;
+        int button_height = 0;
+        int button_width = 0;
+    };
+    const Measures& measures() const;
+    void pointer_over(Cell cell);
+    MyLabel* open_field(Cell cell);
+
+    BookingRecordFrame& row;
+    QColor background_;
+    mutable Measures measures_;
+    Cell hovered_ = kNoCell;
+    bool booked_pressed_ = false;
+    QPointer<MyLabel> fields_[kCellCount];
 };
 
 // One row of a booking view: response code, name, response text and hours with their copy icons,
-// and the button that marks it as booked. Cheap to build: the spacing cells are layout space, the
-// name and icons draw on the row's background, tips are made when the pointer first comes.
+// and the button that marks it as booked. Tips and the "copied" notices are made when first needed.
 class BookingRecordFrame : public QObject, public SelectableRow {
 public:
+    using Cell = BookingRecordWidget::Cell;
+
     // The scope is the day frame in the view by date and the view itself in the sum views.
     BookingRecordFrame(QWidget* container, App& main_app, Gui_Manager& gui, BookingTab& booking_tab,
                        BookingView& booking_category, const RecordView& record_dict,
@@ -69,14 +138,18 @@ public:
     void book_time();
     void refresh();
 
-    void activate_copy_response_code();
-    void activate_copy_response_text();
-    void activate_copy_hours();
+    void activate_copy_response_code() { activate_copy(Cell::kCopyResponseCode); }
+    void activate_copy_response_text() { activate_copy(Cell::kCopyResponseText); }
+    void activate_copy_hours() { activate_copy(Cell::kCopyHours); }
+    void activate_copy(Cell copy_cell);
 
     // The name as the row shows it; for the failure list of the links, the sub-account first.
     QString display_name() const;
     QString link_name() const;
-    QString hours_text() const;
+    QString hours_text() const { return hours_text_; }
+    // What a cell shows: a field's text (the marker as an empty field), the name, the button's caption.
+    QString cell_text(Cell cell) const;
+    bool booked_button_enabled() const { return !booked_check; }
     // The background key the row is drawn in now.
     QString background_key() const;
 
@@ -86,26 +159,19 @@ public:
     const RecordView& get_record_dict() const { return record_dict; }
     BookingView& get_booking_category() const { return booking_category; }
 
-    MyFrame* main_frame = nullptr;
-    MyLabel* lbl_response_code = nullptr;
-    MyCopyBtn* btn_copy_response_code = nullptr;
-    MyLabel* lbl_name = nullptr;
-    MyLabel* lbl_response_text = nullptr;
-    MyCopyBtn* btn_copy_response_text = nullptr;
-    MyLabel* lbl_hours = nullptr;
-    MyCopyBtn* btn_copy_hours = nullptr;
-    MyButton* btn_booked = nullptr;
-    CreateToolTip* name_tip() const { return name_ttp; }
-    CreateToolTip* response_text_tip() const { return response_text_ttp; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QPointer<BookingRecordWidget> main_frame;
+    CreateInfo* name_tip() const { return name_ttp; }
+    CreateInfo* response_text_tip() const { return response_text_ttp; }
+    // The "copied" notice of a copy icon; none before its first copy.
+    CreateToolResponse* copy_response(Cell copy_cell) const;
 
 private:
-    void create_main_frame(QWidget* container);
-    MyLabel* add_field(int width_chars, const QString& text);
+    friend class BookingRecordWidget;
     QString account_tip_text() const;
     void after_copy();
+    // The pointer came to a cell: the tip of the cell it left goes, the new cell's is scheduled.
+    void pointer_moved(Cell from, Cell to);
+    CreateInfo* tip_for(CreateInfo*& tip, Cell cell);
 
     App& main_app;
     DataManager& data_manager;
@@ -115,12 +181,16 @@ private:
     RecordView record_dict;
     ListSelection::Scope record_scope;
     TextTable style_dict;
+    QString hours_text_;
     bool booked_check = false;
     bool on_record = false;
     bool selected = false;
     QString shown_key;
-    CreateToolTip* name_ttp = nullptr;
-    CreateToolTip* response_text_ttp = nullptr;
+    CreateInfo* name_ttp = nullptr;
+    CreateInfo* response_text_ttp = nullptr;
+    QRect name_tip_cell;
+    QRect response_tip_cell;
+    CreateToolResponse* copy_responses[3] = {nullptr, nullptr, nullptr};
 };
 
 // A booking row's record from a summed record: no record id, the hours summed.
