@@ -3,10 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QScrollArea>
-#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "bench_app.h"
+#include "bench_timing.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
@@ -48,15 +49,17 @@ public:
 };
 
 // One load as the user waits for it: the view built, the previous one freed, laid out and drawn.
-double timed_load(BookingTab& tab, const QString& kind) {
-    auto start = std::chrono::steady_clock::now();
-    tab.change_booking_kind(kind);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    tab.get_scroll_area()->viewport()->repaint();
-    return ms_since(start);
+Lap timed_load(BookingTab& tab, const QString& kind) {
+    return lap_of([&] {
+        tab.change_booking_kind(kind);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        tab.get_scroll_area()->viewport()->repaint();
+    });
 }
 
+// Wall and CPU medians of each switch and of the reload, and the slowest load of all; the wall time
+// carries the load of a shared machine, the thread's CPU time what the load itself costs.
 void BM_BookingViews(benchmark::State& state) {
     application();
     BookingBench bench;
@@ -72,28 +75,31 @@ void BM_BookingViews(benchmark::State& state) {
                     }
                     return n;
                 }());
-    double worst = 0;
-    double sums[3] = {0, 0, 0};
-    double reload = 0;
-    int runs = 0;
     const char* kinds[3] = {"sum", "sum_subaccounts", "date"};
+    Laps switches[3];
+    Laps reload;
+    Laps all;
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
-            double ms = timed_load(tab, kinds[k]);
-            sums[k] += ms;
-            worst = std::max(worst, ms);
+            Lap lap = timed_load(tab, kinds[k]);
+            switches[k].add(lap);
+            all.add(lap);
         }
-        double ms = timed_load(tab, "date");
-        reload += ms;
-        worst = std::max(worst, ms);
-        ++runs;
+        Lap lap = timed_load(tab, "date");
+        reload.add(lap);
+        all.add(lap);
     }
+    auto print = [](const char* name, const Laps& laps) {
+        std::printf("%s_500_accounts_20000_records: %.1f ms\n", name, laps.wall_median());
+        std::printf("%s_500_accounts_20000_records_cpu: %.1f ms\n", name, laps.cpu_median());
+    };
     for (int k = 0; k < 3; ++k) {
-        std::printf("booking_switch_to_%s_500_accounts_20000_records: %.1f ms\n", kinds[k], sums[k] / runs);
+        print((std::string("booking_switch_to_") + kinds[k]).c_str(), switches[k]);
     }
-    std::printf("booking_reload_date_500_accounts_20000_records: %.1f ms\n", reload / runs);
-    std::printf("booking_worst_load_500_accounts_20000_records: %.1f ms (bar 300 ms)\n", worst);
+    print("booking_reload_date", reload);
+    std::printf("booking_worst_load_500_accounts_20000_records: %.1f ms (bar 300 ms)\n", all.wall_max());
+    std::printf("booking_worst_load_500_accounts_20000_records_cpu: %.1f ms (bar 300 ms)\n", all.cpu_max());
 }
-BENCHMARK(BM_BookingViews)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookingViews)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

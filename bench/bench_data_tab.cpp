@@ -20,16 +20,12 @@
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_manager.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "bench_app.h"
+#include "bench_timing.h"
 
 namespace {
 
 constexpr int kAccounts = 500;
 constexpr int kRecords = 20000;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A signed-in user with the records spread over 200 days back from 1 March 2026 (today is 2 March
 // 2026), so that the two months hold about 2,900 of them, and the main window open.
@@ -78,15 +74,17 @@ void BM_DataTabLoad20000(benchmark::State& state) {
     TabManager& tabs = *bench.gui->main_window->case_frame->notebook_frame->tab_manager;
     tabs.change_to_tab(2);
     QCoreApplication::processEvents();
-    std::vector<double> loads;
-    std::vector<double> reads;
+    Laps loads;
+    Laps reads;
     size_t rows = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        bench.data_tab().reload();
-        // The rows are laid out before the window can show them.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        loads.push_back(ms_since(start));
+        // As the user waits for it: the view built, the previous one freed, laid out and drawn.
+        loads.add(lap_of([&] {
+            bench.data_tab().reload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            bench.data_tab().get_scroll_area()->viewport()->repaint();
+        }));
         state.PauseTiming();
         rows = 0;
         if (DataByDate* view = bench.data_tab().data_body->case_frame->get_frame<DataByDate>()) {
@@ -94,18 +92,19 @@ void BM_DataTabLoad20000(benchmark::State& state) {
                 rows += day->record_frame_list.size();
             }
         }
-        // The discarded views go.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto read_start = std::chrono::steady_clock::now();
-        DayList days = bench.app->get_data_manager()->get_passed_record_dict_list_date_list();
-        reads.push_back(ms_since(read_start));
+        reads.add(lap_of([&] {
+            DayList days = bench.app->get_data_manager()->get_passed_record_dict_list_date_list();
+            benchmark::DoNotOptimize(days);
+        }));
         state.ResumeTiming();
     }
-    double load = median(loads);
-    double floor = median(reads);
-    std::printf("data_tab_load_%d_records_%zu_rows: %.1f ms (floor %.1f ms, ratio %.2f)\n", kRecords, rows, load,
-                floor, load / floor);
+    std::printf("data_tab_load_%d_records_%zu_rows: %.1f ms (floor %.1f ms, ratio %.2f)\n", kRecords, rows,
+                loads.wall_median(), reads.wall_median(), loads.wall_median() / reads.wall_median());
+    std::printf("data_tab_load_%d_records_%zu_rows_cpu: %.1f ms (floor %.1f ms, ratio %.2f)\n", kRecords, rows,
+                loads.cpu_median(), reads.cpu_median(), loads.cpu_median() / reads.cpu_median());
+    std::printf("data_tab_worst_load_%d_records: %.1f ms, cpu %.1f ms (bar 300 ms)\n", kRecords, loads.wall_max(),
+                loads.cpu_max());
 }
-BENCHMARK(BM_DataTabLoad20000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataTabLoad20000)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
