@@ -366,7 +366,7 @@ void DataManager::update_record(RecordId passed_id, const PassedTimeRecord& reco
 
 void DataManager::delete_record(RecordId passed_id) { user_db.delete_passed_time_by_passed_id(passed_id); }
 
-void DataManager::delete_records(const QList<int>& passed_ids) {
+void DataManager::delete_records(const QList<RecordId>& passed_ids) {
     user_db.delete_passed_times_by_passed_ids(passed_ids);
 }
 

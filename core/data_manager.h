@@ -124,7 +124,7 @@ class DataManager {
     void update_record(RecordId passed_id, const PassedTimeRecord& record);
     void delete_record(RecordId passed_id);
     // Deletes the listed records as one step: all of them or none.
-    void delete_records(const QList<int>& passed_ids);
+    void delete_records(const QList<RecordId>& passed_ids);
     bool get_backup_found() const { return backup_found; }
     void set_backup_found_false() { backup_found = false; }
     bool get_times_saved() const { return times_saved; }

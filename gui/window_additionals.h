@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/data_tables.h"
 #include "core/scheduler.h"
+#include "sqlite_db_conn/records.h"
 
 class App;
 class DataManager;
@@ -463,7 +464,7 @@ public:
     static std::optional<QDate> parse_date(const QString& text);
 
 private:
-    QList<int> passed_ids;
+    QList<RecordId> passed_ids;
     std::function<void()> after_move;
     MyCombobox* date_cbox = nullptr;
 };

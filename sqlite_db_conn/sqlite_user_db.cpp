@@ -614,9 +614,9 @@ void SqlUserDataManager::change_record_date(RecordId passed_id, int year, int mo
     });
 }
 
-void SqlUserDataManager::change_records_date(const QList<int>& passed_ids, int year, int month, int day) {
+void SqlUserDataManager::change_records_date(const QList<RecordId>& passed_ids, int year, int month, int day) {
     query([&](sqlite3* conn) {
-        for (int passed_id : passed_ids) {
+        for (RecordId passed_id : passed_ids) {
             Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
                       month, day, passed_id)
                 .run();
@@ -638,9 +638,9 @@ void SqlUserDataManager::delete_passed_time_by_passed_id(RecordId passed_id) {
     });
 }
 
-void SqlUserDataManager::delete_passed_times_by_passed_ids(const QList<int>& passed_ids) {
+void SqlUserDataManager::delete_passed_times_by_passed_ids(const QList<RecordId>& passed_ids) {
     query([&](sqlite3* conn) {
-        for (int passed_id : passed_ids) {
+        for (RecordId passed_id : passed_ids) {
             Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
         }
     });

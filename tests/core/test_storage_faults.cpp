@@ -87,6 +87,26 @@ TEST_P(StorageFaults, RecordIdsBeyond32BitsHaveANextOne) {
     EXPECT_THROW(again->get_new_accountid(), DbError);
 }
 
+// Ids whose low 32 bits equal those of other records: a move or a delete cut to 32 bits would hit
+// those others instead.
+TEST_P(StorageFaults, RecordsWithIdsBeyond32BitsAreMovedAndDeletedInGroups) {
+    const QString config = GetParam();
+    auto db = created(config);
+    const RecordId wide = RecordId(1) << 32;
+    for (RecordId id : {RecordId(1), RecordId(2), RecordId(3), wide + 1, wide + 2, wide + 3, RecordId(2147483648)}) {
+        db->add_passed_times({id, 0, 2026, 3, 2, 1, 0, QString::number(id)});
+    }
+    db->change_records_date({wide + 1, wide + 3, 2147483648}, 2026, 2, 20);
+    db->delete_passed_times_by_passed_ids({wide + 2});
+    db.reset();
+    QMap<RecordId, int> day_of;
+    for (const RecordTableRow& row : reopened(config)->get_passed_times_with_accounts()) {
+        day_of[row.passedid] = row.date_record.month() * 100 + row.date_record.day();
+    }
+    EXPECT_EQ(day_of, (QMap<RecordId, int>{{1, 302}, {2, 302}, {3, 302}, {wide + 1, 220}, {wide + 3, 220},
+                                            {2147483648, 220}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, StorageFaults, ::testing::Values(kPlain, kPassword));
 
 class OldContainer : public SqlFixture {};

@@ -165,7 +165,7 @@ void DataTab::delete_record(const RecordView& record_dict) {
 }
 
 void DataTab::delete_records(const QList<RecordView>& record_dicts) {
-    QList<int> passed_ids;
+    QList<RecordId> passed_ids;
     for (const RecordView& record : record_dicts) {
         passed_ids.append(record.passed_id);
     }
