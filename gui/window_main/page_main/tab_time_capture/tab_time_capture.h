@@ -18,6 +18,7 @@ class CaptureTab;
 class MyButton;
 class QVBoxLayout;
 namespace capture {
+class CaptureOptionMenu;
 class ClockFrame;
 class GroupFrame;
 class MainAccountFrame;
@@ -222,6 +223,8 @@ public:
     void show_locked_function();
 
     CaptureHooks hooks;
+    // The one row menu of the tab, shared by every row.
+    std::unique_ptr<capture::CaptureOptionMenu> option_menu;
     std::unique_ptr<CaptureHead> head;
     std::unique_ptr<CaptureBody> body;
 
