@@ -116,6 +116,15 @@ void ThemeStyle::polish(QWidget* widget) {
     apply_to(widget);
 }
 
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const {
+    // Password entries show "*" for every character, not the platform's dot.
+    if (hint == SH_LineEdit_PasswordCharacter) {
+        return '*';
+    }
+    return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
 int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     switch (metric) {
         case PM_ScrollBarExtent:

@@ -226,6 +226,8 @@ private:
     void set_tip_text(CreateInfo* tip, QString& field, const QString& text);
     CurrentAddedTimeTip* get_added_time_tip();
     static void hide_info(CreateInfo* tip);
+    // The widths of the fixed cells follow the longest text each can hold in the current language.
+    void apply_fit_texts();
     QString hours_text(Span span) const;
     QString current_background_key() const;
 
