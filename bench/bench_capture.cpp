@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -153,6 +154,13 @@ constexpr int kLargeSubs = 334;
 
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
+// The process's CPU time: the figures of the large recording do not depend on what else the machine runs.
+double cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void build_all_rows(CaptureBench& bench) {
     bench.gui->open_main_window();
     CaptureTab* tab = bench.gui->capture_tab();
@@ -183,9 +191,9 @@ void BM_CaptureTabBuild834(benchmark::State& state) {
         auto bench = std::make_unique<CaptureBench>(kLargeMains, kLargeSubs);
         std::size_t heap_before = heap_in_use();
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        double start = cpu_ms();
         build_all_rows(*bench);
-        ms += ms_since(start);
+        ms += cpu_ms() - start;
         state.PauseTiming();
         rows = row_count(*bench);
         // The whole window is counted against the rows: an upper bound of what one row costs.
@@ -194,7 +202,7 @@ void BM_CaptureTabBuild834(benchmark::State& state) {
         bench.reset();
         state.ResumeTiming();
     }
-    std::printf("capture_tab_all_rows_%d_rows: %.1f ms\n", rows, ms / runs);
+    std::printf("capture_tab_all_rows_%d_rows_cpu: %.1f ms\n", rows, ms / runs);
     std::printf("capture_tab_heap_per_row_%d_rows: %.0f bytes\n", rows, bytes_per_row / runs);
 }
 BENCHMARK(BM_CaptureTabBuild834)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -213,18 +221,18 @@ void BM_CaptureTickAndSwitch834(benchmark::State& state) {
     double switching = 0;
     int runs = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        double start = cpu_ms();
         bench.scheduler.advance(1000);
         QCoreApplication::processEvents();
-        tick += ms_since(start);
-        start = std::chrono::steady_clock::now();
+        tick += cpu_ms() - start;
+        start = cpu_ms();
         tab->body->activate_clock_by_clock_instance(clocks[runs % 2 == 0 ? 1 : clocks.size() - 1]);
         QCoreApplication::processEvents();
-        switching += ms_since(start);
+        switching += cpu_ms() - start;
         ++runs;
     }
-    std::printf("capture_one_tick_834_rows: %.4f ms\n", tick / runs);
-    std::printf("capture_clock_switch_834_rows: %.4f ms\n", switching / runs);
+    std::printf("capture_one_tick_834_rows_cpu: %.4f ms\n", tick / runs);
+    std::printf("capture_clock_switch_834_rows_cpu: %.4f ms\n", switching / runs);
 }
 BENCHMARK(BM_CaptureTickAndSwitch834)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
