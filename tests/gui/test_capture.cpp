@@ -844,7 +844,7 @@ TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
     click(main_row->lbl_activate_clock);
     scheduler.advance(30 * kMinute);
     // A typed text that is no template offers the template mark.
-    main_row->response_text_cbox->setEditText("Review");
+    main_row->open_response_text_cbox()->setEditText("Review");
     main_row->update_response_text_to_clock();
     main_row->update_clock();
     ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
