@@ -70,6 +70,11 @@ public:
     QString get_license() const { return license; }
     const ordered_json& get_booking_link_dict() const { return booking_link_dict; }
     bool get_booking_link_access() const { return booking_link_access; }
+    // With booking links: writes "json/booking_link.json" with the defaults when it is missing and reads
+    // it; without: the defaults, and no file is touched. The start runs it once.
+    void load_booking_link_dict();
+    // Replaces the build flag for booking-website links (tests of the links); before the start.
+    void set_booking_link_access(bool on) { booking_link_access = on; }
     bool get_sign_option_database_unencrypted() const { return sign_option_database_unencrypted; }
     bool get_sign_option_database_password_encrypted() const { return sign_option_database_password_encrypted; }
     bool get_sign_option_database_username_encrypted() const { return sign_option_database_username_encrypted; }
@@ -122,13 +127,31 @@ public:
     bool copytree(const QString& source, const QString& destination, bool symlinks = false,
                   const QString& skip_name = {});
 
-    // --- start-up shortcut -------------------------------------------------------------------------
-    // The start-up folder when it exists, else the empty text.
+    // --- start-up and desktop shortcuts -------------------------------------------------------------
+    // Where a shortcut goes: the system's folder, else a folder the user chose by hand (a setting).
+    struct LinkPlace {
+        QString standard_folder;
+        QString setting;  // "startup_folder" or "desktop_folder"
+        QString name;     // file name without extension
+    };
+    LinkPlace start_up_link_place() const;
+    LinkPlace desktop_link_place() const;
+    // The folder for the shortcut, or the empty text when neither folder is a real directory (a symbolic
+    // link or a file standing in its place is refused).
+    QString find_link_folder(const LinkPlace& place) const;
+    QString link_file(const LinkPlace& place) const;
+    bool link_exists(const LinkPlace& place) const;
+    enum class LinkResult { written, present, no_folder, no_program, failed };
+    LinkResult set_link(const LinkPlace& place);
+    // True when a shortcut was there and is gone; the hand-chosen folder is forgotten in any case.
+    bool remove_link(const LinkPlace& place);
+
+    // The start-up folder found as above, else the empty text.
     QString get_start_up_link() const;
-    // Both report nothing: a missing folder, a missing executable or a failing shortcut service leave
-    // the shortcut absent.
-    void set_start_up_link();
-    void remove_start_up_link();
+    // A missing folder, a missing executable or a failing shortcut service leave the shortcut absent;
+    // the result tells which.
+    LinkResult set_start_up_link();
+    bool remove_start_up_link();
 
     // --- exchange fields with the login window --------------------------------------------------
     struct SignUpDict {
@@ -154,7 +177,6 @@ private:
     ordered_json build_default_settings() const;
     // The import of an earlier installation chosen in the sign-up window.
     std::pair<bool, QString> import_earlier_installation();
-    static ordered_json build_default_booking_links();
     void build_privacy_policy_texts();
 
     AppServices services_;
@@ -169,7 +191,7 @@ private:
     const bool sign_option_database_password_encrypted = true;
     const bool sign_option_database_username_encrypted = false;
     const bool simplify_passed_times_on = false;
-    const bool booking_link_access = false;
+    bool booking_link_access;
     const QString sign_up_auto_stratup_link = "off";
     const bool only_task = true;
 

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +24,7 @@
 #include "core/data_views.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
+#include "core/record_input.h"
 #include "core/time_source.h"
 #include "gui/gui_shell.h"
 #include "gui/scroll_frame.h"
@@ -601,6 +601,9 @@ void MyCopyBtn::activate_copy() {
     clipboard->clear();
     clipboard->setText(text);
     btn_copy_ttp->showresponse();
+    if (on_copied) {
+        on_copied();
+    }
 }
 
 void MyCopyBtn::refresh_style() {
@@ -1144,37 +1147,20 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
                        {{data_manager.language_text("delete_data"), 25, [this] { delete_database(); }},
                         {data_manager.language_text("back"), 8, [this] { return_window(); }}},
                        [this] { return_window(); });
-    add_text_body(inner, data_manager.language_text("delete_data_info"), 0);
+    QString text = data_manager.language_text("delete_data_info");
+    // The copies in the second backup folder are the user's to keep; say so before they confirm.
+    if (QString second = main_app.get_setting("sec_back_up_path"); !second.isEmpty()) {
+        text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
+    }
+    add_text_body(inner, text, 0);
     open();
 }
 
 void DeleteDatabase::return_window() { close_plain(); }
 
-QString DeleteDatabase::get_start_up_link() const {
-    QString folder = main_app.get_start_up_link();
-    if (!folder.isEmpty()) {
-        return folder;
-    }
-    QString remembered = main_app.get_setting("startup_folder");
-    return !remembered.isEmpty() && QDir(remembered).exists() ? remembered : QString();
-}
+QString DeleteDatabase::get_start_up_link() const { return main_app.get_start_up_link(); }
 
-void DeleteDatabase::remove_start_up_link() {
-    if (!main_app.get_start_up_link().isEmpty()) {
-        main_app.remove_start_up_link();
-        return;
-    }
-    QString folder = get_start_up_link();
-    if (folder.isEmpty()) {
-        return;
-    }
-    QString link =
-        QDir(folder).filePath(main_app.get_name() + "_Link" + main_app.platform().shortcut_extension());
-    if (QFileInfo::exists(link)) {
-        QFile::remove(link);
-    }
-    main_app.change_settings("startup_folder", "");
-}
+void DeleteDatabase::remove_start_up_link() { main_app.remove_start_up_link(); }
 
 void DeleteDatabase::delete_database() {
     failed_files.clear();
@@ -1211,7 +1197,7 @@ void DeleteDatabase::delete_database() {
 }
 
 EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, const QString& group_name,
-                             std::function<void()> after)
+                             std::function<void(const QString&)> after)
     : DialogFrame(app, gui_shell, opener, 550, 200),
       current_group_name(group_name),
       after_rename(std::move(after)) {
@@ -1274,7 +1260,12 @@ void EditGroupName::save_group_name() {
     auto write = [this, &new_name] {
         data_manager.get_user_db().account_set_group_name(current_group_name, new_name);
     };
-    if (write_and_update(write, after_rename, lbl_error_info, data_manager, "renaming a group:")) {
+    auto after = [this, &new_name] {
+        if (after_rename) {
+            after_rename(new_name);
+        }
+    };
+    if (write_and_update(write, after, lbl_error_info, data_manager, "renaming a group:")) {
         return_window();
     }
 }
@@ -1309,16 +1300,7 @@ EditDataDate::EditDataDate(App& app, GuiShell& gui_shell, QWidget* opener, const
     open();
 }
 
-std::optional<QDate> EditDataDate::parse_date(const QString& text) {
-    static const QRegularExpression form(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)");
-    QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    // A day the calendar does not have (31.02.) is no date either.
-    QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
+std::optional<QDate> EditDataDate::parse_date(const QString& text) { return record_input::parse_date(text); }
 
 void EditDataDate::save_new_date() {
     std::optional<QDate> date = parse_date(date_cbox->currentText());
@@ -1326,10 +1308,8 @@ void EditDataDate::save_new_date() {
         return;
     }
     try {
-        for (int passed_id : passed_ids) {
-            data_manager.get_user_db().change_record_date(passed_id, date->year(), date->month(),
-                                                          date->day());
-        }
+        // One step: a failure part-way leaves every record on its day.
+        data_manager.get_user_db().change_records_date(passed_ids, date->year(), date->month(), date->day());
     } catch (const std::exception& error) {
         qWarning() << "moving records:" << error.what();
     }

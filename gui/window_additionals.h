@@ -75,6 +75,9 @@ public:
     // Takes the tip away at once, shown or still waiting: its widget went, a press, a menu or page
     // over it.
     virtual void dismiss();
+    // Where the tip shows from its widget across; read at the next showing.
+    void set_rel_x(int x) { rel_x = x; }
+    int get_rel_x() const { return rel_x; }
     // Re-reads the style and language tables; a shown tip stays as it is.
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
@@ -219,6 +222,8 @@ public:
     CreateToolResponse* get_response() const { return btn_copy_ttp; }
 
     QString copy_text;
+    // Runs after each copy (a row selects itself, say).
+    std::function<void()> on_copied;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -441,13 +446,13 @@ private:
     QStringList failed_files;
 };
 
-// Renames a group of accounts, or merges it into another. `after_rename` brings the windows that show
-// the groups up to date.
+// Renames a group of accounts, or merges it into another. `after_rename` gets the group's new name and
+// brings the windows that show the groups up to date.
 class EditGroupName : public DialogFrame {
     Q_OBJECT
 public:
     EditGroupName(App& main_app, GuiShell& gui, QWidget* opener, const QString& group_name,
-                  std::function<void()> after_rename);
+                  std::function<void(const QString& new_name)> after_rename);
     void save_group_name();
     // No value when no text holds a reserved character, else the `not_allowed_characters` text.
     static std::optional<QString> check_characters(const QStringList& texts, const DataManager& data_manager);
@@ -458,7 +463,7 @@ public:
 
 private:
     QString current_group_name;
-    std::function<void()> after_rename;
+    std::function<void(const QString&)> after_rename;
     MyCombobox* group_cbox = nullptr;
     MyLabel* lbl_error_info = nullptr;
 };
