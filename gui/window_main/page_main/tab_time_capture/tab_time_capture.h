@@ -190,6 +190,7 @@ protected:
 private:
     void set_pause_image();
     void apply_texts();
+    void fit_name_title();
     void apply_colors();
     MyFrame* make_column(QWidget* parent, MyLabel** title, int width_chars);
 
