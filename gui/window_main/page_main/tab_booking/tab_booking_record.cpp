@@ -277,7 +277,8 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
                                                           : "btn_color_grey";
     painter.fillRect(button, style_color(style, button_key));
     painter.setPen(enabled ? font_color : grey);
-    painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
+    // Inside the padding of a styled button.
+    painter.drawText(button.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
 }
 
 void BookingRecordWidget::enterEvent(QEnterEvent* event) {
