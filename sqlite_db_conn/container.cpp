@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -783,72 +785,86 @@ QByteArray gzip_compress(const QByteArray& data) {
     return out;
 }
 
-QByteArray gzip_decompress(const QByteArray& data, qint64 limit) {
+qint64 gzip_size_hint(QByteArrayView data, qint64 limit) {
+    // The trailer holds the size modulo 4 GiB: a hint for one allocation, never trusted beyond the limit.
+    if (data.size() < 18) {
+        return 0;
+    }
+    const auto* tail = reinterpret_cast<const unsigned char*>(data.data() + data.size() - 4);
+    qint64 hint = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<qint64>(tail[3]) << 24);
+    return std::min(hint, limit);
+}
+
+void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(const char*, qsizetype)>& sink) {
     z_stream stream{};
     if (inflateInit2(&stream, kAutoWindow) != Z_OK) {
         throw DbError("gzip: no decompressor");
     }
-    QByteArray out;
-    // The trailer holds the size modulo 4 GiB: a hint for one allocation, never trusted beyond the limit.
-    if (data.size() >= 18) {
-        const auto* tail = reinterpret_cast<const unsigned char*>(data.constData() + data.size() - 4);
-        qint64 hint = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<qint64>(tail[3]) << 24);
-        out.reserve(static_cast<qsizetype>(std::min(hint, limit)) + 1);
-    }
-    const auto* in = reinterpret_cast<const Bytef*>(data.constData());
+    // Each piece is handed on while it is still in the cache.
+    constexpr qsizetype kPiece = 64 * 1024;
+    std::unique_ptr<Bytef[]> piece(new Bytef[kPiece]);
+    const auto* in = reinterpret_cast<const Bytef*>(data.data());
     qsizetype in_left = data.size();
+    qint64 total = 0;
     auto feed = [&] {
         // zlib takes at most 4 GiB at once: the rest follows in later pieces, never cut off.
         if (stream.avail_in == 0 && in_left > 0) {
-            qsizetype piece = std::min(in_left, kZlibPiece);
+            qsizetype next = std::min(in_left, kZlibPiece);
             stream.next_in = const_cast<Bytef*>(in);
-            stream.avail_in = static_cast<uInt>(piece);
-            in += piece;
-            in_left -= piece;
+            stream.avail_in = static_cast<uInt>(next);
+            in += next;
+            in_left -= next;
         }
     };
     bool ended = false;
-    while (true) {
-        if (static_cast<qint64>(out.size()) > limit) {
-            inflateEnd(&stream);
-            throw DbError("gzip: content too large");
-        }
-        feed();
-        qsizetype before = out.size();
-        qsizetype room = std::max<qsizetype>(out.capacity() - before, kChunk);
-        room = std::min<qsizetype>({room, static_cast<qsizetype>(limit - before + 1), kZlibPiece});
-        out.resize(before + room);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        stream.avail_out = static_cast<uInt>(room);
-        int rc = inflate(&stream, Z_NO_FLUSH);
-        out.resize(before + room - static_cast<qsizetype>(stream.avail_out));
-        if (rc == Z_STREAM_END) {
-            ended = true;
+    try {
+        while (true) {
             feed();
-            // Further members follow the first one as in any gzip file.
-            if (stream.avail_in == 0) {
+            stream.next_out = piece.get();
+            stream.avail_out = static_cast<uInt>(kPiece);
+            int rc = inflate(&stream, Z_NO_FLUSH);
+            qsizetype produced = kPiece - static_cast<qsizetype>(stream.avail_out);
+            total += produced;
+            if (total > limit) {
+                throw DbError("gzip: content too large");
+            }
+            if (produced > 0) {
+                sink(reinterpret_cast<const char*>(piece.get()), produced);
+            }
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                feed();
+                // Further members follow the first one as in any gzip file.
+                if (stream.avail_in == 0) {
+                    break;
+                }
+                if (inflateReset(&stream) != Z_OK) {
+                    break;
+                }
+                ended = false;
+                continue;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
                 break;
             }
-            if (inflateReset(&stream) != Z_OK) {
+            if (rc == Z_BUF_ERROR && stream.avail_in == 0 && in_left == 0) {
                 break;
             }
-            ended = false;
-            continue;
         }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            break;
-        }
-        if (rc == Z_BUF_ERROR && stream.avail_in == 0 && in_left == 0) {
-            break;
-        }
+    } catch (...) {
+        inflateEnd(&stream);
+        throw;
     }
     inflateEnd(&stream);
     if (!ended) {
         throw DbError("gzip: damaged or truncated stream");
     }
-    if (static_cast<qint64>(out.size()) > limit) {
-        throw DbError("gzip: content too large");
-    }
+}
+
+QByteArray gzip_decompress(const QByteArray& data, qint64 limit) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(gzip_size_hint(data, limit)) + 1);
+    gzip_inflate(data, limit, [&out](const char* piece, qsizetype size) { out.append(piece, size); });
     return out;
 }
 

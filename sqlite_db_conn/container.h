@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
 
 struct sqlite3;
 
@@ -15,6 +17,11 @@ QByteArray gzip_compress(const QByteArray& data);
 // The content of a gzip file (concatenated members included); throws when it is damaged, truncated, or
 // would inflate beyond `limit` bytes.
 QByteArray gzip_decompress(const QByteArray& data, qint64 limit);
+// The same content handed to `sink` piece by piece as it is inflated (the pieces are not kept), so that a
+// reader can take it on without holding the whole of it; what `sink` throws ends the inflating.
+void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(const char*, qsizetype)>& sink);
+// The size the gzip trailer gives for the content, at most `limit`; 0 for a stream too short to have one.
+qint64 gzip_size_hint(QByteArrayView data, qint64 limit);
 
 // The whole database as UTF-8 SQL: "BEGIN TRANSACTION;", each table's stored CREATE statement and its
 // rows as INSERT statements in storage order, each index, "COMMIT;", each statement ended by a line feed.

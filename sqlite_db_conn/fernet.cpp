@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +98,89 @@ std::optional<QByteArray> base64url_decode(const QByteArray& text) {
         }
     }
     return out;
+}
+
+Base64UrlDecoder::Base64UrlDecoder(QByteArray& out) : out_(out) {}
+
+void Base64UrlDecoder::put_group(const unsigned char* in) {
+    int a = kDecode.value[in[0]], b = kDecode.value[in[1]], c = kDecode.value[in[2]], d = kDecode.value[in[3]];
+    unsigned v = (unsigned(a & 63) << 18) | (unsigned(b & 63) << 12) | (unsigned(c & 63) << 6) | unsigned(d & 63);
+    const char group[3] = {static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    out_.append(group, 3);
+}
+
+bool Base64UrlDecoder::feed(const char* text, qsizetype size) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = in + size;
+    while (in < end && valid_) {
+        if (carried_ == 0 && !in_tail_) {
+            // Whole groups straight from the text, until one holds anything but the alphabet.
+            qsizetype groups = (end - in) / 4;
+            qsizetype start = out_.size();
+            out_.resize(start + groups * 3);
+            auto* o = reinterpret_cast<unsigned char*>(out_.data()) + start;
+            qsizetype done = 0;
+            for (; done < groups; ++done, in += 4, o += 3) {
+                int a = kDecode.value[in[0]], b = kDecode.value[in[1]], c = kDecode.value[in[2]],
+                    d = kDecode.value[in[3]];
+                if ((a | b | c | d) < 0) {
+                    break;
+                }
+                unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+                o[0] = static_cast<unsigned char>(v >> 16);
+                o[1] = static_cast<unsigned char>(v >> 8);
+                o[2] = static_cast<unsigned char>(v);
+            }
+            out_.resize(start + done * 3);
+            if (in + 4 <= end) {
+                // A group with padding or a line end: the characters one by one.
+                step(in, in + 4);
+                in += 4;
+                continue;
+            }
+        }
+        // The rest of a group begun in the last piece, a piece's last characters, or the text's end.
+        qsizetype count = in_tail_ ? end - in : std::min<qsizetype>(end - in, 4 - carried_);
+        step(in, in + count);
+        in += count;
+    }
+    return valid_;
+}
+
+void Base64UrlDecoder::step(const unsigned char* in, const unsigned char* end) {
+    for (; in < end && valid_; ++in) {
+        const unsigned char ch = *in;
+        if (ch == '\n' || ch == '\r' || ch == ' ') {
+            // Readers of this format tolerate a line end after the token, and nothing after it.
+            in_tail_ = true;
+            spaced_ = true;
+        } else if (ch == '=') {
+            in_tail_ = true;
+            valid_ = !spaced_ && ++padding_ <= 2;
+        } else if (kDecode.value[ch] >= 0 && !in_tail_) {
+            carry_[carried_++] = ch;
+            if (carried_ == 4) {
+                put_group(carry_);
+                carried_ = 0;
+            }
+        } else {
+            valid_ = false;
+        }
+    }
+}
+
+bool Base64UrlDecoder::finish() {
+    if (!valid_ || (carried_ + padding_) % 4 != 0 || (padding_ > 0 && carried_ + padding_ != 4)) {
+        return false;
+    }
+    if (padding_ > 0) {
+        for (int i = carried_; i < 4; ++i) {
+            carry_[i] = 'A';
+        }
+        put_group(carry_);
+        out_.chop(padding_);
+    }
+    return true;
 }
 
 namespace {
@@ -203,6 +287,14 @@ std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& t
     if (!decoded) {
         return std::nullopt;
     }
+    return decrypt_decoded(raw_key, std::move(*decoded));
+}
+
+std::optional<QByteArray> decrypt_decoded(const QByteArray& raw_key, QByteArray&& token_bytes) {
+    if (raw_key.size() != kKeyBytes) {
+        return std::nullopt;
+    }
+    std::optional<QByteArray> decoded(std::move(token_bytes));
     const QByteArray& data = *decoded;
     if (data.size() < kHeaderBytes + kMacBytes || static_cast<unsigned char>(data[0]) != kVersion) {
         return std::nullopt;

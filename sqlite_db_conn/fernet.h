@@ -12,6 +12,27 @@ namespace fernet {
 QByteArray base64url_encode(const QByteArray& data);
 std::optional<QByteArray> base64url_decode(const QByteArray& text);
 
+// The same decoding for a token text that comes in pieces, appending to `out` as it goes; the text may
+// end in line ends or spaces. `feed` and `finish` give false once the text is not a token text.
+class Base64UrlDecoder {
+public:
+    explicit Base64UrlDecoder(QByteArray& out);
+    bool feed(const char* text, qsizetype size);
+    bool finish();
+
+private:
+    void step(const unsigned char* in, const unsigned char* end);
+    void put_group(const unsigned char* in);
+
+    QByteArray& out_;
+    unsigned char carry_[4] = {};
+    int carried_ = 0;
+    int padding_ = 0;
+    bool in_tail_ = false;
+    bool spaced_ = false;
+    bool valid_ = true;
+};
+
 // PBKDF2-HMAC-SHA256, 1024 iterations, 32 bytes: the raw key (16 signing bytes, 16 encryption bytes).
 QByteArray derive_key(const QByteArray& password, const QByteArray& salt);
 
@@ -38,5 +59,7 @@ QByteArray encrypt_in_place(const QByteArray& raw_key, QByteArray& buffer, qint6
 // checks run in this order: base64url, version, length, HMAC (constant time), block size, padding. The
 // creation time is not checked.
 std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& token);
+// The same for the token's bytes, base64url decoded already; they are decrypted where they lie.
+std::optional<QByteArray> decrypt_decoded(const QByteArray& raw_key, QByteArray&& token_bytes);
 
 }  // namespace fernet

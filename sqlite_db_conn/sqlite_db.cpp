@@ -163,12 +163,25 @@ void SqlManager::load_container() {
     if (file.size() > max_inflated_size) {
         throw DbError("container: " + db_file_path().toStdString() + " is larger than any database");
     }
+    // The token text is decoded as it is inflated: it is never held whole.
     QByteArray compressed = file.readAll();
     file.close();
-    QByteArray token = container::gzip_decompress(compressed, max_inflated_size);
+    QByteArray token_bytes;
+    token_bytes.reserve(static_cast<qsizetype>(container::gzip_size_hint(compressed, max_inflated_size) / 4 * 3 + 3));
+    fernet::Base64UrlDecoder decoder(token_bytes);
+    bool token_text = true;
+    container::gzip_inflate(compressed, max_inflated_size, [&](const char* piece, qsizetype piece_size) {
+        token_text = token_text && decoder.feed(piece, piece_size);
+    });
     compressed = QByteArray();
-    QByteArray script = decryption(token);
-    token = QByteArray();
+    if (!token_text || !decoder.finish()) {
+        throw DbError("container: wrong password or damaged token");
+    }
+    std::optional<QByteArray> plaintext = fernet::decrypt_decoded(derived_key, std::move(token_bytes));
+    if (!plaintext) {
+        throw DbError("container: wrong password or damaged token");
+    }
+    QByteArray script = std::move(*plaintext);
     sqlite3* loaded = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
         container::load_script(loaded, script);

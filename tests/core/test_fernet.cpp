@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <optional>
+#include <vector>
 
 #include "core/json_util.h"
 #include "sqlite_db_conn/fernet.h"
@@ -105,4 +107,60 @@ TEST(Fernet, RoundTripAndRefusalOfAnotherKeyOrAlteredToken) {
     QByteArray inner_padding = token;
     inner_padding[40] = '=';
     EXPECT_FALSE(fernet::decrypt(key, inner_padding));
+}
+
+namespace {
+
+// What the decoder gives for `text` cut into pieces at `cuts`.
+std::optional<QByteArray> decoded_in_pieces(const QByteArray& text, const std::vector<qsizetype>& cuts) {
+    QByteArray out;
+    fernet::Base64UrlDecoder decoder(out);
+    qsizetype from = 0;
+    bool ok = true;
+    for (qsizetype cut : cuts) {
+        ok = decoder.feed(text.constData() + from, cut - from) && ok;
+        from = cut;
+    }
+    ok = decoder.feed(text.constData() + from, text.size() - from) && ok;
+    if (!ok || !decoder.finish()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The streamed decoding must accept and refuse exactly what decoding the whole token text does, wherever
+// the pieces are cut.
+TEST(Fernet, TheTokenTextDecodedInPiecesGivesWhatTheWholeTextGives) {
+    QByteArray long_data;
+    for (int i = 0; i < 1000; ++i) {
+        long_data.append(static_cast<char>(i * 7 + i / 13));
+    }
+    const QByteArray long_text = fernet::base64url_encode(long_data);
+    const QList<QByteArray> texts = {
+        "", "QQ==", "QUI=", "QUJD", "QUJDRA==", "QUJDREU=", "_-_-", long_text, long_text + "\n", long_text + "\r\n",
+        "QUI=\n", "QUJD  \n",
+        // Refused: not whole groups, padding inside or too much, other characters, anything after a line end.
+        "Q", "QQ=", "Q===", "====", "QQ==QQ==", "QU=I", "QUJD\nQUJD", "QUI=\n=", "QU!D", "QUJD+A==", "QUJD/w==",
+        long_text.left(long_text.size() - 1), long_text + "A", "\nQUJD", long_text.left(600) + " " + long_text.mid(600)};
+    for (const QByteArray& text : texts) {
+        QByteArray whole = text;
+        while (!whole.isEmpty() && (whole.back() == '\n' || whole.back() == '\r' || whole.back() == ' ')) {
+            whole.chop(1);
+        }
+        const std::optional<QByteArray> expected = fernet::base64url_decode(whole);
+        SCOPED_TRACE(text.left(40).toStdString());
+        EXPECT_EQ(decoded_in_pieces(text, {}), expected);
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            ASSERT_EQ(decoded_in_pieces(text, {cut}), expected) << "cut at " << cut;
+        }
+        for (qsizetype first = 0; first <= std::min<qsizetype>(text.size(), 9); ++first) {
+            for (qsizetype second = first; second <= std::min<qsizetype>(text.size(), 13); ++second) {
+                ASSERT_EQ(decoded_in_pieces(text, {first, second, std::max(second, text.size() - 3)}), expected)
+                    << "cuts at " << first << ", " << second;
+            }
+        }
+    }
+    EXPECT_EQ(decoded_in_pieces(long_text, {5, 6, 7, 700}), long_data);
 }
