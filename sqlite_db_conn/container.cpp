@@ -785,17 +785,18 @@ QByteArray gzip_compress(const QByteArray& data) {
     return out;
 }
 
-qint64 gzip_size_hint(QByteArrayView data, qint64 limit) {
+qint64 gzip_size_hint(qint64 stream_size, QByteArrayView last_four, qint64 limit) {
     // The trailer holds the size modulo 4 GiB: a hint for one allocation, never trusted beyond the limit.
-    if (data.size() < 18) {
+    if (stream_size < 18 || last_four.size() != 4) {
         return 0;
     }
-    const auto* tail = reinterpret_cast<const unsigned char*>(data.data() + data.size() - 4);
+    const auto* tail = reinterpret_cast<const unsigned char*>(last_four.data());
     qint64 hint = tail[0] | (tail[1] << 8) | (tail[2] << 16) | (static_cast<qint64>(tail[3]) << 24);
     return std::min(hint, limit);
 }
 
-void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(const char*, qsizetype)>& sink) {
+void gzip_inflate(const std::function<QByteArrayView()>& source, qint64 limit,
+                  const std::function<void(const char*, qsizetype)>& sink) {
     z_stream stream{};
     if (inflateInit2(&stream, kAutoWindow) != Z_OK) {
         throw DbError("gzip: no decompressor");
@@ -803,10 +804,17 @@ void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(co
     // Each piece is handed on while it is still in the cache.
     constexpr qsizetype kPiece = 64 * 1024;
     std::unique_ptr<Bytef[]> piece(new Bytef[kPiece]);
-    const auto* in = reinterpret_cast<const Bytef*>(data.data());
-    qsizetype in_left = data.size();
+    const Bytef* in = nullptr;
+    qsizetype in_left = 0;
+    bool exhausted = false;
     qint64 total = 0;
     auto feed = [&] {
+        while (stream.avail_in == 0 && in_left == 0 && !exhausted) {
+            QByteArrayView next = source();
+            exhausted = next.isEmpty();
+            in = reinterpret_cast<const Bytef*>(next.data());
+            in_left = next.size();
+        }
         // zlib takes at most 4 GiB at once: the rest follows in later pieces, never cut off.
         if (stream.avail_in == 0 && in_left > 0) {
             qsizetype next = std::min(in_left, kZlibPiece);
@@ -847,7 +855,7 @@ void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(co
             if (rc != Z_OK && rc != Z_BUF_ERROR) {
                 break;
             }
-            if (rc == Z_BUF_ERROR && stream.avail_in == 0 && in_left == 0) {
+            if (rc == Z_BUF_ERROR && stream.avail_in == 0 && in_left == 0 && exhausted) {
                 break;
             }
         }
@@ -861,9 +869,20 @@ void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(co
     }
 }
 
+void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(const char*, qsizetype)>& sink) {
+    bool given = false;
+    gzip_inflate(
+        [&]() {
+            QByteArrayView next = given ? QByteArrayView() : data;
+            given = true;
+            return next;
+        },
+        limit, sink);
+}
+
 QByteArray gzip_decompress(const QByteArray& data, qint64 limit) {
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(gzip_size_hint(data, limit)) + 1);
+    out.reserve(static_cast<qsizetype>(gzip_size_hint(data.size(), QByteArrayView(data).last(std::min<qsizetype>(4, data.size())), limit)) + 1);
     gzip_inflate(data, limit, [&out](const char* piece, qsizetype size) { out.append(piece, size); });
     return out;
 }

@@ -18,10 +18,14 @@ QByteArray gzip_compress(const QByteArray& data);
 // would inflate beyond `limit` bytes.
 QByteArray gzip_decompress(const QByteArray& data, qint64 limit);
 // The same content handed to `sink` piece by piece as it is inflated (the pieces are not kept), so that a
-// reader can take it on without holding the whole of it; what `sink` throws ends the inflating.
+// reader can take it on without holding the whole of it; what `sink` throws ends the inflating. The
+// stream comes whole, or piece by piece from `source` until it gives an empty piece.
 void gzip_inflate(QByteArrayView data, qint64 limit, const std::function<void(const char*, qsizetype)>& sink);
-// The size the gzip trailer gives for the content, at most `limit`; 0 for a stream too short to have one.
-qint64 gzip_size_hint(QByteArrayView data, qint64 limit);
+void gzip_inflate(const std::function<QByteArrayView()>& source, qint64 limit,
+                  const std::function<void(const char*, qsizetype)>& sink);
+// The size the trailer of a gzip stream of `stream_size` bytes gives for its content (from the stream's
+// last four bytes), at most `limit`; 0 for a stream too short to have one.
+qint64 gzip_size_hint(qint64 stream_size, QByteArrayView last_four, qint64 limit);
 
 // The whole database as UTF-8 SQL: "BEGIN TRANSACTION;", each table's stored CREATE statement and its
 // rows as INSERT statements in storage order, each index, "COMMIT;", each statement ended by a line feed.
