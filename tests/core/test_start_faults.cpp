@@ -32,22 +32,18 @@ protected:
 // hides the crash backup; when even reading fails, the start must end instead of recording over it.
 TEST_F(StartWithCrashBackup, TheBackupFlagIsReadBeforeAnyWriteAndAnUnreadableOneEndsTheStart) {
     ForeignConnection other(db_file());
-    {
-        SCOPED_TRACE("a writer's lock: the rename fails, the flag is read");
+    struct Case {
+        const char* lock;
+        bool flag_read;
+    };
+    // A writer's lock lets the flag be read while the rename fails; an exclusive one lets nothing be read.
+    for (const Case& c : {Case{"IMMEDIATE", true}, Case{"EXCLUSIVE", false}}) {
+        SCOPED_TRACE(c.lock);
         DataManager next(*app);
         next.get_user_db().set_db_config("database_unencrypted", "database", "Tidrello_Database_User", ".db");
-        other.hold("IMMEDIATE");
-        EXPECT_TRUE(next.start_data_management());
-        EXPECT_TRUE(next.get_backup_found());
-        other.release();
-    }
-    {
-        SCOPED_TRACE("an exclusive lock: nothing can be read");
-        DataManager next(*app);
-        next.get_user_db().set_db_config("database_unencrypted", "database", "Tidrello_Database_User", ".db");
-        other.hold("EXCLUSIVE");
-        EXPECT_FALSE(next.start_data_management());
-        EXPECT_FALSE(next.get_backup_found());
+        other.hold(c.lock);
+        EXPECT_EQ(next.start_data_management(), c.flag_read);
+        EXPECT_EQ(next.get_backup_found(), c.flag_read);
         other.release();
     }
     // The rows are untouched by either start.
@@ -145,26 +141,12 @@ TEST_F(LockedOutStart, ASettingThatCannotBeWrittenIsReportedOnceUntilAWriteSucce
 
 // --- impossible stored dates --------------------------------------------------------------------------------
 
-class ImpossibleDates : public UserDbFixture {
-protected:
-    void add_raw_record(int account_id, int year, int month, int day, double hours) {
-        PassedTimeRecord record;
-        record.passed_id = db->get_new_passedid();
-        record.account_id = account_id;
-        record.year = year;
-        record.month = month;
-        record.day = day;
-        record.hours = hours;
-        record.booked = 0;
-        record.response_text = " - ";
-        ASSERT_TRUE(db->add_passed_times(record));
-    }
-};
+class ImpossibleDates : public UserDbFixture {};
 
 TEST_F(ImpossibleDates, KeepTheirYearAndMonthInTheSummaryAndTheExport) {
     int main = add_main("Main");
-    add_raw_record(main, 2026, 2, 30, 1.5);
-    add_raw_record(main, 2026, 4, 31, 2.0);
+    ASSERT_TRUE(db->add_passed_times({db->get_new_passedid(), main, 2026, 2, 30, 1.5, 0, " - "}));
+    ASSERT_TRUE(db->add_passed_times({db->get_new_passedid(), main, 2026, 4, 31, 2.0, 0, " - "}));
 
     MonthSummary summary(*db, *app, [](const QString& key) { return key; });
     auto tables = summary.get_passed_record_summary_dict_list();
