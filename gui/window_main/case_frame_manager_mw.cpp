@@ -5,6 +5,7 @@
 #include "gui/gui_manager.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_study_mode/page_study_mode.h"
 
 namespace {
 
@@ -59,10 +60,18 @@ CreateEditAccount* CaseFrameManagerMW::add_new_account(const QString& modus,
     return raw;
 }
 
+StudyMode* CaseFrameManagerMW::open_study_mode() {
+    auto page = std::make_unique<StudyMode>(*this, gui, main_app);
+    StudyMode* raw = page.get();
+    show_page("study", std::move(page));
+    return raw;
+}
+
 void CaseFrameManagerMW::destroy_page() {
     if (!page_) {
         return;
     }
+    page_->leave();
     QWidget* frame = page_->page_frame();
     stack_->removeWidget(frame);
     frame->hide();

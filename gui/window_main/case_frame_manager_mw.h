@@ -14,6 +14,7 @@ class Gui_Manager;
 class MainAccountClock;
 class NotebookFrame;
 class QStackedLayout;
+class StudyMode;
 
 // A page of the main window other than the notebook: the account, record and study-mode pages. Each
 // owns its frame, a child of the page switcher.
@@ -22,6 +23,9 @@ public:
     virtual ~MainWindowPage() = default;
     virtual QWidget* page_frame() const = 0;
     virtual void refresh() = 0;
+    // The page is being taken off the screen, by whatever path; it is destroyed once the event loop is
+    // back. A page that holds a state of the program gives it up here.
+    virtual void leave() {}
 };
 
 // The page area of the main window: the notebook page, kept for the whole run, or one other page,
@@ -44,6 +48,8 @@ public:
     // The page shown besides the notebook, if any.
     MainWindowPage* current_page() const { return page_.get(); }
     QString current_page_kind() const { return page_kind_; }
+    // A fresh study page in place of any other page.
+    StudyMode* open_study_mode();
     void refresh();
 
     App& main_app;

@@ -51,6 +51,7 @@ void MainWindow::create_main_frame() {
     layout->addWidget(case_frame, 1);
     layout->addWidget(reminder_frame->main_frame);
     layout->addWidget(status_frame->main_frame);
+    status_frame->open_study_mode_page = [this] { case_frame->open_study_mode(); };
     if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
         wire_capture_hooks(*capture);
     }

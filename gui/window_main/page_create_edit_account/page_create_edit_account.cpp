@@ -10,6 +10,7 @@
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_head_band.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account_body.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
@@ -53,29 +54,15 @@ QString CreateEditAccountHead::title_key(const QString& modus) {
 }
 
 void CreateEditAccountHead::create_main_frame(QWidget* container) {
-    main_frame = new MyFrame(container, data_manager);
-    container->layout()->addWidget(main_frame);
-    create_main_head();
+    band = std::make_unique<PageHeadBand>(container, data_manager, data_manager.language_text("back"), 8,
+                                          data_manager.language_text(title_key(modus)));
+    main_frame = band->main_frame;
+    btn_back = band->btn_back;
+    lbl_title = band->lbl_title;
+    QObject::connect(btn_back, &QPushButton::clicked, main_frame, [this] { page.back(); });
 }
 
-void CreateEditAccountHead::create_main_head() {
-    auto* layout = new QHBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    btn_back = new MyButton(main_frame, data_manager, data_manager.language_text("back"), 8);
-    QObject::connect(btn_back, &QPushButton::clicked, main_frame, [this] { page.back(); });
-    auto* back_holder = new QHBoxLayout();
-    back_holder->setContentsMargins(10, 5, 10, 5);
-    back_holder->addWidget(btn_back);
-    layout->addLayout(back_holder);
-    lbl_title = new MyLabel(main_frame, data_manager, data_manager.language_text(title_key(modus)));
-    lbl_title->set_width_chars(40);
-    lbl_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbl_title->setContentsMargins(10, 5, 10, 5);
-    layout->addWidget(lbl_title);
-    layout->addStretch(1);
-    refresh_main_head();
-}
+void CreateEditAccountHead::create_main_head() {}
 
 void CreateEditAccountHead::update() { update_main_head(); }
 
@@ -86,15 +73,7 @@ void CreateEditAccountHead::refresh() {
     refresh_main_head();
 }
 
-void CreateEditAccountHead::refresh_main_head() {
-    QColor blue = style_color(style_dict, "header_color_blue");
-    main_frame->refresh_style();
-    main_frame->set_background_color(blue);
-    lbl_title->refresh_style();
-    lbl_title->set_background_color(blue);
-    lbl_title->set_text_color(style_color(style_dict, "font_color_white"));
-    btn_back->refresh_style();
-}
+void CreateEditAccountHead::refresh_main_head() { band->refresh(); }
 
 // ================================================================================================
 // CreateEditAccount

@@ -9,6 +9,7 @@
 #include "core/account_input.h"
 #include "core/data_tables.h"
 #include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/page_head_band.h"
 #include "sqlite_db_conn/records.h"
 
 class App;
@@ -18,6 +19,7 @@ class MainAccountClock;
 class MyButton;
 class MyFrame;
 class MyLabel;
+
 class CreateEditAccount;
 class CreateEditAccountBody;
 
@@ -67,6 +69,7 @@ public:
 
 private:
     TextTable style_dict;
+    std::unique_ptr<PageHeadBand> band;
 };
 
 // The page that creates, duplicates and edits main accounts and sub-accounts. It takes the place of the
