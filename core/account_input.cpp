@@ -156,7 +156,7 @@ QString default_sub_account_name(const QStringList& sibling_names) {
 
 QString clipboard_example(const QString& project_key, const QString& order_key, const QString& process_key,
                           const QString& response_code_key) {
-    return QString(R"({"%1": "111", "%2": "222", "%3": "333", "%4": "444"})")
+    return QString(R"({"%1":"111", "%2":"222", "%3":"333", "%4":"444"})")
         .arg(project_key, order_key, process_key, response_code_key);
 }
 

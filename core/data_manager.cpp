@@ -271,7 +271,10 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         Clock::Instant now = work_clock->now();
         work_clock->stop_at(now);
         pause_clock->stop_at(now);
-        end_timestamp = now.local;
+        // A retried saving after a failed one keeps the end the recording was closed at.
+        if (!end_timestamp) {
+            end_timestamp = now.local;
+        }
         if (!storing_the_day(fold_up_list, now)) {
             return "failed";
         }

@@ -49,7 +49,7 @@ QList<MonthSummary::Table> MonthSummary::summarise(const RecordTable& records, c
     }
 
     auto format = [&texts](double value, int decimals) {
-        return numbers::format_for_language(value, decimals, texts.language_name);
+        return numbers::format_for_language(value, decimals, texts.language_name, true);
     };
     QList<Table> summary;
     int k = 0;

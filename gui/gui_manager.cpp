@@ -330,6 +330,14 @@ void Gui_Manager::minimize() {
     if (main_app.get_action_state() == "disabled" || !begin_switch()) {
         return;
     }
+    // The work windows list every group: rows still due are built first.
+    if (CaptureTab* capture = capture_tab()) {
+        try {
+            capture->body->finish_pending_rows();
+        } catch (const std::exception&) {
+            // The window lists the groups built so far.
+        }
+    }
     QString kind = main_app.get_setting("work_window_default");
     if (kind == "list_work_window") {
         list_work_window();
@@ -374,9 +382,19 @@ void Gui_Manager::minimize_main_window() {
     }
 }
 
+namespace {
+
+// Takes only the minimised state away: a maximised or full-screen window comes back as it was.
+void restore_from_minimized(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+}
+
+}  // namespace
+
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        root->showNormal();
+        restore_from_minimized(*root);
     }
 }
 
@@ -390,7 +408,7 @@ void Gui_Manager::pop_up_main_window() {
     }
     if (root->isMinimized()) {
         unminimize();
-        root->showNormal();
+        restore_from_minimized(*root);
     }
     root->raise();
     root->activateWindow();
@@ -528,6 +546,11 @@ void Gui_Manager::enable_main_window() {
 }
 
 void Gui_Manager::enable_login_window() { enable_main_window(); }
+
+void Gui_Manager::release_main_window_hold() {
+    input_gate_->enable();
+    root_window_disabled = input_gate_->is_disabled();
+}
 
 bool Gui_Manager::day_needs_exit_question() const {
     if (data_manager.get_times_saved()) {

@@ -182,6 +182,7 @@ public:
     void disable_main_window() override;
     void enable_main_window() override;
     void enable_login_window() override;
+    void release_main_window_hold() override;
     WheelRouter& wheel_router() override { return *wheel_router_; }
     bool get_root_window_disabled() const { return root_window_disabled; }
     void on_closing();

@@ -17,6 +17,9 @@ public:
     virtual void enable_main_window() = 0;
     // The same for the login window.
     virtual void enable_login_window() = 0;
+    // Gives back the hold of a dialog that goes without being closed (destroyed with its opener); that
+    // is no user interaction.
+    virtual void release_main_window_hold() = 0;
     // Gives the wheel back to the current tab (and updates the capture tab when it is current).
     virtual void activate_current_tab() = 0;
     // Selects the booking tab, which takes the wheel and reloads.

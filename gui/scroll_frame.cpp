@@ -109,6 +109,7 @@ MyFrame* Scroll_Frame::create_scroll_frame(QWidget* container) {
     my_canvas = new MyCanvas(nullptr, data_manager);
     my_canvas->setFocusPolicy(Qt::NoFocus);
     scroll_area->setViewport(my_canvas);
+    my_canvas->watch_viewport_presses();
     canvas_container = new MyFrame(nullptr, data_manager);
     scroll_area->setWidget(canvas_container);
     layout->addWidget(scroll_area);

@@ -26,6 +26,7 @@ QScrollArea* make_area(QWidget* parent, MyCanvas* canvas, MyFrame* inner) {
     // Resizable so that the inner frame fills a wide view, but never narrower than its content.
     area->setWidgetResizable(true);
     area->setViewport(canvas);
+    canvas->watch_viewport_presses();
     area->setWidget(inner);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return area;

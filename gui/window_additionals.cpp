@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
@@ -74,11 +77,17 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TabletMove:
             break;
         case QEvent::Close:
-            // The window manager's close button; the program's own closing is not input.
+            // The window manager's close button; the program's own closing is not input. A swallowed
+            // close event still counts as accepted, which would close the root under its dialog: it
+            // must be refused.
             if (!event->spontaneous()) {
                 return false;
             }
-            break;
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget == root_) {
+                event->ignore();
+                return true;
+            }
+            return false;
         default:
             return false;
     }
@@ -498,7 +507,13 @@ DialogFrame::DialogFrame(App& app, GuiShell& gui_shell, QWidget* opener, int des
     scroll = std::make_unique<Scroll_Frame>(main_app, gui);
 }
 
-DialogFrame::~DialogFrame() = default;
+DialogFrame::~DialogFrame() {
+    // A dialog that goes with its opener (rows rebuilt under it) was never closed: its hold on the
+    // main window would otherwise stay for the rest of the run.
+    if (!closed_) {
+        gui.release_main_window_hold();
+    }
+}
 
 MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogButton>& buttons,
                                      std::function<void()> close_action) {
@@ -539,7 +554,7 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     layout->addWidget(body, 1);
     MyFrame* inner = scroll->create_scroll_frame(body);
 
-    auto* button_bar = new MyFrame(main_frame, data_manager);
+    button_bar = new MyFrame(main_frame, data_manager);
     button_bar->set_background_color(style_color(style_dict, "btn_color_grey"));
     auto* bar_layout = new QHBoxLayout(button_bar);
     bar_layout->setContentsMargins(5, 5, 5, 5);
@@ -583,9 +598,35 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text, int padding
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMaximumWidth(std::max(1, w - 20));
+    // Wrapped at the dialog's width less 20 px, or narrower where the body's scrollbar and the space
+    // around the text leave less. The label asks for the height of all its lines: a wrapping label
+    // given only its preferred height loses the lines below it.
+    QScrollBar* bar = scroll->get_scroll_area()->verticalScrollBar();
+    int room = w - 2 * main_frame->highlight_thickness() - bar->sizeHint().width() - 2 * padding;
+    int wrap = std::max(1, std::min(w - 20, room));
+    label->setFixedWidth(wrap);
+    label->setFixedHeight(label->heightForWidth(wrap));
     layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
+    grow_to_body(inner);
+}
+
+void DialogFrame::grow_to_body(MyFrame* inner) {
+    int frame = 2 * main_frame->highlight_thickness();
+    int needed = title_bar->sizeHint().height() + button_bar->sizeHint().height() +
+                 inner->layout()->sizeHint().height() + frame;
+    // Never beyond most of the screen: a text longer than that scrolls.
+    if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
+        needed = std::min(needed, std::max(h, screen->availableGeometry().height() * 8 / 10));
+    }
+    if (needed <= h) {
+        return;
+    }
+    // Taller, still centred where it stood.
+    int grown = needed - h;
+    h = needed;
+    setFixedSize(w, h);
+    move(x(), y() - grown / 2);
 }
 
 void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks) {
@@ -1173,8 +1214,8 @@ EditRemainingTime::EditRemainingTime(App& app, GuiShell& gui_shell, QWidget* ope
     const QList<QPair<QString, QString>> block = {
         {"time_account", "  " + clock.get_full_name()},
         {"available_hours", "  " + numbers::to_stored(clock.get_available_hours())},
-        {"hours_used", "  " + numbers::format_for_language(hours_used, 1, language) + abbreviation},
-        {"hours_left", shown_sign + numbers::format_for_language(hours_left, 1, language) + abbreviation},
+        {"hours_used", "  " + numbers::format_for_language(hours_used, 1, language, true) + abbreviation},
+        {"hours_left", shown_sign + numbers::format_for_language(hours_left, 1, language, true) + abbreviation},
     };
     for (int r = 0; r < block.size(); ++r) {
         first->addWidget(caption(block[r].first, 25), r, 0);
@@ -1224,8 +1265,9 @@ QString EditRemainingTime::get_result_text() const { return lbl_new_available_ho
 QString EditRemainingTime::get_error_text() const { return lbl_error_info->text(); }
 
 double EditRemainingTime::calc_new_available_hours(double new_remaining_hours) const {
-    double available = clock.get_available_hours();
-    return available + (new_remaining_hours - (available - hours_used));
+    // Taking the stored budget out and in again leaves a floating residue: -0.3 remaining with 0.3 used
+    // came out just below zero and was refused.
+    return new_remaining_hours + hours_used;
 }
 
 std::optional<QString> EditRemainingTime::check_input(const QString& text) {
@@ -1260,7 +1302,7 @@ void EditRemainingTime::preview() {
         return;
     }
     lbl_new_available_hours_text->setText(
-        "  " + numbers::format_for_language(*budget, 6, main_app.get_setting("language_name")) + " " +
+        "  " + numbers::format_for_language(*budget, 6, main_app.get_setting("language_name"), true) + " " +
         data_manager.language_text("hours_abbreviation"));
 }
 

@@ -262,8 +262,9 @@ protected:
     // The frame of the editing dialogs: light blue, with `apply` and `back`; `back` and the close label
     // close the dialog.
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
-    // A wrapped text body.
+    // A wrapped text body; the dialog grows taller when the whole text needs it.
     void add_text_body(MyFrame* inner, const QString& text, int padding);
+    void grow_to_body(MyFrame* inner);
     // Rows of an information table; `copy_marks` honours "=" too.
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
     void open();
@@ -292,6 +293,7 @@ protected:
     MyFrame* title_bar = nullptr;
     MyLabelPixel* close_label = nullptr;
     MyLabelPixel* title_label = nullptr;
+    MyFrame* button_bar = nullptr;
     int x_win = 0;
     int y_win = 0;
 

@@ -206,7 +206,7 @@ QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, 
     QObject::connect(check, &QCheckBox::clicked, check, [this](bool on) { set_accept(on); });
     layout->addWidget(check);
     label = new MyLabel(row, data_manager, data_manager.language_text("I_accept"));
-    label->set_width_chars(15);
+    label->set_min_width_chars(15);
     QObject::connect(label, &MyLabel::clicked, label, [this]() { set_accept(accept == 0); });
     layout->addWidget(label);
     privacy = new MyLabel(row, data_manager, data_manager.language_text("privacy_policy"));
@@ -245,7 +245,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     lbl_db_config_info->set_width_chars(3);
     option_layout->addWidget(lbl_db_config_info);
     lbl_options = new MyLabel(option_row, data_manager, data_manager.language_text("options") + ":");
-    lbl_options->set_width_chars(15);
+    lbl_options->set_min_width_chars(15);
     option_layout->addWidget(lbl_options);
     db_config_cbox = new MyCombobox(option_row, 25);
     QObject::connect(db_config_cbox, &QComboBox::activated, db_config_cbox,
@@ -266,7 +266,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
         auto* layout = row_layout(row);
         layout->addWidget(spacer(row, data_manager, 4));
         label = new MyLabel(row, data_manager, text + ":");
-        label->set_width_chars(15);
+        label->set_min_width_chars(15);
         layout->addWidget(label);
         entry = new MyEntry(row, data_manager, "", 35);
         entry->setEchoMode(QLineEdit::Password);
@@ -315,7 +315,9 @@ void LoginWindow::create_import_form(QWidget* parent) {
                                            data_manager.language_text("sign_up_transfer_data_info"), true);
     lbl_old_folder =
         new MyLabel(folder_row, data_manager, data_manager.language_text("old_tidrello_folder") + ":");
-    lbl_old_folder->set_width_chars(15);
+    // Captions are 15 characters wide, wider where a language's text is longer ("Earlier Tidrello
+    // folder:" was cut).
+    lbl_old_folder->set_min_width_chars(15);
     folder_layout->addWidget(lbl_old_folder);
     btn_choose_folder = new MyButton(folder_row, data_manager, "📁", 3);
     QObject::connect(btn_choose_folder, &QPushButton::clicked, btn_choose_folder,
@@ -335,7 +337,7 @@ void LoginWindow::create_import_form(QWidget* parent) {
         auto* layout = row_layout(row);
         layout->addWidget(spacer(row, data_manager, 3));
         auto* label = new MyLabel(row, data_manager, text);
-        label->set_width_chars(15);
+        label->set_min_width_chars(15);
         layout->addWidget(label);
         mark = new MyLabel(row, data_manager, "");
         mark->set_width_chars(3);
@@ -376,7 +378,7 @@ void LoginWindow::create_sign_in_form(QWidget* parent) {
     auto* layout = row_layout(row);
     layout->addWidget(spacer(row, data_manager, 4));
     lbl_password_input = new MyLabel(row, data_manager, data_manager.language_text("password_input") + ":");
-    lbl_password_input->set_width_chars(15);
+    lbl_password_input->set_min_width_chars(15);
     layout->addWidget(lbl_password_input);
     sign_in_entry = new MyEntry(row, data_manager, "", 35);
     sign_in_entry->setEchoMode(QLineEdit::Password);

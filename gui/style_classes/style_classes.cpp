@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
@@ -51,6 +52,8 @@ QString theme_sheet(const TextTable& s) {
             " background: none; }"
             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
             .arg(c("background_color_grey"), c("btn_color_grey"));
+    // Password entries show "*" for every character, not the platform's dot.
+    sheet += "QLineEdit { lineedit-password-character: 42; }";
     return sheet;
 }
 
@@ -243,13 +246,50 @@ void MyLabel::set_min_width_chars(int chars) {
     updateGeometry();
 }
 
+void MyLabel::set_fit_texts(const QStringList& texts) {
+    fit_texts_ = texts;
+    updateGeometry();
+}
+
 QSize MyLabel::sizeHint() const {
     QSize size = QLabel::sizeHint();
     if (width_chars_ > 0) {
-        int chars_width = char_width_pixels(this, width_chars_, 2 * margin() + 2);
+        // The character width is the text's room; margin and contents margins come on top of it.
+        const QMargins margins = contentsMargins();
+        int text_width = char_width_pixels(this, width_chars_);
+        for (const QString& text : fit_texts_) {
+            text_width = std::max(text_width, fontMetrics().horizontalAdvance(text));
+        }
+        int chars_width = text_width + 2 * margin() + 2 + margins.left() + margins.right();
         size.setWidth(width_is_minimum_ ? std::max(size.width(), chars_width) : chars_width);
     }
     return size;
+}
+
+void MyLabel::set_elide(bool on) {
+    elide_ = on;
+    update();
+}
+
+int MyLabel::text_room() const { return contentsRect().width() - 2 * margin(); }
+
+QString MyLabel::shown_text() const {
+    if (!elide_ || fontMetrics().horizontalAdvance(text()) <= text_room()) {
+        return text();
+    }
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, text_room()));
+}
+
+void MyLabel::paintEvent(QPaintEvent* event) {
+    QString shown = elide_ ? shown_text() : text();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const int m = margin();
+    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
 }
 
 QSize MyLabel::minimumSizeHint() const {
@@ -464,9 +504,14 @@ void MyCanvas::refresh_style() {
 
 void MyCanvas::set_background_color(const QColor& c) { set_palette_colors(this, c, QColor()); }
 
-void MyCanvas::mousePressEvent(QMouseEvent* event) {
-    QWidget::mousePressEvent(event);
-    emit pressed();
+void MyCanvas::watch_viewport_presses() { installEventFilter(this); }
+
+bool MyCanvas::eventFilter(QObject* watched, QEvent* event) {
+    // Presses on the inner frame's empty parts reach the canvas too, passed up from the frame.
+    if (watched == this && event->type() == QEvent::MouseButtonPress) {
+        emit pressed();
+    }
+    return false;
 }
 
 // ---- MyCombobox -----------------------------------------------------------------------------------

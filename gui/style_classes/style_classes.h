@@ -115,6 +115,14 @@ public:
     void set_width_chars(int chars);
     // At least so many characters wide, wider when a language's text needs it.
     void set_min_width_chars(int chars);
+    // Texts a fixed-width cell must show whole: its width grows to the widest of them, so that every
+    // row of a column keeps one width whatever it shows. The owner sets them again on a language
+    // change.
+    void set_fit_texts(const QStringList& texts);
+    // A text wider than the label ends in "…" instead of being cut mid-letter.
+    void set_elide(bool on);
+    // The text as drawn: elided when it does not fit.
+    QString shown_text() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -124,11 +132,16 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     virtual void apply_style();
 
 private:
+    int text_room() const;
+
+    bool elide_ = false;
     int width_chars_ = 0;
     bool width_is_minimum_ = false;
+    QStringList fit_texts_;
 };
 
 class MyTipLabel : public MyLabel {
@@ -240,12 +253,16 @@ public:
     void set_background_color(const QColor& color);
     QColor background_color() const { return palette().color(QPalette::Window); }
 
+    // A scroll area takes its viewport's presses before the viewport sees them: a canvas that is one
+    // watches its own through a filter installed after the area's. Call once the area has it.
+    void watch_viewport_presses();
+
 signals:
     // A press on the canvas itself (not on a row inside it): owners deselect.
     void pressed();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Colours come from the theme. The wheel is swallowed: it neither changes the choice nor reaches the

@@ -134,7 +134,7 @@ TEST(AccountInput, ReferenceDataFromTheClipboard) {
     EXPECT_EQ(parse_reference_data(R"({"a": "1", "b": "2", "c": "3", "d": "4"})", "a", "b", "c", "d"),
               (ReferenceData{"1", "2", "3", "4"}));
     EXPECT_EQ(clipboard_example("project_no", "order_no", "operation_no", "confirmation_no").toStdString(),
-              R"({"project_no": "111", "order_no": "222", "operation_no": "333", "confirmation_no": "444"})");
+              R"({"project_no":"111", "order_no":"222", "operation_no":"333", "confirmation_no":"444"})");
 }
 
 TEST(AccountInput, ChecksInTheirOrder) {

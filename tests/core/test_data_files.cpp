@@ -154,6 +154,20 @@ TEST_F(LanguageTable, SheetNamesOfTheExportAreValidWorksheetNames) {
     }
 }
 
+// Texts whose wording has to fit how they are shown or read.
+TEST_F(LanguageTable, TextsSayWhatTheirPlaceNeeds) {
+    // A refused hours text says which form is expected, in the language's own number form.
+    EXPECT_NE(text("english", "nbr_for_hour_fields").find("1.5"), std::string::npos);
+    EXPECT_NE(text("german", "nbr_for_hour_fields").find("1,5"), std::string::npos);
+    for (const char* language : kLanguages) {
+        // Information-table labels get ": " appended; one ending in a point would read "1.:".
+        for (int n = 1; n <= 4; ++n) {
+            const std::string label = text(language, "restore_step_" + std::to_string(n));
+            EXPECT_NE(label.back(), '.') << language << " " << label;
+        }
+    }
+}
+
 // Keys that the code builds from a pattern instead of naming them, so the source scan below cannot see
 // them.
 TEST_F(LanguageTable, HoldsTheKeysThatAreBuiltFromPatterns) {

@@ -162,6 +162,19 @@ class EndOfWorkFailure : public EndOfWork, public ::testing::WithParamInterface<
     }
 };
 
+TEST_P(EndOfWorkFailure, ARetriedSavingKeepsTheFirstEnd) {
+    record_a_day();
+    ASSERT_TRUE(dm->capture_backup());
+    install_fault();
+    EXPECT_EQ(dm->set_end_of_work({}), "failed");
+    std::optional<QDateTime> first_end = dm->get_end_timestamp();
+    ASSERT_TRUE(first_end.has_value());
+    remove_fault();
+    time.advance_seconds(600);
+    EXPECT_NE(dm->set_end_of_work({}), "failed");
+    EXPECT_EQ(dm->get_end_timestamp(), first_end);
+}
+
 TEST_P(EndOfWorkFailure, LeavesNoRecordAndTheBackupIntact) {
     record_a_day();
     dm->save_fold_up_list({"before"});

@@ -83,6 +83,9 @@ TEST(MonthSummary, RoundingNumberFormAndTies) {
         {"english", {2.25, 15.75}, {"88 %    15.8 h", "12 %    2.2 h"}, "18 h"},
         {"german", {2.25, 15.75}, {"88 %    15,8 h", "12 %    2,2 h"}, "18 h"},
         {"german", {7.5}, {"100 %    7,5 h"}, "7,5 h"},
+        // The locale's digit grouping.
+        {"english", {1234.5}, {"100 %    1,234.5 h"}, "1,234.5 h"},
+        {"german", {1234.5}, {"100 %    1.234,5 h"}, "1.234,5 h"},
         // Equal hours share a rank and follow their names.
         {"english", {1, 2, 1}, {"50 %    2 h", "25 %    1 h", "25 %    1 h"}, "4 h"},
     };

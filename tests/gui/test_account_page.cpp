@@ -466,7 +466,7 @@ TEST_F(AccountPage, ReferenceDataCopiedFromACaptureRowFillsTheForm) {
     EXPECT_TRUE(f.check_external_booking->isEnabled());
     EXPECT_TRUE(f.lbl_message->text().isEmpty());
     EXPECT_TRUE(f.clipboard_tip_text.endsWith(
-        R"({"project_no": "111", "order_no": "222", "operation_no": "333", "confirmation_no": "444"})"));
+        R"({"project_no":"111", "order_no":"222", "operation_no":"333", "confirmation_no":"444"})"));
 
     // An empty code changes the fields but not the bookable state.
     f.btn_bookable->click();

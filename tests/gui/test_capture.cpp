@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 
 #include "core/app.h"
 #include "core/json_util.h"
@@ -268,6 +269,8 @@ protected:
         EXPECT_EQ(app->get_action_state(), "disabled");
         ASSERT_NE(tab->body->get_backup_request_frame(), nullptr);
         EXPECT_FALSE(tab->head->btn_end_of_work->isEnabled());
+        // Disabled, yet it says what it will do.
+        EXPECT_EQ(tab->head->btn_end_of_work->text(), "💾   close_recording");
         EXPECT_FALSE(tab->head->btn_add_clock->isEnabled());
         EXPECT_TRUE(tab->body->get_group_frame_list().isEmpty());
         EXPECT_EQ(dm->get_active_clock(), nullptr);
@@ -434,6 +437,113 @@ TEST_F(CaptureGates, RowMenuFollowsAccountAndState) {
     close_dialogs();
 }
 
+TEST_F(CaptureGates, CloseTimeAccountFromTheRowMenuClosesOrSaysWhyNot) {
+    open();
+    auto confirm_close = [this](int id) {
+        click(row(id)->lbl_name, Qt::RightButton);
+        QMenu* menu = row(id)->option_menu->menu();
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            entry = action->text() == "close_time_account" ? action : entry;
+        }
+        menu->hide();
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        QList<CloseAccountWarning*> questions = dialogs<CloseAccountWarning>();
+        ASSERT_EQ(questions.size(), 1);
+        questions.first()->close_account();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // A running clock keeps its account open, and the refusal says so.
+    click(row(1)->lbl_activate_clock);
+    confirm_close(1);
+    EXPECT_TRUE(info_window_shows("account_closing_denied"));
+    EXPECT_NE(row(1), nullptr);
+    EXPECT_EQ(db().get_account_details(1).status, "open");
+    // The refusal still holds the main window.
+    EXPECT_TRUE(gui_manager->input_gate().is_disabled());
+    close_dialogs();
+    EXPECT_FALSE(gui_manager->input_gate().is_disabled());
+
+    // Idle, it closes: the row goes, the group stays with the other account.
+    click(row(0)->lbl_activate_clock);
+    confirm_close(1);
+    EXPECT_FALSE(info_window_shows("account_closing_denied"));
+    EXPECT_EQ(row(1), nullptr);
+    EXPECT_EQ(db().get_account_details(1).status, "closed");
+    EXPECT_NE(row(2), nullptr);
+    EXPECT_FALSE(gui_manager->input_gate().is_disabled());
+
+    // Outside "normal" and "endofwork" the same step refuses.
+    app->set_action_state_study();
+    EXPECT_FALSE(tab->body->close_account("Zeta", 2));
+    EXPECT_TRUE(info_window_shows("account_closing_denied"));
+    EXPECT_NE(row(2), nullptr);
+    close_dialogs();
+}
+
+TEST_F(CaptureGates, APressOnTheEmptyPartOfTheTabDeselects) {
+    open();
+    gui_manager->root->resize(1250, 700);
+    QCoreApplication::sendPostedEvents();
+    MyCanvas* canvas = tab->get_canvas();
+    auto select = [this] {
+        click(row(1)->lbl_name);
+        ASSERT_EQ(dm->get_selected_clock(), clock(1));
+    };
+    select();
+    // On the viewport itself.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, canvas->height() - 5));
+    EXPECT_EQ(dm->get_selected_clock(), nullptr);
+    // On the inner frame below the rows, which passes the press on to the viewport.
+    select();
+    QPoint below(5, canvas->height() - 5);
+    QWidget* under = canvas->childAt(below);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(canvas, below));
+    EXPECT_EQ(dm->get_selected_clock(), nullptr);
+}
+
+TEST_F(CaptureGates, TheViewSwitchTipsWaitASecond) {
+    open();
+    auto shown_tips = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            count += widget->windowType() == Qt::ToolTip && widget->isVisible() ? 1 : 0;
+        }
+        return count;
+    };
+    for (MyLabel* label : {tab->head->lbl_full_time, tab->head->lbl_progress, tab->head->lbl_toggle_correction}) {
+        enter(label);
+        scheduler.advance(999);
+        EXPECT_EQ(shown_tips(), 0);
+        scheduler.advance(1);
+        EXPECT_EQ(shown_tips(), 1);
+        leave(label);
+        EXPECT_EQ(shown_tips(), 0);
+    }
+}
+
+TEST_F(CaptureGates, ASubAccountRowIsAddedOnceWhenItsFrameAlreadyShowsIt) {
+    open();
+    // An import registers the clock first; the frame built or refreshed afterwards already has its row.
+    auto* alpha = dynamic_cast<MainAccountClock*>(clock(1));
+    ASSERT_NE(alpha, nullptr);
+    AccountRecord sub = main_record(9, "Alpha sub", "Zeta");
+    sub.account_kind = 0;
+    sub.main_id = 1;
+    ASSERT_TRUE(db().add_account(sub));
+    SubAccountClock* sub_clock = alpha->add_sub_clock(db().get_account_details(9));
+    ASSERT_NE(sub_clock, nullptr);
+    tab->update_clock_properties();
+    tab->body->add_sub_account_frame("Zeta", 1, sub_clock);
+    int rows = 0;
+    for (capture::ClockFrame* r : group("Zeta")->find_frame(1)->get_clock_frame_list()) {
+        rows += r->clock.get_id() == 9 ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 1);
+}
+
 // ---- texts and figures -----------------------------------------------------------------------------------
 
 TEST_F(CaptureGates, ResponseTextsLoseReservedCharacters) {
@@ -562,6 +672,26 @@ TEST_F(CaptureLargeRecording, StepsThatNeedEveryRowBuildThemFirst) {
     EXPECT_EQ(group("Group 3")->get_main_account_frame_list().size(), 10);
 }
 
+TEST_F(CaptureLargeRecording, ClosingAnAccountBeforeTheLastStepFindsItsRow) {
+    open();
+    ASSERT_TRUE(tab->body->rows_pending());
+    MainAccountClock* last = dm->get_main_account_clock_list().back();
+    const int last_id = last->get_id();
+    ASSERT_EQ(row(last_id), nullptr);
+    EXPECT_TRUE(tab->body->close_account(last->get_group(), last_id));
+    EXPECT_EQ(db().get_account_details(last_id).status, "closed");
+    EXPECT_FALSE(info_window_shows("account_closing_denied"));
+    close_dialogs();
+}
+
+TEST_F(CaptureLargeRecording, MinimisingBeforeTheLastStepListsEveryGroupForTheWorkWindows) {
+    open();
+    ASSERT_TRUE(tab->body->rows_pending());
+    gui_manager->minimize();
+    EXPECT_FALSE(tab->body->rows_pending());
+    EXPECT_EQ(work_window_groups().size(), 10);
+}
+
 TEST_F(CaptureLargeRecording, EndOfWorkBeforeTheLastStepCoversEveryAccount) {
     open();
     ASSERT_TRUE(tab->body->rows_pending());
@@ -591,4 +721,142 @@ TEST_F(CaptureDay, RowsStayWithinANarrowWindowWhileClocksSwitch) {
     EXPECT_TRUE(content_fits());
     click(row(1)->lbl_activate_clock);
     EXPECT_TRUE(content_fits());
+}
+
+// The fixed-width cells of a capture row, in the program's own texts: each must show the longest text
+// it can hold, in both languages, its contents margins included.
+class CaptureCells : public CaptureFixture {
+protected:
+    CaptureCells() : CaptureFixture(true) {}
+
+    void build_rows() {
+        AccountRecord record = main_record(1, "Customer portal");
+        record.date_expiration = time.now_local().date().addDays(19 * 7);
+        record.available_hours = 2000;
+        EXPECT_TRUE(db().add_account(record));
+        add_sub(2, 1, "Second level");
+        use_real_tables("light");
+        open();
+        gui_manager->root->resize(1250, 700);
+        QCoreApplication::sendPostedEvents();
+    }
+    // The cell is shown and its text fits between its margins.
+    static ::testing::AssertionResult shows_whole(MyLabel* label, const QString& text) {
+        QCoreApplication::sendPostedEvents();
+        if (!label->isVisible()) {
+            return ::testing::AssertionFailure() << "hidden: " << text.toStdString();
+        }
+        int room = label->contentsRect().width() - 2 * label->margin();
+        int needed = label->fontMetrics().horizontalAdvance(text);
+        if (room < needed) {
+            return ::testing::AssertionFailure()
+                   << text.toStdString() << " needs " << needed << " px, has " << room;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Puts the longest text into the cell and checks it.
+    static ::testing::AssertionResult holds(MyLabel* label, const QString& text) {
+        label->setText(text);
+        return shows_whole(label, text);
+    }
+};
+
+TEST_F(CaptureCells, AtTheNarrowestWindowTheNameHeadStaysAndNamesEndInAnEllipsis) {
+    AccountRecord record = main_record(1, "A customer portal with a very long name for its project");
+    EXPECT_TRUE(db().add_account(record));
+    use_real_tables("light");
+    open();
+    // The window cannot get narrower than its minimum.
+    gui_manager->root->resize(1, 700);
+    QCoreApplication::sendPostedEvents();
+    MyLabel* title = tab->head->lbl_name_title;
+    EXPECT_GE(title->contentsRect().width(), title->fontMetrics().horizontalAdvance(title->text()));
+    MyLabel* name = row(1)->lbl_name;
+    EXPECT_TRUE(name->shown_text().endsWith("…")) << name->shown_text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shown_text()), name->contentsRect().width());
+}
+
+TEST_F(CaptureCells, WarningsShowTheirWholeText) {
+    build_rows();
+    auto body_label = [](DialogFrame* dialog) {
+        MyLabel* found = nullptr;
+        for (MyLabel* label : dialog->get_scroll()->get_canvas_container()->findChildren<MyLabel*>()) {
+            found = label->wordWrap() ? label : found;
+        }
+        return found;
+    };
+    // The text lies whole inside the body's visible part.
+    auto whole = [](DialogFrame* dialog, MyLabel* label) {
+        QCoreApplication::sendPostedEvents();
+        QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+        QRect shown(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+        return label->height() >= label->heightForWidth(label->width()) && area->viewport()->rect().contains(shown);
+    };
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        switch_language(language);
+        auto* warning = new CloseAccountWarning(*app, *gui_manager, tab->dialog_opener(), [] {});
+        MyLabel* label = body_label(warning);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), dm->language_text("close_time_account_text_1"));
+        EXPECT_LE(label->width(), warning->get_w() - 20);
+        EXPECT_TRUE(whole(warning, label));
+        warning->return_window();
+        // A text longer than the design size holds: the dialog grows.
+        QString long_text;
+        for (int i = 0; i < 4; ++i) {
+            long_text += dm->language_text("close_time_account_text_2") + "\n";
+        }
+        auto* info = new InfoWindow(*app, *gui_manager, tab->dialog_opener(), long_text, 350, 200);
+        EXPECT_GT(info->height(), DialogFrame::scaled(200, app->get_setting("geometry_factor")));
+        EXPECT_EQ(body_label(info)->width(), info->get_w() - 20);
+        EXPECT_TRUE(whole(info, body_label(info)));
+        info->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    capture::ClockFrame* sub_row = row(2);
+    ASSERT_NE(main_row, nullptr);
+    ASSERT_NE(sub_row, nullptr);
+    click(main_row->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    // A typed text that is no template offers the template mark.
+    main_row->response_text_cbox->setEditText("Review");
+    main_row->update_response_text_to_clock();
+    main_row->update_clock();
+    ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
+    for (const char* language : {"english", "german"}) {
+        SCOPED_TRACE(language);
+        switch_language(language);
+        const QString unit = " " + dm->language_text("hours_abbreviation");
+        const QString decimal = QString(language) == "german" ? "," : ".";
+
+        tab->change_correction_column("full_time");
+        tab->head->activate_btn_full_time();
+        EXPECT_TRUE(shows_whole(main_row->btn_add_response_texts, "📝"));
+        EXPECT_TRUE(shows_whole(main_row->lbl_running_clock, "🕐"));
+        EXPECT_TRUE(holds(main_row->lbl_total_time, "23:59:59"));
+        tab->head->toggle_correction();
+        ASSERT_EQ(tab->get_time_column(), "single_times");
+        EXPECT_TRUE(holds(main_row->lbl_total_time_2, "23:59:59"));
+        EXPECT_TRUE(holds(main_row->lbl_add_time, "( - 08:30:00 )"));
+
+        tab->head->activate_btn_progress();
+        main_row->update_clock_properties();
+        EXPECT_EQ(main_row->lbl_duration_to_expiration->text(), "19 " + dm->language_text("weeks"));
+        EXPECT_TRUE(shows_whole(main_row->lbl_duration_to_expiration, "19 " + dm->language_text("weeks")));
+        EXPECT_TRUE(holds(main_row->lbl_duration_to_expiration, "99 " + dm->language_text("weeks")));
+        EXPECT_TRUE(shows_whole(main_row->btn_edit_hours_left, "🖍"));
+        EXPECT_TRUE(holds(main_row->lbl_hours_left, "-1999" + decimal + "5" + unit));
+        EXPECT_TRUE(holds(main_row->lbl_prozent_progress, "100 %"));
+        EXPECT_TRUE(holds(main_row->lbl_hours_used, "1999" + decimal + "5" + unit));
+        main_row->main_account_frame.fold_out_sub_clocks();
+        EXPECT_TRUE(holds(sub_row->lbl_hours_used, "(1999" + decimal + "5" + unit + ")"));
+        main_row->update_clock_properties();
+        sub_row->update_clock_properties();
+    }
 }

@@ -53,3 +53,45 @@ TEST_P(CaptureShotsInStyle, CaptureTabAndSummary) {
 INSTANTIATE_TEST_SUITE_P(Styles, CaptureShotsInStyle, ::testing::Values("light", "dark"));
 
 }  // namespace
+
+namespace {
+
+// A row in the progress view with a budget and an expiry 19 weeks ahead, and the close-account warning,
+// per style and language.
+class CaptureCellShots : public CaptureShots,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(CaptureCellShots, ProgressRowAndCloseWarning) {
+    QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    const auto [style, language] = GetParam();
+    AccountRecord record = main_record(1, "Customer portal");
+    record.date_expiration = time.now_local().date().addDays(19 * 7);
+    record.available_hours = 120;
+    EXPECT_TRUE(db().add_account(record));
+    add_sub(2, 1, "Second level");
+    use_real_tables(style);
+    open();
+    switch_language(language);
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(95 * 60 * 1000);
+    tab->head->activate_btn_progress();
+    row(1)->main_account_frame.fold_out_sub_clocks();
+    row(1)->update_clock_properties();
+    const QString suffix = QString("_%1_%2.png").arg(style, language);
+    shoot_main_window(folder, "progress_row" + suffix);
+    click(row(0)->lbl_activate_clock);
+    auto* warning = new CloseAccountWarning(*app, *gui_manager, tab->dialog_opener(), [] {});
+    QCoreApplication::sendPostedEvents();
+    warning->grab().save(folder + "/close_warning" + suffix);
+    warning->return_window();
+    close_dialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, CaptureCellShots,
+                         ::testing::Values(std::pair{"light", "english"}, std::pair{"light", "german"},
+                                           std::pair{"dark", "english"}, std::pair{"dark", "german"}));
+
+}  // namespace

@@ -102,6 +102,21 @@ TEST_F(Dialogs, GateCountsStackedDialogsAndNeverGreysTheMainWindow) {
     EXPECT_EQ(shell.interaction_stamps, 2);
 }
 
+TEST_F(Dialogs, ADialogDestroyedWithItsOpenerGivesBackItsHold) {
+    // Rows rebuilt under an open dialog take the dialog with them.
+    auto* row = new QWidget(&main_window);
+    auto* kept = new InfoWindow(*app, shell, &main_window, "kept", 300, 200);
+    new InfoWindow(*app, shell, row, "over a row", 300, 200);
+    EXPECT_EQ(shell.gate.depth(), 2);
+    delete row;
+    EXPECT_EQ(shell.gate.depth(), 1);
+    kept->close_window();
+    drain();
+    EXPECT_FALSE(shell.gate.is_disabled());
+    click_main();
+    EXPECT_EQ(main_clicks, 1);
+}
+
 TEST_F(Dialogs, AButtonClickedTwiceGivesBackOnlyItsOwnHold) {
     auto* under = new InfoWindow(*app, shell, &main_window, "under", 300, 200);
     auto* over = new InfoWindow(*app, shell, &main_window, "over", 300, 200);

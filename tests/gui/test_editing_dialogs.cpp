@@ -221,6 +221,49 @@ TEST_F(EditingDialogs, BudgetFollowsTheRemainingHoursTyped) {
     EXPECT_DOUBLE_EQ(clock(1)->get_available_hours(), 0);
 }
 
+TEST_F(EditingDialogs, TheNewBudgetIsTheRemainingHoursPlusTheHoursUsed) {
+    struct Case {
+        int id;
+        double budget;
+        double used;
+        const char* typed;
+    };
+    // Working through the stored budget left a residue: the first was refused, the second left 1e-16.
+    const Case cases[] = {{7, 0.9, 0.3, "-0.3"}, {8, 0.9, 0.2, "-0.2"}};
+    for (const Case& c : cases) {
+        AccountRecord record = main_record(c.id, "Small");
+        record.available_hours = c.budget;
+        ASSERT_TRUE(db().add_account(record));
+        add_record(c.id, {2026, 2, 11}, c.used);
+    }
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* small = dynamic_cast<MainAccountClock*>(clock(c.id));
+        ASSERT_NE(small, nullptr);
+        auto* dialog = new EditRemainingTime(*app, *gui_manager, tab->dialog_opener(), *small, {});
+        dialog->get_entry()->setText(c.typed);
+        dialog->preview();
+        EXPECT_EQ(dialog->get_error_text(), "  ");
+        EXPECT_EQ(dialog->get_result_text(), "  0 hours_abbreviation");
+        dialog->save_new_available_hours();
+        EXPECT_EQ(db().get_account_details(c.id).available_hours, 0.0);
+        flush();
+    }
+}
+
+TEST_F(EditingDialogs, BudgetFiguresUseTheLocalesDigitGrouping) {
+    add_record(1, {2026, 2, 12}, 1222.2);
+    open();
+    tab->hooks.edit_remaining_time(*clock(1));
+    EditRemainingTime* dialog = only_dialog<EditRemainingTime>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_value_texts()[2], "  1,234.5 hours_abbreviation");
+    dialog->get_entry()->setText("0");
+    dialog->preview();
+    EXPECT_EQ(dialog->get_result_text(), "  1,234.5 hours_abbreviation");
+}
+
 TEST_F(EditingDialogs, BudgetIsReadInTheGermanNumberForm) {
     open();
     switch_language("german");

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -264,6 +267,59 @@ TEST_F(GuiManagerTest, ClosingAnIdleDayQuitsAtOnceAndARecordedDayAsksFirst) {
     EXPECT_TRUE(gui_manager.get_root_window_disabled());
     EXPECT_TRUE(root->isEnabled());
     EXPECT_TRUE(gui_manager.main_window->main_frame->isEnabled());
+}
+
+// What the window manager's close button does: a close event that arrives at the window system's
+// window and from there reaches the root as a spontaneous one.
+bool window_manager_close(QWidget* root) {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(root->windowHandle(), &event);
+    return event.isAccepted();
+}
+
+TEST_F(GuiManagerTest, AWindowManagerCloseUnderADialogLeavesTheMainWindowStanding) {
+    Gui_Manager& gui_manager = make_gui();
+    app->get_data_manager()->start_data_management();
+    gui_manager.open_main_window();
+    QPointer<GuiRoot> root = gui_manager.root;
+    // The welcome note of a fresh sign-up gates the window: a close now is refused and asks nothing.
+    ASSERT_EQ(open_info_windows().size(), 1);
+    EXPECT_FALSE(window_manager_close(root));
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(main_loop_ends, 0);
+    open_info_windows().first()->close_window();
+
+    // A recorded day: the first close opens the exit question, a second one while it is open changes
+    // nothing, neither the window nor the question.
+    app->get_data_manager()->get_work_clock()->start();
+    scheduler.advance(5000);
+    EXPECT_FALSE(window_manager_close(root));
+    EXPECT_TRUE(gui_manager.get_root_window_disabled());
+    EXPECT_FALSE(window_manager_close(root));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(root.isNull());
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(main_loop_ends, 0);
+    int questions = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        questions += qobject_cast<ExitSavingWindow*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(questions, 1);
+}
+
+TEST_F(GuiManagerTest, RestoringTakesAwayOnlyTheMinimisedState) {
+    Gui_Manager& gui_manager = make_gui();
+    gui_manager.open_main_window();
+    QWidget* root = gui_manager.root;
+    for (Qt::WindowState kept : {Qt::WindowMaximized, Qt::WindowFullScreen, Qt::WindowNoState}) {
+        root->setWindowState(kept | Qt::WindowMinimized);
+        gui_manager.deiconify_main_window();
+        EXPECT_EQ(root->windowState(), kept);
+        root->setWindowState(kept | Qt::WindowMinimized);
+        gui_manager.pop_up_main_window();
+        EXPECT_EQ(root->windowState() & ~Qt::WindowActive, kept);
+        EXPECT_TRUE(root->isVisible());
+    }
 }
 
 TEST_F(GuiManagerTest, TheMainWindowTakesInputAgainOnlyWhenTheLastDialogCloses) {

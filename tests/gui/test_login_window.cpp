@@ -200,3 +200,35 @@ TEST_F(LoginWindowTest, ThePrivacyPolicyOpensOverTheLoginWindowAndGivesItBack) {
     QTest::mouseClick(w.lbl_accept, Qt::LeftButton);
     EXPECT_EQ(w.accept, 1);
 }
+
+// The login window in the program's own texts.
+class LoginWindowTexts : public GuiFixture {
+protected:
+    LoginWindowTexts() : GuiFixture(true) {}
+};
+
+TEST_F(LoginWindowTexts, CaptionsShowTheirWholeTextAndPasswordsShowStars) {
+    make_gui().open_login_window("sign_up");
+    LoginWindow& w = *gui_manager->login_window;
+    int index = w.db_config_cbox->findText(app->get_data_manager()->language_text("database_password_encrypted"));
+    ASSERT_GE(index, 0);
+    w.db_config_cbox->setCurrentIndex(index);
+    emit w.db_config_cbox->activated(index);
+    QTest::keyClicks(w.password_entry, "abc");
+    EXPECT_EQ(w.password_entry->displayText(), "***");
+
+    QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton);
+    for (int language = 0; language < 2; ++language) {
+        w.language_cbox->setCurrentIndex(language);
+        emit w.language_cbox->activated(language);
+        if (w.sign_up_state != "import") {
+            QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton);
+        }
+        QCoreApplication::sendPostedEvents();
+        for (MyLabel* caption : {w.lbl_old_folder, w.lbl_options}) {
+            ASSERT_FALSE(caption->text().isEmpty());
+            EXPECT_GE(caption->sizeHint().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+                << caption->text().toStdString();
+        }
+    }
+}

@@ -68,6 +68,7 @@ public:
             current_tab->activate();
         }
     }
+    void release_main_window_hold() override { gate.enable(); }
     void change_to_booking_tab() override { ++booking_changes; }
     void end_main_loop() override { ++loop_ends; }
 

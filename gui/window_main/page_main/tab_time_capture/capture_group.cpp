@@ -63,6 +63,11 @@ QList<ClockFrame*> MainAccountFrame::get_clock_frame_list() const {
     return rows;
 }
 
+bool MainAccountFrame::shows(const AccountClock& clock) const {
+    return std::any_of(clock_frame_list.begin(), clock_frame_list.end(),
+                       [&clock](const auto& row) { return &row->clock == &clock; });
+}
+
 void MainAccountFrame::create_sub_clock_frame(SubAccountClock& clock) {
     ClockFrame* row = add_row(clock);
     sub_clock_frame_list.append(row);
@@ -171,9 +176,7 @@ void MainAccountFrame::update_clocks() {
 bool MainAccountFrame::update_clock_properties() {
     // Sub-accounts added elsewhere since the frame was built get their rows.
     for (SubAccountClock* sub : main_account_clock.get_sub_clock_list()) {
-        bool shown = std::any_of(clock_frame_list.begin(), clock_frame_list.end(),
-                                 [sub](const auto& row) { return &row->clock == sub; });
-        if (!shown) {
+        if (!shows(*sub)) {
             create_sub_clock_frame(*sub);
         }
     }
@@ -445,7 +448,8 @@ void GroupFrame::delete_main_account_frame(int main_id) {
 }
 
 void GroupFrame::add_sub_account_frame(int main_id, SubAccountClock& clock) {
-    if (MainAccountFrame* frame = find_frame(main_id)) {
+    // A frame built after the clock was added (an import updates the clocks first) already has its row.
+    if (MainAccountFrame* frame = find_frame(main_id); frame != nullptr && !frame->shows(clock)) {
         frame->create_sub_clock_frame(clock);
     }
 }

@@ -32,6 +32,8 @@ public:
 
     QList<ClockFrame*> get_clock_frame_list() const;
     void create_sub_clock_frame(SubAccountClock& clock);
+    // True when one of the frame's rows stands for the clock.
+    bool shows(const AccountClock& clock) const;
     void fold_sub_clocks();
     void fold_up_sub_clocks();
     void fold_out_sub_clocks();

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "core/app.h"
 #include "core/data_manager.h"
@@ -92,9 +93,10 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     for (MyLabel* label : {lbl_full_time, lbl_progress, lbl_toggle_correction}) {
         label->installEventFilter(this);
     }
-    correction_tip = new CreateToolTip(lbl_toggle_correction, main_app, -470, 25);
-    full_time_tip = new CreateToolTip(lbl_full_time, main_app, 15, 25);
-    progress_tip = new CreateToolTip(lbl_progress, main_app, 15, 25);
+    // The switches' tips wait a second: the pointer often just passes over them.
+    correction_tip = new CreateInfo(lbl_toggle_correction, main_app, -470, 25, QString(), false, 1000);
+    full_time_tip = new CreateInfo(lbl_full_time, main_app, 15, 25, QString(), false, 1000);
+    progress_tip = new CreateInfo(lbl_progress, main_app, 15, 25, QString(), false, 1000);
     apply_texts();
     apply_colors();
     update();
@@ -122,6 +124,10 @@ void CaptureHead::apply_texts() {
     lbl_pause->setText(data_manager.language_text("break"));
     break_info_tip->text = data_manager.language_text("break_info");
     lbl_name_title->setText(QString(14, ' ') + data_manager.language_text("name"));
+    // The title gives way to the other columns, but never so far that it vanishes.
+    const QMargins margins = lbl_name_title->contentsMargins();
+    lbl_name_title->setMinimumWidth(lbl_name_title->fontMetrics().horizontalAdvance(lbl_name_title->text()) +
+                                    margins.left() + margins.right() + 2);
     lbl_response_title->setText(data_manager.language_text("response_text"));
     lbl_time_title->setText(data_manager.language_text("working_time"));
     lbl_correction_title->setText(data_manager.language_text("correction"));
@@ -166,6 +172,10 @@ void CaptureHead::update_main_head() {
     set_pause_image();
     QString state = main_app.get_action_state();
     if (state == "disabled") {
+        // Disabled with its text unchanged; before the first recording it has none yet.
+        if (btn_end_of_work->text().isEmpty()) {
+            btn_end_of_work->setText("💾   " + data_manager.language_text("close_recording"));
+        }
         btn_end_of_work->setEnabled(false);
         btn_add_clock->setEnabled(false);
         return;
@@ -221,6 +231,14 @@ bool CaptureHead::eventFilter(QObject* watched, QEvent* event) {
         type = "click";
     } else {
         return false;
+    }
+    for (const auto& [label, tip] : {std::pair{lbl_toggle_correction, correction_tip},
+                                     std::pair{lbl_full_time, full_time_tip}, std::pair{lbl_progress, progress_tip}}) {
+        if (watched == label && type == "enter") {
+            tip->scheduleinfo();
+        } else if (watched == label && type == "leave") {
+            tip->hideinfo();
+        }
     }
     QString view = capture_tab.get_time_column();
     QString correction = capture_tab.get_correction_column();

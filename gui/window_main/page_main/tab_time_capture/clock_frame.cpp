@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDebug>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -164,11 +165,15 @@ void CaptureOptionMenu::close_account() {
     if (selected_clock == nullptr) {
         return;
     }
-    AccountClock* clock = selected_clock;
-    CaptureTab* tab = &capture_tab;
-    new CloseAccountWarning(main_app, gui, capture_tab.dialog_opener(), [tab, clock] {
-        if (tab->hooks.close_account) {
-            tab->hooks.close_account(*clock);
+    // The account is named by group and id: the clock may be gone when the question is answered.
+    const QString group_name = selected_clock->get_group();
+    const int main_id = selected_clock->get_id();
+    CaptureBody* body = capture_tab.body.get();
+    new CloseAccountWarning(main_app, gui, capture_tab.dialog_opener(), [body, group_name, main_id] {
+        try {
+            body->close_account(group_name, main_id);
+        } catch (const std::exception& error) {
+            qWarning() << "closing an account:" << error.what();
         }
     });
 }
@@ -223,8 +228,9 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_activate_clock = make_label(0, Qt::AlignCenter);
     lbl_name = make_label(is_main_row() ? 45 : 41);
     layout_->setStretchFactor(lbl_name, 1);
-    // The name gives way first when the window is narrow.
+    // The name gives way first when the window is narrow, ending in "…" rather than mid-letter.
     lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbl_name->set_elide(true);
     lbl_name_spacer = make_label(2);
 
     auto* cbox = new ResponseCombobox(main_frame, 45);
@@ -666,6 +672,7 @@ void ClockFrame::refresh() {
     }
     edit_response_tip->text = data_manager.language_text("new_comment");
     apply_correction_tip_texts();
+    apply_fit_texts();
     time_font_color.clear();
     update_time_font_color_state();
     update_name();
@@ -673,6 +680,25 @@ void ClockFrame::refresh() {
     update_date_expiration();
     update_activation_state();
     update_background_color();
+}
+
+void ClockFrame::apply_fit_texts() {
+    // The longest text each cell holds in the current language; digits are all as wide as "0".
+    const QString unit = " " + data_manager.language_text("hours_abbreviation");
+    const QString days = data_manager.language_text("days");
+    const QString weeks = data_manager.language_text("weeks");
+    lbl_view_sub_clocks->set_fit_texts({"  ⮞", "  ⮟"});
+    btn_add_response_texts->set_fit_texts({"📝"});
+    btn_edit_response_text->set_fit_texts({"🖍"});
+    btn_edit_hours_left->set_fit_texts({"🖍"});
+    lbl_running_clock->set_fit_texts({"🕐"});
+    lbl_total_time->set_fit_texts({"00:00:00"});
+    lbl_total_time_2->set_fit_texts({"00:00:00"});
+    lbl_add_time->set_fit_texts({"( + 00:00:00 )", "( - 00:00:00 )"});
+    lbl_duration_to_expiration->set_fit_texts({"00 " + weeks, "0 " + days});
+    lbl_hours_left->set_fit_texts({"-0000.0" + unit});
+    lbl_prozent_progress->set_fit_texts({"000 %"});
+    lbl_hours_used->set_fit_texts({"(0000.0" + unit + ")", "0000.0" + unit});
 }
 
 void ClockFrame::update_activation_state() {

@@ -198,6 +198,8 @@ private:
     void set_image(MyLabel* label, const QString& key);
     void set_time_font_color(const QString& key);
     void apply_correction_tip_texts();
+    // The widths of the fixed cells follow the longest text each can hold in the current language.
+    void apply_fit_texts();
     QString hours_text(Span span) const;
     QString current_background_key() const;
 

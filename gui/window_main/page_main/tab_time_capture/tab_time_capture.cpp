@@ -12,6 +12,7 @@
 #include "core/time_source.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 
@@ -454,6 +455,25 @@ void CaptureBody::close_main_account_frame(const QString& group_name, int main_i
     }
     update_work_window_group_main_account_list();
     create_backup();
+}
+
+bool CaptureBody::check_close_account(const QString& group_name, int main_id) {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        return false;
+    }
+    finish_pending_rows();
+    return check_close_main_account_frame(group_name, main_id);
+}
+
+bool CaptureBody::close_account(const QString& group_name, int main_id) {
+    if (!check_close_account(group_name, main_id)) {
+        QWidget* opener = gui.main_window != nullptr ? gui.main_window->main_frame : capture_tab.dialog_opener();
+        new InfoWindow(main_app, gui, opener, data_manager.language_text("account_closing_denied"), 450, 200);
+        return false;
+    }
+    close_main_account_frame(group_name, main_id);
+    return true;
 }
 
 void CaptureBody::retire(std::unique_ptr<MainAccountFrame> frame) {

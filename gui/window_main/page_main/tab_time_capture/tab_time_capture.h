@@ -33,8 +33,6 @@ struct CaptureHooks {
     // The account page: "new_main", "new_sub" or "duplicate_main_account", with the selected clock.
     std::function<void(const QString& mode, AccountClock* clock)> add_new_account;
     std::function<void(AccountClock& clock)> edit_account;
-    // Closes the account after the confirmation (the accounts tab's closing).
-    std::function<void(AccountClock& clock)> close_account;
     std::function<void(const QString& group_name)> edit_group_name;
     std::function<void(AccountClock& clock)> edit_remaining_time;
 };
@@ -60,6 +58,12 @@ public:
     void add_sub_account_frame(const QString& group_name, int main_id, SubAccountClock* clock);
     bool check_close_main_account_frame(const QString& group_name, int main_id) const;
     void close_main_account_frame(const QString& group_name, int main_id);
+    // Closing a main account, from the capture row's menu and the accounts tab alike: allowed in
+    // "normal" and "endofwork" while no clock of the account's row runs. Rows still due are built first.
+    bool check_close_account(const QString& group_name, int main_id);
+    // Closes the account when allowed and says so; otherwise the `account_closing_denied` window
+    // opens over the main window and nothing changes.
+    bool close_account(const QString& group_name, int main_id);
     QStringList get_fold_up_list() const;
     void update();
     void update_main_account_clocks();
@@ -196,9 +200,9 @@ private:
 
     TextTable style_dict;
     CreateToolTip* break_info_tip = nullptr;
-    CreateToolTip* correction_tip = nullptr;
-    CreateToolTip* full_time_tip = nullptr;
-    CreateToolTip* progress_tip = nullptr;
+    CreateInfo* correction_tip = nullptr;
+    CreateInfo* full_time_tip = nullptr;
+    CreateInfo* progress_tip = nullptr;
     QString pause_image;
     QString last_status;
     QPointer<Endofworkinfo> summary_window;
