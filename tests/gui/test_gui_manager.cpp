@@ -278,6 +278,10 @@ bool window_manager_close(QWidget* root) {
 }
 
 TEST_F(GuiManagerTest, AWindowManagerCloseUnderADialogLeavesTheMainWindowStanding) {
+    // A database to record on: a recording that cannot start says so in a window of its own.
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
     Gui_Manager& gui_manager = make_gui();
     app->get_data_manager()->start_data_management();
     gui_manager.open_main_window();

@@ -234,3 +234,37 @@ TEST(EventLoopGuard, AnExceptionFromAnEventHandlerIsReportedAndTheProgramGoesOn)
     ASSERT_EQ(escaped.size(), 2);
     EXPECT_TRUE(escaped[0].startsWith("database locked")) << escaped[0].toStdString();
 }
+
+// Pictures of the failure windows over the crash-backup panel, for a look by eye: written only when
+// TIDRELLO_SHOTS_DIR names a folder.
+class RecordingFaultShots : public CaptureFixture {
+protected:
+    RecordingFaultShots() : CaptureFixture(true) {}
+};
+
+TEST_F(RecordingFaultShots, AFailedStartOverThePanel) {
+    QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    add_main(1, "Customer portal", "Projects");
+    add_backup_row(1, 1.5);
+    use_real_tables("light");
+    open();
+    ForeignConnection other(path("database/Tidrello_Database_User.db"));
+    other.hold("EXCLUSIVE");
+    click(tab->body->get_backup_buttons()[0]);
+    shoot_main_window(folder, "start_failed_main.png");
+    for (InfoWindow* window : dialogs<InfoWindow>()) {
+        window->grab().save(folder + "/start_failed_window.png");
+    }
+    other.release();
+    close_dialogs();
+    click(tab->body->get_backup_buttons()[0]);
+    other.hold("EXCLUSIVE");
+    scheduler.advance(3 * kMinute);
+    for (InfoWindow* window : dialogs<InfoWindow>()) {
+        window->grab().save(folder + "/backup_failed_window.png");
+    }
+    other.release();
+}
