@@ -2,92 +2,32 @@
 // one running row.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 
-#include "core/app.h"
-#include "core/data_manager.h"
-#include "gui/gui_manager.h"
+#include "bench_app.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
-#include "sqlite_db_conn/sqlite_user_db.h"
-#include "support/app_fixture.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tidrello_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-}
-
 // A signed-in user with 500 open main accounts in 50 groups, on the fake time and scheduler.
-class CaptureBench {
+class CaptureBench : public BenchApp {
 public:
-    CaptureBench() {
-        QDir(dir.path()).mkpath("json");
-        install_data_files(dir.path());
-        AppServices services{
-            time,        scheduler,
-            random,      platform,
-            message_box, nullptr,
-            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-            dir.path(),  dir.filePath("program")};
-        app = std::make_unique<App>(std::move(services));
-        pending_gui->on_login = [](const QString&) {};
-        app->start_process();
-        DataManager& dm = *app->get_data_manager();
-        SqlUserDataManager& db = dm.get_user_db();
-        db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw");
-        db.run_in_transaction([&db] {
-            for (int id = 1; id < 500; ++id) {
-                AccountRecord record;
-                record.account_id = id;
-                record.main_id = id;
-                record.name = QString("Account %1").arg(id, 3, 10, QChar('0'));
-                record.group = QString("Group %1").arg(id % 50, 2, 10, QChar('0'));
-                record.project_label = QString("P-%1").arg(id);
-                record.bookable = 1;
-                db.add_account(record);
-            }
-        });
-        dm.start_data_management();
-        GuiManagerSeams seams;
-        seams.end_main_loop = [] {};
-        gui = std::make_unique<Gui_Manager>(*app, dm, seams);
-    }
-    ~CaptureBench() {
-        gui->close_main_window();
-        gui.reset();
-    }
-
-    QTemporaryDir dir;
-    FakeTimeSource time;
-    ManualScheduler scheduler{time};
-    CountingRandom random;
-    FakePlatform platform;
-    RecordingMessageBox message_box;
-    FakeDesktopServices desktop;
-    std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();
-    std::unique_ptr<App> app;
-    std::unique_ptr<Gui_Manager> gui;
+    CaptureBench()
+        : BenchApp([](SqlUserDataManager& db) {
+              for (int id = 1; id < 500; ++id) {
+                  AccountRecord record;
+                  record.account_id = id;
+                  record.main_id = id;
+                  record.name = QString("Account %1").arg(id, 3, 10, QChar('0'));
+                  record.group = QString("Group %1").arg(id % 50, 2, 10, QChar('0'));
+                  record.project_label = QString("P-%1").arg(id);
+                  record.bookable = 1;
+                  db.add_account(record);
+              }
+          }) {}
 };
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_CaptureTabBuild500(benchmark::State& state) {
     application();

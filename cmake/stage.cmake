@@ -3,6 +3,11 @@
 file(MAKE_DIRECTORY ${DST}/json ${DST}/images)
 file(GLOB data_json ${SRC}/json/*.json)
 foreach(f IN LISTS data_json)
+  get_filename_component(name ${f} NAME)
+  # The booking-link file is the user's to edit: delivered only when missing.
+  if(name STREQUAL "booking_link.json" AND EXISTS ${DST}/json/${name})
+    continue()
+  endif()
   file(COPY ${f} DESTINATION ${DST}/json)
 endforeach()
 file(GLOB data_images ${SRC}/images/*)

@@ -7,6 +7,7 @@
 
 #include "build_config.h"
 #include "core/authorisation_process.h"
+#include "core/booking_link.h"
 #include "core/data_manager.h"
 #include "core/gui.h"
 #include "core/message_box.h"
@@ -14,12 +15,14 @@
 #include "platform/platform.h"
 
 App::App(AppServices services)
-    : services_(std::move(services)), settings_(QDir(services_.working_folder).filePath("json/settings.json"), {}) {
+    : services_(std::move(services)),
+      booking_link_access(build_config::booking_link_access),
+      settings_(QDir(services_.working_folder).filePath("json/settings.json"), {}) {
     QString locale_name = services_.platform.system_locale_name();
     default_language = locale_name == "de_DE" ? "german" : "english";
     default_settings_dict = build_default_settings();
     settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
-    default_booking_link_dict = build_default_booking_links();
+    default_booking_link_dict = booking::default_link_dict();
     if (sign_option_database_username_encrypted) {
         authorisation = std::make_unique<Authorisation>(services_.platform, "sha512",
                                                         QString::fromUtf8(build_config::username_complement));
@@ -33,6 +36,11 @@ App::App(AppServices services)
 }
 
 App::~App() = default;
+
+void App::load_booking_link_dict() {
+    booking_link_dict =
+        booking_link_access ? booking::load_link_file(path("json/booking_link.json")) : default_booking_link_dict;
+}
 
 QString App::path(const QString& relative) const { return QDir(services_.working_folder).filePath(relative); }
 
@@ -61,8 +69,7 @@ std::optional<QString> App::start_process() {
         return QString("Update failed");
     }
     QDir().mkpath(path("database"));
-    // This build has no booking links: the defaults are used and no file is touched.
-    booking_link_dict = default_booking_link_dict;
+    load_booking_link_dict();
 
     bool crypted_exists = QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz"));
     bool plain_exists = QFileInfo::exists(path("database/Tidrello_Database_User.db"));
@@ -231,12 +238,3 @@ ordered_json App::build_default_settings() const {
     return d;
 }
 
-ordered_json App::build_default_booking_links() {
-    ordered_json d = ordered_json::object();
-    for (int i = 1; i <= 6; ++i) {
-        d["booking_url_" + std::to_string(i)] = "";
-    }
-    d["booking_url_sequence"] = {"booking_url_1", "booking_url_2", "booking_url_3", "response_code", "booking_url_4",
-                                 "hours",         "booking_url_5", "response_text", "booking_url_6"};
-    return d;
-}

@@ -70,6 +70,11 @@ public:
     QString get_license() const { return license; }
     const ordered_json& get_booking_link_dict() const { return booking_link_dict; }
     bool get_booking_link_access() const { return booking_link_access; }
+    // With booking links: writes "json/booking_link.json" with the defaults when it is missing and reads
+    // it; without: the defaults, and no file is touched. The start runs it once.
+    void load_booking_link_dict();
+    // Replaces the build flag for booking-website links (tests of the links); before the start.
+    void set_booking_link_access(bool on) { booking_link_access = on; }
     bool get_sign_option_database_unencrypted() const { return sign_option_database_unencrypted; }
     bool get_sign_option_database_password_encrypted() const { return sign_option_database_password_encrypted; }
     bool get_sign_option_database_username_encrypted() const { return sign_option_database_username_encrypted; }
@@ -159,7 +164,6 @@ private:
     ordered_json build_default_settings() const;
     // The import of an earlier installation chosen in the sign-up window.
     std::pair<bool, QString> import_earlier_installation();
-    static ordered_json build_default_booking_links();
     void build_privacy_policy_texts();
 
     AppServices services_;
@@ -174,7 +178,7 @@ private:
     const bool sign_option_database_password_encrypted = true;
     const bool sign_option_database_username_encrypted = false;
     const bool simplify_passed_times_on = false;
-    const bool booking_link_access = false;
+    bool booking_link_access;
     const QString sign_up_auto_stratup_link = "off";
     const bool only_task = true;
 

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "core/account_info.h"
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
@@ -19,8 +20,6 @@ const QString kEmptyMarker = " - ";
 QString two_digits(long long value) {
     return value < 10 ? "0" + QString::number(value) : QString::number(value);
 }
-
-bool no_expiration(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
 
 }  // namespace
 
@@ -328,33 +327,25 @@ void AccountClock::deep_reset_account() {
     recording_correction_dict_list.clear();
 }
 
-void AccountClock::add_common_info_rows(InfoDict& info, bool default_account) const {
-    auto text = [this](const char* key) { return data_manager.language_text(key); };
-    info.append_row(text("name"), "=" + (default_account ? text("without_allocation") : name));
-    info.append_row(text("group"), "=" + group);
-    if (!default_account) {
-        info.append_row(text("project"), "=" + project_label);
-        info.append_row(text("order"), "=" + order_label);
-        info.append_row(text("process"), "=" + process_label);
-        info.append_row(text("description"), description_text);
-        info.append_row(text("response_text_templates"), "=" + response_texts);
-    }
-    info.append_row(text("bookable"), bookable == 1 ? text("yes") : text("no"));
-    if (bookable == 1) {
-        info.append_row(text("external_booking"), external_booking == 1 ? text("yes") : text("no"));
-        info.append_row(text("response_code"), "=" + response_code);
-    }
-    if (!default_account) {
-        info.append_row(text("expiration_date"), no_expiration(date_expiration)
-                                                     ? kEmptyMarker
-                                                     : date_expiration.toString("dd.MM.yyyy"));
-        QString hours =
-            available_hours == 0
-                ? kEmptyMarker
-                : numbers::format_for_language(available_hours, 3, main_app.get_setting("language_name")) +
-                      " " + text("hours_abbreviation");
-        info.append_row(text("available_hours"), hours);
-    }
+InfoDict AccountClock::account_info(const QString& main_name) const {
+    AccountInfoSource source{id,
+                             kind,
+                             main_name,
+                             name,
+                             group,
+                             project_label,
+                             order_label,
+                             process_label,
+                             description_text,
+                             response_texts,
+                             bookable,
+                             external_booking,
+                             response_code,
+                             date_expiration,
+                             available_hours};
+    return account_info_dict(
+        source, [this](const QString& key) { return data_manager.language_text(key); },
+        main_app.get_setting("language_name"));
 }
 
 // ================================================================================================
@@ -456,10 +447,7 @@ std::pair<Span, QString> MainAccountClock::get_time_left() {
 }
 
 InfoDict MainAccountClock::get_info_dict() {
-    InfoDict info;
-    info.append_row(data_manager.language_text("type"), data_manager.language_text("main_account"));
-    add_common_info_rows(info, id == 0);
-    return info;
+    return account_info(QString());
 }
 
 // ================================================================================================
@@ -495,9 +483,5 @@ std::pair<Span, QString> SubAccountClock::get_time_left() {
 }
 
 InfoDict SubAccountClock::get_info_dict() {
-    InfoDict info;
-    info.append_row(data_manager.language_text("type"), data_manager.language_text("sub_account"));
-    info.append_row(data_manager.language_text("main_account"), "=" + main_account_clock.get_name());
-    add_common_info_rows(info, false);
-    return info;
+    return account_info(main_account_clock.get_name());
 }

@@ -188,8 +188,8 @@ class AccountClock : public Clock {
     // Loads the crash-backup row when asked; for the constructors of the two kinds.
     void finish_construction(bool load_backup);
     void copy_account_fields(const AccountRecord& record);
-    // The fields shared by both kinds' information tables, from the name row on.
-    void add_common_info_rows(InfoDict& info, bool default_account) const;
+    // The information table of the account as this clock knows it; a sub-account names its main account.
+    InfoDict account_info(const QString& main_name) const;
     void store_response_texts(int flag, int account_id);
     void deep_reset_account();
 

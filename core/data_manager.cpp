@@ -405,6 +405,10 @@ void DataManager::update_record(int passed_id, const PassedTimeRecord& record) {
 
 void DataManager::delete_record(int passed_id) { user_db.delete_passed_time_by_passed_id(passed_id); }
 
+void DataManager::delete_records(const QList<int>& passed_ids) {
+    user_db.delete_passed_times_by_passed_ids(passed_ids);
+}
+
 bool DataManager::save_backup_to_db() {
     try {
         user_db.run_in_transaction([this] {

@@ -127,6 +127,8 @@ class DataManager {
     void add_passed_time(const PassedTimeRecord& record);
     void update_record(int passed_id, const PassedTimeRecord& record);
     void delete_record(int passed_id);
+    // Deletes the listed records as one step: all of them or none.
+    void delete_records(const QList<int>& passed_ids);
     bool get_backup_found() const { return backup_found; }
     void set_backup_found_false() { backup_found = false; }
     bool get_times_saved() const { return times_saved; }

@@ -23,6 +23,7 @@
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "gui/window_work/work_windows.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
@@ -54,9 +55,9 @@ ScreenMeasure QtScreenProbe::measure(int x, int y, bool task_bar_height) {
     QRect area = screen->availableGeometry();
     result = {area.left(), area.top(), area.width(), area.height(), std::nullopt};
     if (task_bar_height) {
-        // A decorated window loses its title bar's height; the frame around it is not counted.
-        int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        result.offset = title;
+        // The available geometry already leaves out the panels, for framed and borderless windows
+        // alike: nothing further to keep clear.
+        result.offset = 0;
     }
     return result;
 }
@@ -125,6 +126,10 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
     if (seams_.tabs == nullptr) {
         own_tabs_ = std::make_unique<TabFactory>();
         seams_.tabs = own_tabs_.get();
+    }
+    if (seams_.work_windows == nullptr) {
+        own_work_windows_ = std::make_unique<WorkWindowKinds>();
+        seams_.work_windows = own_work_windows_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
     wheel_router_ = std::make_unique<WheelRouter>();
@@ -359,6 +364,11 @@ void Gui_Manager::unminimize() {
     if (main_window != nullptr) {
         main_app.scheduler().call_later(main_window->main_frame, 10, [this]() { save_work_window_pos(); });
     }
+}
+
+void Gui_Manager::restore_main_window() {
+    unminimize();
+    deiconify_main_window();
 }
 
 void Gui_Manager::close_work_windows() {

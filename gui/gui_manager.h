@@ -115,7 +115,7 @@ struct WindowGeometry {
 // What the running program takes from the system and tests replace.
 struct GuiManagerSeams {
     ScreenProbe* screen = nullptr;              // none: the monitors of the windowing system
-    WorkWindowFactory* work_windows = nullptr;  // none: no work window opens
+    WorkWindowFactory* work_windows = nullptr;  // none: the list, bar and box work windows
     TabFactory* tabs = nullptr;                 // none: the notebook's own five tabs
     // Ends the main event loop; none: QCoreApplication::exit(0).
     std::function<void()> end_main_loop;
@@ -155,8 +155,13 @@ public:
     QString main_window_title() const;
 
     // --- main window and work windows ------------------------------------------------------------------
+    // The main window was minimised: the work window that the settings name opens (not while locked).
+    // Code that wants the main window out of the way calls minimize_main_window, which ends here.
     void minimize();
+    // The main window is back: the work window goes and the current tab repaints from the clocks.
     void unminimize();
+    // From a work window: unminimize, then the main window shows again.
+    void restore_main_window();
     void pop_up_main_window();
     void minimize_main_window();
     void deiconify_main_window();
@@ -242,6 +247,7 @@ private:
     Seams seams_;
     std::unique_ptr<ScreenProbe> own_screen_;
     std::unique_ptr<TabFactory> own_tabs_;
+    std::unique_ptr<WorkWindowFactory> own_work_windows_;
     std::unique_ptr<InputGate> input_gate_;
     std::unique_ptr<WheelRouter> wheel_router_;
     std::unique_ptr<LoginWindow> login_window_;

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +24,7 @@
 #include "core/data_views.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
+#include "core/record_input.h"
 #include "core/time_source.h"
 #include "gui/gui_shell.h"
 #include "gui/scroll_frame.h"
@@ -448,6 +448,9 @@ void MyCopyBtn::activate_copy() {
     clipboard->clear();
     clipboard->setText(text);
     btn_copy_ttp->showresponse();
+    if (on_copied) {
+        on_copied();
+    }
 }
 
 void MyCopyBtn::refresh_style() {
@@ -1061,7 +1064,7 @@ void DeleteDatabase::delete_database() {
 }
 
 EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, const QString& group_name,
-                             std::function<void()> after)
+                             std::function<void(const QString&)> after)
     : DialogFrame(app, gui_shell, opener, 550, 200),
       current_group_name(group_name),
       after_rename(std::move(after)) {
@@ -1124,7 +1127,12 @@ void EditGroupName::save_group_name() {
     auto write = [this, &new_name] {
         data_manager.get_user_db().account_set_group_name(current_group_name, new_name);
     };
-    if (write_and_update(write, after_rename, lbl_error_info, data_manager, "renaming a group:")) {
+    auto after = [this, &new_name] {
+        if (after_rename) {
+            after_rename(new_name);
+        }
+    };
+    if (write_and_update(write, after, lbl_error_info, data_manager, "renaming a group:")) {
         return_window();
     }
 }
@@ -1159,16 +1167,7 @@ EditDataDate::EditDataDate(App& app, GuiShell& gui_shell, QWidget* opener, const
     open();
 }
 
-std::optional<QDate> EditDataDate::parse_date(const QString& text) {
-    static const QRegularExpression form(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4})$)");
-    QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    // A day the calendar does not have (31.02.) is no date either.
-    QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
+std::optional<QDate> EditDataDate::parse_date(const QString& text) { return record_input::parse_date(text); }
 
 void EditDataDate::save_new_date() {
     std::optional<QDate> date = parse_date(date_cbox->currentText());
@@ -1176,10 +1175,8 @@ void EditDataDate::save_new_date() {
         return;
     }
     try {
-        for (int passed_id : passed_ids) {
-            data_manager.get_user_db().change_record_date(passed_id, date->year(), date->month(),
-                                                          date->day());
-        }
+        // One step: a failure part-way leaves every record on its day.
+        data_manager.get_user_db().change_records_date(passed_ids, date->year(), date->month(), date->day());
     } catch (const std::exception& error) {
         qWarning() << "moving records:" << error.what();
     }

@@ -72,6 +72,9 @@ public:
 
     void unschedule();
     void hidetip();
+    // Where the tip shows from its widget across; read at the next showing.
+    void set_rel_x(int x) { rel_x = x; }
+    int get_rel_x() const { return rel_x; }
     // Re-reads the style and language tables; a shown tip stays as it is.
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
@@ -201,6 +204,8 @@ public:
     CreateToolResponse* get_response() const { return btn_copy_ttp; }
 
     QString copy_text;
+    // Runs after each copy (a row selects itself, say).
+    std::function<void()> on_copied;
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -424,13 +429,13 @@ private:
     QStringList failed_files;
 };
 
-// Renames a group of accounts, or merges it into another. `after_rename` brings the windows that show
-// the groups up to date.
+// Renames a group of accounts, or merges it into another. `after_rename` gets the group's new name and
+// brings the windows that show the groups up to date.
 class EditGroupName : public DialogFrame {
     Q_OBJECT
 public:
     EditGroupName(App& main_app, GuiShell& gui, QWidget* opener, const QString& group_name,
-                  std::function<void()> after_rename);
+                  std::function<void(const QString& new_name)> after_rename);
     void save_group_name();
     // No value when no text holds a reserved character, else the `not_allowed_characters` text.
     static std::optional<QString> check_characters(const QStringList& texts, const DataManager& data_manager);
@@ -441,7 +446,7 @@ public:
 
 private:
     QString current_group_name;
-    std::function<void()> after_rename;
+    std::function<void(const QString&)> after_rename;
     MyCombobox* group_cbox = nullptr;
     MyLabel* lbl_error_info = nullptr;
 };

@@ -592,6 +592,16 @@ void SqlUserDataManager::change_record_date(int passed_id, int year, int month, 
     });
 }
 
+void SqlUserDataManager::change_records_date(const QList<int>& passed_ids, int year, int month, int day) {
+    query([&](sqlite3* conn) {
+        for (int passed_id : passed_ids) {
+            Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
+                      month, day, passed_id)
+                .run();
+        }
+    });
+}
+
 void SqlUserDataManager::change_record_account_id(int new_account_id, int old_account_id) {
     query([&](sqlite3* conn) {
         Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id,
@@ -603,6 +613,14 @@ void SqlUserDataManager::change_record_account_id(int new_account_id, int old_ac
 void SqlUserDataManager::delete_passed_time_by_passed_id(int passed_id) {
     query([&](sqlite3* conn) {
         Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
+    });
+}
+
+void SqlUserDataManager::delete_passed_times_by_passed_ids(const QList<int>& passed_ids) {
+    query([&](sqlite3* conn) {
+        for (int passed_id : passed_ids) {
+            Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
+        }
     });
 }
 

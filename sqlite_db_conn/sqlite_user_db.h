@@ -66,8 +66,12 @@ class SqlUserDataManager : public SqlManager {
     void set_unbooked_time_booked(int passed_id);
     void update_passed_times(const PassedTimeRecord& record);
     void change_record_date(int passed_id, int year, int month, int day);
+    // Moves every listed record to the date as one operation: all of them or none.
+    void change_records_date(const QList<int>& passed_ids, int year, int month, int day);
     void change_record_account_id(int new_account_id, int old_account_id);
     void delete_passed_time_by_passed_id(int passed_id);
+    // Deletes every listed record as one operation: all of them or none.
+    void delete_passed_times_by_passed_ids(const QList<int>& passed_ids);
     void delete_passed_time_by_account_id(int account_id);
     void simplify_passed_times();
 

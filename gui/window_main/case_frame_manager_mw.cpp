@@ -4,6 +4,7 @@
 
 #include "gui/gui_manager.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
+#include "gui/window_main/page_create_edit_record/page_create_edit_record.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_study_mode/page_study_mode.h"
 
@@ -57,6 +58,14 @@ CreateEditAccount* CaseFrameManagerMW::add_new_account(const QString& modus,
                                                     main_account_dict, sub_account_dict);
     CreateEditAccount* raw = page.get();
     show_page("account", std::move(page));
+    return raw;
+}
+
+CreateEditRecord* CaseFrameManagerMW::add_new_record(const QString& modus,
+                                                     const std::optional<RecordView>& record_dict) {
+    auto page = std::make_unique<CreateEditRecord>(*this, gui, main_app, modus, record_dict);
+    CreateEditRecord* raw = page.get();
+    show_page("record", std::move(page));
     return raw;
 }
 

@@ -6,10 +6,12 @@
 #include <optional>
 
 #include "gui/style_classes/style_classes.h"
+#include "core/data_views.h"
 #include "sqlite_db_conn/records.h"
 
 class App;
 class CreateEditAccount;
+class CreateEditRecord;
 class Gui_Manager;
 class MainAccountClock;
 class NotebookFrame;
@@ -45,6 +47,9 @@ public:
     CreateEditAccount* add_new_account(const QString& modus, MainAccountClock* main_account_clock = nullptr,
                                        const std::optional<AccountRecord>& main_account_dict = std::nullopt,
                                        const std::optional<AccountRecord>& sub_account_dict = std::nullopt);
+    // The record page in a mode ("new_record", "edit_record"), with the record to edit.
+    CreateEditRecord* add_new_record(const QString& modus,
+                                     const std::optional<RecordView>& record_dict = std::nullopt);
     // The page shown besides the notebook, if any.
     MainWindowPage* current_page() const { return page_.get(); }
     QString current_page_kind() const { return page_kind_; }

@@ -76,10 +76,11 @@ void MainWindow::wire_capture_hooks(CaptureTab& capture_tab) {
 }
 
 void MainWindow::open_edit_group_name(const QString& group_name, QWidget* opener) {
-    new EditGroupName(main_app, gui, opener, group_name, [this] {
+    new EditGroupName(main_app, gui, opener, group_name, [this, group_name](const QString& new_name) {
         data_manager.update_clocks();
         TabManager& tabs = *case_frame->notebook_frame->tab_manager;
         if (tabs.accounts_tab) {
+            tabs.accounts_tab->group_renamed(group_name, new_name);
             tabs.accounts_tab->reload();
         }
         if (tabs.capture_tab) {

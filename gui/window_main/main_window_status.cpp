@@ -12,6 +12,7 @@
 #include "core/numbers.h"
 #include "core/time_source.h"
 #include "gui/gui_manager.h"
+#include "gui/status_scheme.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
@@ -336,28 +337,12 @@ void MainWindowStatus::enter_sleep_mode(const QDateTime& last_interaction) {
 }
 
 void MainWindowStatus::update_band() {
-    QString state = main_app.get_action_state();
-    InfoClock* work_clock = data_manager.get_work_clock();
-    InfoClock* pause_clock = data_manager.get_pause_clock();
-    QString color_key = "titlebar_color";
-    QString status_text;
-    if (state == "disabled") {
-        status_text = data_manager.language_text("locked");
-    } else if (work_clock != nullptr && work_clock->get_runninig()) {
-        color_key = "recording_color_green";
+    StatusScheme scheme = status_scheme(main_app, data_manager, StatusNaming::status_full_name);
+    if (scheme.state == "work") {
         active_clock = data_manager.get_active_clock();
-        auto* account_clock = dynamic_cast<AccountClock*>(active_clock);
-        if (account_clock == nullptr || account_clock->get_id() == 0) {
-            status_text = data_manager.language_text("without_allocation");
-        } else {
-            status_text = account_clock->get_status_full_name();
-        }
-    } else if (pause_clock != nullptr && pause_clock->get_runninig()) {
-        color_key = "pause_color_orange";
-        status_text = data_manager.language_text("break");
-    } else {
-        status_text = data_manager.language_text("recording_closed");
     }
+    QString color_key = scheme.color_key;
+    QString status_text = scheme.text;
     lbl_status_text->setText(status_text);
     QColor band = style_color(style_dict, color_key);
     main_frame->set_background_color(band);

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "core/export_passed_times.h"
+#include "support/workbook_reader.h"
 #include "user_db_fixture.h"
 
 namespace {
@@ -172,16 +172,7 @@ protected:
     }
 
     // The workbook as the independent reader sees it.
-    ordered_json read_back(const QString& file) {
-        QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        QProcess reader;
-        reader.start(python, {QString(TIDRELLO_SOURCE_DIR) + "/tests/read_workbook.py", file});
-        EXPECT_TRUE(reader.waitForFinished(60000));
-        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-        auto parsed = json_util::parse(reader.readAllStandardOutput());
-        EXPECT_TRUE(parsed.has_value());
-        return parsed.value_or(ordered_json::object());
-    }
+    ordered_json read_back(const QString& file) { return read_workbook(file); }
 
     QString exported() const { return QDir(folder).filePath("Export_Tidrello_2026_03_02.xlsx"); }
 

@@ -17,7 +17,8 @@
 // A signed-in user database with accounts, and the main window with its capture tab on the fakes.
 class CaptureFixture : public GuiFixture {
 protected:
-    explicit CaptureFixture(bool program_tables = false) : GuiFixture(program_tables) {
+    explicit CaptureFixture(bool program_tables = false, bool booking_links = false)
+        : GuiFixture(program_tables, booking_links) {
         dm = app->get_data_manager();
         EXPECT_TRUE(
             db().create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));

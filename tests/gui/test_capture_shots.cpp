@@ -92,6 +92,9 @@ TEST_P(CaptureCellShots, ProgressRowAndCloseWarning) {
 
 INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, CaptureCellShots,
                          ::testing::Values(std::pair{"light", "english"}, std::pair{"light", "german"},
-                                           std::pair{"dark", "english"}, std::pair{"dark", "german"}));
+                                           std::pair{"dark", "english"}, std::pair{"dark", "german"}),
+                         [](const auto& info) {
+                             return std::string(info.param.first) + "_" + info.param.second;
+                         });
 
 }  // namespace

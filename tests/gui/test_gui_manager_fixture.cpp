@@ -136,8 +136,11 @@ void install_program_images(const QString& working_folder) {
     }
 }
 
-GuiFixture::GuiFixture(bool program_tables) {
+GuiFixture::GuiFixture(bool program_tables, bool booking_links) {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (booking_links) {
+        booking_link_access = true;
+    }
     if (program_tables) {
         install_program_images(dir.path());
         image_factory = &program_images;

@@ -36,7 +36,8 @@ void install_program_images(const QString& working_folder);
 // data facade and a GUI manager.
 class GuiFixture : public AppFixture {
 protected:
-    explicit GuiFixture(bool program_tables = false);
+    // `booking_links` builds the App with booking-website links on.
+    explicit GuiFixture(bool program_tables = false, bool booking_links = false);
     ~GuiFixture() override;
 
     // Builds the GUI manager; call after changing settings that its construction reads.

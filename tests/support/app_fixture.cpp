@@ -53,5 +53,8 @@ App& AppFixture::make_app() {
         dir.path(),  dir.filePath("program"),
     };
     app = std::make_unique<App>(std::move(services));
+    if (booking_link_access) {
+        app->set_booking_link_access(*booking_link_access);
+    }
     return *app;
 }

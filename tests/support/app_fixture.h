@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "core/app.h"
 #include "support/fake_time_source.h"
@@ -33,6 +34,8 @@ protected:
     FakeDesktopServices desktop;
     // No images unless a test hands in a factory before make_app.
     ImageFactory* image_factory = nullptr;
+    // The build flag for booking-website links as the App sees it; none: the build's own.
+    std::optional<bool> booking_link_access;
     // The GUI the App will own; kept as a raw pointer for the test to look at.
     FakeGui* gui = nullptr;
     std::unique_ptr<FakeGui> pending_gui = std::make_unique<FakeGui>();

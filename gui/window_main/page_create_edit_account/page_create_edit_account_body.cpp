@@ -10,6 +10,7 @@
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/time_source.h"
+#include "gui/form_rows.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
@@ -19,12 +20,7 @@ namespace {
 
 const QString kMarker = " - ";
 
-// An empty label sized in characters: the mark column and the spaces of the bottom rows.
-MyLabel* char_space(QWidget* parent, DataManager& data_manager, int chars, const QString& text = QString()) {
-    auto* label = new MyLabel(parent, data_manager, text);
-    label->set_width_chars(chars);
-    return label;
-}
+using form_rows::char_space;
 
 // A state text at least so many characters wide: a longer text of a language still shows whole.
 MyLabel* state_text(QWidget* parent, DataManager& data_manager, int chars) {
@@ -66,23 +62,7 @@ CreateEditAccountBody::CreateEditAccountBody(QWidget* container, App& app, Gui_M
 
 CreateEditAccountBody::Row CreateEditAccountBody::add_row(QVBoxLayout* column, const QString& tip_text,
                                                           const QString& caption, int caption_width) {
-    Row row;
-    row.frame = new MyFrame(column->parentWidget(), data_manager);
-    column->addWidget(row.frame);
-    row.layout = new QHBoxLayout(row.frame);
-    row.layout->setContentsMargins(10, 4, 10, 4);
-    row.layout->setSpacing(0);
-    MyLabel* mark = char_space(row.frame, data_manager, 3, tip_text.isNull() ? QString() : QString("ℹ"));
-    row.layout->addWidget(mark);
-    if (!tip_text.isNull()) {
-        new CreateToolTip(mark, main_app, 0, 30, tip_text, true);
-    }
-    row.caption =
-        char_space(row.frame, data_manager, caption_width, caption.isEmpty() ? QString() : caption + ":");
-    row.caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row.layout->addWidget(row.caption);
-    row.layout->addSpacing(10);
-    return row;
+    return form_rows::add_row(column, main_app, tip_text, caption, caption_width);
 }
 
 MyEntry* CreateEditAccountBody::add_entry(QVBoxLayout* column, const QString& tip_text,
@@ -96,29 +76,11 @@ MyEntry* CreateEditAccountBody::add_entry(QVBoxLayout* column, const QString& ti
 }
 
 MyLabel* CreateEditAccountBody::add_arrow(QWidget* parent, QHBoxLayout* row) {
-    auto* arrow = new MyLabel(parent, data_manager, "  🠈 ");
-    arrow->set_text_color(style_color(style_dict, "highlight_color_yellow"));
-    row->addWidget(arrow);
-    return arrow;
+    return form_rows::add_arrow(parent, row, data_manager, style_dict);
 }
 
 MyFrame* CreateEditAccountBody::add_line(QBoxLayout* layout, bool vertical, int margin) {
-    auto* holder = new QHBoxLayout();
-    if (vertical) {
-        holder->setContentsMargins(margin, 0, margin, 0);
-    } else {
-        holder->setContentsMargins(0, margin, 0, margin);
-    }
-    auto* line = new MyFrame(layout->parentWidget(), data_manager);
-    if (vertical) {
-        line->setFixedWidth(1);
-    } else {
-        line->setFixedHeight(1);
-    }
-    line->set_background_color(style_color(style_dict, "highlight_color_grey"));
-    holder->addWidget(line);
-    layout->addLayout(holder);
-    return line;
+    return form_rows::add_line(layout, data_manager, style_dict, vertical, margin);
 }
 
 std::pair<QVBoxLayout*, QVBoxLayout*> CreateEditAccountBody::create_data_area(QVBoxLayout* layout) {

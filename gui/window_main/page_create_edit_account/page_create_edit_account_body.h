@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/data_tables.h"
+#include "gui/form_rows.h"
 #include "gui/scroll_frame.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "sqlite_db_conn/records.h"
@@ -89,11 +90,7 @@ public:
 private:
     // A row of a column: the mark (with its tip when `tip_text` is not null), the caption and a place for
     // the widget 10 pixels further on.
-    struct Row {
-        MyFrame* frame = nullptr;
-        QHBoxLayout* layout = nullptr;
-        MyLabel* caption = nullptr;
-    };
+    using Row = form_rows::Row;
     Row add_row(QVBoxLayout* column, const QString& tip_text, const QString& caption, int caption_width);
     MyEntry* add_entry(QVBoxLayout* column, const QString& tip_text, const QString& caption,
                        int caption_width);

@@ -174,8 +174,18 @@ void MainAccountFrame::update_clocks() {
 }
 
 bool MainAccountFrame::update_clock_properties() {
+    // Rows of sub-accounts deleted since leave the display; like every retired row they stay alive.
+    const QList<SubAccountClock*> subs = main_account_clock.get_sub_clock_list();
+    sub_clock_frame_list.removeIf([this, &subs](ClockFrame* row) {
+        bool gone = std::none_of(subs.begin(), subs.end(), [row](SubAccountClock* sub) { return &row->clock == sub; });
+        if (gone) {
+            row->main_frame->hide();
+            layout_->removeWidget(row->main_frame);
+        }
+        return gone;
+    });
     // Sub-accounts added elsewhere since the frame was built get their rows.
-    for (SubAccountClock* sub : main_account_clock.get_sub_clock_list()) {
+    for (SubAccountClock* sub : subs) {
         if (!shows(*sub)) {
             create_sub_clock_frame(*sub);
         }

@@ -1,0 +1,82 @@
+// The accounts tab with 500 accounts (100 main accounts with four sub-accounts each, in 20 groups): a
+// search and the full list, each with every row built anew.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "bench_app.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
+
+namespace {
+
+class AccountsBench : public BenchApp {
+public:
+    AccountsBench()
+        : BenchApp([](SqlUserDataManager& db) {
+              int id = 1;
+              for (int main = 0; main < 100; ++main) {
+                  AccountRecord record;
+                  record.account_id = id;
+                  record.main_id = id;
+                  record.name = QString("Account %1").arg(main, 3, 10, QChar('0'));
+                  record.group = QString("Group %1").arg(main % 20, 2, 10, QChar('0'));
+                  record.project_label = QString("P-%1").arg(main);
+                  record.description_text = "Work for the customer";
+                  record.response_texts = "meeting;review;travel";
+                  record.bookable = 1;
+                  record.available_hours = 120;
+                  record.status = main % 10 == 0 ? "closed" : "open";
+                  db.add_account(record);
+                  int main_id = id++;
+                  for (int sub = 0; sub < 4; ++sub) {
+                      AccountRecord child = record;
+                      child.account_id = id++;
+                      child.account_kind = 0;
+                      child.main_id = main_id;
+                      child.name = QString("Part %1").arg(sub);
+                      db.add_account(child);
+                  }
+              }
+          }) {
+        gui->open_main_window();
+        tab = gui->main_window->case_frame->notebook_frame->tab_manager->accounts_tab.get();
+        gui->main_window->case_frame->notebook_frame->tab_manager->change_to_tab(3);
+    }
+    AccountsTab* tab = nullptr;
+};
+
+void run(benchmark::State& state, const char* figure, const QString& key, const QString& input) {
+    application();
+    AccountsBench bench;
+    double total = 0;
+    int runs = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bench.tab->load_data_by_search(key, input);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        total += ms_since(start);
+        rows = bench.tab->result_list()->account_frame_list.size();
+        ++runs;
+        // The former list is freed from the event loop, outside the figure.
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    std::printf("%s: %.1f ms (%zu rows, bar 300 ms)\n", figure, total / runs, rows);
+}
+
+void BM_AccountsTabAll500(benchmark::State& state) { run(state, "accounts_tab_all_500_accounts", "all", {}); }
+BENCHMARK(BM_AccountsTabAll500)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_AccountsTabNameSearch500(benchmark::State& state) {
+    // Every main account's name holds "Account": the widening to whole families lists all 500.
+    run(state, "accounts_tab_name_search_500_accounts", "name", "account");
+}
+BENCHMARK(BM_AccountsTabNameSearch500)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

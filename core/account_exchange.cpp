@@ -1,0 +1,361 @@
+#include "core/account_exchange.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/account_input.h"
+
+namespace account_exchange {
+
+QString date_text(const QDate& date) {
+    if (!date.isValid() || account_input::is_no_date(date)) {
+        return QString();
+    }
+    return date.toString("dd.MM.yyyy");
+}
+
+AccountRecord record_of(const AccountListEntry& e) {
+    AccountRecord r;
+    r.account_id = e.account_id;
+    r.account_kind = e.account_kind;
+    r.main_id = e.main_id;
+    r.name = e.name;
+    r.description_text = e.description_text;
+    r.project_label = e.project_label;
+    r.order_label = e.order_label;
+    r.process_label = e.process_label;
+    r.response_code = e.response_code;
+    r.response_texts_main = e.response_texts_main;
+    r.response_texts = e.response_texts;
+    r.external_booking = e.external_booking;
+    r.status = e.status;
+    r.group = e.group;
+    r.bookable = e.bookable;
+    r.date_expiration = e.date_expiration;
+    r.available_hours = e.available_hours;
+    r.main_name = e.main_name;
+    return r;
+}
+
+namespace {
+
+// Every member an account object can have; each form picks its members in its own order.
+ordered_json members_of(const AccountRecord& a) {
+    auto s = [](const QString& text) { return json_util::to_std(text); };
+    ordered_json o = ordered_json::object();
+    o["account_id"] = a.account_id;
+    o["account_kind"] = a.account_kind;
+    o["main_id"] = a.main_id;
+    o["main_name"] = s(a.main_name.value_or(QString()));
+    o["name"] = s(a.name);
+    o["description_text"] = s(a.description_text);
+    o["project_label"] = s(a.project_label);
+    o["order_label"] = s(a.order_label);
+    o["process_label"] = s(a.process_label);
+    o["response_code"] = s(a.response_code);
+    o["response_texts_main"] = a.response_texts_main;
+    o["response_texts"] = s(a.response_texts);
+    o["external_booking"] = a.external_booking;
+    o["status"] = s(a.status);
+    o["group"] = s(a.group);
+    o["bookable"] = a.bookable;
+    o["date_expiration"] = s(date_text(a.date_expiration));
+    o["available_hours"] = static_cast<double>(a.available_hours);
+    o["sum_passed_times"] = static_cast<double>(a.sum_passed_times.value_or(0.0));
+    return o;
+}
+
+ordered_json in_order(const ordered_json& members, std::initializer_list<const char*> keys) {
+    ordered_json o = ordered_json::object();
+    for (const char* key : keys) {
+        o[key] = members.at(key);
+    }
+    return o;
+}
+
+}  // namespace
+
+ordered_json account_object(const AccountListEntry& account) {
+    return in_order(members_of(record_of(account)),
+                    {"account_id", "main_id", "main_name", "account_kind", "name", "group", "description_text",
+                     "project_label", "order_label", "process_label", "response_code", "response_texts_main",
+                     "response_texts", "external_booking", "status", "bookable", "date_expiration",
+                     "available_hours"});
+}
+
+ordered_json account_object(const AccountRecord& account) {
+    ordered_json o = in_order(members_of(account),
+                              {"account_id", "account_kind", "main_id", "name", "description_text", "project_label",
+                               "order_label", "process_label", "response_code", "response_texts_main",
+                               "response_texts", "external_booking", "status", "group", "bookable",
+                               "date_expiration", "available_hours", "sum_passed_times"});
+    if (account.account_kind != 1) {
+        o["main_name"] = json_util::to_std(account.main_name.value_or(QString()));
+    }
+    return o;
+}
+
+ordered_json export_object(const QList<ordered_json>& accounts) {
+    ordered_json file = ordered_json::object();
+    for (int i = 0; i < accounts.size(); ++i) {
+        file[std::to_string(i)] = accounts[i];
+    }
+    return file;
+}
+
+std::string export_text(const QList<ordered_json>& accounts) { return json_util::dump_plain(export_object(accounts)); }
+
+std::optional<QString> first_free_export_path(const QString& folder) {
+    QDir dir(folder);
+    for (int n = 1; n <= 999; ++n) {
+        QString path = dir.filePath(export_file_prefix + QString::number(n) + ".json");
+        if (!QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+QString import_group_name(const QDate& today, const QString& file_path) {
+    // The last extension only: "a.b.json" keeps "a.b".
+    QString file_name = QFileInfo(file_path).fileName();
+    int dot = file_name.lastIndexOf('.');
+    QString base = dot > 0 ? file_name.left(dot) : file_name;
+    // "," splits the folded-group list, "#" and "=" are marks of the information tables, "/" is refused
+    // by the account editor in a group name.
+    static const QRegularExpression reserved("[,#=/]");
+    base.remove(reserved);
+    return "Import_" + today.toString("dd.MM.yyyy") + "_" + base;
+}
+
+namespace {
+
+// A refusal while reading; the reason is for the log, the check key for the user.
+struct Refused : std::runtime_error {
+    explicit Refused(const QString& reason_, const QString& check = {})
+        : std::runtime_error(reason_.toStdString()), check_key(check) {}
+    QString check_key;
+};
+
+const ordered_json& member(const ordered_json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) {
+        throw Refused(QString("member %1 is missing").arg(key));
+    }
+    return *it;
+}
+
+QString text_member(const ordered_json& object, const char* key) {
+    const ordered_json& value = member(object, key);
+    if (!value.is_string()) {
+        throw Refused(QString("member %1 is not a text").arg(key));
+    }
+    return QString::fromStdString(value.get<std::string>());
+}
+
+qint64 integer_member(const ordered_json& object, const char* key) {
+    const ordered_json& value = member(object, key);
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            throw Refused(QString("member %1 is out of range").arg(key));
+        }
+        return static_cast<qint64>(number);
+    }
+    if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            throw Refused(QString("member %1 is out of range").arg(key));
+        }
+        return number;
+    }
+    throw Refused(QString("member %1 is not a whole number").arg(key));
+}
+
+int flag_member(const ordered_json& object, const char* key) {
+    qint64 value = integer_member(object, key);
+    if (value != 0 && value != 1) {
+        throw Refused(QString("member %1 is neither 0 nor 1").arg(key));
+    }
+    return static_cast<int>(value);
+}
+
+double hours_member(const ordered_json& object) {
+    const ordered_json& value = member(object, "available_hours");
+    if (!value.is_number()) {
+        throw Refused("member available_hours is not a number");
+    }
+    double hours = value.get<double>();
+    if (!std::isfinite(hours) || hours < 0 || hours > account_input::max_available_hours) {
+        throw Refused("member available_hours is out of range", "nbr_for_hour_fields");
+    }
+    return hours;
+}
+
+QDate date_member(const ordered_json& object) {
+    QString text = text_member(object, "date_expiration");
+    if (text.isEmpty()) {
+        return QDate(2000, 1, 1);
+    }
+    static const QRegularExpression form("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$");
+    QRegularExpressionMatch match = form.match(text);
+    QDate date;
+    if (match.hasMatch()) {
+        date = QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    }
+    if (!date.isValid()) {
+        throw Refused("member date_expiration is no day.month.year date");
+    }
+    return date;
+}
+
+// The first free name of the form name, name_2, ... name_1000.
+QString free_name(const QString& name, const QStringList& taken) {
+    if (!taken.contains(name)) {
+        return name;
+    }
+    for (int n = 2; n <= 1000; ++n) {
+        QString candidate = name + "_" + QString::number(n);
+        if (!taken.contains(candidate)) {
+            return candidate;
+        }
+    }
+    throw Refused("no free name for " + name);
+}
+
+// The account editor's checks of a new account of the mode, with the names the account may not take.
+void check_like_editor(const AccountRecord& record, const QString& modus, const QStringList& taken_names) {
+    account_input::CheckInput input{modus,
+                                    record.name,
+                                    {record.name, record.project_label, record.order_label, record.process_label,
+                                     record.group, record.description_text, record.response_code,
+                                     record.response_texts},
+                                    {record.group},
+                                    // The hours were checked as a number already.
+                                    "0",
+                                    taken_names,
+                                    "english"};
+    if (std::optional<QString> key = account_input::check_new_account_input(input)) {
+        throw Refused(QString("account %1 refused: %2").arg(record.name, *key), *key);
+    }
+}
+
+// Parses the text; deeper nesting than an export has stops the parser at once.
+ordered_json parse_limited(const QByteArray& bytes) {
+    ordered_json::parser_callback_t limit = [](int depth, ordered_json::parse_event_t, ordered_json&) {
+        if (depth > max_depth) {
+            throw Refused("nested too deeply");
+        }
+        return true;
+    };
+    try {
+        return ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), limit, true);
+    } catch (const Refused&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw Refused(QString("not JSON: %1").arg(error.what()));
+    }
+}
+
+}  // namespace
+
+ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& context) {
+    ImportResult result;
+    if (bytes.size() > max_file_bytes) {
+        result.error_key = "import_file_too_large";
+        result.reason = "file too large";
+        return result;
+    }
+    result.error_key = "import_time_accounts_failed";
+    try {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            throw Refused("byte-order mark");
+        }
+        ordered_json file = parse_limited(bytes);
+        if (!file.is_object()) {
+            throw Refused("not a JSON object");
+        }
+        QStringList taken_main_names = context.stored_names;
+        QList<AccountRecord> accounts;
+        std::optional<qint64> current_old_main_id;
+        AccountRecord current_main;
+        QStringList sibling_names;
+        int next_id = context.first_id;
+        for (auto it = file.begin(); it != file.end(); ++it) {
+            const ordered_json& object = it.value();
+            if (!object.is_object()) {
+                throw Refused(QString("member %1 is not an object").arg(QString::fromStdString(it.key())));
+            }
+            AccountRecord record;
+            record.account_kind = flag_member(object, "account_kind");
+            record.name = text_member(object, "name");
+            record.description_text = account_input::marker_if_blank(text_member(object, "description_text"));
+            record.project_label = account_input::marker_if_blank(text_member(object, "project_label"));
+            record.order_label = account_input::marker_if_blank(text_member(object, "order_label"));
+            record.process_label = account_input::marker_if_blank(text_member(object, "process_label"));
+            record.response_code = account_input::marker_if_blank(text_member(object, "response_code"));
+            record.response_texts_main = flag_member(object, "response_texts_main");
+            record.response_texts = account_input::normalise_response_texts(text_member(object, "response_texts"));
+            record.external_booking = flag_member(object, "external_booking");
+            record.bookable = flag_member(object, "bookable");
+            record.available_hours = hours_member(object);
+            record.status = text_member(object, "status");
+            if (record.status != "open" && record.status != "closed") {
+                throw Refused("status is neither open nor closed");
+            }
+            record.date_expiration = date_member(object);
+            record.group = context.group;
+            record.account_id = next_id++;
+            record.sum_passed_times = 0.0;
+            if (record.account_kind == 1) {
+                current_old_main_id = integer_member(object, "account_id");
+                record.main_id = record.account_id;
+                record.name = free_name(record.name, taken_main_names);
+                check_like_editor(record, "new_main", {});
+                // Two main accounts of one file are told apart as well.
+                taken_main_names.append(record.name);
+                current_main = record;
+                sibling_names.clear();
+            } else {
+                qint64 old_main_id = integer_member(object, "main_id");
+                if (!current_old_main_id || old_main_id != *current_old_main_id) {
+                    throw Refused("sub-account without its main account before it");
+                }
+                record.main_id = current_main.account_id;
+                // The fields a sub-account shares with its main account, as the account editor keeps them.
+                record.project_label = current_main.project_label;
+                record.order_label = current_main.order_label;
+                record.process_label = current_main.process_label;
+                record.response_code = current_main.response_code;
+                record.external_booking = current_main.external_booking;
+                record.bookable = current_main.bookable;
+                record.date_expiration = current_main.date_expiration;
+                record.available_hours = current_main.available_hours;
+                if (current_main.bookable == 0) {
+                    record.response_texts_main = 1;
+                }
+                if (record.response_texts_main == 1) {
+                    record.response_texts = current_main.response_texts;
+                }
+                check_like_editor(record, "new_sub", sibling_names);
+                sibling_names.append(record.name);
+            }
+            accounts.append(record);
+        }
+        result.accounts = accounts;
+        result.ok = true;
+        result.error_key.clear();
+    } catch (const Refused& refused) {
+        result.reason = QString::fromStdString(refused.what());
+        result.check_key = refused.check_key;
+    } catch (const std::exception& error) {
+        result.reason = QString::fromStdString(error.what());
+    }
+    return result;
+}
+
+}  // namespace account_exchange

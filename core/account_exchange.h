@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "core/data_views.h"
+#include "core/json_util.h"
+#include "sqlite_db_conn/records.h"
+
+// The time-account exchange file: one JSON object on one line whose members "0", "1", ... are account
+// objects in export order. Accounts leave an installation through it and enter another as new accounts.
+namespace account_exchange {
+
+// A file larger than this is no export of ours and is not read.
+inline constexpr qint64 max_file_bytes = 1024 * 1024;
+// An export nests two levels; anything much deeper is refused while it is parsed.
+inline constexpr int max_depth = 16;
+
+inline const QString export_folder_name = "TIME_ACCOUNT_EXPORT";
+inline const QString export_file_prefix = "Tidrello_TA_";
+
+// The expiration date as day.month.year, or the empty text for the stored "no date".
+QString date_text(const QDate& date);
+
+// The account record of a search entry.
+AccountRecord record_of(const AccountListEntry& entry);
+
+// The account object of a row built by a search, and of a row that re-read its detail record; the
+// members stand in the order in which the program always wrote them.
+ordered_json account_object(const AccountListEntry& account);
+ordered_json account_object(const AccountRecord& account);
+
+// The file: the objects under "0", "1", ... in export order.
+ordered_json export_object(const QList<ordered_json>& accounts);
+// The file's text in the plain one-line ASCII form.
+std::string export_text(const QList<ordered_json>& accounts);
+
+// The first "Tidrello_TA_<n>.json" of 1 to 999 that does not exist in the folder; no value when all do.
+std::optional<QString> first_free_export_path(const QString& folder);
+
+// The group of an import: "Import_" + day.month.year + "_" + the file's name without folder and last
+// extension. The characters that group lists and information tables reserve leave the name part.
+QString import_group_name(const QDate& today, const QString& file_path);
+
+// What the import needs of the installation.
+struct ImportContext {
+    QString group;
+    // The id of the first stored account; each account of the file takes the next.
+    int first_id = 1;
+    // The names of every stored account, main and sub-accounts alike.
+    QStringList stored_names;
+};
+
+struct ImportResult {
+    // The records to store, in file order, with new ids; empty on failure.
+    QList<AccountRecord> accounts;
+    bool ok = false;
+    // The language key of the failure: "import_time_accounts_failed" or "import_file_too_large".
+    QString error_key;
+    // The language key of the account editor's check that refused an account, when one did.
+    QString check_key;
+    // Why, for the log.
+    QString reason;
+};
+
+// Reads and checks a whole file before anything is stored: either every account passes, or none is
+// returned. Each account passes the account editor's normalisation and checks; a sub-account takes its
+// main account's shared fields.
+ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& context);
+
+}  // namespace account_exchange

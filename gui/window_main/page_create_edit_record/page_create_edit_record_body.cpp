@@ -1,0 +1,316 @@
+#include "gui/window_main/page_create_edit_record/page_create_edit_record_body.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/numbers.h"
+#include "core/record_input.h"
+#include "core/time_source.h"
+#include "gui/form_rows.h"
+#include "gui/gui_manager.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_create_edit_record/page_create_edit_record.h"
+
+namespace {
+
+const QString kEmptyMarker = " - ";
+
+AccountListEntry list_entry(const AccountRecord& record) {
+    AccountListEntry entry;
+    entry.account_id = record.account_id;
+    entry.main_id = record.main_id;
+    entry.main_name = record.main_name.value_or(record.name);
+    entry.account_kind = record.account_kind;
+    entry.name = record.name;
+    entry.group = record.group;
+    entry.description_text = record.description_text;
+    entry.project_label = record.project_label;
+    entry.order_label = record.order_label;
+    entry.process_label = record.process_label;
+    entry.response_code = record.response_code;
+    entry.response_texts_main = record.response_texts_main;
+    entry.response_texts = record.response_texts;
+    entry.external_booking = record.external_booking;
+    entry.status = record.status;
+    entry.bookable = record.bookable;
+    entry.date_expiration = record.date_expiration;
+    entry.available_hours = record.available_hours;
+    return entry;
+}
+
+// The templates of an account; one empty entry when it has none.
+QStringList templates_of(const AccountListEntry& account) {
+    if (account.response_texts.trimmed().isEmpty() || account.response_texts == kEmptyMarker) {
+        return {QString()};
+    }
+    return account.response_texts.split(';');
+}
+
+}  // namespace
+
+CreateEditRecordBody::CreateEditRecordBody(QWidget* container, App& app, Gui_Manager& gui_manager,
+                                           CreateEditRecord& record_page, const QString& mode,
+                                           const std::optional<RecordView>& record)
+    : main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      page(record_page),
+      modus(mode),
+      record_dict(mode == "edit_record" ? record : std::nullopt),
+      scroll(app, gui_manager),
+      style_dict(data_manager.get_style_dict()),
+      language_dict(data_manager.get_language_dict()) {
+    build_account_list();
+    create_main_frame(container);
+}
+
+void CreateEditRecordBody::build_account_list() {
+    account_dict_list = data_manager.get_account_dict_list_by_search("open");
+    if (record_dict) {
+        // The record's own account stands first, so that a closed one is offered at all.
+        account_dict_list.prepend(list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
+    }
+}
+
+void CreateEditRecordBody::create_main_frame(QWidget* container) {
+    auto* outer = new MyFrame(container, data_manager);
+    container->layout()->addWidget(outer);
+    static_cast<QVBoxLayout*>(container->layout())->setStretchFactor(outer, 1);
+    auto* outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(0, 0, 0, 0);
+    main_frame = scroll.create_scroll_frame(outer);
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(0);
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    auto line = [&] { form_rows::add_line(layout, data_manager, style_dict, false, 10); };
+
+    form_rows::add_row(layout, main_app, QString(), QString(), 15);
+
+    form_rows::Row account_row = form_rows::add_row(layout, main_app, text("create_record_account_text"),
+                                                    text("time_account"), 15);
+    account_cbox = new MyCombobox(account_row.frame, 40);
+    for (const AccountListEntry& account : account_dict_list) {
+        account_cbox->addItem(record_input::full_name(account));
+    }
+    account_cbox->setCurrentIndex(0);
+    account_row.layout->addWidget(account_cbox);
+    account_marker = form_rows::add_arrow(account_row.frame, account_row.layout, data_manager, style_dict);
+    account_row.layout->addStretch(1);
+
+    form_rows::Row date_row = form_rows::add_row(layout, main_app, QString(), text("date"), 15);
+    date_cbox = new MyCombobox(date_row.frame, 25);
+    date_cbox->addItems(record_input::date_list(main_app.time().now_local().date(),
+                                                record_dict ? std::optional<QDate>(record_dict->date_record)
+                                                            : std::nullopt));
+    date_cbox->setCurrentIndex(0);
+    date_row.layout->addWidget(date_cbox);
+    date_marker = form_rows::add_arrow(date_row.frame, date_row.layout, data_manager, style_dict);
+    date_row.layout->addStretch(1);
+
+    line();
+
+    form_rows::Row hours_row = form_rows::add_row(
+        layout, main_app, QString(), text("hours") + " [" + text("hours_abbreviation") + "]", 15);
+    hours_entry = new MyEntry(hours_row.frame, data_manager, QString(), 36);
+    apply_hours_frame();
+    hours_row.layout->addWidget(hours_entry);
+    hours_row.layout->addStretch(1);
+
+    form_rows::Row status_row =
+        form_rows::add_row(layout, main_app, text("booked_status_info"), text("status"), 15);
+    status_cbox = new MyCombobox(status_row.frame, 25);
+    status_row.layout->addWidget(status_cbox);
+    status_marker = form_rows::add_arrow(status_row.frame, status_row.layout, data_manager, style_dict);
+    status_row.layout->addStretch(1);
+
+    if (record_dict && record_dict->bookable == 1 && record_dict->booked == 1) {
+        form_rows::Row note_row = form_rows::add_row(layout, main_app, QString(), QString(), 15);
+        lbl_booked_note = new MyLabel(note_row.frame, data_manager, text("time_already_booked"));
+        lbl_booked_note->set_text_color(style_color(style_dict, "caution_color_red"));
+        note_row.layout->addWidget(lbl_booked_note);
+        note_row.layout->addStretch(1);
+    }
+
+    line();
+
+    form_rows::Row response_row =
+        form_rows::add_row(layout, main_app, text("edit_response_text"), text("response_text"), 15);
+    response_cbox = new MyCombobox(response_row.frame, 40);
+    response_cbox->setEditable(true);
+    response_row.layout->addWidget(response_cbox);
+    response_marker = form_rows::add_arrow(response_row.frame, response_row.layout, data_manager, style_dict);
+    response_row.layout->addStretch(1);
+
+    line();
+
+    auto* legend = new MyFrame(main_frame, data_manager);
+    layout->addWidget(legend);
+    auto* legend_layout = new QHBoxLayout(legend);
+    legend_layout->setContentsMargins(10, 5, 10, 5);
+    legend_layout->setSpacing(0);
+    legend_layout->addWidget(form_rows::char_space(legend, data_manager, 3 + 15));
+    legend_layout->addSpacing(10);
+    legend_box = new MyFrame(legend, data_manager);
+    legend_box->set_highlight_thickness(1);
+    legend_box->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
+    auto* box_layout = new QHBoxLayout(legend_box);
+    box_layout->setContentsMargins(2, 2, 2, 2);
+    MyLabel* fillable = form_rows::char_space(legend_box, data_manager, 12, text("fillable"));
+    fillable->setAlignment(Qt::AlignCenter);
+    box_layout->addWidget(fillable);
+    legend_layout->addWidget(legend_box);
+    legend_layout->addStretch(1);
+
+    auto* finish_row = new MyFrame(main_frame, data_manager);
+    layout->addWidget(finish_row);
+    auto* finish_layout = new QHBoxLayout(finish_row);
+    finish_layout->setContentsMargins(10, 4, 10, 4);
+    finish_layout->setSpacing(0);
+    finish_layout->addWidget(form_rows::char_space(finish_row, data_manager, 5));
+    btn_finish = new MyButton(finish_row, data_manager, text(record_dict ? "complete_editing" : "add"), 50);
+    QObject::connect(btn_finish, &QPushButton::clicked, finish_row, [this] { finish(); });
+    finish_layout->addWidget(btn_finish);
+    finish_layout->addSpacing(10);
+    lbl_message = new MyLabel(finish_row, data_manager);
+    lbl_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
+    finish_layout->addWidget(lbl_message, 1);
+    layout->addStretch(1);
+
+    // A choice, even of the account already shown, applies the account's rules.
+    QObject::connect(account_cbox, &QComboBox::activated, account_cbox, [this] { cbox_selected(); });
+    if (record_dict) {
+        hours_entry->setText(
+            numbers::format_for_language(record_dict->hours, 3, main_app.get_setting("language_name"), true));
+        apply_edit_state();
+    } else {
+        cbox_selected();
+    }
+}
+
+const AccountListEntry* CreateEditRecordBody::chosen_account() const {
+    int index = account_cbox->currentIndex();
+    if (index < 0 || index >= account_dict_list.size()) {
+        return nullptr;
+    }
+    return &account_dict_list.at(index);
+}
+
+void CreateEditRecordBody::set_marker(MyLabel* marker, bool fillable) {
+    marker->set_text_color(style_color(style_dict, fillable ? "highlight_color_yellow" : "font_color"));
+}
+
+void CreateEditRecordBody::apply_hours_frame() {
+    // The dark style draws the entry without its frame.
+    hours_entry->set_highlight_thickness(style_dict.value("name") == "dark" ? 0 : 1);
+    hours_entry->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
+}
+
+void CreateEditRecordBody::apply_edit_state() {
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    status_cbox->clear();
+    if (record_dict->bookable == 0) {
+        status_cbox->addItem(text("not_bookable"));
+        status_cbox->setEnabled(false);
+        set_marker(status_marker, false);
+    } else {
+        status_cbox->addItems({text("booked"), text("not_booked")});
+        status_cbox->setCurrentIndex(record_dict->booked == 1 ? 0 : 1);
+        status_cbox->setEnabled(true);
+        set_marker(status_marker, true);
+    }
+    get_response_text_list();
+    response_cbox->setEnabled(true);
+    set_marker(response_marker, true);
+    response_cbox->setEditText(record_dict->response_text == kEmptyMarker ? QString() : record_dict->response_text);
+}
+
+void CreateEditRecordBody::get_response_text_list() {
+    response_cbox->clear();
+    if (const AccountListEntry* account = chosen_account()) {
+        response_cbox->addItems(templates_of(*account));
+    }
+}
+
+void CreateEditRecordBody::cbox_selected() {
+    const AccountListEntry* account = chosen_account();
+    if (account == nullptr) {
+        return;
+    }
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    status_cbox->clear();
+    if (account->bookable == 0) {
+        status_cbox->addItem(text("not_bookable"));
+        status_cbox->setEnabled(false);
+        set_marker(status_marker, false);
+    } else {
+        status_cbox->addItems({text("booked"), text("not_booked")});
+        status_cbox->setCurrentIndex(1);
+        status_cbox->setEnabled(true);
+        set_marker(status_marker, true);
+    }
+    if (account->external_booking == 1) {
+        status_cbox->clear();
+        status_cbox->addItem(text("booked"));
+        status_cbox->setEnabled(false);
+        set_marker(status_marker, false);
+    }
+    if (account->account_id == 0) {
+        response_cbox->clear();
+        response_cbox->setEditText(QString());
+        response_cbox->setEnabled(false);
+        set_marker(response_marker, false);
+    } else {
+        response_cbox->setEnabled(true);
+        get_response_text_list();
+        response_cbox->setCurrentIndex(0);
+        response_cbox->setEditText(response_cbox->itemText(0));
+        set_marker(response_marker, true);
+    }
+}
+
+RecordFormValues CreateEditRecordBody::form_values() const {
+    RecordFormValues values;
+    values.account_index = account_cbox->currentIndex();
+    values.date = date_cbox->currentText();
+    values.hours = hours_entry->text();
+    values.status = status_cbox->currentText();
+    values.response_text = response_cbox->currentText();
+    return values;
+}
+
+void CreateEditRecordBody::finish() {
+    std::optional<QString> message;
+    try {
+        message = page.user_input(form_values(), account_dict_list);
+    } catch (const std::exception&) {
+        // A database that refuses the record leaves the page open with what was typed.
+        message = data_manager.language_text("failed");
+    }
+    if (message) {
+        lbl_message->setText(*message);
+    }
+}
+
+void CreateEditRecordBody::update() {}
+
+void CreateEditRecordBody::refresh() {
+    style_dict = data_manager.get_style_dict();
+    language_dict = data_manager.get_language_dict();
+    scroll.refresh_scroll_frame();
+    refresh_style_tree(main_frame);
+    apply_hours_frame();
+    set_marker(account_marker, true);
+    set_marker(date_marker, true);
+    set_marker(status_marker, status_cbox->isEnabled());
+    set_marker(response_marker, response_cbox->isEnabled());
+    legend_box->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
+    lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
+    if (lbl_booked_note != nullptr) {
+        lbl_booked_note->set_text_color(style_color(style_dict, "caution_color_red"));
+    }
+}

@@ -1,0 +1,675 @@
+#include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/account_exchange.h"
+#include "core/account_input.h"
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/desktop_services.h"
+#include "core/message_box.h"
+#include "core/numbers.h"
+#include "gui/gui_manager.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+
+namespace {
+
+const QString kSubMark = QString::fromUtf8("⮞") + "   ";
+
+QString date_cell(const QDate& date) {
+    return account_input::is_no_date(date) || !date.isValid() ? QString(" - ") : date.toString("dd.MM.yyyy");
+}
+
+QString hours_cell(double hours, const DataManager& data_manager, const QString& language) {
+    if (hours == 0) {
+        return " - ";
+    }
+    return numbers::format_for_language(hours, 3, language, true) + " " +
+           data_manager.language_text("hours_abbreviation");
+}
+
+bool is_press(QEvent* event, Qt::MouseButton button) {
+    return event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == button;
+}
+
+}  // namespace
+
+// ================================================================================================
+// group header
+// ================================================================================================
+
+namespace accounts {
+
+GroupFrame::GroupFrame(QWidget* container, App& app, Gui_Manager& gui_manager, AccountsTab& tab_,
+                       const QString& name)
+    : group_name(name), main_app(app), data_manager(*app.get_data_manager()), gui(gui_manager), tab(tab_) {
+    main_frame = new MyFrame(container, data_manager);
+    create_main_frame();
+}
+
+void GroupFrame::create_main_frame() {
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    separator = new MyFrame(main_frame, data_manager);
+    separator->setFixedHeight(2);
+    separator->set_highlight_thickness(1);
+    layout->addWidget(separator);
+    if (group_name != " - ") {
+        create_group_head_frame();
+    }
+    refresh();
+}
+
+QFont GroupFrame::group_font() const {
+    QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt());
+    font.setBold(true);
+    return font;
+}
+
+void GroupFrame::create_group_head_frame() {
+    name_row = new MyFrame(main_frame, data_manager);
+    auto* row = new QHBoxLayout(name_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    lbl_group_name = new MyLabel(name_row, data_manager, "  " + group_name);
+    lbl_group_name->setTextFormat(Qt::PlainText);
+    lbl_group_name->setFont(group_font());
+    lbl_edit = new MyLabel(name_row, data_manager, QString::fromUtf8("🖍"));
+    lbl_edit->set_width_chars(5);
+    lbl_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(lbl_group_name);
+    row->addWidget(lbl_edit);
+    row->addStretch(1);
+    main_frame->layout()->addWidget(name_row);
+    lbl_group_name->installEventFilter(this);
+    lbl_edit->installEventFilter(this);
+}
+
+bool GroupFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbl_edit) {
+        if (event->type() == QEvent::Enter) {
+            enter_group_edit();
+        } else if (event->type() == QEvent::Leave) {
+            leave_group_edit();
+        } else if (is_press(event, Qt::LeftButton)) {
+            activate_group_edit();
+            return true;
+        }
+    } else if (watched == lbl_group_name) {
+        if (event->type() == QEvent::Enter) {
+            enter_group_name();
+        } else if (event->type() == QEvent::Leave) {
+            leave_group_name();
+        }
+    }
+    return false;
+}
+
+void GroupFrame::enter_group_edit() {
+    lbl_edit->set_text_color(style_color(data_manager.get_style_dict(), "font_color"));
+}
+
+void GroupFrame::leave_group_edit() {
+    lbl_edit->set_text_color(style_color(data_manager.get_style_dict(), "background_color_grey"));
+}
+
+void GroupFrame::enter_group_name() {
+    lbl_edit->set_text_color(style_color(data_manager.get_style_dict(), "highlight_color_grey"));
+}
+
+void GroupFrame::leave_group_name() { leave_group_edit(); }
+
+void GroupFrame::activate_group_edit() {
+    if (!tab.check_unlocked()) {
+        return;
+    }
+    gui.main_window->open_edit_group_name(group_name, tab.dialog_opener());
+}
+
+void GroupFrame::refresh() {
+    const TextTable& style_dict = data_manager.get_style_dict();
+    refresh_style_tree(main_frame);
+    separator->set_highlight_color(style_color(style_dict, "highlight_color_grey"));
+    separator->set_highlight_thickness(1);
+    if (lbl_group_name != nullptr) {
+        lbl_group_name->setFont(group_font());
+        leave_group_edit();
+    }
+}
+
+}  // namespace accounts
+
+// ================================================================================================
+// account rows
+// ================================================================================================
+
+namespace {
+
+enum CellIndex { kStatus, kName, kProject, kOrder, kProcess, kDescription, kBookable, kExternal,
+                 kResponseCode, kTemplates, kExpiration, kHours, kCellCount };
+
+struct CellForm {
+    int width_chars;
+    int padding;
+    bool centred;
+};
+
+constexpr CellForm kCellForms[kCellCount] = {
+    {8, 3, true},   {50, 3, false}, {15, 3, true}, {15, 3, true}, {15, 3, true},  {40, 20, false},
+    {15, 3, true},  {15, 3, true},  {15, 3, true}, {40, 20, false}, {15, 3, true}, {15, 3, true},
+};
+
+}  // namespace
+
+AccountFrame::AccountFrame(QWidget* container, App& app, Gui_Manager& gui_manager, AccountsTab& tab_,
+                           AccountTotal& scope, const AccountListEntry& entry)
+    : account_scope(scope),
+      main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      tab(tab_),
+      account_dict(entry) {
+    main_frame = new MyFrame(container, data_manager);
+    main_frame->setAutoFillBackground(true);
+    create_main_frame();
+}
+
+AccountFrame::~AccountFrame() { tab.selection().forget(this); }
+
+int AccountFrame::account_id() const { return detail_dict ? detail_dict->account_id : account_dict.account_id; }
+int AccountFrame::main_id() const { return detail_dict ? detail_dict->main_id : account_dict.main_id; }
+int AccountFrame::account_kind() const {
+    return detail_dict ? detail_dict->account_kind : account_dict.account_kind;
+}
+
+AccountRecord AccountFrame::record() const { return detail_dict ? *detail_dict : account_exchange::record_of(account_dict); }
+
+ordered_json AccountFrame::exchange_object() const {
+    return detail_dict ? account_exchange::account_object(*detail_dict)
+                       : account_exchange::account_object(account_dict);
+}
+
+void AccountFrame::create_main_frame() {
+    auto* layout = new QHBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const bool main = account_dict.account_kind == 1;
+    const QString language = main_app.get_setting("language_name");
+    for (int i = 0; i < kCellCount; ++i) {
+        auto* cell = new MyLabel(main_frame, data_manager);
+        cell->setTextFormat(Qt::PlainText);
+        const CellForm& form = kCellForms[i];
+        cell->setContentsMargins(form.padding, i == kStatus ? 10 : 0, form.padding, i == kStatus ? 10 : 0);
+        cell->setFixedWidth(char_width_pixels(cell, form.width_chars, 2 * form.padding));
+        cell->setAlignment(form.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        layout->addWidget(cell);
+        cell->installEventFilter(this);
+        cells.append(cell);
+    }
+    layout->addStretch(1);
+    btn_status = cells[kStatus];
+    // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts.
+    btn_status->setText(QString::fromUtf8("🔲"));
+    btn_status->setFixedHeight(btn_status->sizeHint().height());
+    main_frame->installEventFilter(this);
+
+    if (main) {
+        cells[kProject]->setText(account_dict.project_label);
+        cells[kOrder]->setText(account_dict.order_label);
+        cells[kProcess]->setText(account_dict.process_label);
+        cells[kResponseCode]->setText(account_dict.response_code);
+        cells[kExpiration]->setText(date_cell(account_dict.date_expiration));
+        cells[kHours]->setText(hours_cell(account_dict.available_hours, data_manager, language));
+        status = account_dict.status;
+    }
+    cells[kDescription]->setText(account_dict.description_text);
+    set_status_cell();
+    set_language_cells();
+}
+
+void AccountFrame::set_status_cell() {
+    if (is_main()) {
+        btn_status->setText(status == "closed" ? QString::fromUtf8("⬛") : QString::fromUtf8("🔲"));
+    } else {
+        btn_status->clear();
+    }
+    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "highlight_color_grey"));
+    if (btn_status_ttp != nullptr) {
+        btn_status_ttp->text = status_tip_text();
+    }
+}
+
+QString AccountFrame::status_tip_text() const {
+    if (!is_main()) {
+        return QString();
+    }
+    return data_manager.language_text(status == "closed" ? "open_up" : "close");
+}
+
+void AccountFrame::set_language_cells() {
+    const bool main = account_dict.account_kind == 1;
+    cells[kName]->setText(main ? account_dict.name : kSubMark + account_dict.name);
+    auto yes_no = [this](int flag) { return data_manager.language_text(flag == 1 ? "yes" : "no"); };
+    if (main) {
+        cells[kBookable]->setText(yes_no(account_dict.bookable));
+        cells[kExternal]->setText(yes_no(account_dict.external_booking));
+        cells[kTemplates]->setText(account_dict.response_texts);
+    } else {
+        cells[kTemplates]->setText(account_dict.response_texts_main == 1
+                                       ? kSubMark + data_manager.language_text("main_response_texts")
+                                       : account_dict.response_texts);
+    }
+}
+
+bool AccountFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+            if (watched == main_frame) {
+                enter_account();
+            } else if (watched == btn_status) {
+                enter_status();
+            }
+            return false;
+        case QEvent::Leave:
+            if (watched == main_frame) {
+                leave_account();
+            } else if (watched == btn_status) {
+                leave_status();
+            }
+            return false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (mouse->modifiers() & Qt::ControlModifier) {
+                    append_activate_account();
+                } else if (watched == btn_status) {
+                    change_status();
+                } else {
+                    activate_account();
+                }
+                return true;
+            }
+            if (mouse->button() == Qt::RightButton) {
+                right_clicked(mouse->globalPosition().toPoint());
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+void AccountFrame::enter_status() {
+    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "font_color"));
+    if (!is_main()) {
+        return;
+    }
+    if (btn_status_ttp == nullptr) {
+        btn_status_ttp = new CreateInfo(btn_status, main_app, 30, 25, status_tip_text());
+    }
+    btn_status_ttp->text = status_tip_text();
+    btn_status_ttp->scheduleinfo();
+}
+
+void AccountFrame::leave_status() {
+    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "highlight_color_grey"));
+    if (btn_status_ttp != nullptr) {
+        btn_status_ttp->hideinfo();
+    }
+}
+
+void AccountFrame::change_status() {
+    if (!is_main()) {
+        return;
+    }
+    if (!tab.check_unlocked()) {
+        return;
+    }
+    if (status != "closed") {
+        close_account();
+    } else {
+        open_account();
+    }
+}
+
+void AccountFrame::close_account() {
+    AccountsTab* owner = &tab;
+    AccountRecord account = record();
+    new CloseAccountWarning(main_app, gui, tab.dialog_opener(), [owner, account] { owner->close_account(account); });
+}
+
+void AccountFrame::open_account() { tab.open_account(record()); }
+
+void AccountFrame::enter_account() {
+    on_account = true;
+    update();
+}
+
+void AccountFrame::leave_account() {
+    on_account = false;
+    update();
+}
+
+void AccountFrame::append_activate_account() { tab.selection().ctrl_click(this, &account_scope); }
+
+void AccountFrame::activate_account() { tab.selection().click(this, &account_scope); }
+
+void AccountFrame::activate_all_accounts() {
+    QList<AccountFrame*> rows;
+    for (const auto& row : account_scope.account_frame_list) {
+        rows.append(row.get());
+    }
+    tab.activate_all_account_frames(rows);
+}
+
+void AccountFrame::right_clicked(const QPoint& global_pos) {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        return;
+    }
+    tab.selection().right_click(this, &account_scope);
+    tab.option_menu().popup(global_pos);
+}
+
+void AccountFrame::reload_account_dict() {
+    try {
+        detail_dict = data_manager.get_account_dict_by_account_id(account_dict.account_id);
+    } catch (const std::exception& error) {
+        qWarning() << "re-reading an account:" << error.what();
+        return;
+    }
+    status = is_main() ? detail_dict->status : QString();
+    set_status_cell();
+}
+
+void AccountFrame::set_selected(bool on) {
+    selected = on;
+    update();
+}
+
+void AccountFrame::update() {
+    const TextTable& style_dict = data_manager.get_style_dict();
+    QColor background = style_color(style_dict, selected     ? "selected_color_grey"
+                                                : on_account ? "frame_hover_color_grey"
+                                                             : "background_color_grey");
+    main_frame->set_background_color(background);
+    for (MyLabel* cell : cells) {
+        cell->set_background_color(background);
+    }
+}
+
+void AccountFrame::refresh() {
+    refresh_style_tree(main_frame);
+    if (btn_status_ttp != nullptr) {
+        btn_status_ttp->refresh();
+    }
+    set_status_cell();
+    set_language_cells();
+    update();
+}
+
+// ================================================================================================
+// result list
+// ================================================================================================
+
+AccountTotal::AccountTotal(QWidget* container, App& app, Gui_Manager& gui_manager, AccountsTab& tab_)
+    : main_app(app), gui(gui_manager), tab(tab_) {
+    main_frame = new MyCanvas(container, *app.get_data_manager());
+    create_main_frame();
+}
+
+AccountTotal::~AccountTotal() {
+    // Rows first: they leave the selection while the tab still stands.
+    account_frame_list.clear();
+    group_frame_list.clear();
+    delete main_frame.data();
+}
+
+void AccountTotal::create_main_frame() {
+    MyCanvas* canvas = main_frame.data();
+    QObject::connect(canvas, &MyCanvas::pressed, canvas, [this] { tab.empty_body_clicked(); });
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QString previous_group = " - ";
+    const QList<AccountListEntry>& records = tab.get_account_dict_list();
+    account_frame_list.reserve(records.size());
+    for (const AccountListEntry& record : records) {
+        if (record.group != previous_group) {
+            auto header = std::make_unique<accounts::GroupFrame>(main_frame, main_app, gui, tab, record.group);
+            layout->addWidget(header->main_frame);
+            group_frame_list.push_back(std::move(header));
+        }
+        auto row = std::make_unique<AccountFrame>(main_frame, main_app, gui, tab, *this, record);
+        layout->addWidget(row->main_frame);
+        account_frame_list.push_back(std::move(row));
+        previous_group = record.group;
+    }
+    layout->addStretch(1);
+    update();
+}
+
+QList<SelectableRow*> AccountTotal::rows() const {
+    QList<SelectableRow*> list;
+    for (const auto& row : account_frame_list) {
+        list.append(row.get());
+    }
+    return list;
+}
+
+void AccountTotal::reload_account_dict_by_main_id(int main_id) {
+    for (const auto& row : account_frame_list) {
+        if (row->main_id() == main_id) {
+            row->reload_account_dict();
+            row->update();
+        }
+    }
+}
+
+void AccountTotal::update() {
+    for (const auto& row : account_frame_list) {
+        row->update();
+    }
+}
+
+void AccountTotal::refresh() {
+    if (main_frame) {
+        main_frame->refresh_style();
+    }
+    for (const auto& header : group_frame_list) {
+        header->refresh();
+    }
+    for (const auto& row : account_frame_list) {
+        row->refresh();
+    }
+}
+
+// ================================================================================================
+// row menu
+// ================================================================================================
+
+AccountsOptionMenu::AccountsOptionMenu(QWidget* owner, App& app, Gui_Manager& gui_manager, AccountsTab& tab_)
+    : main_app(app), data_manager(*app.get_data_manager()), gui(gui_manager), tab(tab_), menu(owner, data_manager) {}
+
+void AccountsOptionMenu::build_options(QMenu& m) {
+    QList<AccountFrame*> rows = tab.get_clicked_account_frame_list();
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    account_dict.reset();
+    if (rows.size() == 1) {
+        AccountFrame* row = rows.front();
+        account_dict = row->record();
+        const bool closed = row->is_main() ? row->status_text() == "closed" : account_dict->status == "closed";
+        m.addAction(text("info_about_the_time_account"), [this] { show_clock_info(); });
+        m.addSeparator();
+        m.addAction(text("edit"), [this] { edit_account(); });
+        if (closed) {
+            m.addAction(text("delete"), [this] { ask_delete_account(); });
+        } else {
+            m.addAction(text("delete"), [this] { show_info(data_manager.language_text("edit_delete_info_text")); });
+        }
+        if (row->is_main()) {
+            if (closed) {
+                m.addAction(text("open_up"), [this] { open_account(); });
+            } else {
+                m.addAction(text("close"), [this] { close_account(); });
+            }
+            m.addSeparator();
+            m.addAction(text("export_time_account"), [this] { export_time_accounts(); });
+        }
+        m.addSeparator();
+        m.addAction(text("select_all"), [this] { select_all(); });
+        return;
+    }
+    bool any_main = std::any_of(rows.begin(), rows.end(), [](AccountFrame* row) { return row->is_main(); });
+    if (any_main) {
+        m.addAction(text("export_time_accounts"), [this] { export_time_accounts(); });
+        m.addSeparator();
+    }
+    m.addAction(text("select_all"), [this] { select_all(); });
+}
+
+void AccountsOptionMenu::popup(const QPoint& global_pos) {
+    menu.popup(global_pos, [this](QMenu& m) { build_options(m); });
+}
+
+void AccountsOptionMenu::refresh() { menu.refresh(); }
+
+void AccountsOptionMenu::open_account() {
+    if (account_dict) {
+        tab.open_account(*account_dict);
+    }
+}
+
+void AccountsOptionMenu::close_account() {
+    if (!account_dict) {
+        return;
+    }
+    AccountsTab* owner = &tab;
+    AccountRecord account = *account_dict;
+    new CloseAccountWarning(main_app, gui, tab.dialog_opener(), [owner, account] { owner->close_account(account); });
+}
+
+void AccountsOptionMenu::ask_delete_account() {
+    if (!account_dict) {
+        return;
+    }
+    AccountsTab* owner = &tab;
+    AccountRecord account = *account_dict;
+    new DeleteAccountWarning(main_app, gui, tab.dialog_opener(), account.account_kind != 1,
+                             [owner, account](bool transfer) { owner->delete_account(account, transfer); });
+}
+
+void AccountsOptionMenu::edit_account() {
+    if (!account_dict) {
+        return;
+    }
+    try {
+        tab.edit_selected_account(*account_dict);
+    } catch (const std::exception& error) {
+        qWarning() << "editing an account:" << error.what();
+    }
+}
+
+void AccountsOptionMenu::select_all() {
+    QList<AccountFrame*> rows = tab.get_clicked_account_frame_list();
+    if (!rows.isEmpty()) {
+        rows.front()->activate_all_accounts();
+    }
+}
+
+void AccountsOptionMenu::show_info(const QString& text) {
+    new InfoWindow(main_app, gui, tab.dialog_opener(), text, 300, 210);
+}
+
+void AccountsOptionMenu::show_clock_info() {
+    if (!account_dict) {
+        return;
+    }
+    const AccountRecord& a = *account_dict;
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    const bool main = a.account_kind == 1;
+    InfoRows rows;
+    rows.append({text("type"), text(main ? "main_account" : "sub_account")});
+    if (!main) {
+        rows.append({text("main_account"), "=" + a.main_name.value_or(QString())});
+    }
+    rows.append({text("name"), "=" + a.name});
+    rows.append({text("group"), "=" + a.group});
+    rows.append({text("project"), "=" + a.project_label});
+    rows.append({text("order"), "=" + a.order_label});
+    rows.append({text("process"), "=" + a.process_label});
+    rows.append({text("description"), a.description_text});
+    rows.append({text("response_text_templates"), "=" + a.response_texts});
+    rows.append({text("bookable"), text(a.bookable == 1 ? "yes" : "no")});
+    if (a.bookable == 1) {
+        rows.append({text("external_booking"), text(a.external_booking == 1 ? "yes" : "no")});
+        rows.append({text("response_code"), "=" + a.response_code});
+    }
+    rows.append({text("expiration_date"), date_cell(a.date_expiration)});
+    rows.append({text("available_hours"), hours_cell(a.available_hours, data_manager, main_app.get_setting("language_name"))});
+    new InfoDictWindow(main_app, gui, tab.dialog_opener(), rows, 550, 300);
+}
+
+std::optional<QString> AccountsOptionMenu::check_name_exsits(const QString& folder) {
+    std::optional<QString> path = account_exchange::first_free_export_path(folder);
+    if (!path) {
+        show_info("Error: Too many exports");
+    }
+    return path;
+}
+
+void AccountsOptionMenu::export_time_accounts() {
+    QList<AccountFrame*> rows = tab.get_clicked_account_frame_list();
+    QSet<int> selected_ids;
+    for (AccountFrame* row : rows) {
+        selected_ids.insert(row->account_id());
+    }
+    QList<ordered_json> objects;
+    for (AccountFrame* row : rows) {
+        if (selected_ids.contains(row->main_id())) {
+            objects.append(row->exchange_object());
+        }
+    }
+    if (objects.isEmpty()) {
+        show_info(data_manager.language_text("export_time_accounts_failed"));
+        return;
+    }
+    const bool left_out = objects.size() < rows.size();
+    if (left_out) {
+        show_info(data_manager.language_text("export_sub_time_accounts_failed"));
+    }
+    gui.disable_main_window();
+    QString folder = QDir(main_app.get_filepath()).filePath(account_exchange::export_folder_name);
+    if (!QDir().mkpath(folder)) {
+        main_app.message_box().show_info("Faild", "The Export folder can not be created");
+        gui.enable_main_window();
+        return;
+    }
+    std::optional<QString> path = check_name_exsits(folder);
+    if (!path) {
+        gui.enable_main_window();
+        return;
+    }
+    DesktopServices* desktop = main_app.desktop();
+    bool written = json_util::write_file(*path, account_exchange::export_object(objects));
+    bool shown = written && desktop != nullptr && desktop->open_folder(folder);
+    if (!shown) {
+        main_app.message_box().show_info("Faild", "The Json document could not be exported");
+        gui.enable_main_window();
+        return;
+    }
+    gui.enable_main_window();
+    if (!left_out) {
+        gui.minimize_main_window();
+    }
+}

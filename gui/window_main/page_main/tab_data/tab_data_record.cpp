@@ -1,0 +1,296 @@
+#include "gui/window_main/page_main/tab_data/tab_data_record.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/app.h"
+#include "core/data_manager.h"
+#include "core/numbers.h"
+#include "gui/gui_manager.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
+#include "gui/window_main/page_main/tab_data/tab_data.h"
+#include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
+#include "gui/window_main/page_main/tab_data/tab_data_optionmenu.h"
+
+namespace {
+
+const QString kEmptyMarker = " - ";
+// The horizontal margin of every cell but the name's, and the name's.
+constexpr int kCellMargin = 3;
+constexpr int kNameMargin = 10;
+// The status text's margin above and below.
+constexpr int kRowMargin = 10;
+
+enum Cell { kNoCell = 0, kNameCell = 1, kResponseCell = 2 };
+
+}  // namespace
+
+// ================================================================================================
+// DataRecordWidget
+// ================================================================================================
+
+DataRecordWidget::DataRecordWidget(QWidget* parent, DataRecordFrame& owner) : QWidget(parent), row(owner) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+// The columns line up with the captions of the column header: from the right the status (mark and
+// text, 17 characters), the hours between two spacers (13) and the response text after a spacer (41).
+QRect DataRecordWidget::status_rect() const {
+    int c = char_width_pixels(this, 1);
+    return QRect(width() - 15 * c, 0, 15 * c, height());
+}
+
+QRect DataRecordWidget::mark_rect() const {
+    int c = char_width_pixels(this, 1);
+    return QRect(width() - 17 * c, 0, 2 * c, height());
+}
+
+QRect DataRecordWidget::hours_rect() const {
+    int c = char_width_pixels(this, 1);
+    return QRect(width() - 28 * c, 0, 9 * c, height());
+}
+
+QRect DataRecordWidget::response_rect() const {
+    int c = char_width_pixels(this, 1);
+    return QRect(width() - 69 * c, 0, 39 * c, height());
+}
+
+QRect DataRecordWidget::name_rect() const {
+    int c = char_width_pixels(this, 1);
+    int left = c + kNameMargin;
+    int right = width() - 71 * c - kNameMargin;
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
+QSize DataRecordWidget::sizeHint() const {
+    int c = char_width_pixels(this, 1);
+    return QSize(c * 100, fontMetrics().height() + 2 * kRowMargin);
+}
+
+QSize DataRecordWidget::minimumSizeHint() const {
+    int c = char_width_pixels(this, 1);
+    return QSize(c * 80, fontMetrics().height() + 2 * kRowMargin);
+}
+
+void DataRecordWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), row.background_);
+    painter.setPen(row.text_color_);
+    const QFontMetrics& metrics = fontMetrics();
+    auto draw = [&](const QRect& cell, const QString& text, Qt::Alignment alignment, int margin) {
+        QRect inner = cell.adjusted(margin, 0, -margin, 0);
+        if (inner.width() <= 0) {
+            return;
+        }
+        painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter),
+                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
+    };
+    draw(name_rect(), row.name_text_, Qt::AlignLeft, 0);
+    draw(response_rect(), row.record_dict.response_text, Qt::AlignLeft, kCellMargin);
+    draw(hours_rect(), row.hours_text_, Qt::AlignHCenter, kCellMargin);
+    draw(status_rect(), row.status_text_, Qt::AlignLeft, kCellMargin);
+    if (!row.status_mark_.isEmpty()) {
+        painter.setPen(row.mark_color_);
+        draw(mark_rect(), row.status_mark_, Qt::AlignHCenter, kCellMargin);
+    }
+}
+
+void DataRecordWidget::enterEvent(QEnterEvent* event) {
+    row.enter_record();
+    row.pointer_at(event->position().toPoint());
+}
+
+void DataRecordWidget::leaveEvent(QEvent*) {
+    row.pointer_at(QPoint(-1, -1));
+    row.leave_record();
+}
+
+void DataRecordWidget::mouseMoveEvent(QMouseEvent* event) { row.pointer_at(event->position().toPoint()); }
+
+void DataRecordWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            row.append_activate_record();
+        } else {
+            row.activate_record();
+        }
+    } else if (event->button() == Qt::RightButton) {
+        row.right_clicked(event->globalPosition().toPoint());
+    }
+    event->accept();
+}
+
+// ================================================================================================
+// DataRecordFrame
+// ================================================================================================
+
+DataRecordFrame::DataRecordFrame(QWidget* container, App& app, Gui_Manager& gui_manager, DataTab& tab,
+                                 DataByDate& category, const RecordView& record, DataDayFrame& scope)
+    : record_dict(record),
+      record_scope(scope),
+      data_category(category),
+      data_tab(tab),
+      main_app(app),
+      data_manager(*app.get_data_manager()),
+      gui(gui_manager),
+      style_dict(data_manager.get_style_dict()) {
+    create_main_frame(container);
+}
+
+DataRecordFrame::~DataRecordFrame() {
+    data_tab.selection.forget(this);
+    // The widget draws from this row: it goes with it.
+    delete main_frame.data();
+}
+
+DataRecordFrame::Status DataRecordFrame::status_of(const RecordView& record) {
+    if (record.external_booking == 1 && record.bookable == 1) {
+        return {"external_booking", QString::fromUtf8("\u2713"), "highlight_color_green"};
+    }
+    if (record.booked == 1 && record.bookable == 1) {
+        return {"booked", QString::fromUtf8("\u2713"), "highlight_color_green"};
+    }
+    if (record.booked == 0 && record.bookable == 1) {
+        return {"not_booked", QString::fromUtf8("\U0001F5D9"), "caution_color_red"};
+    }
+    return {"not_bookable", QString(), QString()};
+}
+
+void DataRecordFrame::create_main_frame(QWidget* container) {
+    main_frame = new DataRecordWidget(container, *this);
+    apply_texts();
+    update();
+}
+
+void DataRecordFrame::apply_texts() {
+    if (record_dict.account_id == 0) {
+        name_text_ = data_manager.language_text("without_allocation");
+    } else if (record_dict.account_kind == 0) {
+        name_text_ = record_dict.main_name + QString::fromUtf8("   \u2B9E") + "   " + record_dict.name;
+    } else {
+        name_text_ = record_dict.name;
+    }
+    hours_text_ = numbers::format_for_language(record_dict.hours, 3, main_app.get_setting("language_name"), true);
+    Status status = status_of(record_dict);
+    status_text_ = data_manager.language_text(status.key);
+    status_mark_ = status.mark;
+    mark_color_ = status.color_key.isEmpty() ? QColor() : style_color(style_dict, status.color_key);
+    if (account_tip_ != nullptr) {
+        account_tip_->text = account_tip_text();
+    }
+    if (response_tip_ != nullptr) {
+        response_tip_->text = response_tip_text();
+    }
+}
+
+QString DataRecordFrame::account_tip_text() const {
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    if (record_dict.account_id == 0) {
+        return text("without_allocation");
+    }
+    QString name = record_dict.name;
+    if (record_dict.account_kind == 0) {
+        name += "   (" + text("main_account") + ": " + record_dict.main_name + ")";
+    }
+    return text("name") + ": " + name + "\n" + text("project") + ": " + record_dict.project_label + "   " +
+           text("order") + ": " + record_dict.order_label + "   " + text("process") + ": " +
+           record_dict.process_label + "\n" + text("description") + ": " + record_dict.description_text;
+}
+
+QString DataRecordFrame::response_tip_text() const {
+    return record_dict.response_text == kEmptyMarker ? QString() : record_dict.response_text;
+}
+
+CreateInfo* DataRecordFrame::tip_for(CreateInfo*& tip, const QRect& cell) {
+    QRect& made_at = &tip == &account_tip_ ? account_tip_cell_ : response_tip_cell_;
+    if (tip != nullptr && made_at != cell) {
+        // The window was resized since: the tip moves with its cell.
+        delete tip;
+        tip = nullptr;
+    }
+    if (tip == nullptr) {
+        tip = new CreateInfo(main_frame, main_app, cell.x() + 30, 25);
+        made_at = cell;
+    }
+    return tip;
+}
+
+void DataRecordFrame::pointer_at(const QPoint& pos) {
+    int cell = kNoCell;
+    if (main_frame->name_rect().contains(pos)) {
+        cell = kNameCell;
+    } else if (main_frame->response_rect().contains(pos)) {
+        cell = kResponseCell;
+    }
+    if (cell == pointer_cell_) {
+        return;
+    }
+    if (pointer_cell_ == kNameCell && account_tip_ != nullptr) {
+        account_tip_->hideinfo();
+    } else if (pointer_cell_ == kResponseCell && response_tip_ != nullptr) {
+        response_tip_->hideinfo();
+    }
+    pointer_cell_ = cell;
+    if (cell == kNameCell) {
+        tip_for(account_tip_, main_frame->name_rect())->scheduleinfo(account_tip_text());
+    } else if (cell == kResponseCell) {
+        tip_for(response_tip_, main_frame->response_rect())->scheduleinfo(response_tip_text());
+    }
+}
+
+void DataRecordFrame::enter_record() {
+    on_record = true;
+    update();
+}
+
+void DataRecordFrame::leave_record() {
+    on_record = false;
+    update();
+}
+
+void DataRecordFrame::activate_record() { data_tab.selection.click(this, &record_scope); }
+
+void DataRecordFrame::append_activate_record() { data_tab.selection.ctrl_click(this, &record_scope); }
+
+void DataRecordFrame::activate_all_records() {
+    data_tab.activate_all_record_frames(record_scope.get_record_frame_list());
+}
+
+void DataRecordFrame::right_clicked(const QPoint& global_pos) {
+    QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        return;
+    }
+    // A row outside the selection's day starts a selection of its own day, so a move never mixes days.
+    data_tab.selection.right_click(this, &record_scope);
+    data_tab.option_menu().popup(global_pos);
+}
+
+void DataRecordFrame::set_selected(bool selected) {
+    selected_ = selected;
+    update();
+}
+
+void DataRecordFrame::update() {
+    QString key = selected_ ? "selected_color_grey" : on_record ? "frame_hover_color_grey" : "background_color_grey";
+    background_ = style_color(style_dict, key);
+    text_color_ = style_color(style_dict, "font_color");
+    main_frame->update();
+}
+
+void DataRecordFrame::refresh() {
+    style_dict = data_manager.get_style_dict();
+    if (account_tip_ != nullptr) {
+        account_tip_->refresh();
+    }
+    if (response_tip_ != nullptr) {
+        response_tip_->refresh();
+    }
+    apply_texts();
+    main_frame->updateGeometry();
+    update();
+}

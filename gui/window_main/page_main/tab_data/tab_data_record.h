@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include "core/data_tables.h"
+#include "core/data_views.h"
+#include "gui/list_selection.h"
+
+class App;
+class CreateInfo;
+class DataByDate;
+class DataDayFrame;
+class DataManager;
+class DataRecordFrame;
+class DataTab;
+class Gui_Manager;
+
+// The widget of a record row. A day view holds hundreds of rows, so a row is one widget that draws its
+// cells itself instead of a frame of labels.
+class DataRecordWidget : public QWidget {
+    Q_OBJECT
+public:
+    DataRecordWidget(QWidget* parent, DataRecordFrame& row);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Where each cell stands at the current width.
+    QRect name_rect() const;
+    QRect response_rect() const;
+    QRect hours_rect() const;
+    QRect mark_rect() const;
+    QRect status_rect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    DataRecordFrame& row;
+};
+
+// One record of a day: account name, response text, hours and booking status.
+class DataRecordFrame : public SelectableRow {
+public:
+    DataRecordFrame(QWidget* container, App& main_app, Gui_Manager& gui, DataTab& data_tab,
+                    DataByDate& data_category, const RecordView& record_dict, DataDayFrame& record_scope);
+    ~DataRecordFrame() override;
+    DataRecordFrame(const DataRecordFrame&) = delete;
+    DataRecordFrame& operator=(const DataRecordFrame&) = delete;
+
+    void create_main_frame(QWidget* container);
+    void enter_record();
+    void leave_record();
+    void append_activate_record();
+    void activate_record();
+    void activate_all_records();
+    void right_clicked(const QPoint& global_pos);
+    void update();
+    void refresh();
+    void set_selected(bool selected) override;
+
+    // The pointer moved within the row: the tip of the cell under it is scheduled, the other hidden.
+    void pointer_at(const QPoint& pos);
+
+    // The texts as the row shows them.
+    QString name_text() const { return name_text_; }
+    QString response_text() const { return record_dict.response_text; }
+    QString hours_text() const { return hours_text_; }
+    QString status_text() const { return status_text_; }
+    QString status_mark() const { return status_mark_; }
+    QColor status_mark_color() const { return mark_color_; }
+    QColor background_color() const { return background_; }
+    QColor text_color() const { return text_color_; }
+    // The tips' texts; the response text's tip is empty for the marker.
+    QString account_tip_text() const;
+    QString response_tip_text() const;
+    CreateInfo* account_tip() const { return account_tip_; }
+    CreateInfo* response_tip() const { return response_tip_; }
+
+    // The status of a record: language key, mark and the mark's style key (empty when none).
+    struct Status {
+        QString key;
+        QString mark;
+        QString color_key;
+    };
+    static Status status_of(const RecordView& record);
+
+    const RecordView record_dict;
+    DataDayFrame& record_scope;
+    DataByDate& data_category;
+    DataTab& data_tab;
+    bool on_record = false;
+    QPointer<DataRecordWidget> main_frame;
+
+private:
+    friend class DataRecordWidget;
+    void apply_texts();
+    CreateInfo* tip_for(CreateInfo*& tip, const QRect& cell);
+
+    App& main_app;
+    DataManager& data_manager;
+    Gui_Manager& gui;
+    TextTable style_dict;
+    QString name_text_;
+    QString hours_text_;
+    QString status_text_;
+    QString status_mark_;
+    QColor mark_color_;
+    QColor background_;
+    QColor text_color_;
+    bool selected_ = false;
+    // Made when the pointer first rests on their cell.
+    CreateInfo* account_tip_ = nullptr;
+    CreateInfo* response_tip_ = nullptr;
+    QRect account_tip_cell_;
+    QRect response_tip_cell_;
+    int pointer_cell_ = 0;
+};

@@ -1,0 +1,660 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "core/account_exchange.h"
+#include "test_accounts_tab_fixture.h"
+
+namespace {
+
+// Accounts of every kind the search tells apart:
+//   " - ":   1 Alpha (bookable, external, RC1, templates) with sub-account 5 Sub_ab
+//   "Other": 6 delta% (bookable, budget and expiration date)
+//   "Team":  4 Gamma (closed, project P1x), 2 Beta (not bookable) with sub-account 3 Beta_sub_x
+class AccountsTabTest : public AccountsTabFixture {
+protected:
+    AccountsTabTest() {
+        AccountRecord alpha = main_record(1, "Alpha", " - ", 1);
+        alpha.project_label = "P1";
+        alpha.response_code = "RC1";
+        alpha.response_texts = "plan;review";
+        alpha.external_booking = 1;
+        EXPECT_TRUE(db().add_account(alpha));
+        AccountRecord beta = main_record(2, "Beta", "Team", 0);
+        beta.project_label = "P2";
+        beta.order_label = "Ord";
+        beta.process_label = "Proc";
+        EXPECT_TRUE(db().add_account(beta));
+        add_sub(3, 2, "Beta_sub_x");
+        AccountRecord gamma = main_record(4, "Gamma", "Team", 1);
+        gamma.project_label = "P1x";
+        gamma.status = "closed";
+        EXPECT_TRUE(db().add_account(gamma));
+        add_sub(5, 1, "Sub_ab");
+        AccountRecord delta = main_record(6, "delta%", "Other", 1);
+        delta.response_code = "XY";
+        delta.available_hours = 1234.5;
+        delta.date_expiration = QDate(2027, 6, 30);
+        delta.description_text = "About delta";
+        EXPECT_TRUE(db().add_account(delta));
+    }
+    void add_hours(int account_id, double hours) {
+        EXPECT_TRUE(db().add_passed_times({db().get_new_passedid(), account_id, 2026, 12, 1, hours, 0, " - "}));
+    }
+};
+
+TEST_F(AccountsTabTest, EachSearchKindFindsItsAccountsInTreeOrder) {
+    open();
+    enter_tab();
+    EXPECT_EQ(list(), nullptr);
+    struct Case {
+        const char* kind;
+        const char* input;
+        QList<int> ids;
+        QStringList headers;
+    };
+    const Case cases[] = {
+        // A name match brings the whole family; LIKE ignores ASCII case; "%" matches any run.
+        {"name", "sub", {1, 5, 2, 3}, {"Team"}},
+        {"name", "ALPHA", {1, 5}, {}},
+        {"name", "a%b", {1, 5, 2, 3}, {"Team"}},
+        {"group", "Te", {4, 2, 3}, {"Team"}},
+        {"group", "", {1, 5}, {}},
+        {"group", "-", {}, {}},
+        {"project", "P1", {1, 5, 4}, {"Team"}},
+        {"order", "Ord", {2, 3}, {"Team"}},
+        {"process", "Proc", {2, 3}, {"Team"}},
+        {"response_code", "XY", {6}, {"Other"}},
+        {"response_text_templates", "review", {1, 5}, {}},
+        {"open", "", {1, 5, 6, 2, 3}, {"Other", "Team"}},
+        {"closed", "", {4}, {"Team"}},
+        {"bookable", "", {1, 5, 6, 4}, {"Other", "Team"}},
+        {"not_bookable", "", {2, 3}, {"Team"}},
+        {"external_booking", "", {1, 5}, {}},
+        {"all", "", {1, 5, 6, 4, 2, 3}, {"Other", "Team"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.input);
+        search(c.kind, c.input);
+        ASSERT_NE(list(), nullptr);
+        EXPECT_EQ(listed(), c.ids);
+        EXPECT_EQ(headers(), c.headers);
+        EXPECT_EQ(at().get_last_modus(), AccountsHead::search_kinds()[at().head->search_cbox->currentIndex()].second);
+        // The fixed kinds show their describing text in a disabled entry.
+        bool fixed = AccountsHead::is_fixed_kind(at().get_last_modus());
+        EXPECT_EQ(at().head->search_entry->isEnabled(), !fixed);
+        if (fixed) {
+            EXPECT_EQ(at().head->search_entry->text(), QString(c.kind) + "_time_accounts");
+        }
+    }
+}
+
+TEST_F(AccountsTabTest, TheChosenKindStaysWhenTheListOpensAgainAndOnReturn) {
+    open();
+    enter_tab();
+    search("closed");
+    MyCombobox* box = at().head->search_cbox;
+    box->showPopup();
+    box->hidePopup();
+    EXPECT_EQ(box->currentText(), "closed");
+    EXPECT_FALSE(at().head->search_entry->isEnabled());
+    QTest::mouseClick(at().head->btn_search, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(listed(), QList<int>({4}));
+
+    // Leaving puts the list away; coming back repeats the search and shows the stored state.
+    leave_tab();
+    EXPECT_EQ(list(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(db().account_set_open(4));
+    enter_tab();
+    EXPECT_EQ(listed(), QList<int>());
+    EXPECT_EQ(at().get_last_modus(), "closed");
+}
+
+TEST_F(AccountsTabTest, AnEmptyTextSearchForgetsTheLastSearch) {
+    open();
+    enter_tab();
+    search("name", "Alpha");
+    EXPECT_EQ(listed(), QList<int>({1, 5}));
+    search("name", "");
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_TRUE(at().get_last_modus().isEmpty());
+    leave_tab();
+    enter_tab();
+    EXPECT_EQ(list(), nullptr);
+}
+
+TEST_F(AccountsTabTest, RowsShowTheirAccountAndSubAccountsOnlyTheirOwnCells) {
+    open();
+    enter_tab();
+    search("all");
+    AccountFrame* main = list_row(6);
+    AccountFrame* sub = list_row(3);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    auto texts = [](AccountFrame* row) {
+        QStringList list;
+        for (MyLabel* cell : row->cells) {
+            list.append(cell->text());
+        }
+        return list;
+    };
+    EXPECT_EQ(texts(main), QStringList({QString::fromUtf8("🔲"), "delta%", " - ", " - ", " - ", "About delta", "yes",
+                                        "no", "XY", " - ", "30.06.2027", "1,234.5 hours_abbreviation"}));
+    EXPECT_EQ(texts(list_row(4))[0], QString::fromUtf8("⬛"));
+    EXPECT_EQ(texts(list_row(1))[10], " - ");
+    EXPECT_EQ(texts(list_row(1))[11], " - ");
+    const QString mark = QString::fromUtf8("⮞") + "   ";
+    EXPECT_EQ(texts(sub), QStringList({"", mark + "Beta_sub_x", "", "", "", " - ", "", "", "", mark + "main_response_texts",
+                                       "", ""}));
+    // A sub-account's status cell has no tip and does nothing.
+    enter(sub->btn_status);
+    EXPECT_EQ(sub->btn_status_ttp, nullptr);
+    press(sub->btn_status, Qt::LeftButton);
+    EXPECT_TRUE(dialogs<CloseAccountWarning>().isEmpty());
+    // The tip of a main account's status cell is made on the first hover.
+    EXPECT_EQ(main->btn_status_ttp, nullptr);
+    enter(main->btn_status);
+    ASSERT_NE(main->btn_status_ttp, nullptr);
+    EXPECT_EQ(main->btn_status_ttp->text, "close");
+    leave(main->btn_status);
+}
+
+TEST_F(AccountsTabTest, ClickCtrlClickRightClickAndTheEmptyAreaSelect) {
+    open();
+    enter_tab();
+    search("all");
+    press(list_row(1)->cells[1], Qt::LeftButton);
+    EXPECT_EQ(selected(), QList<int>({1}));
+    EXPECT_EQ(list_row(1)->main_frame->background_color(), QColor(test_color("light", "selected_color_grey")));
+    press(list_row(1)->cells[3], Qt::LeftButton);
+    EXPECT_EQ(selected(), QList<int>());
+    EXPECT_EQ(list_row(1)->main_frame->background_color(), QColor(test_color("light", "background_color_grey")));
+    // Ctrl+click on the row background, a value cell and the status cell.
+    press(list_row(6)->main_frame, Qt::LeftButton, Qt::ControlModifier);
+    press(list_row(2)->cells[5], Qt::LeftButton, Qt::ControlModifier);
+    press(list_row(4)->btn_status, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs<CloseAccountWarning>().isEmpty());
+    EXPECT_EQ(selected(), QList<int>({6, 2, 4}));
+    EXPECT_EQ(menu_entries(2), QStringList({"export_time_accounts", "|", "select_all"}));
+    EXPECT_EQ(selected(), QList<int>({6, 2, 4}));
+    press(list_row(2)->cells[5], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(selected(), QList<int>({6, 4}));
+    QWidget* canvas = list()->get_main_frame();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, canvas->height() - 3));
+    EXPECT_EQ(selected(), QList<int>());
+
+    choose_entry(5, "select_all");
+    EXPECT_EQ(selected(), listed());
+    // Sub-accounts only: nothing to export.
+    press(list_row(5)->cells[1], Qt::LeftButton);
+    press(list_row(3)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(menu_entries(3), QStringList({"select_all"}));
+    // Outside the states for account actions the right click does nothing.
+    app->set_action_state_study();
+    press(list_row(1)->cells[1], Qt::RightButton);
+    EXPECT_EQ(selected(), QList<int>({5, 3}));
+    EXPECT_FALSE(at().option_menu().row_menu().menu()->isVisible());
+}
+
+TEST_F(AccountsTabTest, RowMenuOffersWhatTheAccountAllows) {
+    open();
+    enter_tab();
+    search("all");
+    EXPECT_EQ(menu_entries(4), QStringList({"info_about_the_time_account", "|", "edit", "delete", "open_up", "|",
+                                            "export_time_account", "|", "select_all"}));
+    EXPECT_EQ(menu_entries(2), QStringList({"info_about_the_time_account", "|", "edit", "delete", "close", "|",
+                                            "export_time_account", "|", "select_all"}));
+    EXPECT_EQ(menu_entries(3), QStringList({"info_about_the_time_account", "|", "edit", "delete", "|", "select_all"}));
+    // Deleting an open account only explains.
+    choose_entry(2, "delete");
+    EXPECT_TRUE(info_window_shows("edit_delete_info_text"));
+    EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
+    close_dialogs();
+}
+
+TEST_F(AccountsTabTest, InformationWindowListsTheAccountsFields) {
+    open();
+    enter_tab();
+    search("all");
+    auto labels = [this] {
+        QStringList texts;
+        for (InfoDictWindow* window : dialogs<InfoDictWindow>()) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                texts.append(label->text());
+            }
+        }
+        return texts.join("|");
+    };
+    choose_entry(2, "info_about_the_time_account");
+    QString not_bookable = labels();
+    EXPECT_TRUE(not_bookable.contains("main_account"));
+    EXPECT_TRUE(not_bookable.contains("Team"));
+    EXPECT_FALSE(not_bookable.contains("external_booking"));
+    EXPECT_FALSE(not_bookable.contains("response_code"));
+    close_dialogs();
+    choose_entry(1, "info_about_the_time_account");
+    QString bookable = labels();
+    EXPECT_TRUE(bookable.contains("external_booking"));
+    EXPECT_TRUE(bookable.contains("RC1"));
+    close_dialogs();
+    choose_entry(3, "info_about_the_time_account");
+    QString sub = labels();
+    EXPECT_TRUE(sub.contains("sub_account"));
+    EXPECT_TRUE(sub.contains("Beta"));
+    close_dialogs();
+}
+
+TEST_F(AccountsTabTest, ClosingAndReopeningThroughTheStatusCellMovesTheCaptureRows) {
+    open();
+    ASSERT_NE(group("Team"), nullptr);
+    enter_tab();
+    search("all");
+    press(list_row(2)->btn_status, Qt::LeftButton);
+    CloseAccountWarning* warning = only_dialog<CloseAccountWarning>();
+    ASSERT_NE(warning, nullptr);
+    warning->close_account();
+    flush();
+    EXPECT_EQ(status_of(2), "closed");
+    EXPECT_EQ(status_of(3), "closed");
+    EXPECT_EQ(group("Team"), nullptr);
+    EXPECT_FALSE(work_window_groups().contains("Team"));
+    EXPECT_EQ(list_row(2)->btn_status->text(), QString::fromUtf8("⬛"));
+    EXPECT_EQ(list_row(2)->status_text(), "closed");
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+
+    // A closed main account reopens at once, its sub-accounts with it.
+    press(list_row(2)->btn_status, Qt::LeftButton);
+    EXPECT_TRUE(dialogs<CloseAccountWarning>().isEmpty());
+    EXPECT_EQ(status_of(2), "open");
+    EXPECT_EQ(status_of(3), "open");
+    ASSERT_NE(group("Team"), nullptr);
+    EXPECT_NE(sub_row("Team", 2, 3), nullptr);
+    EXPECT_TRUE(work_window_groups().contains("Team"));
+    EXPECT_EQ(list_row(2)->btn_status->text(), QString::fromUtf8("🔲"));
+    int clocks_of_2 = 0;
+    for (MainAccountClock* c : dm->get_main_account_clock_list()) {
+        clocks_of_2 += c->get_id() == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(clocks_of_2, 1);
+
+    // The closed account 4 reopens from the menu.
+    choose_entry(4, "open_up");
+    EXPECT_EQ(status_of(4), "open");
+    ASSERT_NE(group("Team"), nullptr);
+    EXPECT_NE(group("Team")->find_frame(4), nullptr);
+}
+
+TEST_F(AccountsTabTest, AnAccountWhoseSubAccountRunsIsNotClosed) {
+    open();
+    MainAccountClock* alpha = nullptr;
+    for (MainAccountClock* c : dm->get_main_account_clock_list()) {
+        if (c->get_id() == 1) {
+            alpha = c;
+        }
+    }
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_TRUE(tab->body->activate_clock_by_clock_instance(alpha->get_sub_clock_list().front()));
+    enter_tab();
+    search("name", "Alpha");
+    for (bool end_of_work : {false, true}) {
+        if (end_of_work) {
+            app->set_action_state_end_of_work();
+        }
+        choose_entry(1, "close");
+        CloseAccountWarning* warning = only_dialog<CloseAccountWarning>();
+        ASSERT_NE(warning, nullptr);
+        warning->close_account();
+        flush();
+        EXPECT_TRUE(info_window_shows("account_closing_denied"));
+        EXPECT_EQ(status_of(1), "open");
+        EXPECT_NE(row(1), nullptr);
+        close_dialogs();
+    }
+}
+
+TEST_F(AccountsTabTest, LockedStatesRefuseTheTabsActions) {
+    open();
+    enter_tab();
+    search("all");
+    app->set_action_state_study();
+    press(list_row(4)->btn_status, Qt::LeftButton);
+    EXPECT_TRUE(info_window_shows("locked_function"));
+    EXPECT_EQ(status_of(4), "closed");
+    close_dialogs();
+    search("group", "Team");
+    press(list()->group_frame_list.front()->lbl_edit, Qt::LeftButton);
+    EXPECT_TRUE(info_window_shows("locked_function"));
+    EXPECT_TRUE(dialogs<EditGroupName>().isEmpty());
+    close_dialogs();
+    int before = stored_accounts();
+    QTest::mouseClick(at().head->btn_import, Qt::LeftButton);
+    EXPECT_TRUE(info_window_shows("locked_function"));
+    EXPECT_EQ(stored_accounts(), before);
+    close_dialogs();
+}
+
+TEST_F(AccountsTabTest, DeletingAClosedAccountTakesItsRecordsAndBackupRows) {
+    add_sub(7, 4, "Gamma_sub");
+    ASSERT_NO_FATAL_FAILURE(db().account_set_closed(7));
+    add_hours(4, 2.0);
+    add_hours(7, 1.5);
+    open();
+    add_backup_row(4, 0.5);
+    enter_tab();
+    search("group", "Team");
+    EXPECT_EQ(listed(), QList<int>({4, 7, 2, 3}));
+
+    // A sub-account with moving: its hours go to its main account.
+    choose_entry(7, "delete");
+    DeleteAccountWarning* warning = only_dialog<DeleteAccountWarning>();
+    ASSERT_NE(warning, nullptr);
+    warning->transfer_delete_account();
+    flush();
+    EXPECT_EQ(listed(), QList<int>({4, 2, 3}));
+    EXPECT_DOUBLE_EQ(account(4).sum_passed_times.value_or(0), 3.5);
+
+    choose_entry(4, "delete");
+    warning = only_dialog<DeleteAccountWarning>();
+    ASSERT_NE(warning, nullptr);
+    warning->delete_account();
+    flush();
+    EXPECT_EQ(listed(), QList<int>({2, 3}));
+    EXPECT_THROW(account(4), DbError);
+    EXPECT_FALSE(db().get_backup_account_id_list().contains(4));
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
+TEST_F(AccountsTabTest, DeletingAClosedSubAccountOfAnOpenMainAccountDropsItsClock) {
+    add_sub(8, 1, "Old_sub");
+    ASSERT_NO_FATAL_FAILURE(db().account_set_closed(8));
+    open();
+    auto sub_ids = [this] {
+        QList<int> ids;
+        for (MainAccountClock* c : dm->get_main_account_clock_list()) {
+            if (c->get_id() == 1) {
+                for (SubAccountClock* sub : c->get_sub_clock_list()) {
+                    ids.append(sub->get_id());
+                }
+            }
+        }
+        return ids;
+    };
+    EXPECT_TRUE(sub_ids().contains(8));
+    enter_tab();
+    search("name", "Alpha");
+    choose_entry(8, "delete");
+    DeleteAccountWarning* warning = only_dialog<DeleteAccountWarning>();
+    ASSERT_NE(warning, nullptr);
+    warning->delete_account();
+    flush();
+    EXPECT_FALSE(sub_ids().contains(8));
+    EXPECT_EQ(sub_row(" - ", 1, 8), nullptr);
+    EXPECT_EQ(listed(), QList<int>({1, 5}));
+    // The clocks reload without the account (a later reload would fail on it otherwise).
+    dm->update_clocks();
+    EXPECT_NE(row(1), nullptr);
+}
+
+TEST_F(AccountsTabTest, EditOpensTheAccountPageForMainAndSubAccounts) {
+    open();
+    enter_tab();
+    search("all");
+    choose_entry(2, "edit");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->modus, "edit_main");
+    EXPECT_EQ(form().name_entry->text(), "Beta");
+    page()->get_head()->btn_back->click();
+    flush();
+    enter_tab();
+    search("all");
+    choose_entry(3, "edit");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(page()->modus, "edit_sub");
+    EXPECT_EQ(form().name_entry->text(), "Beta_sub_x");
+}
+
+TEST_F(AccountsTabTest, RenamingAGroupThroughThePencilFollowsTheRememberedSearch) {
+    open();
+    enter_tab();
+    search("group", "Team");
+    ASSERT_EQ(headers(), QStringList({"Team"}));
+    accounts::GroupFrame* header = list()->group_frame_list.front().get();
+    // The pencil shows only near the pointer.
+    EXPECT_EQ(header->lbl_edit->text_color(), QColor(test_color("light", "background_color_grey")));
+    enter(header->lbl_group_name);
+    EXPECT_EQ(header->lbl_edit->text_color(), QColor(test_color("light", "highlight_color_grey")));
+    enter(header->lbl_edit);
+    EXPECT_EQ(header->lbl_edit->text_color(), QColor(test_color("light", "font_color")));
+    leave(header->lbl_edit);
+    press(header->lbl_edit, Qt::LeftButton);
+    EditGroupName* dialog = only_dialog<EditGroupName>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->get_group_cbox()->setCurrentText("Crew");
+    dialog->save_group_name();
+    flush();
+    for (int id : {2, 3, 4}) {
+        EXPECT_EQ(account(id).group, "Crew") << id;
+    }
+    EXPECT_EQ(headers(), QStringList({"Crew"}));
+    EXPECT_EQ(listed(), QList<int>({4, 2, 3}));
+    EXPECT_EQ(at().get_last_search_input(), "Crew");
+    EXPECT_EQ(at().head->search_entry->text(), "Crew");
+    EXPECT_NE(group("Crew"), nullptr);
+    EXPECT_EQ(group("Team"), nullptr);
+    EXPECT_TRUE(work_window_groups().contains("Crew"));
+}
+
+TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
+    open();
+    enter_tab();
+    search("closed");
+    switch_language("german");
+    flush();
+    EXPECT_EQ(at().table_head->captions.front()->text(), "de:status");
+    EXPECT_EQ(at().head->btn_search->text(), "de:search");
+    EXPECT_EQ(at().head->search_cbox->currentText(), "de:name");
+    EXPECT_TRUE(at().head->search_entry->isEnabled());
+    EXPECT_EQ(at().get_last_modus(), "closed");
+    ASSERT_NE(list_row(4), nullptr);
+    EXPECT_EQ(list_row(4)->cells[6]->text(), "de:yes");
+    enter(list_row(4)->btn_status);
+    EXPECT_EQ(list_row(4)->btn_status_ttp->text, "de:open_up");
+    leave(list_row(4)->btn_status);
+    switch_style("dark");
+    EXPECT_EQ(list_row(4)->main_frame->background_color(), QColor(test_color("dark", "background_color_grey")));
+    EXPECT_EQ(at().head->main_frame->background_color(), QColor(test_color("dark", "header_color_blue")));
+}
+
+// ---- exchange file ----------------------------------------------------------------------------------
+
+class AccountsExchange : public AccountsTabTest {
+protected:
+    QString export_folder() { return QDir(app->get_filepath()).filePath("TIME_ACCOUNT_EXPORT"); }
+    QString import_group(const QString& file_base) {
+        return "Import_" + app->time().now_local().date().toString("dd.MM.yyyy") + "_" + file_base;
+    }
+    void import(const QString& path) {
+        desktop.chosen_file = path;
+        QTest::mouseClick(at().head->btn_import, Qt::LeftButton);
+        flush();
+    }
+};
+
+TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {
+    AccountRecord rich = db().get_account_details(6);
+    rich.response_texts = QString::fromUtf8("Prüfung;Büro");
+    rich.name = QString::fromUtf8("Ärger");
+    ASSERT_TRUE(db().update_main_account(rich));
+    open();
+    enter_tab();
+    search("all");
+    // Selection order is export order: two main accounts, a sub-account, a closed main account.
+    press(list_row(1)->cells[1], Qt::LeftButton);
+    press(list_row(5)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press(list_row(6)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press(list_row(4)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    choose_entry(4, "export_time_accounts");
+    const QString file = QDir(export_folder()).filePath("Tidrello_TA_1.json");
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(desktop.folders.contains(export_folder()));
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    QByteArray bytes = read_bytes(file);
+    EXPECT_TRUE(bytes.startsWith("{\"0\": {\"account_id\": 1, \"main_id\": 1, \"main_name\": \"Alpha\""));
+    EXPECT_TRUE(bytes.contains("\"name\": \"\\u00c4rger\""));
+
+    const QList<int> originals = {1, 5, 6, 4};
+    const int first_new = db().get_new_accountid();
+    import(file);
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    const QString new_group = import_group("Tidrello_TA_1");
+    const QStringList new_names = {"Alpha_2", "Sub_ab", QString::fromUtf8("Ärger_2"), "Gamma_2"};
+    for (int i = 0; i < originals.size(); ++i) {
+        SCOPED_TRACE(i);
+        AccountRecord before = account(originals[i]);
+        AccountRecord after = account(first_new + i);
+        EXPECT_EQ(after.name, new_names[i]);
+        EXPECT_EQ(after.account_kind, before.account_kind);
+        EXPECT_EQ(after.main_id, before.account_kind == 1 ? first_new + i : first_new);
+        EXPECT_EQ(after.group, new_group);
+        for (auto field : {&AccountRecord::description_text, &AccountRecord::project_label,
+                           &AccountRecord::order_label, &AccountRecord::process_label,
+                           &AccountRecord::response_code, &AccountRecord::response_texts, &AccountRecord::status}) {
+            EXPECT_EQ(after.*field, before.*field);
+        }
+        for (auto flag : {&AccountRecord::response_texts_main, &AccountRecord::external_booking,
+                          &AccountRecord::bookable}) {
+            EXPECT_EQ(after.*flag, before.*flag);
+        }
+        EXPECT_EQ(after.date_expiration, before.date_expiration);
+        EXPECT_DOUBLE_EQ(after.available_hours, before.available_hours);
+        EXPECT_DOUBLE_EQ(after.sum_passed_times.value_or(-1), 0);
+    }
+    // The tab shows the new group; the capture tab and the work windows have its open accounts.
+    EXPECT_EQ(at().head->search_cbox->currentText(), "group");
+    EXPECT_EQ(at().head->search_entry->text(), new_group);
+    EXPECT_EQ(headers(), QStringList({new_group}));
+    EXPECT_EQ(listed().size(), 4);
+    ASSERT_NE(group(new_group), nullptr);
+    EXPECT_NE(group(new_group)->find_frame(first_new), nullptr);
+    EXPECT_NE(sub_row(new_group, first_new, first_new + 1), nullptr);
+    EXPECT_NE(group(new_group)->find_frame(first_new + 2), nullptr);
+    EXPECT_EQ(group(new_group)->find_frame(first_new + 3), nullptr);
+    EXPECT_TRUE(work_window_groups().contains(new_group));
+
+    // The same file again, the same day: the same group, the next free names.
+    import(file);
+    EXPECT_EQ(account(first_new + 4).name, "Alpha_3");
+    EXPECT_EQ(account(first_new + 4).group, new_group);
+    EXPECT_EQ(listed().size(), 8);
+}
+
+TEST_F(AccountsExchange, ExportLeavesOutSubAccountsWithoutTheirMainAccount) {
+    open();
+    enter_tab();
+    search("all");
+    press(list_row(1)->cells[1], Qt::LeftButton);
+    press(list_row(3)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    choose_entry(3, "export_time_accounts");
+    EXPECT_TRUE(info_window_shows("export_sub_time_accounts_failed"));
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    ordered_json written = *json_util::read_file(QDir(export_folder()).filePath("Tidrello_TA_1.json"));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written["0"]["account_id"], 1);
+    close_dialogs();
+
+    // A sub-account clicked before its main account is written first; such a file is refused.
+    press(list_row(3)->cells[1], Qt::LeftButton);
+    press(list_row(2)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    choose_entry(2, "export_time_accounts");
+    gui_manager->pop_up_main_window();
+    const QString second = QDir(export_folder()).filePath("Tidrello_TA_2.json");
+    ASSERT_TRUE(QFile::exists(second));
+    int before = stored_accounts();
+    import(second);
+    EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
+    EXPECT_EQ(stored_accounts(), before);
+    close_dialogs();
+}
+
+TEST_F(AccountsExchange, ARowReReadAfterReopeningIsWrittenFromItsDetailRecord) {
+    open();
+    enter_tab();
+    search("all");
+    press(list_row(4)->btn_status, Qt::LeftButton);
+    choose_entry(4, "export_time_account");
+    ordered_json written = *json_util::read_file(QDir(export_folder()).filePath("Tidrello_TA_1.json"));
+    const ordered_json& object = written["0"];
+    EXPECT_EQ(object.begin().key(), "account_id");
+    EXPECT_EQ(std::next(object.begin()).key(), "account_kind");
+    EXPECT_EQ(object["status"], "open");
+    EXPECT_TRUE(object.contains("sum_passed_times"));
+}
+
+TEST_F(AccountsExchange, RefusedFilesStoreNothing) {
+    open();
+    enter_tab();
+    const int before = stored_accounts();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    QByteArray big(account_exchange::max_file_bytes + 10, ' ');
+    big[0] = '{';
+    big[big.size() - 1] = '}';
+    const Case cases[] = {
+        {"not JSON", "no json", "import_time_accounts_failed"},
+        {"too large", big, "import_file_too_large"},
+        {"a bad account after a good one",
+         "{\"0\": {\"account_id\": 1, \"main_id\": 1, \"account_kind\": 1, \"name\": \"Fine\", "
+         "\"description_text\": \"\", \"project_label\": \"\", \"order_label\": \"\", \"process_label\": \"\", "
+         "\"response_code\": \"\", \"response_texts_main\": 1, \"response_texts\": \"\", \"external_booking\": 0, "
+         "\"status\": \"open\", \"bookable\": 0, \"date_expiration\": \"\", \"available_hours\": 0.0}, "
+         "\"1\": {\"account_kind\": 1}}",
+         "import_time_accounts_failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString path = dir.filePath("bad.json");
+        write_bytes(path, c.bytes);
+        import(path);
+        EXPECT_TRUE(info_window_shows(c.message));
+        EXPECT_EQ(stored_accounts(), before);
+        EXPECT_EQ(group(import_group("bad")), nullptr);
+        close_dialogs();
+    }
+    // Cancelling the chooser.
+    import(QString());
+    EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
+    close_dialogs();
+    EXPECT_EQ(stored_accounts(), before);
+}
+
+TEST_F(AccountsExchange, AnOpenSubAccountOfAClosedMainAccountWaitsForTheReopening) {
+    open();
+    enter_tab();
+    QString path = dir.filePath("closed main.json");
+    ordered_json main = account_exchange::account_object(db().get_account_details(4));
+    main["status"] = "closed";
+    ordered_json sub = main;
+    sub["account_id"] = 99;
+    sub["account_kind"] = 0;
+    sub["main_id"] = 4;
+    sub["name"] = "Waiting";
+    sub["status"] = "open";
+    write_bytes(path, QByteArray::fromStdString(account_exchange::export_text({main, sub})));
+    const int first_new = db().get_new_accountid();
+    import(path);
+    const QString new_group = import_group("closed main");
+    EXPECT_EQ(account(first_new).status, "closed");
+    EXPECT_EQ(account(first_new + 1).status, "open");
+    EXPECT_EQ(group(new_group), nullptr);
+    EXPECT_EQ(listed(), QList<int>({first_new, first_new + 1}));
+    press(list_row(first_new)->btn_status, Qt::LeftButton);
+    ASSERT_NE(group(new_group), nullptr);
+    EXPECT_NE(sub_row(new_group, first_new, first_new + 1), nullptr);
+}
+
+}  // namespace

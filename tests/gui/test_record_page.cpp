@@ -1,0 +1,313 @@
+#include "core/record_input.h"
+#include "gui/window_additionals.h"
+#include "test_data_tab_fixture.h"
+
+namespace {
+
+const QDate kToday(2026, 3, 2);
+
+class RecordPage : public DataTabFixture {
+protected:
+    void add_accounts() {
+        AccountRecord alpha = main_record(1, "Alpha", "Projects", 1);
+        alpha.response_texts = "design;review";
+        EXPECT_TRUE(db().add_account(alpha));
+        add_sub(2, 1, "Sub");
+        add_main(3, "Gamma", " - ", 0);
+        AccountRecord ext = main_record(4, "Ext", " - ", 0);
+        ext.external_booking = 1;
+        EXPECT_TRUE(db().add_account(ext));
+    }
+    static QStringList items(const QComboBox* box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i) {
+            list.append(box->itemText(i));
+        }
+        return list;
+    }
+    // Chooses an account as the user does: the choice runs the account's rules.
+    void choose_account(int index) {
+        form().account_cbox->setCurrentIndex(index);
+        emit form().account_cbox->activated(index);
+    }
+    int account_index(const QString& full_name) { return form().account_cbox->findText(full_name); }
+    QString finish() {
+        form().btn_finish->click();
+        QString message = record_page() != nullptr ? form().lbl_message->text() : QString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return message;
+    }
+    PassedTimeRecord stored_record(int passed_id) {
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            if (row.passedid == passed_id) {
+                return {row.passedid,        row.accountid, row.date_record.year(), row.date_record.month(),
+                        row.date_record.day(), row.hours,   row.booked,             row.response_text.value_or("")};
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
+    add_accounts();
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(record_page()->get_head()->band.lbl_title->text(), "new_record");
+    CreateEditRecordBody& f = form();
+    EXPECT_EQ(f.btn_finish->text(), "add");
+    // Every open account, the default account first, sub-accounts under their main account's name.
+    QStringList accounts = items(f.account_cbox);
+    EXPECT_TRUE(accounts.contains(QString::fromUtf8("Alpha   \u2B9E   Sub")));
+    // Today back to the first of February.
+    QStringList dates = items(f.date_cbox);
+    ASSERT_EQ(dates.size(), 30);
+    EXPECT_EQ(dates.first(), "02.03.2026");
+    EXPECT_EQ(dates.last(), "01.02.2026");
+    // The first account is the default account: no response text, no booking.
+    EXPECT_EQ(items(f.status_cbox), QStringList({"not_bookable"}));
+    EXPECT_FALSE(f.status_cbox->isEnabled());
+    EXPECT_FALSE(f.response_cbox->isEnabled());
+    EXPECT_EQ(f.response_marker->text_color().name(), test_color("light", "font_color"));
+
+    choose_account(account_index(QString::fromUtf8("Alpha   \u2B9E   Sub")));
+    EXPECT_EQ(items(f.status_cbox), QStringList({"booked", "not_booked"}));
+    EXPECT_EQ(f.status_cbox->currentText(), "not_booked");
+    EXPECT_TRUE(f.response_cbox->isEnabled());
+    EXPECT_EQ(items(f.response_cbox), QStringList({"design", "review"}));
+    EXPECT_EQ(f.response_cbox->currentText(), "design");
+    EXPECT_EQ(f.status_marker->text_color().name(), test_color("light", "highlight_color_yellow"));
+    f.date_cbox->setCurrentText("27.02.2026");
+    f.hours_entry->setText("1.5");
+    f.status_cbox->setCurrentText("booked");
+    f.response_cbox->setEditText("pairing");
+    EXPECT_EQ(finish(), "");
+
+    EXPECT_EQ(record_page(), nullptr);
+    QMap<int, QDate> records = stored();
+    ASSERT_EQ(records.size(), 1);
+    int id = records.firstKey();
+    EXPECT_EQ(stored_record(id), (PassedTimeRecord{id, 2, 2026, 2, 27, 1.5, 1, "pairing"}));
+    // The tab lists it under its day, and the clocks know the hours.
+    EXPECT_EQ(row_ids(QDate(2026, 2, 27)), QList<int>({id}));
+    EXPECT_EQ(record_row(id)->hours_text(), "1.5");
+    bool found = false;
+    for (MainAccountClock* c : dm->get_main_account_clock_list()) {
+        for (SubAccountClock* s : c->get_sub_clock_list()) {
+            if (s->get_id() == 2) {
+                EXPECT_DOUBLE_EQ(s->get_sum_db_passed_times(), 1.5);
+                found = true;
+            }
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(RecordPage, AccountRulesForStatusAndResponseText) {
+    add_accounts();
+    open_data_tab();
+    struct Case {
+        QString account;
+        QStringList status;
+        bool status_enabled;
+        bool response_enabled;
+        PassedTimeRecord stored;
+    };
+    // Typed hours, blank response text and status as each account allows them.
+    const Case cases[] = {
+        {"Gamma", {"not_bookable"}, false, true, {0, 3, 2026, 3, 2, 0, 0, " - "}},
+        {"Ext", {"booked"}, false, true, {0, 4, 2026, 3, 2, 0, 1, " - "}},
+    };
+    for (const Case& c : cases) {
+        data_tab().head->btn_new_record->click();
+        CreateEditRecordBody& form_now = form();
+        choose_account(account_index(c.account));
+        EXPECT_EQ(items(form_now.status_cbox), c.status) << c.account.toStdString();
+        EXPECT_EQ(form_now.status_cbox->isEnabled(), c.status_enabled);
+        EXPECT_EQ(form_now.response_cbox->isEnabled(), c.response_enabled);
+        form_now.hours_entry->setText("0");
+        form_now.response_cbox->setEditText("   ");
+        int before = stored().size();
+        EXPECT_EQ(finish(), "") << c.account.toStdString();
+        ASSERT_EQ(stored().size(), before + 1);
+        int id = stored().lastKey();
+        PassedTimeRecord expected = c.stored;
+        expected.passed_id = id;
+        EXPECT_EQ(stored_record(id), expected) << c.account.toStdString();
+    }
+    // The default account stores the marker.
+    data_tab().head->btn_new_record->click();
+    choose_account(0);
+    form().hours_entry->setText("2");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(stored().lastKey()).response_text, " - ");
+    EXPECT_EQ(stored_record(stored().lastKey()).account_id, 0);
+}
+
+TEST_F(RecordPage, RefusedInputGivesItsMessageAndChangesNothing) {
+    add_accounts();
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    choose_account(account_index("Alpha"));
+    struct Case {
+        QString hours;
+        QString response;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", "ok", "nbr_for_hour_fields"},
+        {"abc", "ok", "nbr_for_hour_fields"},
+        {"nan", "ok", "nbr_for_hour_fields"},
+        {"inf", "ok", "nbr_for_hour_fields"},
+        {"-1", "ok", "nbr_for_hour_fields"},
+        // Bounded as an hours budget is.
+        {"1000001", "ok", "nbr_for_hour_fields"},
+        // Read strictly in English: a misplaced grouping comma is no number.
+        {"1,5", "ok", "nbr_for_hour_fields"},
+        // The hours message wins over the character message.
+        {"-2", "a/b", "nbr_for_hour_fields"},
+        {"1", "a;b", "not_allowed_characters"},
+        {"1", "#1", "not_allowed_characters"},
+        {"1", "x=y", "not_allowed_characters"},
+        {"1", "a/b", "not_allowed_characters"},
+    };
+    for (const Case& c : cases) {
+        form().hours_entry->setText(c.hours);
+        form().response_cbox->setEditText(c.response);
+        EXPECT_EQ(finish(), c.message) << c.hours.toStdString() << " " << c.response.toStdString();
+        ASSERT_NE(record_page(), nullptr);
+        // The form keeps what was typed.
+        EXPECT_EQ(form().hours_entry->text(), c.hours);
+        EXPECT_EQ(form().response_cbox->currentText(), c.response);
+    }
+    EXPECT_TRUE(stored().isEmpty());
+    // Going back stores nothing either.
+    record_page()->get_head()->band.btn_back->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(record_page(), nullptr);
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST(RecordInput, HoursAreReadInTheInterfaceLanguage) {
+    struct Case {
+        QString language;
+        QString typed;
+        std::optional<double> hours;
+    };
+    const Case cases[] = {
+        {"english", "1.5", 1.5},   {"english", "1,234.5", 1234.5}, {"english", "1,5", std::nullopt},
+        {"german", "1,5", 1.5},    {"german", "1.234,5", 1234.5},  {"german", "1.5", std::nullopt},
+        {"german", " 2 ", 2.0},    {"english", "1e2", 100.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(record_input::parse_hours(c.typed, c.language), c.hours)
+            << c.language.toStdString() << " " << c.typed.toStdString();
+    }
+}
+
+TEST_F(RecordPage, EditsEveryFieldOfAStoredRecord) {
+    add_accounts();
+    add_record(10, 1, QDate(2026, 3, 1), 2.25, 1, "design");
+    open_data_tab();
+    row_menu_entry(10, "edit");
+    ASSERT_NE(record_page(), nullptr);
+    CreateEditRecordBody& f = form();
+    EXPECT_EQ(record_page()->get_head()->band.lbl_title->text(), "edit_record");
+    EXPECT_EQ(f.btn_finish->text(), "complete_editing");
+    // The record's own account and date first; its hours, status and text as stored.
+    EXPECT_EQ(f.account_cbox->currentText(), "Alpha");
+    EXPECT_EQ(f.account_cbox->currentIndex(), 0);
+    EXPECT_EQ(items(f.date_cbox).first(), "01.03.2026");
+    EXPECT_EQ(items(f.date_cbox).size(), 31);
+    EXPECT_EQ(f.hours_entry->text(), "2.25");
+    EXPECT_EQ(f.status_cbox->currentText(), "booked");
+    EXPECT_EQ(f.response_cbox->currentText(), "design");
+    ASSERT_NE(f.lbl_booked_note, nullptr);
+    EXPECT_EQ(f.lbl_booked_note->text(), "time_already_booked");
+
+    choose_account(account_index("Ext"));
+    // Ext is not bookable but books externally.
+    EXPECT_EQ(items(f.status_cbox), QStringList({"booked"}));
+    choose_account(account_index(QString::fromUtf8("Alpha   \u2B9E   Sub")));
+    f.date_cbox->setCurrentText("10.02.2026");
+    f.hours_entry->setText("3");
+    f.status_cbox->setCurrentText("not_booked");
+    f.response_cbox->setEditText("review ");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(10), (PassedTimeRecord{10, 2, 2026, 2, 10, 3.0, 0, "review "}));
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(row_ids(QDate(2026, 2, 10)), QList<int>({10}));
+    EXPECT_TRUE(row_ids(QDate(2026, 3, 1)).isEmpty());
+}
+
+TEST_F(RecordPage, EditingARecordOfAClosedAccountKeepsIt) {
+    add_accounts();
+    AccountRecord closed = main_record(5, "Closed", " - ", 1);
+    closed.status = "closed";
+    EXPECT_TRUE(db().add_account(closed));
+    add_record(10, 5, kToday, 1.0);
+    open_data_tab();
+    row_menu_entry(10, "edit");
+    CreateEditRecordBody& f = form();
+    EXPECT_EQ(f.account_cbox->itemText(0), "Closed");
+    EXPECT_EQ(items(f.account_cbox).count("Closed"), 1);
+    EXPECT_EQ(f.status_cbox->currentText(), "not_booked");
+    EXPECT_EQ(f.lbl_booked_note, nullptr);
+    f.hours_entry->setText("4");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(10).account_id, 5);
+    EXPECT_DOUBLE_EQ(stored_record(10).hours, 4.0);
+}
+
+TEST_F(RecordPage, TwoAccountsOfOneNameStoreOnTheChosenOne) {
+    add_main(1, "Same", "A", 1);
+    add_main(2, "Same", "B", 1);
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    QStringList accounts = items(form().account_cbox);
+    ASSERT_EQ(accounts.count("Same"), 2);
+    int first = static_cast<int>(accounts.indexOf("Same"));
+    // The group order puts account 1 (group A) first.
+    choose_account(first);
+    form().hours_entry->setText("1");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(stored().lastKey()).account_id, 1);
+
+    data_tab().head->btn_new_record->click();
+    choose_account(static_cast<int>(items(form().account_cbox).lastIndexOf("Same")));
+    form().hours_entry->setText("2");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(stored().lastKey()).account_id, 2);
+}
+
+TEST(RecordInput, DateListsFollowTheCalendar) {
+    // 10 January runs back to 1 December of the year before.
+    QStringList january = record_input::date_list(QDate(2026, 1, 10));
+    EXPECT_EQ(january.size(), 41);
+    EXPECT_EQ(january.first(), "10.01.2026");
+    EXPECT_EQ(january.last(), "01.12.2025");
+    // A leap year's February is offered whole.
+    QStringList march = record_input::date_list(QDate(2028, 3, 1), QDate(2028, 2, 29));
+    EXPECT_EQ(march.first(), "29.02.2028");
+    EXPECT_EQ(march.size(), 1 + 1 + 29);
+    for (const char* refused : {"31.04.2026", "29.02.2026", "01.03.26", "01.13.2026", ""}) {
+        EXPECT_FALSE(record_input::parse_date(refused)) << refused;
+    }
+    EXPECT_EQ(record_input::parse_date("29.02.2028"), QDate(2028, 2, 29));
+    EXPECT_EQ(record_input::parse_date("1.3.2026"), QDate(2026, 3, 1));
+}
+
+TEST_F(RecordPage, RestylesInPlace) {
+    add_accounts();
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    EXPECT_EQ(form().hours_entry->highlight_thickness(), 1);
+    switch_style("dark");
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().hours_entry->highlight_thickness(), 0);
+    EXPECT_EQ(record_page()->get_head()->band.main_frame->background_color().name(),
+              test_color("dark", "header_color_blue"));
+    EXPECT_EQ(form().account_marker->text_color().name(), test_color("dark", "highlight_color_yellow"));
+}
+
+}  // namespace
