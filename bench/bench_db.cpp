@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,7 +127,8 @@ void report(const char* name, int records, double figure, double floor) {
     std::fflush(stdout);
 }
 
-// The unavoidable part of a save: AES-CBC of the dump, base64 of the token, Huffman-only deflate, the write.
+// The unavoidable part of a save: AES-CBC of the dump, base64 of the token, Huffman-only deflate, the
+// write and its sync.
 double save_floor(const QByteArray& script, const QString& file) {
     return ms_of([&] {
         unsigned char key[16] = {1};
@@ -143,9 +145,12 @@ double save_floor(const QByteArray& script, const QString& file) {
         EVP_CIPHER_CTX_free(ctx);
         cipher.truncate(written + last);
         QByteArray compressed = container::gzip_compress(fernet::base64url_encode(cipher));
+        // The save puts its bytes on the disk before they replace the old file: so does the floor.
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write(compressed);
+        out.flush();
+        ::fsync(out.handle());
         out.close();
     });
 }

@@ -160,6 +160,11 @@ QString clipboard_example(const QString& project_key, const QString& order_key, 
         .arg(project_key, order_key, process_key, response_code_key);
 }
 
+QString without_control_characters(QString text) {
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return text;
+}
+
 std::optional<ReferenceData> parse_reference_data(const QString& clipboard_text, const QString& project_key,
                                                   const QString& order_key, const QString& process_key,
                                                   const QString& response_code_key) {
@@ -176,9 +181,9 @@ std::optional<ReferenceData> parse_reference_data(const QString& clipboard_text,
             return std::nullopt;
         }
         if (it->is_string()) {
-            return json_util::to_q(it->get<std::string>());
+            return without_control_characters(json_util::to_q(it->get<std::string>()));
         }
-        return it->is_null() ? QString() : json_util::to_q(json_util::dump_plain(*it));
+        return it->is_null() ? QString() : without_control_characters(json_util::to_q(json_util::dump_plain(*it)));
     };
     auto project = member(project_key);
     auto order = member(order_key);

@@ -71,8 +71,14 @@ struct ReferenceData {
     bool operator==(const ReferenceData&) const = default;
 };
 
+// The text without control characters (U+0000 to U+001F, U+007F to U+009F): reference data pasted from
+// elsewhere is one line of visible text.
+QString without_control_characters(QString text);
+
 // Reads the reference-data clipboard text: a JSON object holding the four keys; no value for anything
-// else. A value that is not a text is taken as its JSON text (null as the empty text).
+// else. A value that is not a text is taken as its JSON text (null as the empty text). Control
+// characters are dropped.
+
 std::optional<ReferenceData> parse_reference_data(const QString& clipboard_text, const QString& project_key,
                                                   const QString& order_key, const QString& process_key,
                                                   const QString& response_code_key);

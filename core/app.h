@@ -132,13 +132,31 @@ public:
     bool copytree(const QString& source, const QString& destination, bool symlinks = false,
                   const QString& skip_name = {}, QString* error = nullptr);
 
-    // --- start-up shortcut -------------------------------------------------------------------------
-    // The start-up folder when it exists, else the empty text.
+    // --- start-up and desktop shortcuts -------------------------------------------------------------
+    // Where a shortcut goes: the system's folder, else a folder the user chose by hand (a setting).
+    struct LinkPlace {
+        QString standard_folder;
+        QString setting;  // "startup_folder" or "desktop_folder"
+        QString name;     // file name without extension
+    };
+    LinkPlace start_up_link_place() const;
+    LinkPlace desktop_link_place() const;
+    // The folder for the shortcut, or the empty text when neither folder is a real directory (a symbolic
+    // link or a file standing in its place is refused).
+    QString find_link_folder(const LinkPlace& place) const;
+    QString link_file(const LinkPlace& place) const;
+    bool link_exists(const LinkPlace& place) const;
+    enum class LinkResult { written, present, no_folder, no_program, failed };
+    LinkResult set_link(const LinkPlace& place);
+    // True when a shortcut was there and is gone; the hand-chosen folder is forgotten in any case.
+    bool remove_link(const LinkPlace& place);
+
+    // The start-up folder found as above, else the empty text.
     QString get_start_up_link() const;
-    // Both report nothing: a missing folder, a missing executable or a failing shortcut service leave
-    // the shortcut absent.
-    void set_start_up_link();
-    void remove_start_up_link();
+    // A missing folder, a missing executable or a failing shortcut service leave the shortcut absent;
+    // the result tells which.
+    LinkResult set_start_up_link();
+    bool remove_start_up_link();
 
     // --- exchange fields with the login window --------------------------------------------------
     struct SignUpDict {

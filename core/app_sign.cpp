@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "core/app.h"
 #include "core/authorisation_process.h"
 #include "core/data_manager.h"
+#include "core/file_copy.h"
 #include "core/gui.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -64,33 +64,8 @@ bool paths_overlap(const QString& first, const QString& second) {
 // Copies a file's bytes through a temporary file that then replaces the target, and gives the copy
 // the source's permissions and time stamps. On failure `error` names the file and the cause.
 bool copy_file_replacing(const QString& source, const QString& target, QString* error = nullptr) {
-    auto fail = [&](const QString& cause) {
-        if (error != nullptr) {
-            *error = QDir::toNativeSeparators(source) + ": " + cause;
-        }
+    if (!file_copy::copy_atomically(source, target, error)) {
         return false;
-    };
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return fail(in.errorString());
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return fail(out.errorString());
-    }
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return fail(out.errorString());
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return fail(in.errorString());
-    }
-    if (!out.commit()) {
-        return fail(out.errorString());
     }
     QFile::setPermissions(target, QFileInfo(source).permissions());
     QFileInfo source_info(source);
@@ -345,13 +320,19 @@ std::pair<bool, QString> App::import_earlier_installation() {
 // --- sign-in ---------------------------------------------------------------------------------------
 
 std::pair<bool, QString> App::sign_in_process() {
-    auto login = json_util::read_file(path("login.json"));
+    // A flat object: one level.
+    auto login = json_util::read_file(path("login.json"), nullptr, 1);
     auto member = [&login](const char* key) {
         return login && login->is_object() && login->contains(key) && (*login)[key].is_string()
                    ? QString::fromStdString((*login)[key].get<std::string>())
                    : QString();
     };
     const QString config = member("user_db_config");
+    // A damaged login file is named as such: it is not the database's fault.
+    if (!db_name_ending_dict.contains(config)) {
+        return {false, QString("The login file login.json cannot be read or names no known database "
+                               "configuration. Put back a copy of it, then start Tidrello again.")};
+    }
     if (config == "database_unencrypted" && !sign_option_database_unencrypted) {
         return {false, "no permission, database unencrypted not supported"};
     }
@@ -387,46 +368,85 @@ std::pair<bool, QString> App::sign_in_process() {
         config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
     wipe(password);
     if (!opened) {
-        return {false, "no db access"};
+        QString failure = data_manager->get_user_db().get_start_failure();
+        return {false, failure.isEmpty() ? QString("no db access") : failure};
     }
     return {true, ""};
 }
 
 // --- start-up shortcut -------------------------------------------------------------------------------
 
-QString App::get_start_up_link() const { return services_.platform.start_up_folder(); }
-
-void App::remove_start_up_link() {
-    QString folder = get_start_up_link();
-    if (folder.isEmpty()) {
-        return;
-    }
-    const QString extension = services_.platform.shortcut_extension();
-    const QString link = QDir(folder).filePath(app_name + "_Link" + extension);
-    for (const QString& file : {link, link + extension}) {
-        if (QFileInfo::exists(file)) {
-            QFile::remove(file);
-        }
-    }
-    change_settings("startup_folder", "");
+App::LinkPlace App::start_up_link_place() const {
+    return {services_.platform.start_up_folder(), "startup_folder", app_name + "_Link"};
 }
 
-void App::set_start_up_link() {
-    QString folder = get_start_up_link();
+App::LinkPlace App::desktop_link_place() const {
+    return {services_.platform.desktop_folder(), "desktop_folder", app_name + desktop_link_extension};
+}
+
+QString App::find_link_folder(const LinkPlace& place) const {
+    auto real_folder = [](const QString& path) {
+        QFileInfo info(path);
+        return !path.isEmpty() && info.isDir() && !info.isSymLink();
+    };
+    if (real_folder(place.standard_folder)) {
+        return place.standard_folder;
+    }
+    QString chosen = get_setting(place.setting);
+    return real_folder(chosen) ? chosen : QString();
+}
+
+QString App::link_file(const LinkPlace& place) const {
+    QString folder = find_link_folder(place);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(place.name + services_.platform.shortcut_extension());
+}
+
+bool App::link_exists(const LinkPlace& place) const {
+    QString file = link_file(place);
+    return !file.isEmpty() && QFileInfo::exists(file);
+}
+
+App::LinkResult App::set_link(const LinkPlace& place) {
+    QString folder = find_link_folder(place);
     if (folder.isEmpty()) {
-        return;
+        return LinkResult::no_folder;
+    }
+    if (link_exists(place)) {
+        return LinkResult::present;
     }
     QDir program(file_path);
     QString executable = program.filePath(services_.platform.executable_name());
     if (!QFileInfo(executable).isFile()) {
-        return;
+        return LinkResult::no_program;
     }
     Shortcut shortcut{folder,
-                      app_name + "_Link",
+                      place.name,
                       executable,
                       app_name + " - Link",
                       program.filePath("Logo.ico"),
                       program.absolutePath()};
-    // A failing shortcut service is not reported: the start goes on without the shortcut.
-    services_.platform.make_shortcut(shortcut);
+    return services_.platform.make_shortcut(shortcut) ? LinkResult::written : LinkResult::failed;
 }
+
+bool App::remove_link(const LinkPlace& place) {
+    QString folder = find_link_folder(place);
+    if (folder.isEmpty()) {
+        return false;
+    }
+    bool removed = false;
+    const QString link = link_file(place);
+    // Earlier builds wrote the extension twice.
+    for (const QString& file : {link, link + services_.platform.shortcut_extension()}) {
+        if (QFileInfo::exists(file) && QFile::remove(file)) {
+            removed = true;
+        }
+    }
+    change_settings(place.setting, "");
+    return removed;
+}
+
+QString App::get_start_up_link() const { return find_link_folder(start_up_link_place()); }
+
+bool App::remove_start_up_link() { return remove_link(start_up_link_place()); }
+
+App::LinkResult App::set_start_up_link() { return set_link(start_up_link_place()); }

@@ -397,13 +397,13 @@ void DataManager::add_passed_time(const PassedTimeRecord& record) {
     });
 }
 
-void DataManager::update_record(int passed_id, const PassedTimeRecord& record) {
+void DataManager::update_record(RecordId passed_id, const PassedTimeRecord& record) {
     PassedTimeRecord stored = record;
     stored.passed_id = passed_id;
     user_db.update_passed_times(stored);
 }
 
-void DataManager::delete_record(int passed_id) { user_db.delete_passed_time_by_passed_id(passed_id); }
+void DataManager::delete_record(RecordId passed_id) { user_db.delete_passed_time_by_passed_id(passed_id); }
 
 void DataManager::delete_records(const QList<int>& passed_ids) {
     user_db.delete_passed_times_by_passed_ids(passed_ids);

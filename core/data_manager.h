@@ -125,8 +125,8 @@ class DataManager {
     QString set_end_of_work(const QStringList& fold_up_list);
     // Stores a record under a new id.
     void add_passed_time(const PassedTimeRecord& record);
-    void update_record(int passed_id, const PassedTimeRecord& record);
-    void delete_record(int passed_id);
+    void update_record(RecordId passed_id, const PassedTimeRecord& record);
+    void delete_record(RecordId passed_id);
     // Deletes the listed records as one step: all of them or none.
     void delete_records(const QList<int>& passed_ids);
     bool get_backup_found() const { return backup_found; }
@@ -190,7 +190,7 @@ class DataManager {
     void set_unbooked_times_sum_by_account_id(int account_id, const QString& response_text) {
         record_views_->set_unbooked_times_sum_by_account_id(account_id, response_text);
     }
-    void set_unbooked_times_by_passed_id(int passed_id) { record_views_->set_unbooked_times_by_passed_id(passed_id); }
+    void set_unbooked_times_by_passed_id(RecordId passed_id) { record_views_->set_unbooked_times_by_passed_id(passed_id); }
     DayList get_passed_record_dict_list_date_list() { return record_views_->get_passed_record_dict_list_date_list(); }
 
     // --- month summary and spreadsheet export ----------------------------------------------------

@@ -9,11 +9,12 @@ std::optional<DataTables> DataTables::read(const QString& style_path, const QStr
         }
         return std::nullopt;
     };
-    auto style_file = json_util::read_file(style_path);
+    // Both files are maps of flat tables: two levels, and nothing deeper is read.
+    auto style_file = json_util::read_file(style_path, nullptr, 2);
     if (!style_file || !style_file->is_object()) {
         return fail("The style file json/style.json is missing or damaged.");
     }
-    auto language_file = json_util::read_file(language_path);
+    auto language_file = json_util::read_file(language_path, nullptr, 2);
     if (!language_file || !language_file->is_object()) {
         return fail("The language file json/language.json is missing or damaged.");
     }

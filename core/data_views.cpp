@@ -388,7 +388,7 @@ void RecordViews::book_accounts_text(const QList<int>& account_ids, const QStrin
     }
 }
 
-void RecordViews::set_unbooked_times_by_passed_id(int passed_id) {
+void RecordViews::set_unbooked_times_by_passed_id(RecordId passed_id) {
     user_db.set_unbooked_time_booked(passed_id);
 }
 

@@ -22,7 +22,7 @@ int compare(const QString& first, const QString& second);
 
 // One record joined with its account: the recorded-times tab, the by-date booking view, the record page.
 struct RecordView {
-    int passed_id = 0;
+    RecordId passed_id = 0;
     int account_id = 0;
     int main_id = 0;
     QString main_name;
@@ -140,7 +140,7 @@ class RecordViews {
     // books those blank records too. A sum row books matching records of every date.
     void set_unbooked_times_sum_by_main_id(int main_id, const QString& response_text);
     void set_unbooked_times_sum_by_account_id(int account_id, const QString& response_text);
-    void set_unbooked_times_by_passed_id(int passed_id);
+    void set_unbooked_times_by_passed_id(RecordId passed_id);
 
     // --- records -------------------------------------------------------------------------------------------
     // Every record of the two-month window, any account, booked or not.

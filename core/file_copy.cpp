@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
+
+#include "platform/checked_file.h"
 
 namespace file_copy {
 
@@ -55,26 +56,23 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
     if (!in.open(QIODevice::ReadOnly)) {
         return fail(error, "cannot read " + source + ": " + in.errorString());
     }
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return fail(error, "cannot write " + destination + ": " + out.errorString());
+    CheckedFile out(destination);
+    if (!out.open(error)) {
+        return false;
     }
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+        if (in.error() != QFileDevice::NoError) {
+            out.cancel();
             return fail(error, "cannot read " + source + ": " + in.errorString());
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return fail(error, "cannot write " + destination + ": " + out.errorString());
+        if (!out.write(chunk, error)) {
+            return false;
         }
     }
-    if (!out.commit()) {
-        return fail(error, "cannot write " + destination + ": " + out.errorString());
-    }
-    return true;
+    // The copies are the database's backups: they reach the disk before they replace the old ones.
+    return out.commit(true, error);
 }
 
 bool replace_by_rename(const QString& source, const QString& destination, QString* error) {

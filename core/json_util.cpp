@@ -1,7 +1,10 @@
 #include "core/json_util.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/checked_file.h"
 
 namespace json_util {
 
@@ -41,15 +44,102 @@ std::string dump_plain(const ordered_json& value) {
     return out;
 }
 
-std::optional<ordered_json> parse(const QByteArray& text) {
-    ordered_json value = ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    if (value.is_discarded()) {
+namespace {
+
+// Builds the value as the library's own parser does, with two differences: a member joins its object in
+// constant time (the library's ordered object looks for an equal key first, which makes a file of n keys
+// cost n² comparisons), and nesting deeper than `max_depth` stops the parse.
+class Builder {
+  public:
+    using string_t = ordered_json::string_t;
+    using number_integer_t = ordered_json::number_integer_t;
+    using number_unsigned_t = ordered_json::number_unsigned_t;
+    using number_float_t = ordered_json::number_float_t;
+    using binary_t = ordered_json::binary_t;
+
+    explicit Builder(int max_depth) : max_depth_(max_depth) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(number_integer_t value) { return put(value); }
+    bool number_unsigned(number_unsigned_t value) { return put(value); }
+    bool number_float(number_float_t value, const string_t&) { return put(value); }
+    bool string(string_t& value) { return put(std::move(value)); }
+    bool binary(binary_t& value) { return put(ordered_json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(ordered_json::object()); }
+    bool key(string_t& key) {
+        key_ = std::move(key);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(ordered_json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    ordered_json take() { return std::move(root_); }
+
+  private:
+    struct Frame {
+        ordered_json* value;
+        // The position of each key of an object, for a key that comes twice (the last value wins, in the
+        // first one's place, as with the library's parser).
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+
+    ordered_json* place(ordered_json&& value) {
+        if (stack_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Frame& top = stack_.back();
+        if (top.value->is_array()) {
+            auto& array = top.value->get_ref<ordered_json::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        auto& members =
+            static_cast<ordered_json::object_t::Container&>(top.value->get_ref<ordered_json::object_t&>());
+        auto [it, fresh] = top.keys.try_emplace(key_, members.size());
+        if (!fresh) {
+            members[it->second].second = std::move(value);
+            return &members[it->second].second;
+        }
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+    bool put(ordered_json&& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(ordered_json&& empty) {
+        if (static_cast<int>(stack_.size()) >= max_depth_) {
+            return false;
+        }
+        stack_.push_back({place(std::move(empty)), {}});
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    int max_depth_;
+    ordered_json root_;
+    std::string key_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+std::optional<ordered_json> parse(const QByteArray& text, int max_depth) {
+    Builder builder(max_depth);
+    if (!ordered_json::sax_parse(text.constData(), text.constData() + text.size(), &builder)) {
         return std::nullopt;
     }
-    return value;
+    return builder.take();
 }
 
-std::optional<ordered_json> read_file(const QString& path, QString* error) {
+std::optional<ordered_json> read_file(const QString& path, QString* error, int max_depth) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
@@ -57,7 +147,7 @@ std::optional<ordered_json> read_file(const QString& path, QString* error) {
         }
         return std::nullopt;
     }
-    auto value = parse(file.readAll());
+    auto value = parse(file.readAll(), max_depth);
     if (!value && error) {
         *error = QString("%1 is not a valid JSON file").arg(path);
     }
@@ -65,22 +155,8 @@ std::optional<ordered_json> read_file(const QString& path, QString* error) {
 }
 
 bool write_file(const QString& path, const ordered_json& value, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) {
-            *error = QString("%1 cannot be written").arg(path);
-        }
-        return false;
-    }
     std::string text = dump_plain(value);
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) {
-        if (error) {
-            *error = QString("%1 cannot be written").arg(path);
-        }
-        return false;
-    }
-    return true;
+    return write_whole_file(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), error);
 }
 
 }  // namespace json_util

@@ -23,7 +23,8 @@ bool SettingsStore::load(QString* error) {
         }
     }
     QString read_error;
-    auto value = json_util::read_file(file_path_, &read_error);
+    // A flat map: one level.
+    auto value = json_util::read_file(file_path_, &read_error, 1);
     bool flat = value && value->is_object();
     if (flat) {
         for (const auto& item : value->items()) {
@@ -61,11 +62,24 @@ void SettingsStore::put(const QString& key, const QString& value) { settings_[to
 bool SettingsStore::change(const QString& key, const QString& value) {
     std::string k = to_std(key);
     auto it = settings_.find(k);
-    if (it != settings_.end() && it->get<std::string>() == to_std(value)) {
-        return true;
+    std::optional<std::string> before;
+    if (it != settings_.end()) {
+        before = it->get<std::string>();
+        if (*before == to_std(value)) {
+            return true;
+        }
     }
     put(key, value);
-    return write();
+    if (write()) {
+        return true;
+    }
+    // The map stays what the file holds, so that the same change is written when it is asked again.
+    if (before) {
+        settings_[k] = *before;
+    } else {
+        settings_.erase(k);
+    }
+    return false;
 }
 
 bool SettingsStore::migrate(const QString& stored_version) {
@@ -80,12 +94,16 @@ bool SettingsStore::migrate(const QString& stored_version) {
         put("timer_pause_time", "1");
         put("open_booking_website_wait", "on");
         put("open_booking_website_wait_time", "2");
-        write();
+        if (!write()) {
+            return false;
+        }
     }
     if (check_for_update_to_version_str(stored_version, "1.12.3")) {
         put("auto_minimize_mode", "on");
         put("list_work_window_attach_pos", "right");
-        write();
+        if (!write()) {
+            return false;
+        }
     }
     bool added = false;
     for (const auto& item : defaults_.items()) {
@@ -94,10 +112,7 @@ bool SettingsStore::migrate(const QString& stored_version) {
             added = true;
         }
     }
-    if (added) {
-        write();
-    }
-    return true;
+    return !added || write();
 }
 
 void SettingsStore::remove_file() {

@@ -20,8 +20,8 @@ public:
     // Stores the value and rewrites the file only when the value differs from the stored one.
     bool change(const QString& key, const QString& value);
 
-    // Brings settings of an older version up to date. False when the version is too old to migrate;
-    // nothing is written then.
+    // Brings settings of an older version up to date. False when the version is too old to migrate  or the
+    // updated file cannot be written.
     bool migrate(const QString& stored_version);
 
     // Deletes the file and forgets the map (a new sign-up starts from the defaults).

@@ -997,37 +997,20 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
                        {{data_manager.language_text("delete_data"), 25, [this] { delete_database(); }},
                         {data_manager.language_text("back"), 8, [this] { return_window(); }}},
                        [this] { return_window(); });
-    add_text_body(inner, data_manager.language_text("delete_data_info"), 0);
+    QString text = data_manager.language_text("delete_data_info");
+    // The copies in the second backup folder are the user's to keep; say so before they confirm.
+    if (QString second = main_app.get_setting("sec_back_up_path"); !second.isEmpty()) {
+        text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
+    }
+    add_text_body(inner, text, 0);
     open();
 }
 
 void DeleteDatabase::return_window() { close_plain(); }
 
-QString DeleteDatabase::get_start_up_link() const {
-    QString folder = main_app.get_start_up_link();
-    if (!folder.isEmpty()) {
-        return folder;
-    }
-    QString remembered = main_app.get_setting("startup_folder");
-    return !remembered.isEmpty() && QDir(remembered).exists() ? remembered : QString();
-}
+QString DeleteDatabase::get_start_up_link() const { return main_app.get_start_up_link(); }
 
-void DeleteDatabase::remove_start_up_link() {
-    if (!main_app.get_start_up_link().isEmpty()) {
-        main_app.remove_start_up_link();
-        return;
-    }
-    QString folder = get_start_up_link();
-    if (folder.isEmpty()) {
-        return;
-    }
-    QString link =
-        QDir(folder).filePath(main_app.get_name() + "_Link" + main_app.platform().shortcut_extension());
-    if (QFileInfo::exists(link)) {
-        QFile::remove(link);
-    }
-    main_app.change_settings("startup_folder", "");
-}
+void DeleteDatabase::remove_start_up_link() { main_app.remove_start_up_link(); }
 
 void DeleteDatabase::delete_database() {
     failed_files.clear();

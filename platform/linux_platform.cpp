@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <clocale>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/checked_file.h"
 
 InstanceLock LinuxPlatform::lock_single_instance(const QString& working_folder) {
     auto lock = std::make_unique<QLockFile>(QDir(working_folder).filePath(".tidrello.lock"));
@@ -89,10 +90,6 @@ QByteArray LinuxPlatform::desktop_entry(const Shortcut& shortcut) {
 }
 
 bool LinuxPlatform::make_shortcut(const Shortcut& shortcut) {
-    QSaveFile file(QDir(shortcut.folder).filePath(shortcut.name + shortcut_extension()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(desktop_entry(shortcut));
-    return file.commit();
+    return write_whole_file(QDir(shortcut.folder).filePath(shortcut.name + shortcut_extension()),
+                            desktop_entry(shortcut));
 }

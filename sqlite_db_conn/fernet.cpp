@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int kIterations = 1024;
 constexpr int kKeyBytes = 32;
 constexpr int kHalf = 16;
-constexpr int kHeaderBytes = 1 + 8 + 16;
 constexpr int kMacBytes = 32;
 constexpr unsigned char kVersion = 0x80;
 
@@ -122,31 +122,6 @@ QByteArray mac(const QByteArray& raw_key, const char* data, qsizetype size) {
     return out;
 }
 
-// One pass of AES-128-CBC with PKCS#7 padding. No value when the padding of a decryption is wrong.
-std::optional<QByteArray> aes_cbc(const QByteArray& raw_key, const unsigned char* iv, const char* data,
-                                  qsizetype size, bool encrypt) {
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(raw_key) + kHalf, iv,
-                                  encrypt ? 1 : 0) != 1) {
-        throw std::runtime_error("cipher unavailable");
-    }
-    QByteArray out(size + kHalf, Qt::Uninitialized);
-    int written = 0;
-    int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), bytes(out), &written, reinterpret_cast<const unsigned char*>(data),
-                         static_cast<int>(size)) != 1) {
-        throw std::runtime_error("cipher failed");
-    }
-    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1) {
-        if (encrypt) {
-            throw std::runtime_error("cipher failed");
-        }
-        return std::nullopt;
-    }
-    out.truncate(written + last);
-    return out;
-}
-
 }  // namespace
 
 QByteArray derive_key(const QByteArray& password, const QByteArray& salt) {
@@ -171,21 +146,48 @@ std::optional<QByteArray> raw_key(const QByteArray& key_text) {
     return decoded;
 }
 
+QByteArray encrypt_in_place(const QByteArray& raw_key, QByteArray& buffer, qint64 unix_seconds,
+                            const QByteArray& iv) {
+    if (raw_key.size() != kKeyBytes || iv.size() != kHalf || buffer.size() < kHeaderBytes) {
+        throw std::invalid_argument("bad key, IV or buffer");
+    }
+    const qsizetype plain_size = buffer.size() - kHeaderBytes;
+    // Within the reserved capacity this neither moves nor copies the plaintext.
+    buffer.resize(kHeaderBytes + plain_size + kTrailerBytes);
+    unsigned char* out = bytes(buffer);
+    out[0] = kVersion;
+    for (int i = 0; i < 8; ++i) {
+        out[1 + i] = static_cast<unsigned char>((static_cast<quint64>(unix_seconds) >> (56 - 8 * i)) & 0xff);
+    }
+    std::memcpy(out + 9, iv.constData(), kHalf);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int last = 0;
+    // CBC encrypts in place when input and output are the same bytes.
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(raw_key) + kHalf, out + 9) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), out + kHeaderBytes, &written, out + kHeaderBytes,
+                          static_cast<int>(plain_size)) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), out + kHeaderBytes + written, &last) != 1) {
+        throw std::runtime_error("cipher failed");
+    }
+    const qsizetype signed_size = kHeaderBytes + written + last;
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), raw_key.constData(), kHalf, out, static_cast<size_t>(signed_size), out + signed_size,
+              &length) ||
+        length != kMacBytes) {
+        throw std::runtime_error("HMAC failed");
+    }
+    buffer.truncate(signed_size + kMacBytes);
+    return base64url_encode(buffer);
+}
+
 QByteArray encrypt(const QByteArray& raw_key, const QByteArray& plaintext, qint64 unix_seconds,
                    const QByteArray& iv) {
-    if (raw_key.size() != kKeyBytes || iv.size() != kHalf) {
-        throw std::invalid_argument("bad key or IV");
-    }
-    QByteArray token;
-    token.reserve(kHeaderBytes + plaintext.size() + kHalf + kMacBytes);
-    token.append(static_cast<char>(kVersion));
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        token.append(static_cast<char>((static_cast<quint64>(unix_seconds) >> shift) & 0xff));
-    }
-    token.append(iv);
-    token.append(*aes_cbc(raw_key, bytes(iv), plaintext.constData(), plaintext.size(), true));
-    token.append(mac(raw_key, token.constData(), token.size()));
-    return base64url_encode(token);
+    QByteArray buffer;
+    buffer.reserve(kHeaderBytes + plaintext.size() + kTrailerBytes);
+    buffer.resize(kHeaderBytes);
+    buffer.append(plaintext);
+    return encrypt_in_place(raw_key, buffer, unix_seconds, iv);
 }
 
 std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& token) {
@@ -214,7 +216,26 @@ std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& t
     if (cipher_size <= 0 || cipher_size % kHalf != 0) {
         return std::nullopt;
     }
-    return aes_cbc(raw_key, bytes(data) + 9, data.constData() + kHeaderBytes, cipher_size, false);
+    // Decrypted where it lies: the plaintext takes the ciphertext's place, then moves to the front.
+    QByteArray& plain = *decoded;
+    unsigned char* at = bytes(plain);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int last = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(raw_key) + kHalf, at + 9) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), at + kHeaderBytes, &written, at + kHeaderBytes,
+                          static_cast<int>(cipher_size)) != 1) {
+        throw std::runtime_error("cipher failed");
+    }
+    if (EVP_DecryptFinal_ex(ctx.get(), at + kHeaderBytes + written, &last) != 1) {
+        OPENSSL_cleanse(at, static_cast<size_t>(plain.size()));
+        return std::nullopt;
+    }
+    const qsizetype plain_size = written + last;
+    std::memmove(at, at + kHeaderBytes, static_cast<size_t>(plain_size));
+    OPENSSL_cleanse(at + plain_size, static_cast<size_t>(plain.size() - plain_size));
+    plain.truncate(plain_size);
+    return std::move(plain);
 }
 
 }  // namespace fernet

@@ -24,6 +24,16 @@ std::optional<QByteArray> raw_key(const QByteArray& key_text);
 QByteArray encrypt(const QByteArray& raw_key, const QByteArray& plaintext, qint64 unix_seconds,
                    const QByteArray& iv);
 
+// The bytes in front of the ciphertext in a token: version, time and IV.
+inline constexpr qsizetype kHeaderBytes = 1 + 8 + 16;
+// The bytes a token adds after the plaintext at most: padding and HMAC.
+inline constexpr qsizetype kTrailerBytes = 16 + 32;
+
+// The same token text, made where the plaintext lies: `buffer` holds kHeaderBytes of room, then the
+// plaintext. The plaintext is encrypted in place, so that no copy of it is made or left in the buffer.
+QByteArray encrypt_in_place(const QByteArray& raw_key, QByteArray& buffer, qint64 unix_seconds,
+                            const QByteArray& iv);
+
 // The plaintext of a token text, or no value when the token is damaged or made under another key. The
 // checks run in this order: base64url, version, length, HMAC (constant time), block size, padding. The
 // creation time is not checked.

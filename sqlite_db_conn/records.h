@@ -9,6 +9,10 @@
 // The records that travel between the user database and the rest of the program. Field names are the
 // record keys; where a table column has another name, the column is noted.
 
+// Record and crash-backup ids: 64 bits, as SQLite stores them, so that no id in a file makes the next one
+// overflow.
+using RecordId = qint64;
+
 // One time account (table `accounts`).
 struct AccountRecord {
     int account_id = 0;  // column accountid
@@ -39,7 +43,7 @@ struct AccountRecord {
 
 // One stored record of passed time (table `passed_times`).
 struct PassedTimeRecord {
-    int passed_id = 0;   // column passedid
+    RecordId passed_id = 0;  // column passedid
     int account_id = 0;  // column accountid
     int year = 2000;
     int month = 1;
@@ -53,7 +57,7 @@ struct PassedTimeRecord {
 
 // One crash-backup row (table `backup_current_times`).
 struct BackupRecord {
-    int backup_id = 0;   // column backupid
+    RecordId backup_id = 0;  // column backupid
     int account_id = 0;  // column accountid
     int year = 2000;
     int month = 1;
@@ -107,7 +111,7 @@ inline QDate stored_date(int year, int month, int day) {
 struct RecordTableRow {
     QDate date_expiration;
     QDate date_record;
-    int passedid = 0;
+    RecordId passedid = 0;
     int accountid = 0;
     double hours = 0;
     int booked = 0;

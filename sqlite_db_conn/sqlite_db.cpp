@@ -6,16 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/app.h"
 #include "core/message_box.h"
 #include "core/random.h"
 #include "core/time_source.h"
+#include "platform/checked_file.h"
 #include "sqlite_db_conn/container.h"
 #include "sqlite_db_conn/fernet.h"
 
 namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
 
 void exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
@@ -35,6 +37,8 @@ sqlite3* open_sqlite(const QString& file, int flags) {
         throw DbError("database: cannot open " + file.toStdString() + ": " + reason);
     }
     sqlite3_extended_result_codes(db, 1);
+    // A backup or sync tool reading the file holds its lock for a moment: wait for it instead of failing.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
 }
 
@@ -155,6 +159,10 @@ void SqlManager::load_container() {
     if (!file.open(QIODevice::ReadOnly)) {
         throw DbError("container: cannot read " + db_file_path().toStdString());
     }
+    // The gzip stream of a container is never larger than what it inflates to, and that is capped.
+    if (file.size() > max_inflated_size) {
+        throw DbError("container: " + db_file_path().toStdString() + " is larger than any database");
+    }
     QByteArray compressed = file.readAll();
     file.close();
     QByteArray token = container::gzip_decompress(compressed, max_inflated_size);
@@ -165,36 +173,44 @@ void SqlManager::load_container() {
     try {
         container::load_script(loaded, script);
     } catch (...) {
+        OPENSSL_cleanse(script.data(), static_cast<size_t>(script.size()));
         sqlite3_close(loaded);
         throw;
     }
+    last_dump_size = script.size();
     OPENSSL_cleanse(script.data(), static_cast<size_t>(script.size()));
     db = loaded;
 }
 
 void SqlManager::write_container(sqlite3* conn) {
-    QByteArray script = container::dump_database(conn);
-    QByteArray compressed = container::gzip_compress(encryption(script));
-    OPENSSL_cleanse(script.data(), static_cast<size_t>(script.size()));
-    QSaveFile file(db_file_path());
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw DbError("container: cannot write " + db_file_path().toStdString());
+    // The dump is written behind room for the token's header and encrypted where it lies.
+    QByteArray buffer = container::dump_database(conn, last_dump_size + last_dump_size / 16 + 4096,
+                                                 fernet::kHeaderBytes, fernet::kTrailerBytes);
+    last_dump_size = buffer.size() - fernet::kHeaderBytes;
+    qint64 now = main_app.time().now_utc().toSecsSinceEpoch();
+    QByteArray compressed =
+        container::gzip_compress(fernet::encrypt_in_place(derived_key, buffer, now, main_app.random().bytes(16)));
+    buffer = QByteArray();
+    CheckedFile file(db_file_path());
+    QString error;
+    if (!file.open(&error)) {
+        throw DbError("container: " + error.toStdString());
     }
     qint64 written = 0;
     while (written < compressed.size()) {
         qint64 size = std::min<qint64>(kChunk, compressed.size() - written);
-        if (file.write(compressed.constData() + written, size) != size) {
-            file.cancelWriting();
-            throw DbError("container: cannot write " + db_file_path().toStdString());
+        if (!file.write(QByteArrayView(compressed.constData() + written, size), &error)) {
+            throw DbError("container: " + error.toStdString());
         }
         written += size;
         if (write_progress_hook && !write_progress_hook(written)) {
-            file.cancelWriting();
+            file.cancel();
             throw DbError("container: writing stopped");
         }
     }
-    if (!file.commit()) {
-        throw DbError("container: cannot replace " + db_file_path().toStdString());
+    // The only copy of the user's data: on the disk before it replaces the old file.
+    if (!file.commit(true, &error)) {
+        throw DbError("container: " + error.toStdString());
     }
     ++file_writes;
 }

@@ -100,6 +100,8 @@ class SqlManager {
     // The next outermost save writes even without changed rows (a new database).
     bool write_pending = false;
     int file_writes = 0;
+    // The size of the last dump read or written: the next one is about as large.
+    qsizetype last_dump_size = 0;
 };
 
 // Runs `statements(conn)` as one operation: open, statements, save; undone when they throw.

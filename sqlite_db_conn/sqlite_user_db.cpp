@@ -3,29 +3,20 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <climits>
 #include <iostream>
+#include <limits>
 
 #include "core/app.h"
 #include "core/message_box.h"
 #include "core/time_source.h"
+#include "sqlite_db_conn/schema.h"
 #include "sqlite_db_conn/statement.h"
 
 namespace {
 
 constexpr const char* kEmptyMarker = " - ";
 
-const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS accounts (accountid INT PRIMARY KEY, account_kind INT, main_id INT, name "
-    "TEXT, "
-    "description_text TEXT, project_label TEXT, order_label TEXT, process_label TEXT, response_code TEXT, "
-    "response_texts_main INT, response_texts TEXT, external_booking INT, status TEXT, group_name TEXT, "
-    "bookable INT, expiration_year INT, expiration_month INT, expiration_day INT, available_hours REAL)",
-    "CREATE TABLE IF NOT EXISTS passed_times (passedid INT PRIMARY KEY, accountid INT, year INT, month INT, "
-    "day INT, hours REAL, booked INT, response_text TEXT)",
-    "CREATE TABLE IF NOT EXISTS backup_current_times (backupid INT PRIMARY KEY, accountid INT, year INT, "
-    "month INT, day INT, hours REAL, booked INT, response_text TEXT)",
-    "CREATE TABLE IF NOT EXISTS groups (groupid INT PRIMARY KEY, fold_up_groups TEXT)",
-};
 
 // The columns of an account table, in the order read_account_row expects.
 constexpr const char* kAccountColumns =
@@ -102,10 +93,18 @@ QList<int> read_ids(Statement& rows) {
 }
 
 // The next id by the rule of every table: the highest one plus 1, or 0 for an empty table.
-int next_id(sqlite3* conn, const char* sql) {
+// Read in 64 bits: a stored id of 2^31 - 1 has a next one.
+qint64 next_id(sqlite3* conn, const char* sql, qint64 highest_allowed) {
     Statement max(conn, sql);
     max.next();
-    return max.is_null(0) ? 0 : max.integer(0) + 1;
+    if (max.is_null(0)) {
+        return 0;
+    }
+    qint64 highest = max.integer64(0);
+    if (highest >= highest_allowed) {
+        throw DbError("database: no id is left after " + std::to_string(highest));
+    }
+    return std::max<qint64>(highest + 1, 0);
 }
 
 // The current and the previous calendar month as (year, month) pairs, bound as four parameters.
@@ -129,9 +128,27 @@ SqlUserDataManager::SqlUserDataManager(App& app) : SqlManager(app) {}
 
 bool SqlUserDataManager::start_db(const QString& db_config, const QString& folder_name, const QString& name,
                                   const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
+    start_failure.clear();
     try {
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
         std::cout << "start_db" << std::endl;
+    } catch (...) {
+        return false;
+    }
+    // A container is checked as it is loaded; a plain file is read only where a query reaches, so a
+    // damaged page or a missing table would otherwise show as an empty database.
+    if (!is_encrypted() && QFileInfo::exists(db_file_path())) {
+        try {
+            query([](sqlite3* conn) { user_schema::check(conn, true); });
+        } catch (const std::exception& error) {
+            std::cerr << error.what() << std::endl;
+            start_failure = QString("The database file %1 is damaged (%2). It was left as it is: put back "
+                                    "a copy of it, or remove it to start anew.")
+                                .arg(QString(folder_name + "/" + name + name_ending), QString::fromUtf8(error.what()));
+            return false;
+        }
+    }
+    try {
         get_new_accountid();
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
@@ -164,8 +181,8 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
     try {
         sqlite3* conn = new_db_conn();
         try {
-            for (const char* table : kSchema) {
-                Statement(conn, table).run();
+            for (const user_schema::Table& table : user_schema::tables()) {
+                Statement(conn, user_schema::create_statement(table).c_str()).run();
             }
             Statement(conn, "INSERT INTO groups VALUES (?, ?)", 1, "").run();
             // The default account joins the same transaction: a database without it is never written.
@@ -275,7 +292,10 @@ bool SqlUserDataManager::update_sub_account(const AccountRecord& a) {
 }
 
 int SqlUserDataManager::get_new_accountid() {
-    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(accountid) FROM accounts"); });
+    return query([](sqlite3* conn) { 
+        // Account ids travel as int through the program.
+        return static_cast<int>(next_id(conn, "SELECT MAX(accountid) FROM accounts", INT_MAX));
+    });
 }
 
 QMap<int, QString> SqlUserDataManager::get_namedict_by_accountid_list(const QList<int>& account_ids) {
@@ -481,8 +501,10 @@ bool SqlUserDataManager::add_passed_times(const PassedTimeRecord& r) {
     return true;
 }
 
-int SqlUserDataManager::get_new_passedid() {
-    return query([](sqlite3* conn) { return next_id(conn, "SELECT MAX(passedid) FROM passed_times"); });
+RecordId SqlUserDataManager::get_new_passedid() {
+    return query([](sqlite3* conn) {
+        return next_id(conn, "SELECT MAX(passedid) FROM passed_times", std::numeric_limits<qint64>::max());
+    });
 }
 
 double SqlUserDataManager::check_unbooked_hours(bool limit) {
@@ -519,7 +541,7 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
             RecordTableRow r;
             r.date_expiration = stored_date(rows.integer(0), rows.integer(1), rows.integer(2));
             r.date_record = stored_date(rows.integer(3), rows.integer(4), rows.integer(5));
-            r.passedid = rows.integer(6);
+            r.passedid = rows.integer64(6);
             r.accountid = rows.integer(7);
             r.hours = rows.real(8);
             r.booked = rows.integer(9);
@@ -567,7 +589,7 @@ void SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id, co
     });
 }
 
-void SqlUserDataManager::set_unbooked_time_booked(int passed_id) {
+void SqlUserDataManager::set_unbooked_time_booked(RecordId passed_id) {
     query([&](sqlite3* conn) {
         Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
     });
@@ -584,7 +606,7 @@ void SqlUserDataManager::update_passed_times(const PassedTimeRecord& r) {
     });
 }
 
-void SqlUserDataManager::change_record_date(int passed_id, int year, int month, int day) {
+void SqlUserDataManager::change_record_date(RecordId passed_id, int year, int month, int day) {
     query([&](sqlite3* conn) {
         Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
                   month, day, passed_id)
@@ -610,7 +632,7 @@ void SqlUserDataManager::change_record_account_id(int new_account_id, int old_ac
     });
 }
 
-void SqlUserDataManager::delete_passed_time_by_passed_id(int passed_id) {
+void SqlUserDataManager::delete_passed_time_by_passed_id(RecordId passed_id) {
     query([&](sqlite3* conn) {
         Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
     });
@@ -675,9 +697,10 @@ bool SqlUserDataManager::add_backup(const BackupRecord& b) {
     return true;
 }
 
-int SqlUserDataManager::get_new_backupid() {
-    return query(
-        [](sqlite3* conn) { return next_id(conn, "SELECT MAX(backupid) FROM backup_current_times"); });
+RecordId SqlUserDataManager::get_new_backupid() {
+    return query([](sqlite3* conn) {
+        return next_id(conn, "SELECT MAX(backupid) FROM backup_current_times", std::numeric_limits<qint64>::max());
+    });
 }
 
 QList<int> SqlUserDataManager::get_backup_account_id_list() {
@@ -696,7 +719,7 @@ std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int acco
         if (!row.next()) {
             return std::nullopt;
         }
-        return BackupRecord{row.integer(0), row.integer(1), row.integer(2), row.integer(3),
+        return BackupRecord{row.integer64(0), row.integer(1), row.integer(2), row.integer(3),
                             row.integer(4), row.real(5),    row.integer(6), row.text(7)};
     });
 }

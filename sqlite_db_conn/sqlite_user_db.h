@@ -20,6 +20,9 @@ class SqlUserDataManager : public SqlManager {
     // any failure; never throws.
     bool start_db(const QString& db_config, const QString& folder_name, const QString& name,
                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
+    // Why the last start_db failed, when the file itself is at fault (a damaged plain database): a text
+    // that names the file. Empty for the other failures (a wrong password among them).
+    QString get_start_failure() const { return start_failure; }
     // Creates the schema, the groups row and the default account when the file does not exist yet.
     // False (and nothing changed) when it exists or cannot be created; never throws.
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
@@ -32,6 +35,7 @@ class SqlUserDataManager : public SqlManager {
     bool update_main_account(const AccountRecord& account);
     bool update_linked_sub_account(int sub_account_id, const AccountRecord& main_account);
     bool update_sub_account(const AccountRecord& account);
+    // Throws DbError when the highest id leaves no next one in the ids' range.
     int get_new_accountid();
     // Throws DbError when an id does not exist.
     QMap<int, QString> get_namedict_by_accountid_list(const QList<int>& account_ids);
@@ -58,18 +62,18 @@ class SqlUserDataManager : public SqlManager {
 
     // --- records ----------------------------------------------------------------------------------
     bool add_passed_times(const PassedTimeRecord& record);
-    int get_new_passedid();
+    RecordId get_new_passedid();
     double check_unbooked_hours(bool limit = false);
     // booking_status: empty for none, or "unbooked".
     RecordTable get_passed_times_with_accounts(bool limit = false, const QString& booking_status = {});
     void set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
-    void set_unbooked_time_booked(int passed_id);
+    void set_unbooked_time_booked(RecordId passed_id);
     void update_passed_times(const PassedTimeRecord& record);
-    void change_record_date(int passed_id, int year, int month, int day);
+    void change_record_date(RecordId passed_id, int year, int month, int day);
     // Moves every listed record to the date as one operation: all of them or none.
     void change_records_date(const QList<int>& passed_ids, int year, int month, int day);
     void change_record_account_id(int new_account_id, int old_account_id);
-    void delete_passed_time_by_passed_id(int passed_id);
+    void delete_passed_time_by_passed_id(RecordId passed_id);
     // Deletes every listed record as one operation: all of them or none.
     void delete_passed_times_by_passed_ids(const QList<int>& passed_ids);
     void delete_passed_time_by_account_id(int account_id);
@@ -77,7 +81,7 @@ class SqlUserDataManager : public SqlManager {
 
     // --- crash-backup rows ------------------------------------------------------------------------
     bool add_backup(const BackupRecord& backup);
-    int get_new_backupid();
+    RecordId get_new_backupid();
     QList<int> get_backup_account_id_list();
     std::optional<BackupRecord> get_backup_details_dict(int account_id);
     void delete_backup();
@@ -85,4 +89,7 @@ class SqlUserDataManager : public SqlManager {
     // --- folded groups ----------------------------------------------------------------------------
     void groups_set_fold_up_list(const QStringList& group_names);
     QStringList groups_get_fold_up_list();
+
+  private:
+    QString start_failure;
 };

@@ -33,6 +33,8 @@ class Statement {
     void bind(int index, double value) { check(sqlite3_bind_double(stmt_, index, value)); }
     void bind(int index, const QString& value) {
         QByteArray utf8 = value.toUtf8();
+        // A NUL character is never stored: every reader of the encrypted file's script ends a text there.
+        utf8.removeIf([](char c) { return c == '\0'; });
         check(sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
                                 SQLITE_TRANSIENT));
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cmath>
 #include <QProcess>
 
 #include "sqlite_db_conn/container.h"
@@ -33,13 +34,6 @@ bool peer_available() {
     process.start("python3", {"-c", "import cryptography.fernet"});
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
-}
-
-// A container of `script` under `password`, as our writer makes it.
-QByteArray container_of(const QByteArray& script, const QByteArray& password) {
-    QByteArray token =
-        fernet::encrypt(fernet::derive_key(password, ""), script, 1'700'000'000, QByteArray(16, 'i'));
-    return container::gzip_compress(token);
 }
 
 AccountRecord account(int id, const QString& name, int kind = 1, int main_id = -1) {
@@ -170,9 +164,10 @@ TEST(Dump, ValuesAreWrittenAsQuoteWritesThemAndReadBackExactly) {
     for (const QByteArray& line : lines) {
         EXPECT_TRUE(dump.contains(line + "\n")) << line.toStdString();
     }
+    // Run as a plain script, the dump gives the same table back.
     sqlite3* copy = nullptr;
     sqlite3_open(":memory:", &copy);
-    container::load_script(copy, dump);
+    ASSERT_EQ(sqlite3_exec(copy, dump.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(tables_json(copy), tables_json(db));
     sqlite3_close(copy);
     sqlite3_close(db);
@@ -283,42 +278,89 @@ TEST_F(DamagedContainer, EveryDamageFailsTheStartAndLeavesTheFileAsItWas) {
     EXPECT_EQ(reopened(kPassword)->get_account_name_list(), (QStringList{"Without allocation", "data"}));
 }
 
-TEST_F(DamagedContainer, AScriptMayOnlyCreateTablesAndIndexesAndInsert) {
-    const QByteArray schema =
-        "BEGIN TRANSACTION;\nCREATE TABLE accounts(accountid INT PRIMARY KEY, name TEXT);\n"
-        "INSERT INTO accounts VALUES(1,'a');\n";
+namespace {
+
+// The schema with one table's statement replaced.
+QByteArray with_table(const QByteArray& table, const QByteArray& create) {
+    QByteArray script = kSchemaScript;
+    qsizetype start = script.indexOf("CREATE TABLE " + table + " (");
+    qsizetype end = script.indexOf(";\n", start);
+    script.replace(start, end - start, create);
+    return "BEGIN TRANSACTION;\n" + script + "COMMIT;\n";
+}
+
+}  // namespace
+
+TEST_F(DamagedContainer, OnlyTheDumpsOwnFormOpensAndNothingElseRuns) {
     const QString outside = path("outside.db");
     QDir(path(".")).mkpath("database");
-    const QList<QByteArray> hostile = {
-        "ATTACH DATABASE '" + outside.toUtf8() + "' AS x;\nCREATE TABLE x.t(a);\n",
-        "VACUUM INTO '" + outside.toUtf8() + "';\n",
-        "COMMIT;\nVACUUM INTO '" + outside.toUtf8() + "';\nBEGIN;\n",
-        "PRAGMA writable_schema = ON;\n",
-        "CREATE TRIGGER t AFTER INSERT ON accounts BEGIN DELETE FROM accounts; END;\n",
-        "CREATE VIEW v AS SELECT 1;\n",
-        "DELETE FROM accounts;\n",
-        "UPDATE accounts SET name = 'b';\n",
-        "DROP TABLE accounts;\n",
-        "INSERT INTO accounts SELECT 2, load_extension('x');\n",
-        "INSERT INTO accounts VALUES(2, randomblob(10));\n",
-        "CREATE TEMP TABLE t(a);\n",
+    const QList<std::pair<const char*, QByteArray>> hostile = {
+        {"attach", dump_of("ATTACH DATABASE '" + outside.toUtf8() + "' AS x;\nCREATE TABLE x.t(a);\n")},
+        {"vacuum", dump_of("VACUUM INTO '" + outside.toUtf8() + "';\n")},
+        {"vacuum between transactions", dump_of("COMMIT;\nVACUUM INTO '" + outside.toUtf8() + "';\nBEGIN;\n")},
+        {"pragma inside", dump_of("PRAGMA writable_schema = ON;\n")},
+        {"trigger", dump_of("CREATE TRIGGER t AFTER INSERT ON accounts BEGIN DELETE FROM accounts; END;\n")},
+        {"view", dump_of("CREATE VIEW v AS SELECT 1;\n")},
+        {"delete", dump_of("DELETE FROM accounts;\n")},
+        {"update", dump_of("UPDATE accounts SET name = 'b';\n")},
+        {"drop", dump_of("DROP TABLE accounts;\n")},
+        {"insert select", dump_of("INSERT INTO groups SELECT 2, load_extension('x');\n")},
+        {"function as a value", dump_of("INSERT INTO groups VALUES(2, randomblob(10));\n")},
+        {"expression as a value", dump_of("INSERT INTO groups VALUES(1+1, 'x');\n")},
+        {"insert with columns", dump_of("INSERT INTO groups(groupid) VALUES(2);\n")},
+        {"too few values", dump_of("INSERT INTO groups VALUES(2);\n")},
+        {"too many values", dump_of("INSERT INTO groups VALUES(2,'a','b');\n")},
+        {"temp table", dump_of("CREATE TEMP TABLE t(a);\n")},
+        {"unknown table", dump_of("CREATE TABLE notes (a TEXT);\n")},
+        {"a table twice", dump_of("CREATE TABLE IF NOT EXISTS groups (groupid INT PRIMARY KEY, fold_up_groups TEXT);\n")},
+        {"index on an expression", dump_of("CREATE INDEX i ON passed_times (hours * 2);\n")},
+        {"partial index", dump_of("CREATE INDEX i ON passed_times (hours) WHERE hours > 0;\n")},
+        {"comment", dump_of("-- a comment\n")},
+        {"row after the commit", dump_of("") + "INSERT INTO groups VALUES(2,'x');\n"},
+        {"no commit", QByteArray("BEGIN TRANSACTION;\n") + kSchemaScript},
+        {"no begin", kSchemaScript + "COMMIT;\n"},
+        {"a table missing", "BEGIN TRANSACTION;\n" + kSchemaScript.left(kSchemaScript.indexOf("CREATE TABLE groups")) + "COMMIT;\n"},
+        {"default that runs",
+         with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT DEFAULT (randomblob(900000000)))")},
+        {"generated column",
+         with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT AS (randomblob(1000)))")},
+        {"without rowid",
+         with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT) WITHOUT ROWID")},
+        {"check", with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT CHECK (length(randomblob(9000000)) > 0))")},
+        {"another column", with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold TEXT)")},
+        {"another type", with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups BLOB)")},
+        {"a column more", with_table("groups", "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT, x)")},
+        {"no key", with_table("groups", "CREATE TABLE groups (groupid INT, fold_up_groups TEXT)")},
+        {"select as table", with_table("groups", "CREATE TABLE groups AS SELECT 1 AS groupid, 'x' AS fold_up_groups")},
     };
-    for (const QByteArray& statement : hostile) {
-        SCOPED_TRACE(statement.toStdString());
-        write_bytes(db_file(kPassword), container_of(schema + statement + "COMMIT;\n", "secret"));
+    for (const auto& [name, script] : hostile) {
+        SCOPED_TRACE(name);
+        write_bytes(db_file(kPassword), container_of(script, "secret"));
         EXPECT_FALSE(make_db()->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz",
                                          "secret", ""));
         EXPECT_FALSE(QFileInfo::exists(outside));
     }
-    // What other writers of this format put in a dump opens.
-    write_bytes(
-        db_file(kPassword),
-        container_of(schema + "CREATE INDEX by_name ON accounts(name);\nINSERT INTO accounts "
-                              "VALUES(2,X'00ff');\nINSERT INTO \"accounts\" VALUES(3,-1.5e-3);\nCOMMIT;",
-                     "secret"));
+
+    // What other writers of this format put in a dump opens: a leading PRAGMA line, quoted or bare names,
+    // keywords in lower case, indexes, line breaks as the sqlite3 shell writes them.
+    QByteArray other_writer = "PRAGMA foreign_keys=OFF;\nbegin transaction;\n" + kSchemaScript +
+                              "insert into \"passed_times\" values(5,0,2026,3,2,-1.5e-3,0,'it''s');\n"
+                              "INSERT INTO [backup_current_times] VALUES(1,0,2026,3,2,9.0e+999,1,"
+                              "replace(replace('a\\r\\nb','\\r',char(13)),'\\n',char(10)));\n"
+                              "CREATE INDEX by_account ON passed_times (accountid, hours DESC);\n"
+                              "CREATE UNIQUE INDEX IF NOT EXISTS \"by id\" ON `groups` (groupid);\n"
+                              "COMMIT;";
+    write_bytes(db_file(kPassword), container_of(other_writer, "secret"));
     auto db = make_db();
-    EXPECT_TRUE(
-        db->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "secret", ""));
+    ASSERT_TRUE(db->start_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "secret", ""));
+    RecordTable records = db->get_passed_times_with_accounts();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].hours, -1.5e-3);
+    EXPECT_EQ(records[0].response_text, QString("it's"));
+    auto backup = db->get_backup_details_dict(0);
+    ASSERT_TRUE(backup.has_value());
+    EXPECT_EQ(backup->response_text, QString("a\r\nb"));
+    EXPECT_TRUE(std::isinf(backup->hours));
 }
 
 TEST_F(DamagedContainer, APlainDatabaseThatIsMissingIsNotCreatedByOpening) {

@@ -7,14 +7,11 @@
 
 namespace {
 
-// The shared folder lies beside the checkout; TIDRELLO_SHARED_DIR in the environment names another one.
-QString shared_dir() {
-    QString from_environment = qEnvironmentVariable("TIDRELLO_SHARED_DIR");
-    return from_environment.isEmpty() ? QString(TIDRELLO_SHARED_DIR) : from_environment;
-}
+// The published vectors travel with the tests, so a checkout anywhere runs them.
+QString vector_dir() { return QString(TIDRELLO_SOURCE_DIR) + "/tests/data/fernet/"; }
 
 ordered_json vectors(const char* file) {
-    auto json = json_util::read_file(shared_dir() + "/testdata/fernet/" + file);
+    auto json = json_util::read_file(vector_dir() + file);
     EXPECT_TRUE(json.has_value()) << file;
     return json ? *json : ordered_json::array();
 }

@@ -85,6 +85,10 @@ class Sign : public AppFixture {
     }
 };
 
+const char* const kDamagedLogin =
+    "The login file login.json cannot be read or names no known database configuration. Put back a copy "
+    "of it, then start Tidrello again.";
+
 TEST_F(Sign, PlainSignUpWritesTheLoginFileAndANewDatabaseAndSignsIn) {
     answer("database_unencrypted");
     EXPECT_EQ(make_app().run(), 0);
@@ -156,6 +160,39 @@ TEST_F(Sign, ConfigurationsTheBuildDoesNotOfferAreNotCreated) {
     EXPECT_TRUE(QDir(path("database")).isEmpty());
 }
 
+TEST_F(Sign, ADamagedLoginFileIsNamedInTheStartFailure) {
+    QDir().mkpath(path("database"));
+    write_bytes(path("database/Tidrello_Database_User.db"), "data");
+    const QByteArray variants[] = {
+        "",
+        "{",
+        "not json",
+        "[]",
+        "42",
+        "\"database_unencrypted\"",
+        "null",
+        "{}",
+        R"({"user_str_format": "l"})",
+        R"({"user_db_config": 1})",
+        R"({"user_db_config": null})",
+        R"({"user_db_config": ["database_unencrypted"]})",
+        R"({"user_db_config": {"a": "database_unencrypted"}})",
+        R"({"user_db_config": ""})",
+        R"({"user_db_config": "Database_Unencrypted"})",
+        R"({"user_db_config": "database_unencrypted )",
+        QByteArray("{\"user_db_config\": \"database_unencrypted\"}").left(20),
+        QByteArray(100000, '[') + QByteArray(100000, ']'),
+    };
+    for (const QByteArray& login : variants) {
+        SCOPED_TRACE(login.left(60).toStdString());
+        write_bytes(path("login.json"), login);
+        next_start();
+        make_app().run();
+        EXPECT_EQ(start_failures(), QStringList{kDamagedLogin});
+        EXPECT_EQ(read_bytes(path("login.json")), login);
+    }
+}
+
 TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
     struct Case {
         const char* config;
@@ -167,9 +204,10 @@ TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
          "no permission, database username encrypted not supported"},
         {"database_password_encrypted", "Tidrello_Database_User.db", "wrong database type"},
         {"database_unencrypted", "Tidrello_Database_User_crypted.sql.gz", "wrong database type"},
-        {"something else", "Tidrello_Database_User.db", "wrong database type"},
-        // A file that is no database.
-        {"database_unencrypted", "Tidrello_Database_User.db", "no db access"},
+        {"something else", "Tidrello_Database_User.db", kDamagedLogin},
+        // A file that is no database: named in the text, and left as it is.
+        {"database_unencrypted", "Tidrello_Database_User.db",
+         "The database file database/Tidrello_Database_User.db is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -180,7 +218,8 @@ TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
         QByteArray before = read_bytes(path(QString("database/") + c.existing_file));
         next_start();
         make_app().run();
-        EXPECT_EQ(start_failures(), QStringList{c.failure});
+        ASSERT_EQ(start_failures().size(), 1);
+        EXPECT_TRUE(start_failures()[0].startsWith(c.failure)) << start_failures()[0].toStdString();
         EXPECT_TRUE(gui->login_kinds.isEmpty());
         EXPECT_EQ(read_bytes(path(QString("database/") + c.existing_file)), before);
     }
@@ -259,7 +298,9 @@ TEST_F(Import, CopiesLoginDatabaseFolderAndSettingsAndAsksForARestart) {
     next_start();
     make_app().run();
     EXPECT_TRUE(gui->login_kinds.isEmpty());
-    EXPECT_EQ(start_failures(), QStringList{"no db access"});  // the imported bytes are no real database
+    // The imported bytes are no real database: the start names the file.
+    ASSERT_EQ(start_failures().size(), 1);
+    EXPECT_TRUE(start_failures()[0].startsWith("The database file database/Tidrello_Database_User.db is damaged"));
 }
 
 TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/json_util.h"
+#include "sqlite_db_conn/container.h"
+#include "sqlite_db_conn/fernet.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 
@@ -93,3 +95,31 @@ inline ordered_json tables_json(SqlManager& db) {
     db.save_and_close_db(conn);
     return out;
 }
+
+// A container of `script` under `password`, as our writer makes it.
+inline QByteArray container_of(const QByteArray& script, const QByteArray& password) {
+    QByteArray token =
+        fernet::encrypt(fernet::derive_key(password, ""), script, 1'700'000'000, QByteArray(16, 'i'));
+    return container::gzip_compress(token);
+}
+
+
+// The program's four tables as a dump creates them, the accounts table holding the default account.
+inline const QByteArray kSchemaScript =
+    "CREATE TABLE accounts (accountid INT PRIMARY KEY, account_kind INT, main_id INT, name TEXT, "
+    "description_text TEXT, project_label TEXT, order_label TEXT, process_label TEXT, response_code TEXT, "
+    "response_texts_main INT, response_texts TEXT, external_booking INT, status TEXT, group_name TEXT, "
+    "bookable INT, expiration_year INT, expiration_month INT, expiration_day INT, available_hours REAL);\n"
+    "INSERT INTO accounts VALUES(0,1,0,'Without allocation',' - ',' - ',' - ',' - ',' - ',1,' - ',0,'open',"
+    "' - ',0,2000,1,1,0.0);\n"
+    "CREATE TABLE passed_times (passedid INT PRIMARY KEY, accountid INT, year INT, month INT, day INT, "
+    "hours REAL, booked INT, response_text TEXT);\n"
+    "CREATE TABLE backup_current_times (backupid INT PRIMARY KEY, accountid INT, year INT, month INT, "
+    "day INT, hours REAL, booked INT, response_text TEXT);\n"
+    "CREATE TABLE groups (groupid INT PRIMARY KEY, fold_up_groups TEXT);\n"
+    "INSERT INTO groups VALUES(1,'');\n";
+
+inline QByteArray dump_of(const QByteArray& statements) {
+    return "BEGIN TRANSACTION;\n" + kSchemaScript + statements + "COMMIT;\n";
+}
+

@@ -138,7 +138,11 @@ TEST_F(StartDb, AFailedTextUpdateShowsItsBoxAndFailsTheStart) {
     created(kPlain);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db_file(kPlain).toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_exec(raw, "DROP TABLE backup_current_times", nullptr, nullptr, nullptr);
+    // The tables are intact, so the start goes on to the update, which fails.
+    sqlite3_exec(raw,
+                 "INSERT INTO backup_current_times VALUES(1, 0, 2026, 3, 2, 1.0, 0, ' ');"
+                 "CREATE TRIGGER refuse BEFORE UPDATE ON backup_current_times BEGIN SELECT RAISE(FAIL, 'no'); END",
+                 nullptr, nullptr, nullptr);
     sqlite3_close(raw);
     start_after_update_from("1.10.2");
     EXPECT_FALSE(make_db()->start_db(kPlain, "database", "Tidrello_Database_User", ".db", "", ""));

@@ -269,6 +269,11 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWo
     Gui_Manager& gui = open_main(false);
     QString title = gui.root->windowTitle();
     switch_language("german");
+    // Texts that are no language texts: the program's name and the web links' captions from the settings.
+    QStringList fixed = {app->get_name()};
+    for (int n = 1; n <= 4; ++n) {
+        fixed.append(app->get_setting(QString("web_link_%1_name").arg(n)));
+    }
     for (QWidget* widget : gui.root->findChildren<QWidget*>()) {
         QString text;
         if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text().trimmed();
@@ -276,7 +281,7 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWo
         // Symbols and figures ("ℹ", "00:00:00") are no language texts; a symbol may lead a text.
         bool has_letter =
             std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
-        if (has_letter) {
+        if (has_letter && !fixed.contains(text)) {
             EXPECT_TRUE(text.contains("de:")) << text.toStdString();
         }
     }

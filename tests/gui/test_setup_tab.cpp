@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "core/app.h"
+#include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
+#include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup_body.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup_head.h"
+#include "platform/linux_platform.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+// The main window with its settings tab, entered as the user enters it.
+class SetupTabTest : public CaptureFixture {
+protected:
+    void SetUp() override {
+        open();
+        enter_tab();
+    }
+    SetupTab& setup() { return *gui_manager->main_window->case_frame->notebook_frame->tab_manager->setup_tab; }
+    SetupBody& body() { return *setup().get_body(); }
+    SetupHead& head() { return *setup().get_head(); }
+    void enter_tab() {
+        setup().activate();
+        setup().reload();
+    }
+    ChoiceRow& row(const QString& setting) {
+        ChoiceRow* r = body().choice_row(setting);
+        EXPECT_NE(r, nullptr) << setting.toStdString();
+        return *r;
+    }
+    // Picks a text in a row's list as the user does.
+    void pick(ChoiceRow& r, const QString& text) {
+        int index = r.cbox->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        r.cbox->setCurrentIndex(index);
+        emit r.cbox->activated(index);
+    }
+    QStringList items(const ChoiceRow& r) {
+        QStringList list;
+        for (int i = 0; i < r.cbox->count(); ++i) {
+            list.append(r.cbox->itemText(i));
+        }
+        return list;
+    }
+    QByteArray settings_file() { return read_bytes(path("json/settings.json")); }
+    bool apply_shown(const ChoiceRow& r) { return r.btn_apply->isVisibleTo(body().main_frame); }
+    QString check_mark() { return QString::fromUtf8("✓"); }
+};
+
+struct ChoiceCase {
+    const char* setting;
+    const char* language;
+    const char* pick;      // text picked in the list
+    const char* stored;    // what the settings file then holds
+};
+
+class ChoiceRows : public SetupTabTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceRows, PickShowsApplyAndApplyStoresExactlyOneKey) {
+    const ChoiceCase c = GetParam();
+    if (QString(c.language) == "german") {
+        switch_language("german");
+        enter_tab();
+    }
+    ChoiceRow& r = row(c.setting);
+    ASSERT_FALSE(apply_shown(r));
+    nlohmann::ordered_json before = nlohmann::ordered_json::parse(settings_file().toStdString());
+
+    pick(r, c.pick);
+    EXPECT_TRUE(apply_shown(r));
+    EXPECT_EQ(r.btn_apply->text(), dm->language_text("apply"));
+    r.btn_apply->click();
+    EXPECT_EQ(r.btn_apply->text(), check_mark());
+    EXPECT_TRUE(apply_shown(r));
+
+    nlohmann::ordered_json after = nlohmann::ordered_json::parse(settings_file().toStdString());
+    EXPECT_EQ(after[c.setting].get<std::string>(), c.stored);
+    after[c.setting] = before[c.setting];
+    EXPECT_EQ(after, before) << "only " << c.setting << " may change";
+
+    // The tab entered again shows the stored value and no apply button.
+    enter_tab();
+    EXPECT_FALSE(apply_shown(row(c.setting)));
+    EXPECT_EQ(row(c.setting).cbox->currentText(), c.pick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, ChoiceRows,
+    ::testing::Values(ChoiceCase{"sleep_mode", "english", "off", "off"},
+                      ChoiceCase{"sleep_mode", "german", "de:off", "off"},
+                      ChoiceCase{"sleep_mode_recording_period_hours", "english", "0.5", "0.5"},
+                      ChoiceCase{"sleep_mode_recording_period_hours", "german", "0,5", "0.5"},
+                      ChoiceCase{"sleep_mode_without_interaction_hours", "english", "1", "1.0"},
+                      ChoiceCase{"sleep_mode_without_interaction_hours", "german", "0,02", "0.02"},
+                      ChoiceCase{"booking_rate_details", "german", "de:off", "off"},
+                      ChoiceCase{"dynamic_opacity", "english", "45", "45.0"},
+                      ChoiceCase{"auto_minimize_mode", "german", "de:off", "off"},
+                      ChoiceCase{"simplify_after_two_month", "english", "off", "off"},
+                      ChoiceCase{"font_size", "english", "9", "9"}));
+
+TEST_F(SetupTabTest, DefaultsPreselectAndPickingTheStoredValueWritesNothing) {
+    EXPECT_EQ(row("sleep_mode_recording_period_hours").cbox->currentText(), "8");
+    EXPECT_EQ(row("sleep_mode_without_interaction_hours").cbox->currentText(), "2");
+    EXPECT_EQ(row("dynamic_opacity").cbox->currentText(), "80");
+    EXPECT_EQ(items(row("sleep_mode_recording_period_hours")).mid(0, 3), QStringList({"0.02", "0.5", "1"}));
+
+    QByteArray file = settings_file();
+    ChoiceRow& r = row("dynamic_opacity");
+    pick(r, "80");
+    EXPECT_FALSE(apply_shown(r));
+    EXPECT_EQ(r.btn_apply->text(), check_mark());
+    // Another value and back: the button stays, now as the check mark; applying writes nothing.
+    pick(r, "60");
+    pick(r, "80");
+    EXPECT_TRUE(apply_shown(r));
+    EXPECT_EQ(r.btn_apply->text(), check_mark());
+    r.btn_apply->click();
+    EXPECT_EQ(settings_file(), file);
+}
+
+TEST_F(SetupTabTest, AStyleChangeRepaintsTheOpenWindowAtOnce) {
+    ChoiceRow& r = row("style_name");
+    EXPECT_EQ(items(r).first(), "light");
+    pick(r, "dark");
+    r.btn_apply->click();
+    EXPECT_EQ(app->get_setting("style_name"), "dark");
+    EXPECT_EQ(head().main_frame->background_color(), QColor::fromString(test_color("dark", "header_color_blue")));
+    EXPECT_EQ(tab->get_scroll_frame()->background_color(),
+              QColor::fromString(test_color("dark", "background_color_grey")));
+    EXPECT_EQ(r.btn_apply->text(), check_mark());
+    // The list keeps its order until the tab is entered again.
+    EXPECT_EQ(items(r).first(), "light");
+    enter_tab();
+    EXPECT_EQ(items(row("style_name")).first(), "dark");
+}
+
+TEST_F(SetupTabTest, ALanguageChangeReTextsAtOnceAndAGermanHalfHourIsNeverFiveHours) {
+    pick(row("sleep_mode_recording_period_hours"), "0.5");  // picked in English, not applied
+    ChoiceRow& language = row("language_name");
+    pick(language, "german");
+    language.btn_apply->click();
+    EXPECT_EQ(head().btn_release_notes->text(), "de:release_notes");
+    EXPECT_EQ(tab->head->btn_add_clock->text().left(3), "de:");
+    // The open lists follow the new language at once; the pick stays the same number.
+    ChoiceRow& hours = row("sleep_mode_recording_period_hours");
+    EXPECT_EQ(hours.cbox->currentText(), "0,5");
+    EXPECT_EQ(items(row("sleep_mode")).first(), "de:on");
+    hours.btn_apply->click();
+    EXPECT_EQ(app->get_setting("sleep_mode_recording_period_hours"), "0.5");
+}
+
+TEST_F(SetupTabTest, AFontSizeChangeReFontsTheSectionHeads) {
+    ChoiceRow& r = row("font_size");
+    pick(r, "12");
+    r.btn_apply->click();
+    EXPECT_EQ(app->get_setting("font_size"), "12");
+    for (MyLabel* label : body().main_frame->findChildren<MyLabel*>()) {
+        if (label->text() == "appearance") {
+            EXPECT_EQ(label->font().pointSize(), 12);
+            EXPECT_TRUE(label->font().bold());
+        }
+    }
+}
+
+TEST_F(SetupTabTest, StartUpShortcutIsAddedAndRemovedAndTheMarkFollows) {
+    QTemporaryDir start_up;
+    platform.start_up = start_up.path();
+    QDir().mkpath(app->get_filepath());
+    write_bytes(QDir(app->get_filepath()).filePath("Tidrello"), "program");
+    body().update_start_up_link_status();
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
+    EXPECT_FALSE(body().start_up_row.btn_remove->isVisibleTo(body().main_frame));
+
+    body().start_up_row.btn_add->click();
+    QString entry = QDir(start_up.path()).filePath("Tidrello_Link.desktop");
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), check_mark());
+    EXPECT_TRUE(body().start_up_row.btn_remove->isVisibleTo(body().main_frame));
+
+    // Removed by hand, then the remove button: the message, the folder opened, the mark back.
+    QFile::remove(entry);
+    body().start_up_row.btn_remove->click();
+    EXPECT_TRUE(info_window_shows("delete_app_link"));
+    EXPECT_EQ(desktop.folders.last(), start_up.path());
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
+    close_dialogs();
+}
+
+TEST_F(SetupTabTest, StartUpFolderThatIsALinkOrMissingAsksForAFolder) {
+    QTemporaryDir outside;
+    QString link = path("linked_autostart");
+    ASSERT_TRUE(QFile::link(outside.path(), link));
+    platform.start_up = link;
+    body().update_start_up_link_status();
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), "?");
+    desktop.chosen_folder.clear();
+    body().start_up_row.btn_add->click();  // the picker is cancelled
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_EQ(app->get_setting("startup_folder"), "");
+}
+
+TEST_F(SetupTabTest, TheAutostartEntryPassesTheValidator) {
+    QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "scripts/setup installs desktop-file-utils";
+    QTemporaryDir folder;
+    Shortcut shortcut{folder.path(), "Tidrello_Link", "/opt/Tidrello folder/Tidrello", "Tidrello - Link",
+                      "/opt/Tidrello folder/Logo.ico", "/opt/Tidrello folder"};
+    QString file = QDir(folder.path()).filePath("Tidrello_Link.desktop");
+    write_bytes(file, LinuxPlatform::desktop_entry(shortcut));
+    QProcess process;
+    process.start(validator, {file});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString()
+                                     << process.readAllStandardError().toStdString();
+}
+
+struct BackUpCase {
+    const char* name;
+    std::function<QString(const QString& working, const QString& outside)> folder;
+    bool accepted;
+};
+
+class SecondBackUpFolder : public SetupTabTest, public ::testing::WithParamInterface<BackUpCase> {};
+
+TEST_P(SecondBackUpFolder, IsStoredCanonicalOrRefused) {
+    QTemporaryDir outside;
+    QDir().mkpath(path("database/inner"));
+    write_bytes(path("a_file"), "not a folder");
+    desktop.chosen_folder = GetParam().folder(dir.path(), outside.path());
+    app->change_settings("sec_back_up_path", "/kept/before");
+    body().btn_back_up_choose->click();
+    if (GetParam().accepted) {
+        EXPECT_EQ(app->get_setting("sec_back_up_path"), QFileInfo(outside.path()).canonicalFilePath());
+        EXPECT_EQ(body().lbl_back_up_status->text(), check_mark());
+    } else {
+        EXPECT_EQ(app->get_setting("sec_back_up_path"), "/kept/before");
+        EXPECT_TRUE(info_window_shows("failed"));
+    }
+    close_dialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondBackUpFolder,
+    ::testing::Values(
+        BackUpCase{"outside", [](const QString&, const QString& o) { return o; }, true},
+        BackUpCase{"outside_with_dots", [](const QString&, const QString& o) { return o + "/./"; }, true},
+        BackUpCase{"working_folder", [](const QString& w, const QString&) { return w; }, false},
+        BackUpCase{"inside_working_folder", [](const QString& w, const QString&) { return w + "/database/inner"; },
+                   false},
+        BackUpCase{"missing", [](const QString&, const QString& o) { return o + "/missing"; }, false},
+        BackUpCase{"a_file", [](const QString& w, const QString&) { return w + "/a_file"; }, false}),
+    [](const ::testing::TestParamInfo<BackUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupTabTest, WebLinksOpenOnlyWebAddresses) {
+    app->change_settings("web_link_1_url", "https://example.org/help");
+    app->change_settings("web_link_1_name", "Help");
+    app->change_settings("web_link_2_url", "");
+    app->change_settings("web_link_3_url", "file:///etc/passwd");
+    app->change_settings("web_link_3_name", "Local");
+    app->change_settings("web_link_4_url", "javascript:alert(1)");
+    // The rows are placed at construction: a fresh main window.
+    gui_manager.reset();
+    make_gui();
+    gui_manager->open_main_window();
+    close_dialogs();
+    ASSERT_EQ(body().web_rows.size(), 3);
+    EXPECT_EQ(body().web_rows[1].lbl_name->text(), "Local");
+
+    body().web_rows[0].btn_open->click();
+    EXPECT_EQ(desktop.urls, QStringList({"https://example.org/help"}));
+    for (int i : {1, 2}) {
+        body().web_rows[i].btn_open->click();
+        EXPECT_TRUE(info_window_shows("failed"));
+        close_dialogs();
+    }
+    EXPECT_EQ(desktop.urls.size(), 1);
+}
+
+TEST_F(SetupTabTest, HeadShowsVersionAndConfigurationAndTheInformationTexts) {
+    EXPECT_EQ(head().lbl_version->text(), "version: 1.12.4");
+    EXPECT_EQ(head().lbl_db_config->text(), "configuration: database_unencrypted");
+    QStringList tips = head().tips_text().split("\n\n");
+    EXPECT_EQ(tips.size(), 10);
+    EXPECT_EQ(tips[6], "tips_and_tricks_7");
+    EXPECT_EQ(tips[7], "tips_and_tricks_9");
+    EXPECT_TRUE(head().release_notes_text().startsWith("release_notes:\n\nrelease_note_text_1"));
+    EXPECT_TRUE(head().release_notes_text().endsWith("release_note_text_22"));
+    EXPECT_EQ(head().about_text().split("\n\n").size(), 4);
+    EXPECT_TRUE(head().your_data_text().startsWith(app->get_privacy_policy_dict().value("english")));
+    switch_language("german");
+    EXPECT_TRUE(head().your_data_text().startsWith(app->get_privacy_policy_dict().value("german")));
+    EXPECT_EQ(head().lbl_version->text(), "de:version: 1.12.4");
+    head().btn_tips->click();
+    EXPECT_EQ(dialogs<InfoWindow>().size(), 1);
+    EXPECT_TRUE(gui_manager->input_gate().is_disabled());
+    close_dialogs();
+}
+
+TEST_F(SetupTabTest, DeletingAllDataSaysThatTheSecondBackupStays) {
+    app->change_settings("sec_back_up_path", "/backups/here");
+    body().btn_delete->click();
+    QList<DeleteDatabase*> open = dialogs<DeleteDatabase>();
+    ASSERT_EQ(open.size(), 1);
+    bool says = false;
+    for (QLabel* label : open[0]->findChildren<QLabel*>()) {
+        says = says || (label->text().contains("delete_data_second_backup_stays") &&
+                        label->text().contains("/backups/here"));
+    }
+    EXPECT_TRUE(says);
+    open[0]->return_window();
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the settings tab and its information windows for a look by eye: written only when
+// TIDRELLO_SHOTS_DIR names a folder.
+class SetupShots : public CaptureFixture,
+                   public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    SetupShots() : CaptureFixture(true) {}
+};
+
+TEST_P(SetupShots, TabAndInformationWindows) {
+    QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    const QString style = std::get<0>(GetParam());
+    const QString language = std::get<1>(GetParam());
+    use_real_tables(style);
+    app->change_settings("language_name", language);
+    dm->load_language_dict(language);
+    app->set_local_format();
+    open();
+    TabManager& tabs = *gui_manager->main_window->case_frame->notebook_frame->tab_manager;
+    tabs.change_to_tab(4);
+    const QString suffix = "_" + style + "_" + language + ".png";
+    gui_manager->root->resize(1250, 900);
+    QCoreApplication::sendPostedEvents();
+    gui_manager->root->grab().save(folder + "/setup" + suffix);
+    SetupHead& head = *tabs.setup_tab->get_head();
+    const std::pair<MyButton*, const char*> windows[] = {{head.btn_release_notes, "release_notes"},
+                                                         {head.btn_tips, "tips"},
+                                                         {head.btn_about, "about"},
+                                                         {head.btn_your_data, "your_data"}};
+    for (const auto& [button, name] : windows) {
+        button->click();
+        QCoreApplication::sendPostedEvents();
+        QList<InfoWindow*> open_windows = dialogs<InfoWindow>();
+        ASSERT_EQ(open_windows.size(), 1);
+        open_windows[0]->grab().save(folder + "/setup_" + name + suffix);
+        close_dialogs();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, SetupShots,
+                         ::testing::Combine(::testing::Values("light", "dark"),
+                                            ::testing::Values("english", "german")));
+
+}  // namespace
