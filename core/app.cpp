@@ -151,7 +151,7 @@ bool App::change_settings(const QString& key, const QString& value) {
         settings_write_failing = false;
         return true;
     }
-    // The value holds for this run. Told once per run of failures, not at every write of a series.
+    // The store keeps the value its file holds. Told once per run of failures, not at every write of a series.
     if (!settings_write_failing) {
         settings_write_failing = true;
         QString text = data_manager && data_manager->tables_ok()

@@ -100,8 +100,8 @@ public:
     // --- settings --------------------------------------------------------------------------------
     bool load_settings(QString* error = nullptr);
     QString get_setting(const QString& key) const;
-    // Stores the value and writes the settings file. False when the file could not be written: the value
-    // then holds for this run only, and the user is told (once until a write succeeds again).
+    // Stores the value and writes the settings file. False when the file could not be written: the store
+    // then keeps the value its file holds, and the user is told (once until a write succeeds again).
     bool change_settings(const QString& key, const QString& value);
     bool check_updates();
     void set_local_format(const std::optional<QString>& language_name = std::nullopt);

@@ -129,8 +129,8 @@ TEST_F(LockedOutStart, ASettingThatCannotBeWrittenIsReportedOnceUntilAWriteSucce
     EXPECT_FALSE(app->change_settings("style_name", "dark"));
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].text.toStdString(), "The settings could not be saved.");
-    // The value holds for the run.
-    EXPECT_EQ(app->get_setting("font_size").toStdString(), "13");
+    // The store keeps what its file holds, so that asking again writes the change.
+    EXPECT_EQ(app->get_setting("font_size").toStdString(), "12");
 
     QDir(dir.path()).mkpath("json");
     EXPECT_TRUE(app->change_settings("font_size", "14"));
