@@ -115,8 +115,11 @@ QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
 
 QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
                          const QString& text, MyTipLabel** label_out) {
-    auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A tip only tells: clicks go through it to what lies below.
+    auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                           Qt::WindowTransparentForInput);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new MyFrame(window, data_manager);
@@ -137,6 +140,116 @@ QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoin
     return window;
 }
 
+// ---- TipGuard -------------------------------------------------------------------------------------------
+
+namespace {
+
+// Keeps tips from outliving what they belong to. One hover tip at a time is scheduled or shown; it goes
+// on any press, a wheel turn (its row may scroll away), when its widget or a parent of it is hidden
+// (a page switch) and when another window (a menu, a dialog) opens. Responses to a press go the same
+// way except on a press, which is what they answer. The guard watches the application's events only
+// while some tip is active.
+class TipGuard : public QObject {
+public:
+    static TipGuard& instance() {
+        static QPointer<TipGuard> guard;
+        if (!guard) {
+            guard = new TipGuard(qApp);
+        }
+        return *guard;
+    }
+
+    void claim_hover(TipBase* tip) {
+        if (hover_ != nullptr && hover_ != tip) {
+            QPointer<TipBase> previous = hover_;
+            hover_ = nullptr;
+            previous->dismiss();
+        }
+        hover_ = tip;
+        watch();
+    }
+    void add_response(TipBase* tip) {
+        if (!responses_.contains(tip)) {
+            responses_.append(tip);
+        }
+        watch();
+    }
+    void release(TipBase* tip) {
+        if (hover_ == tip) {
+            hover_ = nullptr;
+        }
+        responses_.removeAll(tip);
+        responses_.removeAll(nullptr);
+        if (hover_ == nullptr && responses_.isEmpty() && watching_) {
+            qApp->removeEventFilter(this);
+            watching_ = false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::ContextMenu:
+                dismiss_hover();
+                break;
+            case QEvent::Wheel:
+                dismiss_all();
+                break;
+            case QEvent::Show:
+                if (auto* widget = qobject_cast<QWidget*>(watched);
+                    widget != nullptr && widget->isWindow() && widget->windowType() != Qt::ToolTip) {
+                    dismiss_all();
+                }
+                break;
+            case QEvent::Hide:
+                if (hover_ != nullptr && watched == hover_->get_widget()) {
+                    dismiss_hover();
+                }
+                for (const QPointer<TipBase>& tip : QList<QPointer<TipBase>>(responses_)) {
+                    if (tip && watched == tip->get_widget()) {
+                        tip->dismiss();
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    explicit TipGuard(QObject* parent) : QObject(parent) {}
+
+    void watch() {
+        if (!watching_) {
+            qApp->installEventFilter(this);
+            watching_ = true;
+        }
+    }
+    void dismiss_hover() {
+        if (QPointer<TipBase> tip = hover_) {
+            tip->dismiss();
+        }
+    }
+    void dismiss_all() {
+        dismiss_hover();
+        for (const QPointer<TipBase>& tip : QList<QPointer<TipBase>>(responses_)) {
+            if (tip) {
+                tip->dismiss();
+            }
+        }
+    }
+
+    QPointer<TipBase> hover_;
+    QList<QPointer<TipBase>> responses_;
+    bool watching_ = false;
+};
+
+}  // namespace
+
 // ---- TipBase --------------------------------------------------------------------------------------------
 
 TipBase::TipBase(QWidget* w, App& app, int x, int y, int wait)
@@ -151,8 +264,14 @@ TipBase::TipBase(QWidget* w, App& app, int x, int y, int wait)
       waittime(wait) {}
 
 TipBase::~TipBase() {
-    unschedule();
+    if (id) {
+        main_app.scheduler().cancel(*id);
+        id.reset();
+    }
     delete tw.data();
+    if (qApp != nullptr) {
+        TipGuard::instance().release(this);
+    }
 }
 
 void TipBase::unschedule() {
@@ -160,6 +279,7 @@ void TipBase::unschedule() {
         main_app.scheduler().cancel(*id);
         id.reset();
     }
+    release_if_idle();
 }
 
 void TipBase::hidetip() {
@@ -167,6 +287,26 @@ void TipBase::hidetip() {
     delete tw.data();
     tw = nullptr;
     label = nullptr;
+    release_if_idle();
+}
+
+void TipBase::dismiss() {
+    unschedule();
+    hidetip();
+}
+
+void TipBase::release_if_idle() {
+    if (!id && !tw) {
+        TipGuard::instance().release(this);
+    }
+}
+
+void TipBase::claim() {
+    if (is_response()) {
+        TipGuard::instance().add_response(this);
+    } else {
+        TipGuard::instance().claim_hover(this);
+    }
 }
 
 void TipBase::refresh() {
@@ -179,16 +319,22 @@ void TipBase::draw(const QString& text) {
     if (!widget) {
         return;
     }
+    claim();
     MyTipLabel* tip_label = nullptr;
     tw = draw_tip_window(widget, data_manager, tip_anchor(widget, rel_x, rey_y), text, &tip_label);
     label = tip_label;
 }
 
 void TipBase::start_timer(int ms, std::function<void()> callback) {
-    unschedule();
+    if (id) {
+        main_app.scheduler().cancel(*id);
+        id.reset();
+    }
+    claim();
     id = main_app.scheduler().call_later(this, ms, [this, callback = std::move(callback)] {
         id.reset();
         callback();
+        release_if_idle();
     });
 }
 
@@ -277,11 +423,13 @@ void CreateToolTip::leave() {
 // ---- TimeTip --------------------------------------------------------------------------------------------
 
 TimeTip::TimeTip(QWidget* w, App& app, int x, int y, std::function<QString()> passed, const QString& column,
-                 bool highlight_on)
+                 bool highlight_on, bool own_pointer_handlers)
     : TipBase(w, app, x, y, 500), passed_time(std::move(passed)), time_column(column) {
     highlight = highlight_on;
     without_correction_time = data_manager.language_text("without_correction_time");
-    bind_pointer();
+    if (own_pointer_handlers) {
+        bind_pointer();
+    }
 }
 
 void TimeTip::refresh() {
@@ -296,12 +444,15 @@ void TimeTip::enter() {
 
 void TimeTip::leave() {
     highlight_label(false);
-    unschedule();
+    dismiss();
+}
+
+void TimeTip::dismiss() {
     if (refresh_id_) {
         main_app.scheduler().cancel(*refresh_id_);
         refresh_id_.reset();
     }
-    hidetip();
+    TipBase::dismiss();
 }
 
 void TimeTip::schedule() {
@@ -355,6 +506,8 @@ void CurrentAddedTimeTip::hide_count_down() {
     ++count_down;
     start_timer(waittime, [this] { hide_count_down(); });
 }
+
+void CurrentAddedTimeTip::dismiss() { hidetip(); }
 
 void CurrentAddedTimeTip::hidetip() {
     if (added_full_time != 0 && append_event) {

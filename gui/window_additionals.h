@@ -72,6 +72,9 @@ public:
 
     void unschedule();
     void hidetip();
+    // Takes the tip away at once, shown or still waiting: its widget went, a press, a menu or page
+    // over it.
+    virtual void dismiss();
     // Where the tip shows from its widget across; read at the next showing.
     void set_rel_x(int x) { rel_x = x; }
     int get_rel_x() const { return rel_x; }
@@ -79,8 +82,12 @@ public:
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
     MyTipLabel* get_label() const { return label; }
+    QWidget* get_widget() const { return widget; }
 
 protected:
+    // A response answers a press (a correction, a copy) and stays over further presses; every other
+    // tip is a hover tip, of which one at a time is scheduled or shown.
+    virtual bool is_response() const { return false; }
     void draw(const QString& text);
     void start_timer(int ms, std::function<void()> callback);
     // The widget's own pointer bindings, replacing a styled button's hover colouring.
@@ -89,6 +96,8 @@ protected:
     virtual void leave() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void highlight_label(bool on);
+    void claim();
+    void release_if_idle();
 
     QPointer<QWidget> widget;
     App& main_app;
@@ -125,15 +134,17 @@ protected:
 class TimeTip : public TipBase {
     Q_OBJECT
 public:
-    // `passed_time` gives the clock's time as HH:MM:SS.
+    // `passed_time` gives the clock's time as HH:MM:SS. Without its own pointer handlers the owner
+    // calls enter and leave.
     TimeTip(QWidget* widget, App& main_app, int rel_x, int rey_y, std::function<QString()> passed_time,
-            const QString& time_column = "without_correction_time", bool highlight = false);
+            const QString& time_column = "without_correction_time", bool highlight = false,
+            bool own_pointer_handlers = true);
     void schedule();
     void showtip();
     void update_frame();
     void refresh() override;
-
-protected:
+    void dismiss() override;
+    // The pointer handlers, for an owner that watches the widget itself.
     void enter() override;
     void leave() override;
 
@@ -159,8 +170,12 @@ public:
     void set_count_down_near_end() { count_down = 220; }
     void hide_count_down();
     void hidetip();
+    void dismiss() override;
     bool is_active() const { return active; }
     int get_count_down() const { return count_down; }
+
+protected:
+    bool is_response() const override { return true; }
 
 private:
     std::function<void(const CorrectionEvent&)> append_event;
@@ -177,6 +192,9 @@ public:
     CreateToolResponse(QWidget* widget, App& main_app, int rel_x, int rey_y, const QString& text);
     void showresponse();
     QString text;
+
+protected:
+    bool is_response() const override { return true; }
 };
 
 // A tip that its owner schedules and hides from its own pointer handlers.

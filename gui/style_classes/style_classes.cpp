@@ -14,6 +14,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/style_classes/theme_style.h"
 
 QColor style_color(const TextTable& style_dict, const QString& key) {
     return QColor::fromString(style_dict.value(key));
@@ -21,40 +22,17 @@ QColor style_color(const TextTable& style_dict, const QString& key) {
 
 namespace {
 
-QString css(const QColor& color) { return color.name(QColor::HexRgb); }
+ThemeColors theme_colors(const TextTable& s) {
+    return {style_color(s, "background_color_grey"), style_color(s, "font_color"),
+            style_color(s, "cbox_color_grey"),       style_color(s, "btn_color_grey"),
+            style_color(s, "header_color_blue"),     style_color(s, "font_color_white"),
+            style_color(s, "selected_color_grey")};
+}
 
-QString theme_sheet(const TextTable& s) {
-    auto c = [&s](const char* key) { return css(style_color(s, key)); };
-    QString sheet;
-    // The drop-down list is 100 pixels wider than the field: MyCombobox::showPopup.
-    sheet += QString(
-                 "QComboBox { background-color: %1; color: %2; selection-background-color: %1;"
-                 " selection-color: %2; border: 1px solid %1; padding: 1px 4px; }")
-                 .arg(c("cbox_color_grey"), c("font_color"));
-    sheet += QString(
-                 "QTabWidget::pane { background-color: %1; border: 0px; }"
-                 "QTabWidget::tab-bar { left: 2px; top: 5px; }"
-                 "QTabWidget { background-color: %1; }"
-                 "QTabBar { background-color: %1; }"
-                 "QTabBar::tab { background-color: %2; color: %3; padding: 1px 5px 1px 5px;"
-                 " margin: 1px 1px 0px 1px; border: 0px; }"
-                 "QTabBar::tab:selected { background-color: %4; color: %5; margin: 0px 0px 0px 0px;"
-                 " padding: 2px 6px 1px 6px; }")
-                 .arg(c("background_color_grey"), c("btn_color_grey"), c("font_color"),
-                      c("header_color_blue"), c("font_color_white"));
-    sheet +=
-        QString(
-            "QScrollBar:vertical { background-color: %1; border: 1px solid %1; width: 14px; margin: 0px; }"
-            "QScrollBar:horizontal { background-color: %1; border: 1px solid %1; height: 14px; margin: 0px; }"
-            "QScrollBar::handle:vertical { background-color: %2; min-height: 20px; }"
-            "QScrollBar::handle:horizontal { background-color: %2; min-width: 20px; }"
-            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
-            " background: none; }"
-            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(c("background_color_grey"), c("btn_color_grey"));
-    // Password entries show "*" for every character, not the platform's dot.
-    sheet += "QLineEdit { lineedit-password-character: 42; }";
-    return sheet;
+void set_all_groups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, role, color);
+    }
 }
 
 }  // namespace
@@ -63,8 +41,9 @@ QString theme_sheet(const TextTable& s) {
 
 Myttk::Myttk(App& app) : main_app(app), data_manager(*app.get_data_manager()) {
     style_dict = data_manager.get_style_dict();
-    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // One theme style for the application's whole run; later roots only recolour it.
+    if (ThemeStyle::current() == nullptr) {
+        QApplication::setStyle(new ThemeStyle);
     }
     defaultFont = QApplication::font();
     defaultFont.setFamily(main_app.get_setting("font_family"));
@@ -79,7 +58,7 @@ Myttk::Myttk(App& app) : main_app(app), data_manager(*app.get_data_manager()) {
 }
 
 void Myttk::create_theme(const QString& name) {
-    theme_sheets_.insert(name, theme_sheet(style_dict));
+    themes_.insert(name, theme_colors(style_dict));
     theme_name_list.append(name);
 }
 
@@ -106,20 +85,26 @@ void Myttk::set_defaultFont_size(int f_size) {
 }
 
 void Myttk::set_combobox_entries() {
+    // The drop-down lists take their colours from the current table, whichever theme is current.
     TextTable table = data_manager.get_style_dict();
-    combobox_entries_ =
-        QString(
-            "QComboBox QAbstractItemView { background-color: %1; color: %2;"
-            " selection-background-color: %3; selection-color: %2; }")
-            .arg(css(style_color(table, "background_color_grey")), css(style_color(table, "font_color")),
-                 css(style_color(table, "selected_color_grey")));
+    ThemeColors colors = themes_.value(current_theme_);
+    colors.background = style_color(table, "background_color_grey");
+    colors.text = style_color(table, "font_color");
+    colors.list_selection = style_color(table, "selected_color_grey");
+    themes_.insert(current_theme_, colors);
     apply();
 }
 
+ThemeColors Myttk::get_current_colors() const { return themes_.value(current_theme_); }
+
 void Myttk::apply() {
-    QString sheet = theme_sheets_.value(current_theme_) + combobox_entries_;
-    if (qApp->styleSheet() != sheet) {
-        qApp->setStyleSheet(sheet);
+    ThemeStyle* style = ThemeStyle::current();
+    if (style == nullptr) {
+        return;
+    }
+    const ThemeColors colors = themes_.value(current_theme_);
+    if (!(style->colors() == colors)) {
+        style->set_colors(colors);
     }
 }
 
@@ -148,6 +133,9 @@ int char_width_pixels(const QWidget* widget, int chars, int padding) {
 }
 
 namespace {
+
+constexpr int kButtonPadX = 6;
+constexpr int kButtonPadY = 3;
 
 void set_palette_colors(QWidget* widget, const QColor& background, const QColor& text) {
     QPalette p = widget->palette();
@@ -351,13 +339,12 @@ MyButton::MyButton(QWidget* parent, DataManager& dm, const QString& text, int wi
     : QPushButton(text, parent), StyledWidget(dm), width_chars_(width_chars) {
     setFocusPolicy(Qt::NoFocus);
     background_ = color("btn_color_grey");
-    apply_sheet();
 }
 
 void MyButton::refresh_style() {
     read_style_dict();
     background_ = color("btn_color_grey");
-    apply_sheet();
+    update();
 }
 
 void MyButton::on_enter() { set_background_color(color("btn_hover_color_grey")); }
@@ -369,14 +356,21 @@ void MyButton::set_background_color(const QColor& c) {
         return;
     }
     background_ = c;
-    apply_sheet();
+    update();
 }
 
-void MyButton::apply_sheet() {
-    setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: none; padding: 3px 6px; }"
-                          "QPushButton:disabled { color: %3; }"
-                          "QPushButton:pressed { background-color: %3; }")
-                      .arg(css(background_), css(color("font_color")), css(color("highlight_color_grey"))));
+QColor MyButton::text_color() const { return color(isEnabled() ? "font_color" : "highlight_color_grey"); }
+
+void MyButton::paintEvent(QPaintEvent*) {
+    // Flat: the background, pressed in the highlight grey, and the text centred inside the padding.
+    QPainter painter(this);
+    painter.fillRect(rect(), isDown() ? color("highlight_color_grey") : background_);
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) {
+        flags |= Qt::TextHideMnemonic;
+    }
+    painter.setPen(text_color());
+    painter.drawText(rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY), flags, text());
 }
 
 void MyButton::set_width_chars(int chars) {
@@ -385,7 +379,11 @@ void MyButton::set_width_chars(int chars) {
 }
 
 QSize MyButton::sizeHint() const {
-    QSize size = QPushButton::sizeHint();
+    ensurePolished();
+    // The text (or four characters' room when there is none) inside the padding.
+    QString label = text().isEmpty() ? QStringLiteral("XXXX") : text();
+    QSize text_size = fontMetrics().size(Qt::TextShowMnemonic, label);
+    QSize size((text().isEmpty() ? 0 : text_size.width()) + 2 * kButtonPadX, text_size.height() + 2 * kButtonPadY);
     if (width_chars_ > 0) {
         size.setWidth(char_width_pixels(this, width_chars_, 12));
     }
@@ -410,6 +408,7 @@ void MyButton::leaveEvent(QEvent* event) {
 
 MyEntry::MyEntry(QWidget* parent, DataManager& dm, const QString& text, int width_chars)
     : QLineEdit(text, parent), StyledWidget(dm), width_chars_(width_chars) {
+    setFrame(false);
     refresh_style();
 }
 
@@ -418,28 +417,48 @@ void MyEntry::refresh_style() {
     background_ = color("background_color_grey");
     text_ = color("font_color");
     highlight_color_ = color("highlight_color_yellow");
-    apply_sheet();
+    apply_colors();
 }
 
 void MyEntry::set_highlight_thickness(int pixels) {
-    highlight_thickness_ = std::max(0, pixels);
-    apply_sheet();
+    int thickness = std::max(0, pixels);
+    if (thickness != highlight_thickness_) {
+        highlight_thickness_ = thickness;
+        setTextMargins(thickness, thickness, thickness, thickness);
+        updateGeometry();
+    }
+    update();
 }
 
 void MyEntry::set_highlight_color(const QColor& c) {
     highlight_color_ = c;
-    apply_sheet();
+    update();
 }
 
-void MyEntry::apply_sheet() {
-    QString border = highlight_thickness_ > 0
-                         ? QString("%1px solid %2").arg(highlight_thickness_).arg(css(highlight_color_))
-                         : QString("none");
-    setStyleSheet(
-        QString("QLineEdit { background-color: %1; color: %2; border: %3; selection-background-color: %4;"
-                " selection-color: %2; }"
-                "QLineEdit:disabled { background-color: %1; color: %2; }")
-            .arg(css(background_), css(text_), border, css(color("selected_color_grey"))));
+void MyEntry::apply_colors() {
+    // Disabled entries keep their colours.
+    QPalette p = palette();
+    set_all_groups(p, QPalette::Base, background_);
+    set_all_groups(p, QPalette::Window, background_);
+    set_all_groups(p, QPalette::Text, text_);
+    set_all_groups(p, QPalette::Highlight, color("selected_color_grey"));
+    set_all_groups(p, QPalette::HighlightedText, text_);
+    setPalette(p);
+    update();
+}
+
+void MyEntry::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (highlight_thickness_ <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    QRect r = rect();
+    int t = highlight_thickness_;
+    painter.fillRect(QRect(0, 0, r.width(), t), highlight_color_);
+    painter.fillRect(QRect(0, r.height() - t, r.width(), t), highlight_color_);
+    painter.fillRect(QRect(0, 0, t, r.height()), highlight_color_);
+    painter.fillRect(QRect(r.width() - t, 0, t, r.height()), highlight_color_);
 }
 
 void MyEntry::set_width_chars(int chars) {
@@ -447,11 +466,23 @@ void MyEntry::set_width_chars(int chars) {
     updateGeometry();
 }
 
+int MyEntry::flat_height() const {
+    // The text line, the line edit's own margin of one pixel above and below, and the ring.
+    return fontMetrics().height() + 2 + 2 * highlight_thickness_;
+}
+
 QSize MyEntry::sizeHint() const {
     QSize size = QLineEdit::sizeHint();
+    size.setHeight(flat_height());
     if (width_chars_ > 0) {
         size.setWidth(char_width_pixels(this, width_chars_, 6 + 2 * highlight_thickness_));
     }
+    return size;
+}
+
+QSize MyEntry::minimumSizeHint() const {
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setHeight(flat_height());
     return size;
 }
 
@@ -518,6 +549,9 @@ bool MyCanvas::eventFilter(QObject* watched, QEvent* event) {
 
 MyCombobox::MyCombobox(QWidget* parent, int width_chars) : QComboBox(parent), width_chars_(width_chars) {
     setFocusPolicy(Qt::ClickFocus);
+    if (ThemeStyle* theme = ThemeStyle::current()) {
+        setPalette(theme->field_palette(palette()));
+    }
 }
 
 void MyCombobox::set_width_chars(int chars) {
@@ -542,6 +576,12 @@ QSize MyCombobox::minimumSizeHint() const {
 }
 
 void MyCombobox::showPopup() {
+    if (ThemeStyle* theme = ThemeStyle::current()) {
+        view()->setPalette(theme->list_palette(view()->palette()));
+        if (QWidget* container = view()->parentWidget()) {
+            container->setPalette(theme->list_palette(container->palette()));
+        }
+    }
     view()->setMinimumWidth(width() + 100);
     QComboBox::showPopup();
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "core/data_tables.h"
+#include "gui/style_classes/theme_style.h"
 
 class App;
 class DataManager;
@@ -23,8 +24,8 @@ class DataManager;
 QColor style_color(const TextTable& style_dict, const QString& key);
 
 // The theme holder of one window root: the default font and one theme per style for the combobox,
-// notebook and scrollbar widgets. Qt has one application style sheet, so the current theme is the
-// application's sheet; the sheets created are kept by name and reused.
+// notebook and scrollbar widgets. The application runs with one theme style (ThemeStyle) that paints
+// those parts; the current theme's colours are handed to it. Themes created are kept by name and reused.
 class Myttk {
 public:
     explicit Myttk(App& main_app);
@@ -40,6 +41,7 @@ public:
 
     const QStringList& get_theme_name_list() const { return theme_name_list; }
     QString get_current_theme() const { return current_theme_; }
+    ThemeColors get_current_colors() const;
 
 private:
     void apply();
@@ -49,9 +51,8 @@ private:
     TextTable style_dict;
     QFont defaultFont;
     QStringList theme_name_list;
-    QMap<QString, QString> theme_sheets_;
+    QMap<QString, ThemeColors> themes_;
     QString current_theme_;
-    QString combobox_entries_;
 };
 
 // What every styled widget offers its owner: re-reading the current style table.
@@ -184,6 +185,8 @@ public:
     void set_own_hover(bool on) { own_hover_ = on; }
     void set_background_color(const QColor& color);
     QColor background_color() const { return background_; }
+    // The text colour drawn: the font colour, the highlight grey while disabled.
+    QColor text_color() const;
     void set_width_chars(int chars);
 
     QSize sizeHint() const override;
@@ -191,10 +194,9 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void apply_sheet();
-
     QColor background_;
     bool own_hover_ = true;
     int width_chars_ = 0;
@@ -215,9 +217,14 @@ public:
     void set_width_chars(int chars);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void apply_sheet();
+    void apply_colors();
+    int flat_height() const;
 
     int highlight_thickness_ = 0;
     QColor highlight_color_;

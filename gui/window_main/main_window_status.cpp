@@ -77,41 +77,37 @@ MainWindowStatusOptionMenu::MainWindowStatusOptionMenu(QWidget* parent, App& app
       data_manager(*app.get_data_manager()),
       gui(gui_manager),
       container(parent),
-      menu_(new QMenu(parent)) {
-    menu_->setTearOffEnabled(false);
+      row_menu_(parent, data_manager) {
     refresh();
 }
 
 void MainWindowStatusOptionMenu::refresh() {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();
-    menu_->setStyleSheet(
-        QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
-            .arg(style_color(style_dict, "background_color_grey").name(),
-                 style_color(style_dict, "font_color").name(),
-                 style_color(style_dict, "selected_color_grey").name()));
+    row_menu_.refresh();
 }
 
 void MainWindowStatusOptionMenu::build_options() {
-    menu_->clear();
+    row_menu_.menu()->clear();
+    add_options(*row_menu_.menu());
+}
+
+void MainWindowStatusOptionMenu::add_options(QMenu& menu) {
     if (main_app.get_action_state() != "normal") {
         return;
     }
     InfoClock* pause_clock = data_manager.get_pause_clock();
     if (pause_clock == nullptr || !pause_clock->get_runninig()) {
-        menu_->addAction(data_manager.language_text("break"), [this] { activate_pause(); });
+        menu.addAction(data_manager.language_text("break"), [this] { activate_pause(); });
         return;
     }
     if (AccountClock* clock = data_manager.get_last_active_clock()) {
-        menu_->addAction(data_manager.language_text("end_break"), [this, clock] { activate_clock(clock); });
+        menu.addAction(data_manager.language_text("end_break"), [this, clock] { activate_clock(clock); });
     }
 }
 
 void MainWindowStatusOptionMenu::popup(const QPoint& global_pos) {
-    build_options();
-    if (!menu_->isEmpty()) {
-        menu_->popup(global_pos);
-    }
+    row_menu_.popup(global_pos, [this](QMenu& menu) { add_options(menu); });
 }
 
 void MainWindowStatusOptionMenu::activate_pause() {

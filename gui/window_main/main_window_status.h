@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/data_tables.h"
 #include "core/scheduler.h"
+#include "gui/list_selection.h"
 #include "gui/window_additionals.h"
 
 class App;
@@ -46,7 +47,7 @@ public:
     void activate_pause();
     void activate_clock(AccountClock* clock);
     void refresh();
-    QMenu* menu() const { return menu_; }
+    QMenu* menu() const { return row_menu_.menu(); }
 
     App& main_app;
     DataManager& data_manager;
@@ -55,8 +56,10 @@ public:
     TextTable language_dict;
 
 private:
+    void add_options(QMenu& menu);
+
     QWidget* container;
-    QMenu* menu_;
+    RowMenu row_menu_;
 };
 
 // The status bar along the bottom edge of the main window, and the program's one-second status loop:

@@ -95,7 +95,7 @@ TEST_F(CaptureDay, RecordsAWholeDayAndStoresTheClocksTotals) {
     EXPECT_TRUE(row(2)->added_time_tip->is_active());
     click(row(3)->btn_minus_minus);
     EXPECT_EQ(total(3), "00:00:00");
-    EXPECT_FALSE(row(3)->added_time_tip->is_active());
+    EXPECT_TRUE(row(3)->added_time_tip == nullptr || !row(3)->added_time_tip->is_active());
     EXPECT_TRUE(clock(3)->get_recording_correction_dict_list().isEmpty());
     // The summary closes 2.5 s after the last step and logs the net correction once.
     scheduler.advance(3000);
@@ -437,6 +437,25 @@ TEST_F(CaptureGates, RowMenuFollowsAccountAndState) {
     close_dialogs();
 }
 
+TEST_F(CaptureGates, RightClickTakesTheNameTipAwayAndAllRowsShareOneMenu) {
+    open();
+    capture::ClockFrame* alpha = row(1);
+    enter(alpha->lbl_name);
+    scheduler.advance(500);
+    ASSERT_NE(alpha->name_tip, nullptr);
+    ASSERT_NE(alpha->name_tip->get_tip_window(), nullptr);
+    click(alpha->lbl_name, Qt::RightButton);
+    EXPECT_EQ(alpha->name_tip->get_tip_window(), nullptr);
+    EXPECT_TRUE(alpha->option_menu->menu()->isVisible());
+    alpha->option_menu->menu()->hide();
+    // The pointer rests on the name: no tip comes back over the menu.
+    scheduler.advance(1000);
+    EXPECT_EQ(alpha->name_tip->get_tip_window(), nullptr);
+    EXPECT_EQ(row(1)->option_menu, row(2)->option_menu);
+    // Tips are made when the pointer enters: a row never hovered has none.
+    EXPECT_EQ(row(2)->name_tip, nullptr);
+}
+
 TEST_F(CaptureGates, CloseTimeAccountFromTheRowMenuClosesOrSaysWhyNot) {
     open();
     auto confirm_close = [this](int id) {
@@ -607,7 +626,7 @@ TEST_F(CaptureGates, BudgetFiguresAndTheSixtyFirstTick) {
     EXPECT_EQ(budget->lbl_hours_left->text(), "-0 hours_abbreviation");
     EXPECT_TRUE(budget->get_hours_used_up());
     EXPECT_EQ(budget->lbl_name->text_color(), style_color(dm->get_style_dict(), "caution_color_red"));
-    EXPECT_TRUE(budget->name_tip->text.endsWith("account_date_expiration_or_hours_used_up"));
+    EXPECT_TRUE(budget->get_name_tip_text().endsWith("account_date_expiration_or_hours_used_up"));
 }
 
 // A recording with more accounts than the window shows at once builds the other rows in steps from
@@ -825,7 +844,7 @@ TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
     click(main_row->lbl_activate_clock);
     scheduler.advance(30 * kMinute);
     // A typed text that is no template offers the template mark.
-    main_row->response_text_cbox->setEditText("Review");
+    main_row->open_response_text_cbox()->setEditText("Review");
     main_row->update_response_text_to_clock();
     main_row->update_clock();
     ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");

@@ -1,5 +1,8 @@
 #include <QAbstractItemView>
 #include <QEnterEvent>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "gui/style_classes/style_classes.h"
@@ -20,10 +23,49 @@ TEST_F(StyleClasses, ThemeIsCreatedOncePerStyleAndReused) {
     myttk.refresh_style();
     EXPECT_EQ(myttk.get_theme_name_list(), (QStringList{"my_ttk_light", "my_ttk_dark"}));
     EXPECT_EQ(myttk.get_current_theme().toStdString(), "my_ttk_dark");
-    // The application's sheet is the dark theme now: the combobox field colour is dark's.
-    EXPECT_TRUE(qApp->styleSheet().contains(color("cbox_color_grey").name()));
+    // The application's theme style paints the dark theme now: the combobox field colour is dark's.
+    ASSERT_NE(ThemeStyle::current(), nullptr);
+    EXPECT_EQ(ThemeStyle::current()->colors().field, color("cbox_color_grey"));
     switch_style("light");
-    EXPECT_FALSE(qApp->styleSheet().contains(color("cbox_color_grey").name()));
+    EXPECT_NE(ThemeStyle::current()->colors().field, color("cbox_color_grey"));
+    // Colours never travel through style sheets.
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+// The parts Qt draws itself are painted flat in the theme's colours, and follow a style change.
+TEST_F(StyleClasses, ComboboxTabsAndScrollbarsArePaintedInTheThemeColours) {
+    Myttk myttk(*app);
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    auto* combo = new MyCombobox(&root);
+    combo->addItems({"a", "b"});
+    auto* tabs = new QTabWidget(&root);
+    tabs->addTab(new QWidget, "First");
+    tabs->addTab(new QWidget, "Second");
+    auto* bar = new QScrollBar(Qt::Vertical, &root);
+    bar->setRange(0, 100);
+    bar->setPageStep(10);
+    bar->setFixedHeight(200);
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, tabs, bar}) {
+        layout->addWidget(w);
+    }
+    root.resize(300, 400);
+    root.show();
+    for (const char* style : {"light", "dark"}) {
+        SCOPED_TRACE(style);
+        switch_style(style);
+        myttk.refresh_style();
+        EXPECT_EQ(pixel_of(combo, QPoint(2, combo->height() / 2)), color("cbox_color_grey"));
+        QTabBar* tab_bar = tabs->tabBar();
+        EXPECT_EQ(pixel_of(tab_bar, tab_bar->tabRect(0).topLeft() + QPoint(2, 2)), color("header_color_blue"));
+        EXPECT_EQ(pixel_of(tab_bar, tab_bar->tabRect(1).topLeft() + QPoint(3, 3)), color("btn_color_grey"));
+        // The margin above an unselected tab shows the bar's background.
+        EXPECT_EQ(pixel_of(tab_bar, tab_bar->tabRect(1).topLeft() + QPoint(3, 0)), color("background_color_grey"));
+        EXPECT_EQ(bar->width(), 14);
+        EXPECT_EQ(pixel_of(bar, QPoint(0, 0)), color("background_color_grey"));
+        EXPECT_EQ(pixel_of(bar, QPoint(7, 5)), color("btn_color_grey"));
+        EXPECT_EQ(pixel_of(bar, QPoint(7, bar->height() - 3)), color("background_color_grey"));
+    }
 }
 
 TEST_F(StyleClasses, DefaultFontSizeReachesWidgetsWithoutOwnFontAtOnce) {
@@ -109,8 +151,9 @@ TEST_F(StyleClasses, RefreshStyleRecoloursEveryStyledWidgetFromTheNewTable) {
     }
     EXPECT_EQ(tree.entry->text_color(), color("font_color"));
     EXPECT_EQ(tree.entry->highlight_color(), color("highlight_color_yellow"));
-    EXPECT_TRUE(tree.button->styleSheet().contains(color("font_color").name()));
-    EXPECT_TRUE(tree.button->styleSheet().contains(color("highlight_color_grey").name()));
+    EXPECT_EQ(tree.button->text_color(), color("font_color"));
+    tree.button->setEnabled(false);
+    EXPECT_EQ(tree.button->text_color(), color("highlight_color_grey"));
 }
 
 TEST_F(StyleClasses, UnrefreshedButtonKeepsOldHoverColourUntilRefreshed) {

@@ -1,5 +1,8 @@
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QMenu>
+#include <QWheelEvent>
+#include <functional>
 #include <QTest>
 
 #include "gui/style_classes/style_classes.h"
@@ -168,6 +171,95 @@ TEST_F(Tooltips, CopyButtonCopiesAndFlashesCopiedFor1000MsAfterTheLastClick) {
     MyCopyBtn marker(nullptr, *app, shell, " - ");
     QTest::mouseClick(&marker, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "");
+}
+
+// Two labels with hover tips in a window, as rows carry them.
+struct TwoTips {
+    TwoTips(App& app, DataManager& dm) {
+        window.move(300, 200);
+        page = new QWidget(&window);
+        first = new MyLabel(page, dm, "a");
+        second = new MyLabel(page, dm, "b");
+        second->move(0, 40);
+        page->resize(200, 100);
+        window.resize(200, 100);
+        window.show();
+        first_tip = new CreateInfo(first, app, 0, 30, "first");
+        second_tip = new CreateInfo(second, app, 0, 30, "second");
+    }
+    QWidget window;
+    QWidget* page;
+    MyLabel* first;
+    MyLabel* second;
+    CreateInfo* first_tip;
+    CreateInfo* second_tip;
+};
+
+TEST_F(Tooltips, OneHoverTipAtATime) {
+    TwoTips tips(*app, *data_manager);
+    tips.first_tip->scheduleinfo();
+    scheduler.advance(500);
+    ASSERT_NE(tips.first_tip->get_tip_window(), nullptr);
+    // The next tip takes the first one's place, shown or still waiting.
+    tips.second_tip->scheduleinfo();
+    EXPECT_EQ(tips.first_tip->get_tip_window(), nullptr);
+    tips.first_tip->scheduleinfo();
+    scheduler.advance(500);
+    EXPECT_NE(tips.first_tip->get_tip_window(), nullptr);
+    EXPECT_EQ(tips.second_tip->get_tip_window(), nullptr);
+    // A tip lets clicks through to what it covers.
+    EXPECT_TRUE(tips.first_tip->get_tip_window()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(Tooltips, HoverTipGoesOnAPressAWheelTurnAMenuAndWhenItsWidgetIsHidden) {
+    struct Case {
+        const char* name;
+        std::function<void(TwoTips&)> act;
+    };
+    const Case cases[] = {
+        {"left press elsewhere",
+         [](TwoTips& t) { QTest::mousePress(t.second, Qt::LeftButton); }},
+        {"right press on its widget", [](TwoTips& t) { QTest::mousePress(t.first, Qt::RightButton); }},
+        {"wheel",
+         [](TwoTips& t) {
+             QWheelEvent wheel(QPointF(1, 1), t.first->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(t.first, &wheel);
+         }},
+        {"menu opens",
+         [](TwoTips& t) {
+             auto* menu = new QMenu(&t.window);
+             menu->addAction("entry");
+             menu->popup(t.window.mapToGlobal(QPoint(5, 5)));
+         }},
+        {"page switched away", [](TwoTips& t) { t.page->hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoTips tips(*app, *data_manager);
+        tips.first_tip->scheduleinfo();
+        scheduler.advance(500);
+        ASSERT_NE(tips.first_tip->get_tip_window(), nullptr);
+        c.act(tips);
+        EXPECT_EQ(tips.first_tip->get_tip_window(), nullptr);
+        // A tip still waiting goes the same way: it never shows over what came.
+        tips.page->show();
+        tips.first_tip->scheduleinfo();
+        c.act(tips);
+        scheduler.advance(1000);
+        EXPECT_EQ(tips.first_tip->get_tip_window(), nullptr);
+    }
+}
+
+TEST_F(Tooltips, ResponseStaysOverFurtherPressesButGoesWithItsWidget) {
+    QWidget page;
+    auto* button = new MyCopyBtn(&page, *app, shell, "abc");
+    page.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mousePress(&page, Qt::LeftButton);
+    EXPECT_NE(button->get_response()->get_tip_window(), nullptr);
+    page.hide();
+    EXPECT_EQ(button->get_response()->get_tip_window(), nullptr);
 }
 
 TEST_F(Tooltips, CopyButtonColoursFollowThePointer) {

@@ -90,7 +90,7 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     strip->set_photo_width(10);
     strip->create_photo();
     table->addWidget(strip);
-    for (MyLabel* label : {lbl_full_time, lbl_progress, lbl_toggle_correction}) {
+    for (MyLabel* label : {lbl_name_title, lbl_full_time, lbl_progress, lbl_toggle_correction}) {
         label->installEventFilter(this);
     }
     // The switches' tips wait a second: the pointer often just passes over them.
@@ -124,10 +124,7 @@ void CaptureHead::apply_texts() {
     lbl_pause->setText(data_manager.language_text("break"));
     break_info_tip->text = data_manager.language_text("break_info");
     lbl_name_title->setText(QString(14, ' ') + data_manager.language_text("name"));
-    // The title gives way to the other columns, but never so far that it vanishes.
-    const QMargins margins = lbl_name_title->contentsMargins();
-    lbl_name_title->setMinimumWidth(lbl_name_title->fontMetrics().horizontalAdvance(lbl_name_title->text()) +
-                                    margins.left() + margins.right() + 2);
+    fit_name_title();
     lbl_response_title->setText(data_manager.language_text("response_text"));
     lbl_time_title->setText(data_manager.language_text("working_time"));
     lbl_correction_title->setText(data_manager.language_text("correction"));
@@ -220,7 +217,21 @@ void CaptureHead::refresh() {
     update();
 }
 
+void CaptureHead::fit_name_title() {
+    // The title gives way to the other columns, but never so far that it vanishes.
+    const QMargins margins = lbl_name_title->contentsMargins();
+    lbl_name_title->setMinimumWidth(lbl_name_title->fontMetrics().horizontalAdvance(lbl_name_title->text()) +
+                                    margins.left() + margins.right() + 2);
+}
+
 bool CaptureHead::eventFilter(QObject* watched, QEvent* event) {
+    // The font a label draws with is settled only when it is polished, and changes with the font size.
+    if (watched == lbl_name_title) {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+            fit_name_title();
+        }
+        return false;
+    }
     QString type;
     if (event->type() == QEvent::Enter) {
         type = "enter";

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QAbstractItemView>
 #include <cmath>
 
 #include "core/app.h"
@@ -45,6 +48,66 @@ public:
     }
 };
 
+// The response text of a row while nobody edits it: drawn as the editable combobox looks, without one.
+// The combobox (with its line edit, list and completer) is made when the user starts editing.
+class ResponseTextFace : public QWidget {
+public:
+    ResponseTextFace(QWidget* parent, int width_chars) : QWidget(parent), width_chars_(width_chars) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void set_text(const QString& text) {
+        if (text != text_) {
+            text_ = text;
+            update();
+        }
+    }
+    QSize sizeHint() const override {
+        // As a combobox measures itself: one text line, plus the style's field frame.
+        QStyleOptionComboBox option = style_option();
+        int line = std::max(static_cast<int>(std::ceil(QFontMetricsF(fontMetrics()).height())), 14) + 2;
+        QSize size = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, line), this);
+        return {char_width_pixels(this, width_chars_, 30), size.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where a press lands: on the drop-down arrow or in the text.
+    bool on_arrow(const QPoint& pos) const {
+        QStyleOptionComboBox option = style_option();
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).contains(pos);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionComboBox option = style_option();
+        style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+        // The text where the line edit of the combobox draws it: two pixels into the field, one below its
+        // top, then centred as a line edit centres its line.
+        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        QRect line = field.adjusted(2, 1, -2, -1);
+        int top = line.top() + (line.height() - fontMetrics().height() + 1) / 2;
+        QRect text_rect(line.left(), top, line.width(), fontMetrics().height());
+        painter.setPen(option.palette.color(QPalette::Text));
+        painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+    }
+
+private:
+    QStyleOptionComboBox style_option() const {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        if (ThemeStyle* theme = ThemeStyle::current()) {
+            option.palette = theme->field_palette(option.palette);
+        }
+        option.editable = true;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        option.currentText = text_;
+        return option;
+    }
+
+    int width_chars_;
+    QString text_;
+};
+
 }  // namespace
 
 QString strip_reserved_characters(const QString& text) {
@@ -76,61 +139,58 @@ namespace capture {
 // CaptureOptionMenu
 // ================================================================================================
 
-CaptureOptionMenu::CaptureOptionMenu(ClockFrame& frame, App& app, Gui_Manager& gui_manager, CaptureTab& tab)
-    : clock_frame(frame),
-      main_app(app),
+CaptureOptionMenu::CaptureOptionMenu(QWidget* owner, App& app, Gui_Manager& gui_manager, CaptureTab& tab)
+    : main_app(app),
       data_manager(*app.get_data_manager()),
       gui(gui_manager),
       capture_tab(tab),
-      menu_(new QMenu(frame.main_frame)) {
-    refresh();
-}
+      row_menu_(owner, data_manager) {}
 
 CaptureOptionMenu::~CaptureOptionMenu() = default;
 
-void CaptureOptionMenu::refresh() {
-    style_dict = data_manager.get_style_dict();
-    menu_->setStyleSheet(
-        QString("QMenu { background: %1; color: %2; } QMenu::item:selected { background: %3; }")
-            .arg(style_color(style_dict, "background_color_grey").name(),
-                 style_color(style_dict, "font_color").name(),
-                 style_color(style_dict, "selected_color_grey").name()));
+void CaptureOptionMenu::refresh() { row_menu_.refresh(); }
+
+void CaptureOptionMenu::forget(const ClockFrame* frame) {
+    if (clock_frame == frame) {
+        clock_frame = nullptr;
+    }
 }
 
 void CaptureOptionMenu::build_options() {
-    menu_->clear();
+    row_menu_.menu()->clear();
+    add_options(*row_menu_.menu());
+}
+
+void CaptureOptionMenu::add_options(QMenu& menu) {
     selected_clock = data_manager.get_selected_clock();
     if (selected_clock == nullptr) {
         return;
     }
     bool default_account = selected_clock->get_id() == 0;
     bool main_account = selected_clock->get_clock_kind() == "main";
-    menu_->addAction(data_manager.language_text("info_about_the_time_account"),
-                     [this] { show_clock_info(); });
+    menu.addAction(data_manager.language_text("info_about_the_time_account"), [this] { show_clock_info(); });
     if (!default_account) {
-        menu_->addAction(data_manager.language_text("copy_reference_data"),
-                         [this] { copy_reference_data_to_clipboard(); });
-        menu_->addSeparator();
-        menu_->addAction(data_manager.language_text("edit_time_account"), [this] { edit_account(); });
+        menu.addAction(data_manager.language_text("copy_reference_data"),
+                       [this] { copy_reference_data_to_clipboard(); });
+        menu.addSeparator();
+        menu.addAction(data_manager.language_text("edit_time_account"), [this] { edit_account(); });
         if (main_account) {
-            menu_->addAction(data_manager.language_text("close_time_account"), [this] { close_account(); });
-            menu_->addSeparator();
-            menu_->addAction(data_manager.language_text("duplicate_main_account"),
-                             [this] { duplicate_main_account(); });
-            menu_->addAction(data_manager.language_text("new_sub_account"), [this] { create_sub_account(); });
+            menu.addAction(data_manager.language_text("close_time_account"), [this] { close_account(); });
+            menu.addSeparator();
+            menu.addAction(data_manager.language_text("duplicate_main_account"),
+                           [this] { duplicate_main_account(); });
+            menu.addAction(data_manager.language_text("new_sub_account"), [this] { create_sub_account(); });
         }
     }
     if (main_app.get_action_state() == "normal") {
-        menu_->addSeparator();
-        menu_->addAction(data_manager.language_text("reset_time"), [this] { reset_time(); });
+        menu.addSeparator();
+        menu.addAction(data_manager.language_text("reset_time"), [this] { reset_time(); });
     }
 }
 
-void CaptureOptionMenu::popup(const QPoint& global_pos) {
-    build_options();
-    if (!menu_->isEmpty()) {
-        menu_->popup(global_pos);
-    }
+void CaptureOptionMenu::popup(ClockFrame& frame, const QPoint& global_pos) {
+    clock_frame = &frame;
+    row_menu_.popup(global_pos, [this](QMenu& menu) { add_options(menu); });
 }
 
 void CaptureOptionMenu::show_clock_info() {
@@ -192,7 +252,9 @@ void CaptureOptionMenu::reset_time() {
     } else {
         selected_clock->reset_time();
     }
-    clock_frame.update_clock();
+    if (clock_frame != nullptr) {
+        clock_frame->update_clock();
+    }
 }
 
 // ================================================================================================
@@ -233,11 +295,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_name->set_elide(true);
     lbl_name_spacer = make_label(2);
 
-    auto* cbox = new ResponseCombobox(main_frame, 45);
-    cbox->before_popup = [this] { update_response_text_cbox_from_clock(); };
-    response_text_cbox = cbox;
-    response_text_cbox->setEditable(true);
-    layout_->addWidget(response_text_cbox);
+    response_text_face = new ResponseTextFace(main_frame, 45);
+    layout_->addWidget(response_text_face);
     btn_add_response_texts = make_label(2);
     btn_add_response_texts->setText("📝");
     lbl_edit_spacer_44 = make_label(44);
@@ -281,41 +340,24 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
         {btn_minus, "-", 5, "photo_btn_minus_strong_highlight", "photo_btn_minus_font", nullptr},
     };
     for (CorrectionButton& button : correction_buttons) {
-        button.tip = new CreateInfo(button.label, main_app, 0, 30);
         set_image(button.label, button.rest_image);
         watch(button.label, Cell::correction, false, false);
     }
-    apply_correction_tip_texts();
     set_image(lbl_activate_clock, "photo_btn_off");
     activation_image = "photo_btn_off";
-
-    add_time_info = new CreateInfo(lbl_add_time, main_app, 0, 30, QString(), true);
-    time_tip = new TimeTip(
-        lbl_total_time_2, main_app, 0, 30, [this] { return Clock::str_timedelta(clock.get_passed_time()); },
-        "without_correction_time", true);
-    AccountClock* clock_ptr = &clock;
-    added_time_tip = new CurrentAddedTimeTip(
-        lbl_total_time_2, main_app, 0, 30,
-        [clock_ptr](const CorrectionEvent& e) { clock_ptr->append_recording_correction_dict_list(e); });
-    name_tip = new CreateInfo(lbl_name, main_app, 30, 30, clock.get_name());
-    cbox_tip = new CreateInfo(response_text_cbox, main_app, 0, 30);
-    template_tip = new CreateInfo(btn_add_response_texts, main_app, 30, 30);
-    edit_response_tip =
-        new CreateInfo(btn_edit_response_text, main_app, 0, 30, data_manager.language_text("new_comment"));
-    hours_used_tip = new CreateToolTip(lbl_hours_used, main_app, -100, 30, QString(), true);
-    percent_tip = new CreateToolTip(lbl_prozent_progress, main_app, 0, 30, QString(), true);
-    hours_left_tip = new CreateToolTip(lbl_hours_left, main_app, 0, 30, QString(), true);
-    expiration_tip = new CreateToolTip(lbl_duration_to_expiration, main_app, 0, 30, QString(), true);
 
     // Which cells pass a click or a right click to the row.
     watch(main_frame, Cell::plain, true, true);
     for (QWidget* cell : std::initializer_list<QWidget*>{
-             lbl_indent, lbl_running_clock, lbl_total_time, lbl_total_time_2, lbl_hours_used,
-             lbl_prozent_progress, lbl_hours_left, lbl_duration_to_expiration, lbl_name_spacer,
-             lbl_edit_spacer_44, lbl_edit_spacer_2, lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer,
-             lbl_time_spacer}) {
+             lbl_indent, lbl_running_clock, lbl_total_time, lbl_name_spacer, lbl_edit_spacer_44, lbl_edit_spacer_2,
+             lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer, lbl_time_spacer}) {
         watch(cell, Cell::plain, true, true);
     }
+    watch(lbl_total_time_2, Cell::total_time, true, true);
+    watch(lbl_hours_used, Cell::hours_used, true, true);
+    watch(lbl_prozent_progress, Cell::percent, true, true);
+    watch(lbl_hours_left, Cell::hours_left, true, true);
+    watch(lbl_duration_to_expiration, Cell::expiration, true, true);
     watch(lbl_name, Cell::name, true, true);
     watch(lbl_add_time, Cell::add_time, true, true);
     watch(lbl_activate_clock, Cell::activate, false, false);
@@ -323,25 +365,22 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     watch(btn_edit_response_text, Cell::pencil, false, true);
     watch(btn_add_response_texts, Cell::template_mark, false, true);
     watch(btn_edit_hours_left, Cell::hours_pencil, false, true);
-    watch(response_text_cbox, Cell::cbox, false, false);
+    watch(response_text_face, Cell::cbox, false, false);
     for (QWidget* pixel :
          std::initializer_list<QWidget*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
         watch(pixel, Cell::plain, false, false);
     }
 
-    QObject::connect(response_text_cbox->lineEdit(), &QLineEdit::textEdited, this,
-                     [this] { update_response_text_to_clock(); });
-    QObject::connect(response_text_cbox->lineEdit(), &QLineEdit::editingFinished, this,
-                     [this] { update_response_text_to_clock(); });
-    QObject::connect(response_text_cbox, &QComboBox::activated, this,
-                     [this] { update_response_text_to_clock(); });
 
-    option_menu = std::make_unique<CaptureOptionMenu>(*this, main_app, gui, capture_tab);
+    option_menu = capture_tab.option_menu.get();
     refresh();
     update_start();
 }
 
 ClockFrame::~ClockFrame() {
+    if (option_menu != nullptr) {
+        option_menu->forget(this);
+    }
     if (after_func) {
         main_app.scheduler().cancel(*after_func);
     }
@@ -370,12 +409,49 @@ void ClockFrame::set_image(MyLabel* label, const QString& key) {
     label->setProperty("image_key", key);
 }
 
-void ClockFrame::apply_correction_tip_texts() {
-    QString minutes = data_manager.language_text("minutes");
+QString ClockFrame::correction_tip_text(int index) const {
     const QString texts[] = {" +5 ", " +30 ", " -30 ", " -5 "};
+    return texts[index] + data_manager.language_text("minutes");
+}
+
+void ClockFrame::apply_correction_tip_texts() {
     for (int i = 0; i < correction_buttons.size(); ++i) {
-        correction_buttons[i].tip->text = texts[i] + minutes;
+        if (correction_buttons[i].tip != nullptr) {
+            correction_buttons[i].tip->text = correction_tip_text(i);
+        }
     }
+}
+
+CreateInfo* ClockFrame::info_tip(CreateInfo*& tip, QWidget* cell, int rel_x, int rey_y, bool highlight,
+                                 const QString& text) {
+    if (tip == nullptr) {
+        tip = new CreateInfo(cell, main_app, rel_x, rey_y, QString(), highlight);
+    }
+    tip->text = text;
+    return tip;
+}
+
+void ClockFrame::set_tip_text(CreateInfo* tip, QString& field, const QString& text) {
+    field = text;
+    if (tip != nullptr) {
+        tip->text = text;
+    }
+}
+
+void ClockFrame::hide_info(CreateInfo* tip) {
+    if (tip != nullptr) {
+        tip->hideinfo();
+    }
+}
+
+CurrentAddedTimeTip* ClockFrame::get_added_time_tip() {
+    if (added_time_tip == nullptr) {
+        AccountClock* clock_ptr = &clock;
+        added_time_tip = new CurrentAddedTimeTip(
+            lbl_total_time_2, main_app, 0, 30,
+            [clock_ptr](const CorrectionEvent& e) { clock_ptr->append_recording_correction_dict_list(e); });
+    }
+    return added_time_tip;
 }
 
 bool ClockFrame::is_selected() const { return data_manager.get_selected_clock() == &clock; }
@@ -400,30 +476,51 @@ bool ClockFrame::eventFilter(QObject* watched, QEvent* event) {
                     set_image(lbl_activate_clock, "photo_btn_highlight");
                 }
             } else if (cell == Cell::correction) {
-                for (CorrectionButton& button : correction_buttons) {
+                for (int i = 0; i < correction_buttons.size(); ++i) {
+                    CorrectionButton& button = correction_buttons[i];
                     if (button.label == watched) {
                         set_image(button.label, button.hover_image);
-                        button.tip->scheduleinfo();
+                        info_tip(button.tip, button.label, 0, 30, false, correction_tip_text(i))->scheduleinfo();
                     }
                 }
             } else if (cell == Cell::add_time) {
-                add_time_info->scheduleinfo(correction_event_text());
+                info_tip(add_time_info, lbl_add_time, 0, 30, true, QString())->scheduleinfo(correction_event_text());
             } else if (cell == Cell::name) {
-                name_tip->scheduleinfo();
+                info_tip(name_tip, lbl_name, 30, 30, false, name_tip_text)->scheduleinfo();
+            } else if (cell == Cell::total_time) {
+                if (time_tip == nullptr) {
+                    time_tip = new TimeTip(
+                        lbl_total_time_2, main_app, 0, 30,
+                        [this] { return Clock::str_timedelta(clock.get_passed_time()); }, "without_correction_time",
+                        true, false);
+                }
+                time_tip->enter();
+            } else if (cell == Cell::hours_used) {
+                info_tip(hours_used_tip, lbl_hours_used, -100, 30, true, hours_used_tip_text)->scheduleinfo();
+            } else if (cell == Cell::percent) {
+                info_tip(percent_tip, lbl_prozent_progress, 0, 30, true, percent_tip_text)->scheduleinfo();
+            } else if (cell == Cell::hours_left) {
+                info_tip(hours_left_tip, lbl_hours_left, 0, 30, true, hours_left_tip_text)->scheduleinfo();
+            } else if (cell == Cell::expiration) {
+                info_tip(expiration_tip, lbl_duration_to_expiration, 0, 30, true, expiration_tip_text)
+                    ->scheduleinfo();
             } else if (cell == Cell::fold) {
                 if (Clock::str_timedelta(main_account_frame.main_account_clock.get_sub_time_sum()) == kZero &&
                     main_account_frame.main_account_clock.get_id() != 0) {
                     lbl_view_sub_clocks->set_text_color(style_color(style_dict, "font_color"));
                 }
             } else if (cell == Cell::cbox) {
-                cbox_tip->scheduleinfo(clock.get_response_text());
+                info_tip(cbox_tip, response_text_face, 0, 30, false, QString())
+                    ->scheduleinfo(clock.get_response_text());
             } else if (cell == Cell::pencil) {
                 btn_edit_response_text->set_text_color(style_color(style_dict, "font_color"));
-                edit_response_tip->scheduleinfo();
+                info_tip(edit_response_tip, btn_edit_response_text, 0, 30, false,
+                         data_manager.language_text("new_comment"))
+                    ->scheduleinfo();
             } else if (cell == Cell::template_mark) {
                 if (template_offered()) {
                     btn_add_response_texts->set_text_color(style_color(style_dict, "font_color"));
-                    template_tip->scheduleinfo();
+                    info_tip(template_tip, btn_add_response_texts, 30, 30, false, template_tip_text)->scheduleinfo();
                 }
             } else if (cell == Cell::hours_pencil) {
                 btn_edit_hours_left->set_text_color(style_color(style_dict, "font_color"));
@@ -441,22 +538,34 @@ bool ClockFrame::eventFilter(QObject* watched, QEvent* event) {
                 for (CorrectionButton& button : correction_buttons) {
                     if (button.label == watched) {
                         set_image(button.label, button.rest_image);
-                        button.tip->hideinfo();
+                        hide_info(button.tip);
                     }
                 }
             } else if (cell == Cell::add_time) {
-                add_time_info->hideinfo();
+                hide_info(add_time_info);
             } else if (cell == Cell::name) {
-                name_tip->hideinfo();
+                hide_info(name_tip);
+            } else if (cell == Cell::total_time) {
+                if (time_tip != nullptr) {
+                    time_tip->leave();
+                }
+            } else if (cell == Cell::hours_used) {
+                hide_info(hours_used_tip);
+            } else if (cell == Cell::percent) {
+                hide_info(percent_tip);
+            } else if (cell == Cell::hours_left) {
+                hide_info(hours_left_tip);
+            } else if (cell == Cell::expiration) {
+                hide_info(expiration_tip);
             } else if (cell == Cell::fold) {
                 lbl_view_sub_clocks->set_text_color(style_color(style_dict, "highlight_color_grey"));
             } else if (cell == Cell::cbox) {
-                cbox_tip->hideinfo();
+                hide_info(cbox_tip);
             } else if (cell == Cell::pencil) {
                 btn_edit_response_text->set_text_color(style_color(style_dict, "highlight_color_grey"));
-                edit_response_tip->hideinfo();
+                hide_info(edit_response_tip);
             } else if (cell == Cell::template_mark) {
-                template_tip->hideinfo();
+                hide_info(template_tip);
                 update_edit_response_text();
             } else if (cell == Cell::hours_pencil) {
                 btn_edit_hours_left->set_text_color(style_color(style_dict, "highlight_color_grey"));
@@ -465,7 +574,19 @@ bool ClockFrame::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (cell == Cell::cbox) {
-                return false;
+                if (watched != response_text_face) {
+                    return false;
+                }
+                // A press on the drawn field starts the editing in a real combobox.
+                if (mouse->button() == Qt::LeftButton && response_text_face->isEnabled()) {
+                    bool arrow = static_cast<ResponseTextFace*>(response_text_face)->on_arrow(mouse->position().toPoint());
+                    MyCombobox* cbox = open_response_text_cbox();
+                    cbox->lineEdit()->setFocus(Qt::MouseFocusReason);
+                    if (arrow) {
+                        cbox->showPopup();
+                    }
+                }
+                return true;
             }
             if (mouse->button() == Qt::LeftButton) {
                 switch (cell) {
@@ -521,12 +642,60 @@ void ClockFrame::clock_frame_enter() {
 
 void ClockFrame::clock_frame_leave() {
     on_clock_frame = false;
-    added_time_tip->set_count_down_near_end();
+    if (added_time_tip != nullptr) {
+        added_time_tip->set_count_down_near_end();
+    }
     update_background_color();
     if (response_text_edit) {
         response_text_edit = false;
         update_response_text_lbl_state();
     }
+    close_response_text_cbox(false);
+}
+
+MyCombobox* ClockFrame::open_response_text_cbox() {
+    if (response_text_cbox != nullptr) {
+        return response_text_cbox;
+    }
+    auto* cbox = new ResponseCombobox(main_frame, 45);
+    cbox->before_popup = [this] { update_response_text_cbox_from_clock(); };
+    cbox->setEditable(true);
+    cbox->setEnabled(response_text_face->isEnabled());
+    response_text_cbox = cbox;
+    layout_->insertWidget(layout_->indexOf(response_text_face), cbox);
+    cbox->setEditText(clock.get_response_text());
+    watch(cbox, Cell::cbox, false, false);
+    QObject::connect(cbox->lineEdit(), &QLineEdit::textEdited, this, [this] { update_response_text_to_clock(); });
+    QObject::connect(cbox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        update_response_text_to_clock();
+        if (!on_clock_frame) {
+            close_response_text_cbox(false);
+        }
+    });
+    QObject::connect(cbox, &QComboBox::activated, this, [this] { update_response_text_to_clock(); });
+    update_packed_time_column();
+    return cbox;
+}
+
+void ClockFrame::close_response_text_cbox(bool even_with_focus) {
+    MyCombobox* cbox = response_text_cbox;
+    if (cbox == nullptr) {
+        return;
+    }
+    // Still being typed in, or its list is open: it stays until the editing ends.
+    if (!even_with_focus && (cbox->hasFocus() || cbox->lineEdit()->hasFocus() || cbox->view()->isVisible())) {
+        return;
+    }
+    response_text_cbox = nullptr;
+    cells.remove(cbox);
+    click_cells.remove(cbox);
+    right_click_cells.remove(cbox);
+    cbox->removeEventFilter(this);
+    QObject::disconnect(cbox, nullptr, this, nullptr);
+    QObject::disconnect(cbox->lineEdit(), nullptr, this, nullptr);
+    cbox->hide();
+    cbox->deleteLater();
+    update_packed_time_column();
 }
 
 void ClockFrame::clock_frame_clicked() {
@@ -550,7 +719,7 @@ void ClockFrame::right_clicked(const QPoint& global_pos) {
     if (!is_selected()) {
         capture_tab.set_selected_clock_frame(this);
     }
-    option_menu->popup(global_pos);
+    option_menu->popup(*this, global_pos);
 }
 
 // ================================================================================================
@@ -583,7 +752,7 @@ void ClockFrame::correction(const QString& sign, int minutes) {
         return;
     }
     if (add_time(sign, minutes)) {
-        added_time_tip->showresponse(sign, minutes);
+        get_added_time_tip()->showresponse(sign, minutes);
     }
     update_clock();
 }
@@ -656,12 +825,15 @@ void ClockFrame::refresh() {
     for (TipBase* tip : std::initializer_list<TipBase*>{
              added_time_tip, time_tip, name_tip, add_time_info, cbox_tip, template_tip, edit_response_tip,
              hours_used_tip, percent_tip, hours_left_tip, expiration_tip}) {
-        tip->refresh();
+        if (tip != nullptr) {
+            tip->refresh();
+        }
     }
     for (CorrectionButton& button : correction_buttons) {
-        button.tip->refresh();
+        if (button.tip != nullptr) {
+            button.tip->refresh();
+        }
     }
-    option_menu->refresh();
     refresh_style_tree(main_frame);
     for (CorrectionButton& button : correction_buttons) {
         set_image(button.label, button.rest_image);
@@ -670,7 +842,9 @@ void ClockFrame::refresh() {
     for (MyLabel* label : {lbl_view_sub_clocks, btn_edit_response_text, btn_edit_hours_left, lbl_add_time}) {
         label->set_text_color(grey);
     }
-    edit_response_tip->text = data_manager.language_text("new_comment");
+    if (edit_response_tip != nullptr) {
+        edit_response_tip->text = data_manager.language_text("new_comment");
+    }
     apply_correction_tip_texts();
     apply_fit_texts();
     time_font_color.clear();
@@ -745,7 +919,10 @@ void ClockFrame::update_packed_time_column() {
     std::vector<std::pair<QWidget*, bool>> cells;
     // Response column by its state; none in "progress".
     QString state = response_text_lbl_state;
-    cells.emplace_back(response_text_cbox, !progress && state == "cbox");
+    cells.emplace_back(response_text_face, !progress && state == "cbox" && response_text_cbox == nullptr);
+    if (response_text_cbox != nullptr) {
+        cells.emplace_back(response_text_cbox, !progress && state == "cbox");
+    }
     cells.emplace_back(btn_add_response_texts, !progress && state == "cbox");
     for (MyLabel* cell : {lbl_edit_spacer_44, btn_edit_response_text, lbl_edit_spacer_2}) {
         cells.emplace_back(cell, !progress && state == "edit");
@@ -838,7 +1015,11 @@ QString ClockFrame::correction_event_text() const {
 // ================================================================================================
 
 void ClockFrame::update_response_text_lbl_state() {
-    response_text_cbox->setEnabled(main_app.get_action_state() == "normal");
+    bool editable = main_app.get_action_state() == "normal";
+    response_text_face->setEnabled(editable);
+    if (response_text_cbox != nullptr) {
+        response_text_cbox->setEnabled(editable);
+    }
     bool has_time = Clock::str_timedelta(clock.get_total_time()) != kZero || clock.get_runninig();
     bool not_default = clock.get_id() != 0;
     QString state;
@@ -864,6 +1045,9 @@ void ClockFrame::update_response_text_lbl_state() {
 }
 
 void ClockFrame::update_response_text_to_clock() {
+    if (response_text_cbox == nullptr) {
+        return;
+    }
     QString text = response_text_cbox->currentText();
     if (!text.isEmpty() && text.trimmed().isEmpty()) {
         text.clear();
@@ -880,12 +1064,16 @@ void ClockFrame::update_response_text_to_clock() {
 }
 
 void ClockFrame::update_response_text_from_clock() {
-    if (response_text_cbox->currentText() != clock.get_response_text()) {
+    static_cast<ResponseTextFace*>(response_text_face)->set_text(clock.get_response_text());
+    if (response_text_cbox != nullptr && response_text_cbox->currentText() != clock.get_response_text()) {
         response_text_cbox->setEditText(clock.get_response_text());
     }
 }
 
 void ClockFrame::update_response_text_cbox_from_clock() {
+    if (response_text_cbox == nullptr) {
+        return;
+    }
     QString text = response_text_cbox->currentText();
     response_text_cbox->blockSignals(true);
     response_text_cbox->clear();
@@ -909,10 +1097,10 @@ bool ClockFrame::template_offered() const {
 void ClockFrame::update_edit_response_text() {
     if (template_offered()) {
         btn_add_response_texts->set_text_color(style_color(style_dict, "highlight_color_grey"));
-        template_tip->text = data_manager.language_text("add_response_text_template");
+        set_tip_text(template_tip, template_tip_text, data_manager.language_text("add_response_text_template"));
     } else {
         btn_add_response_texts->set_text_color(style_color(style_dict, current_background_key()));
-        template_tip->text.clear();
+        set_tip_text(template_tip, template_tip_text, QString());
     }
 }
 
@@ -920,7 +1108,8 @@ void ClockFrame::activate_add_response_texts() {
     if (!template_offered()) {
         return;
     }
-    clock.add_new_response_text_to_list(strip_reserved_characters(response_text_cbox->currentText()));
+    QString text = response_text_cbox != nullptr ? response_text_cbox->currentText() : clock.get_response_text();
+    clock.add_new_response_text_to_list(strip_reserved_characters(text));
     data_manager.update_clocks();
     update_response_text_from_clock();
     update_edit_response_text();
@@ -932,6 +1121,7 @@ void ClockFrame::activate_edit_response_text() {
     }
     response_text_edit = true;
     update_response_text_lbl_state();
+    open_response_text_cbox();
 }
 
 // ================================================================================================
@@ -989,11 +1179,11 @@ void ClockFrame::update_remaining_hours() {
     lbl_prozent_progress->setText(percent);
     lbl_prozent_progress->set_text_color(style_color(style_dict, "highlight_color_grey"));
     lbl_hours_used->set_text_color(style_color(style_dict, "highlight_color_grey"));
-    hours_left_tip->text = left_tip;
-    percent_tip->text = percent_text;
+    set_tip_text(hours_left_tip, hours_left_tip_text, left_tip);
+    set_tip_text(percent_tip, percent_tip_text, percent_text);
     if (clock.get_id() != 0) {
         lbl_hours_used->setText(hours_used);
-        hours_used_tip->text = used_tip;
+        set_tip_text(hours_used_tip, hours_used_tip_text, used_tip);
     }
     update_name();
 }
@@ -1023,7 +1213,7 @@ void ClockFrame::update_date_expiration() {
     }
     lbl_duration_to_expiration->setText(text);
     lbl_duration_to_expiration->set_text_color(style_color(style_dict, color));
-    expiration_tip->text = tip;
+    set_tip_text(expiration_tip, expiration_tip_text, tip);
     update_name();
 }
 
@@ -1040,7 +1230,7 @@ void ClockFrame::update_name() {
         tip += "\n" + data_manager.language_text("account_date_expiration_or_hours_used_up");
     }
     lbl_name->set_text_color(style_color(style_dict, warning ? "caution_color_red" : "font_color"));
-    name_tip->text = tip;
+    set_tip_text(name_tip, name_tip_text, tip);
     if (is_main_row()) {
         main_account_frame.account_date_expiration_or_hours_used_up = warning;
     }

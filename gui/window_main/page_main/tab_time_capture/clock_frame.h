@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/data_tables.h"
 #include "core/scheduler.h"
+#include "gui/list_selection.h"
 
 class App;
 class DataManager;
@@ -38,14 +39,18 @@ namespace capture {
 class MainAccountFrame;
 class ClockFrame;
 
-// The menu a right click opens on a capture row; its entries are built anew at every opening.
+// The one menu a right click opens on any capture row of the tab; its entries are built anew at every
+// opening from the row clicked and the state at the click.
 class CaptureOptionMenu {
 public:
-    CaptureOptionMenu(ClockFrame& clock_frame, App& main_app, Gui_Manager& gui, CaptureTab& capture_tab);
+    CaptureOptionMenu(QWidget* owner, App& main_app, Gui_Manager& gui, CaptureTab& capture_tab);
     ~CaptureOptionMenu();
 
-    void popup(const QPoint& global_pos);
+    void popup(ClockFrame& clock_frame, const QPoint& global_pos);
+    // Fills the menu for the selected clock without showing it.
     void build_options();
+    // The row is going away: a menu action no longer reaches it.
+    void forget(const ClockFrame* frame);
     void refresh();
     void show_clock_info();
     void copy_reference_data_to_clipboard();
@@ -55,17 +60,18 @@ public:
     void create_sub_account();
     void reset_time();
 
-    QMenu* menu() const { return menu_; }
+    QMenu* menu() const { return row_menu_.menu(); }
 
 private:
-    ClockFrame& clock_frame;
+    void add_options(QMenu& menu);
+
     App& main_app;
     DataManager& data_manager;
     Gui_Manager& gui;
     CaptureTab& capture_tab;
-    TextTable style_dict;
+    ClockFrame* clock_frame = nullptr;
     AccountClock* selected_clock = nullptr;
-    QMenu* menu_ = nullptr;
+    RowMenu row_menu_;
 };
 
 // One line of the capture tab: the clock of one account with its start button, time, corrections,
@@ -107,6 +113,10 @@ public:
     bool template_offered() const;
     void activate_add_response_texts();
     void activate_edit_response_text();
+    // The combobox for editing the response text, made at the face's place when editing starts.
+    MyCombobox* open_response_text_cbox();
+    // Back to the drawn face; unless forced, not while the combobox has the focus or its list is open.
+    void close_response_text_cbox(bool even_with_focus);
     void activate_edit_hours_left();
     void update_remaining_hours();
     void update_date_expiration();
@@ -123,6 +133,8 @@ public:
     // How often the budget figures were worked out (the tick does it only every 61st time).
     int get_remaining_hours_count() const { return remaining_hours_count; }
     bool get_date_expired() const { return date_expired; }
+    // The name tip's text as it shows the next time, made or not.
+    QString get_name_tip_text() const { return name_tip_text; }
     bool get_hours_used_up() const { return hours_used_up; }
 
     App& main_app;
@@ -141,6 +153,9 @@ public:
     MyLabel* lbl_activate_clock = nullptr;
     MyLabel* lbl_name = nullptr;
     MyLabel* lbl_name_spacer = nullptr;
+    // The response text as drawn while nobody edits it, and the combobox that exists only while the
+    // user edits the text.
+    QWidget* response_text_face = nullptr;
     MyCombobox* response_text_cbox = nullptr;
     MyLabel* btn_add_response_texts = nullptr;
     MyLabel* lbl_edit_spacer_44 = nullptr;
@@ -166,6 +181,8 @@ public:
     MyLabel* lbl_time_spacer = nullptr;
     MyLabelPixel* lbl_right_margin = nullptr;
 
+    // The row's tips, each made when the pointer first enters its cell (the correction summary at the
+    // first correction): hundreds of rows are built at once and few are ever hovered.
     CurrentAddedTimeTip* added_time_tip = nullptr;
     TimeTip* time_tip = nullptr;
     CreateInfo* name_tip = nullptr;
@@ -173,17 +190,21 @@ public:
     CreateInfo* cbox_tip = nullptr;
     CreateInfo* template_tip = nullptr;
     CreateInfo* edit_response_tip = nullptr;
-    CreateToolTip* hours_used_tip = nullptr;
-    CreateToolTip* percent_tip = nullptr;
-    CreateToolTip* hours_left_tip = nullptr;
-    CreateToolTip* expiration_tip = nullptr;
-    std::unique_ptr<CaptureOptionMenu> option_menu;
+    CreateInfo* hours_used_tip = nullptr;
+    CreateInfo* percent_tip = nullptr;
+    CreateInfo* hours_left_tip = nullptr;
+    CreateInfo* expiration_tip = nullptr;
+    // The tab's one row menu.
+    CaptureOptionMenu* option_menu = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Cell { plain, activate, correction, add_time, name, fold, cbox, pencil, template_mark, hours_pencil };
+    enum class Cell {
+        plain, activate, correction, add_time, name, fold, cbox, pencil, template_mark, hours_pencil,
+        total_time, hours_used, percent, hours_left, expiration
+    };
     struct CorrectionButton {
         MyLabel* label;
         QString sign;
@@ -198,6 +219,13 @@ private:
     void set_image(MyLabel* label, const QString& key);
     void set_time_font_color(const QString& key);
     void apply_correction_tip_texts();
+    QString correction_tip_text(int index) const;
+    // The tip of a cell, made on first use; its text is the row's current one.
+    CreateInfo* info_tip(CreateInfo*& tip, QWidget* cell, int rel_x, int rey_y, bool highlight,
+                         const QString& text);
+    void set_tip_text(CreateInfo* tip, QString& field, const QString& text);
+    CurrentAddedTimeTip* get_added_time_tip();
+    static void hide_info(CreateInfo* tip);
     // The widths of the fixed cells follow the longest text each can hold in the current language.
     void apply_fit_texts();
     QString hours_text(Span span) const;
@@ -205,6 +233,12 @@ private:
 
     TextTable style_dict;
     TextTable language_dict;
+    QString name_tip_text;
+    QString template_tip_text;
+    QString hours_used_tip_text;
+    QString percent_tip_text;
+    QString hours_left_tip_text;
+    QString expiration_tip_text;
     QHBoxLayout* layout_ = nullptr;
     QList<CorrectionButton> correction_buttons;
     QHash<QObject*, Cell> cells;

@@ -35,6 +35,7 @@ CaptureTab::CaptureTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseF
     // The head band of the notebook tabs gives way to the capture head.
     head_label->hide();
     head_frame->layout()->setContentsMargins(0, 0, 0, 0);
+    option_menu = std::make_unique<capture::CaptureOptionMenu>(main_frame, main_app, gui, *this);
     head = std::make_unique<CaptureHead>(head_frame, main_app, gui, case_frame_manager, *this);
     body = std::make_unique<CaptureBody>(body_frame, main_app, gui, *this);
     QObject::connect(get_canvas(), &MyCanvas::pressed, main_frame,
@@ -58,6 +59,7 @@ void CaptureTab::update() {
 void CaptureTab::refresh() {
     NotebookTab::refresh();
     head_label->hide();
+    option_menu->refresh();
     head->refresh();
     body->refresh();
 }

@@ -18,6 +18,7 @@ class CaptureTab;
 class MyButton;
 class QVBoxLayout;
 namespace capture {
+class CaptureOptionMenu;
 class ClockFrame;
 class GroupFrame;
 class MainAccountFrame;
@@ -195,6 +196,7 @@ protected:
 private:
     void set_pause_image();
     void apply_texts();
+    void fit_name_title();
     void apply_colors();
     MyFrame* make_column(QWidget* parent, MyLabel** title, int width_chars);
 
@@ -232,6 +234,8 @@ public:
     void show_locked_function();
 
     CaptureHooks hooks;
+    // The one row menu of the tab, shared by every row.
+    std::unique_ptr<capture::CaptureOptionMenu> option_menu;
     std::unique_ptr<CaptureHead> head;
     std::unique_ptr<CaptureBody> body;
 

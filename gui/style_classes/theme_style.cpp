@@ -1,0 +1,324 @@
+#include "gui/style_classes/theme_style.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
+#include <QStyleOptionTab>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The geometry of the themed parts, in pixels.
+constexpr int kFieldBorder = 1;
+constexpr int kFieldPadX = 4;
+constexpr int kFieldPadY = 1;
+constexpr int kDropDownWidth = 16;
+constexpr int kTabPadX = 5;
+constexpr int kTabPadTop = 1;
+constexpr int kTabPadBottom = 1;
+constexpr int kTabMargin = 1;
+constexpr int kTabBarLeft = 2;
+constexpr int kTabBarTop = 5;
+constexpr int kScrollBarExtent = 14;
+constexpr int kScrollBarBorder = 1;
+constexpr int kScrollHandleMin = 20;
+
+// The drop-down button of a flat field: the classic bevelled button, laid out by that style's own
+// measures, with Fusion's arrow in it.
+class ArrowButtonStyle : public QProxyStyle {
+public:
+    explicit ArrowButtonStyle(QStyle* arrow_painter)
+        : QProxyStyle(QStyleFactory::create("Windows")), arrow_painter_(arrow_painter) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorArrowDown) {
+            arrow_painter_->drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    QStyle* arrow_painter_;
+};
+
+void set_all_groups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, role, color);
+    }
+}
+
+}  // namespace
+
+ThemeStyle::ThemeStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {
+    arrow_style_ = new ArrowButtonStyle(baseStyle());
+    arrow_style_->setParent(this);
+}
+
+ThemeStyle* ThemeStyle::current() { return qobject_cast<ThemeStyle*>(QApplication::style()); }
+
+void ThemeStyle::set_colors(const ThemeColors& colors) {
+    colors_ = colors;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (qobject_cast<QTabBar*>(widget) || qobject_cast<QTabWidget*>(widget) ||
+            qobject_cast<QScrollBar*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            apply_to(widget);
+            widget->update();
+        }
+    }
+}
+
+QPalette ThemeStyle::field_palette(const QPalette& base) const {
+    QPalette palette = base;
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window, QPalette::Highlight}) {
+        set_all_groups(palette, role, colors_.field);
+    }
+    for (QPalette::ColorRole role :
+         {QPalette::ButtonText, QPalette::Text, QPalette::WindowText, QPalette::HighlightedText}) {
+        set_all_groups(palette, role, colors_.text);
+    }
+    return palette;
+}
+
+QPalette ThemeStyle::list_palette(const QPalette& base) const {
+    QPalette palette = base;
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) {
+        set_all_groups(palette, role, colors_.background);
+    }
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::HighlightedText}) {
+        set_all_groups(palette, role, colors_.text);
+    }
+    set_all_groups(palette, QPalette::Highlight, colors_.list_selection);
+    return palette;
+}
+
+void ThemeStyle::apply_to(QWidget* widget) const {
+    if (qobject_cast<QTabBar*>(widget) || qobject_cast<QScrollBar*>(widget)) {
+        QPalette palette = widget->palette();
+        set_all_groups(palette, QPalette::Window, colors_.background);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->setPalette(field_palette(combo->palette()));
+    }
+}
+
+void ThemeStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    apply_to(widget);
+}
+
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const {
+    // Password entries show "*" for every character, not the platform's dot.
+    if (hint == SH_LineEdit_PasswordCharacter) {
+        return '*';
+    }
+    return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+        case PM_ScrollBarExtent:
+            return kScrollBarExtent;
+        case PM_ScrollBarSliderMin:
+            return kScrollHandleMin;
+        case PM_TabBarTabHSpace:
+        case PM_TabBarTabVSpace:
+        case PM_TabBarBaseOverlap:
+        case PM_TabBarBaseHeight:
+        case PM_TabBarTabShiftHorizontal:
+        case PM_TabBarTabShiftVertical:
+        case PM_TabBarTabOverlap:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                   const QWidget* widget) const {
+    switch (type) {
+        case CT_ComboBox:
+            return size + QSize(2 * (kFieldBorder + kFieldPadX) + kDropDownWidth + 2,
+                                2 * (kFieldBorder + kFieldPadY));
+        case CT_ScrollBar:
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+                return bar->orientation == Qt::Horizontal ? QSize(size.width() + 4, kScrollBarExtent)
+                                                          : QSize(kScrollBarExtent, size.height() + 4);
+            }
+            break;
+        case CT_TabBarTab:
+            return size + QSize(2 * (kTabPadX + kTabMargin), kTabPadTop + kTabPadBottom + kTabMargin);
+        default:
+            break;
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                                 const QWidget* widget) const {
+    const QRect r = option->rect;
+    if (control == CC_ComboBox) {
+        QRect arrow(r.right() - kFieldBorder - kDropDownWidth + 1, r.top() + kFieldBorder, kDropDownWidth,
+                    r.height() - 2 * kFieldBorder);
+        switch (sub) {
+            case SC_ComboBoxFrame:
+                return r;
+            case SC_ComboBoxArrow:
+                return arrow;
+            case SC_ComboBoxEditField: {
+                int left = r.left() + kFieldBorder + kFieldPadX;
+                int top = r.top() + kFieldBorder + kFieldPadY;
+                return QRect(left, top, arrow.left() - kFieldPadX - left, r.height() - 2 * (top - r.top()));
+            }
+            default:
+                break;
+        }
+    }
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            QRect groove = r.adjusted(kScrollBarBorder, kScrollBarBorder, -kScrollBarBorder, -kScrollBarBorder);
+            bool horizontal = bar->orientation == Qt::Horizontal;
+            int length = horizontal ? groove.width() : groove.height();
+            int range = bar->maximum - bar->minimum;
+            int handle = length;
+            if (range > 0) {
+                qint64 page = std::max(1, bar->pageStep);
+                handle = static_cast<int>(qint64(length) * page / (range + page));
+                handle = std::clamp(handle, std::min(kScrollHandleMin, length), length);
+            }
+            int offset = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                                 length - handle, bar->upsideDown);
+            QRect slider = horizontal ? QRect(groove.left() + offset, groove.top(), handle, groove.height())
+                                      : QRect(groove.left(), groove.top() + offset, groove.width(), handle);
+            switch (sub) {
+                case SC_ScrollBarAddLine:
+                case SC_ScrollBarSubLine:
+                    return {};
+                case SC_ScrollBarGroove:
+                    return groove;
+                case SC_ScrollBarSlider:
+                    return slider;
+                case SC_ScrollBarSubPage:
+                    return horizontal ? QRect(groove.left(), groove.top(), offset, groove.height())
+                                      : QRect(groove.left(), groove.top(), groove.width(), offset);
+                case SC_ScrollBarAddPage:
+                    return horizontal
+                               ? QRect(slider.right() + 1, groove.top(), groove.right() - slider.right(),
+                                       groove.height())
+                               : QRect(groove.left(), slider.bottom() + 1, groove.width(),
+                                       groove.bottom() - slider.bottom());
+                default:
+                    break;
+            }
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+}
+
+QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_TabWidgetTabBar) {
+        rect.translate(kTabBarLeft, kTabBarTop);
+    } else if (element == SE_TabWidgetTabContents) {
+        // The pane has no frame: the page fills it.
+        rect = QProxyStyle::subElementRect(SE_TabWidgetTabPane, option, widget);
+    }
+    return rect;
+}
+
+void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    if (control == CC_ComboBox) {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            painter->fillRect(combo->rect, combo->palette.color(QPalette::Button));
+            if (combo->subControls & SC_ComboBoxArrow) {
+                QStyleOptionComboBox arrow = *combo;
+                arrow.subControls = SC_ComboBoxArrow;
+                arrow.rect = combo->rect.adjusted(kFieldBorder, kFieldBorder, -kFieldBorder, -kFieldBorder);
+                arrow.frame = false;
+                // The bevel's shades follow the field colour.
+                QColor field = combo->palette.color(QPalette::Button);
+                arrow.palette.setColor(QPalette::Window, field);
+                arrow.palette.setColor(QPalette::Light, field.lighter(115));
+                arrow.palette.setColor(QPalette::Midlight, field.lighter(107));
+                arrow.palette.setColor(QPalette::Dark, field.darker(150));
+                arrow.palette.setColor(QPalette::Shadow, field.darker(300));
+                arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
+            }
+            return;
+        }
+    }
+    if (control == CC_ScrollBar) {
+        painter->fillRect(option->rect, colors_.background);
+        QRect slider = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
+        painter->fillRect(slider, colors_.tab);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    switch (element) {
+        case CE_ComboBoxLabel:
+            if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+                if (combo->editable) {
+                    return;
+                }
+                QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+                painter->save();
+                painter->setPen(combo->palette.color(QPalette::ButtonText));
+                painter->drawText(field, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, combo->currentText);
+                painter->restore();
+                return;
+            }
+            break;
+        case CE_TabBarTabShape:
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                bool selected = tab->state & State_Selected;
+                QRect r = selected ? tab->rect : tab->rect.adjusted(kTabMargin, kTabMargin, -kTabMargin, 0);
+                painter->fillRect(r, selected ? colors_.tab_selected : colors_.tab);
+                return;
+            }
+            break;
+        case CE_TabBarTabLabel:
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                bool selected = tab->state & State_Selected;
+                QRect r = tab->rect.adjusted(kTabMargin + kTabPadX, kTabMargin + kTabPadTop,
+                                             -(kTabMargin + kTabPadX), -kTabPadBottom);
+                painter->save();
+                painter->setPen(selected ? colors_.text_selected : colors_.text);
+                painter->drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, tab->text);
+                painter->restore();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    switch (element) {
+        case PE_FrameTabWidget:
+            painter->fillRect(option->rect, colors_.background);
+            return;
+        case PE_FrameTabBarBase:
+            return;
+        default:
+            break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
