@@ -251,7 +251,7 @@ class Reader {
     }
     void expect_keyword(std::string_view word) {
         if (!keyword(word)) {
-            // Appended piece by piece: GCC 12 sees a false overlap in "..." + std::string at -O2.
+            // Appending in steps: GCC 12's -O2 flags the "lit" + string form with a bogus -Wrestrict.
             std::string message(1, '"');
             message.append(word);
             message.append("\" expected");
