@@ -160,6 +160,26 @@ TEST_F(AccountsTabTest, RowsShowTheirAccountAndSubAccountsOnlyTheirOwnCells) {
     leave(main->btn_status);
 }
 
+// Every caption stands over its column: the centres of caption and cell meet within a few pixels, at
+// every column, however far right it lies.
+TEST_F(AccountsTabTest, CaptionsStandOverTheirColumns) {
+    open();
+    gui_manager->root->resize(1600, 800);
+    enter_tab();
+    search("all");
+    QCoreApplication::sendPostedEvents();
+    AccountFrame* row = list_row(6);
+    ASSERT_NE(row, nullptr);
+    const QList<MyLabel*>& captions = at().table_head->captions;
+    ASSERT_EQ(captions.size(), row->cells.size());
+    for (int i = 0; i < captions.size(); ++i) {
+        QWidget* top = gui_manager->root;
+        int caption_centre = captions[i]->mapTo(top, captions[i]->rect().center()).x();
+        int cell_centre = row->cells[i]->mapTo(top, row->cells[i]->rect().center()).x();
+        EXPECT_NEAR(caption_centre, cell_centre, 4) << "column " << i << " " << captions[i]->text().toStdString();
+    }
+}
+
 TEST_F(AccountsTabTest, ClickCtrlClickRightClickAndTheEmptyAreaSelect) {
     open();
     enter_tab();
