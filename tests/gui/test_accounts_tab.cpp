@@ -165,6 +165,17 @@ TEST_F(AccountsTabTest, RowsShowTheirAccountAndSubAccountsOnlyTheirOwnCells) {
 TEST_F(AccountsTabTest, CaptionsStandOverTheirColumns) {
     open();
     gui_manager->root->resize(1600, 800);
+    // The font the head was built with is not the one it ends with: the font size is applied to the
+    // whole program after the main window exists.
+    const QFont built_with = QApplication::font();
+    QFont font = built_with;
+    font.setPointSize(font.pointSize() + 4);
+    QApplication::setFont(font);
+    QCoreApplication::sendPostedEvents();
+    struct RestoreFont {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore_font{built_with};
     enter_tab();
     search("all");
     QCoreApplication::sendPostedEvents();

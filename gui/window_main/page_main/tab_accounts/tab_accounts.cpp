@@ -91,14 +91,16 @@ void AccountsTableHead::create_table_head() {
         captions.append(caption);
     }
     layout->addStretch(1);
-    size_columns();
-    new FontWatch(captions.first(), [this] { size_columns(); });
+    // Each caption learns of a new font on its own, one after the other: each sizes itself.
+    for (int i = 0; i < captions.size(); ++i) {
+        size_column(i);
+        new FontWatch(captions[i], [this, i] { size_column(i); });
+    }
 }
 
-void AccountsTableHead::size_columns() {
-    for (int i = 0; i < captions.size(); ++i) {
-        captions[i]->setFixedWidth(char_width_pixels(captions[i], kColumns[i].width_chars, 2 * kColumns[i].padding));
-    }
+void AccountsTableHead::size_column(int index) {
+    MyLabel* caption = captions[index];
+    caption->setFixedWidth(char_width_pixels(caption, kColumns[index].width_chars, 2 * kColumns[index].padding));
 }
 
 void AccountsTableHead::refresh() {

@@ -81,8 +81,8 @@ public:
     void create_table_head();
     void update_table_head() {}
     void refresh_table_head();
-    // The captions' widths in characters of the font they draw with now.
-    void size_columns();
+    // A caption's width in characters of the font it draws with now.
+    void size_column(int index);
 
     MyFrame* main_frame = nullptr;
     QList<MyFrame*> cells;
