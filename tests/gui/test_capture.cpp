@@ -760,7 +760,8 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
     // The cell is shown and its text fits between its margins.
-    static ::testing::AssertionResult shows_whole(MyLabel* label, const QString& text) {
+    template <typename Cell>
+    static ::testing::AssertionResult shows_whole(Cell* label, const QString& text) {
         QCoreApplication::sendPostedEvents();
         if (!label->isVisible()) {
             return ::testing::AssertionFailure() << "hidden: " << text.toStdString();
@@ -774,7 +775,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // Puts the longest text into the cell and checks it.
-    static ::testing::AssertionResult holds(MyLabel* label, const QString& text) {
+    template <typename Cell>
+    static ::testing::AssertionResult holds(Cell* label, const QString& text) {
         label->setText(text);
         return shows_whole(label, text);
     }
@@ -790,7 +792,7 @@ TEST_F(CaptureCells, AtTheNarrowestWindowTheNameHeadStaysAndNamesEndInAnEllipsis
     QCoreApplication::sendPostedEvents();
     MyLabel* title = tab->head->lbl_name_title;
     EXPECT_GE(title->contentsRect().width(), title->fontMetrics().horizontalAdvance(title->text()));
-    MyLabel* name = row(1)->lbl_name;
+    capture::RowCell* name = row(1)->lbl_name;
     EXPECT_TRUE(name->shown_text().endsWith("…")) << name->shown_text().toStdString();
     EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shown_text()), name->contentsRect().width());
 }
