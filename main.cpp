@@ -4,6 +4,7 @@
 
 #include "core/app.h"
 #include "core/qt_scheduler.h"
+#include "gui/guarded_application.h"
 #include "gui/gui_manager.h"
 #include "gui/qt_desktop_services.h"
 #include "gui/qt_image_factory.h"
@@ -14,7 +15,7 @@
 #include "sqlite_db_conn/openssl_random.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    GuardedApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Tidrello");
     QApplication::setWindowIcon(QIcon("Logo.png"));

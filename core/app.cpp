@@ -54,8 +54,10 @@ int App::run() {
 }
 
 std::optional<QString> App::start_process() {
-    if (only_task && !check_only_task()) {
-        return QString("not only task");
+    if (only_task) {
+        if (std::optional<QString> refused = check_only_task()) {
+            return refused;
+        }
     }
     QString settings_error;
     if (!load_settings(&settings_error)) {
@@ -95,17 +97,29 @@ std::optional<QString> App::start_process() {
         change_settings("version", app_version);
     }
     system_start_time = system_start_check();
-    data_manager->start_data_management();
+    if (!data_manager->start_data_management()) {
+        // Without knowing whether a crash backup waits, a recording could overwrite it.
+        return QString("no db access");
+    }
     gui->run_main_window();
     return std::nullopt;
 }
 
-bool App::check_only_task() {
-    if (services_.platform.lock_single_instance(services_.working_folder)) {
-        return true;
+std::optional<QString> App::check_only_task() {
+    switch (services_.platform.lock_single_instance(services_.working_folder)) {
+    case InstanceLock::taken:
+        return std::nullopt;
+    case InstanceLock::held_elsewhere:
+        services_.message_box.show_info("No access", "An Tidrello application is already running.");
+        return QString("not only task");
+    case InstanceLock::folder_not_writable:
+        break;
     }
-    services_.message_box.show_info("No access", "An Tidrello application is already running.");
-    return false;
+    // Not a second instance: telling the user so would send them looking for a program that is not
+    // running.
+    return QString("Tidrello cannot write to its folder %1. Please make sure that the folder can be written "
+                   "and that the disk is not full.")
+        .arg(QDir::toNativeSeparators(services_.working_folder));
 }
 
 std::optional<QDateTime> App::system_start_check() const {
@@ -132,7 +146,25 @@ bool App::load_settings(QString* error) {
 
 QString App::get_setting(const QString& key) const { return settings_.get(key); }
 
-void App::change_settings(const QString& key, const QString& value) { settings_.change(key, value); }
+bool App::change_settings(const QString& key, const QString& value) {
+    if (settings_.change(key, value)) {
+        settings_write_failing = false;
+        return true;
+    }
+    // The store keeps the value its file holds. Told once per run of failures, not at every write of a series.
+    if (!settings_write_failing) {
+        settings_write_failing = true;
+        QString text = data_manager && data_manager->tables_ok()
+                           ? data_manager->language_text("settings_write_failed")
+                           : QString("The settings could not be saved.");
+        if (gui) {
+            gui->show_failure(text);
+        } else {
+            services_.message_box.show_info("Tidrello", text);
+        }
+    }
+    return false;
+}
 
 bool App::check_updates() { return settings_.migrate(start_version); }
 

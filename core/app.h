@@ -100,7 +100,9 @@ public:
     // --- settings --------------------------------------------------------------------------------
     bool load_settings(QString* error = nullptr);
     QString get_setting(const QString& key) const;
-    void change_settings(const QString& key, const QString& value);
+    // Stores the value and writes the settings file. False when the file could not be written: the store
+    // then keeps the value its file holds, and the user is told (once until a write succeeds again).
+    bool change_settings(const QString& key, const QString& value);
     bool check_updates();
     void set_local_format(const std::optional<QString>& language_name = std::nullopt);
     static bool check_for_update_to_version_str(const QString& current, const QString& update);
@@ -114,7 +116,9 @@ public:
     void set_action_state_study() { action_state = "study"; }
 
     // --- start-up steps ------------------------------------------------------------------------------
-    bool check_only_task();
+    // Takes the single-instance lock; no value when it was taken, else the start's failure text (after
+    // the "No access" box for a second instance).
+    std::optional<QString> check_only_task();
     std::optional<QDateTime> system_start_check() const;
     std::pair<bool, QString> sign_up_process();
     std::pair<bool, QString> sign_in_process();
@@ -123,9 +127,10 @@ public:
     // stamps, replacing files of the same name; folders with everything they hold. An entry named
     // `skip_name` at the top level is left out. With `symlinks` a link is copied as a link, otherwise
     // what it points to. False when the two folders are the same or one lies inside the other (nothing
-    // is copied then), or when an entry could not be copied.
+    // is copied then), or when an entry could not be copied: the copy stops there, and `error` says
+    // which entry and why.
     bool copytree(const QString& source, const QString& destination, bool symlinks = false,
-                  const QString& skip_name = {});
+                  const QString& skip_name = {}, QString* error = nullptr);
 
     // --- start-up and desktop shortcuts -------------------------------------------------------------
     // Where a shortcut goes: the system's folder, else a folder the user chose by hand (a setting).
@@ -206,6 +211,7 @@ private:
     bool version_update = false;
     bool new_sign_up = false;
     QString action_state = "disabled";
+    bool settings_write_failing = false;
     std::optional<QDateTime> system_start_time;
     QString file_path;
 

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/app.h"
 #include "core/authorisation_process.h"
@@ -60,9 +62,9 @@ bool paths_overlap(const QString& first, const QString& second) {
 }
 
 // Copies a file's bytes through a temporary file that then replaces the target, and gives the copy
-// the source's permissions and time stamps.
-bool copy_file_replacing(const QString& source, const QString& target) {
-    if (!file_copy::copy_atomically(source, target)) {
+// the source's permissions and time stamps. On failure `error` names the file and the cause.
+bool copy_file_replacing(const QString& source, const QString& target, QString* error = nullptr) {
+    if (!file_copy::copy_atomically(source, target, error)) {
         return false;
     }
     QFile::setPermissions(target, QFileInfo(source).permissions());
@@ -76,18 +78,23 @@ bool copy_file_replacing(const QString& source, const QString& target) {
 }
 
 // The recursive part of copytree; `open_folders` holds the folders being copied, so that a link back
-// to one of them cannot make the copy endless.
+// to one of them cannot make the copy endless. Stops at the first entry that cannot be copied.
 bool copy_folder_entries(const QString& source, const QString& destination, bool symlinks,
-                         const QString& skip_name, QSet<QString>& open_folders) {
-    if (!QDir().mkpath(destination)) {
+                         const QString& skip_name, QSet<QString>& open_folders, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error != nullptr) {
+            *error = text;
+        }
         return false;
+    };
+    if (!QDir().mkpath(destination)) {
+        return fail(QDir::toNativeSeparators(destination) + ": the folder could not be made");
     }
     QString canonical_source = canonical(source);
     if (open_folders.contains(canonical_source)) {
-        return false;
+        return fail(QDir::toNativeSeparators(source) + ": a link leads back into the folder being copied");
     }
     open_folders.insert(canonical_source);
-    bool ok = true;
     const QFileInfoList entries =
         QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
@@ -95,28 +102,95 @@ bool copy_folder_entries(const QString& source, const QString& destination, bool
             continue;
         }
         QString target = QDir(destination).filePath(entry.fileName());
+        bool ok = true;
         if (symlinks && entry.isSymLink()) {
             QFile::remove(target);
-            ok = QFile::link(entry.symLinkTarget(), target) && ok;
+            ok = QFile::link(entry.symLinkTarget(), target) ||
+                 fail(QDir::toNativeSeparators(entry.filePath()) + ": the link could not be made");
         } else if (entry.isDir()) {
-            ok = copy_folder_entries(entry.filePath(), target, symlinks, {}, open_folders) && ok;
+            ok = copy_folder_entries(entry.filePath(), target, symlinks, {}, open_folders, error);
         } else {
-            ok = copy_file_replacing(entry.filePath(), target) && ok;
+            ok = copy_file_replacing(entry.filePath(), target, error);
+        }
+        if (!ok) {
+            open_folders.remove(canonical_source);
+            return false;
         }
     }
     open_folders.remove(canonical_source);
-    return ok;
+    return true;
 }
+
+// Moves staged entries into place as one step: each entry it replaces is first moved aside into the
+// staging folder, and a failed move puts everything back, so the working folder is either as before or
+// holds the whole import.
+class Placement {
+public:
+    explicit Placement(QString aside_folder) : aside_(std::move(aside_folder)) {}
+
+    bool move(const QString& staged, const QString& target, QString* error) {
+        std::error_code code;
+        Step step{staged, target, {}};
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            step.aside = QDir(aside_).filePath(QString::number(steps_.size()));
+            std::filesystem::rename(path_of(target), path_of(step.aside), code);
+            if (code) {
+                return fail(target, code, error);
+            }
+        }
+        std::filesystem::rename(path_of(staged), path_of(target), code);
+        if (code) {
+            if (!step.aside.isEmpty()) {
+                std::error_code ignored;
+                std::filesystem::rename(path_of(step.aside), path_of(target), ignored);
+            }
+            return fail(target, code, error);
+        }
+        steps_.push_back(step);
+        return true;
+    }
+
+    void undo() {
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+            std::error_code ignored;
+            std::filesystem::rename(path_of(it->target), path_of(it->staged), ignored);
+            if (!it->aside.isEmpty()) {
+                std::filesystem::rename(path_of(it->aside), path_of(it->target), ignored);
+            }
+        }
+        steps_.clear();
+    }
+
+private:
+    struct Step {
+        QString staged;
+        QString target;
+        QString aside;
+    };
+    static std::filesystem::path path_of(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+    static bool fail(const QString& target, const std::error_code& code, QString* error) {
+        if (error != nullptr) {
+            *error = QDir::toNativeSeparators(target) + ": " + QString::fromStdString(code.message());
+        }
+        return false;
+    }
+
+    QString aside_;
+    std::vector<Step> steps_;
+};
 
 }  // namespace
 
-bool App::copytree(const QString& source, const QString& destination, bool symlinks,
-                   const QString& skip_name) {
+bool App::copytree(const QString& source, const QString& destination, bool symlinks, const QString& skip_name,
+                   QString* error) {
     if (!QFileInfo(source).isDir() || paths_overlap(source, destination)) {
+        if (error != nullptr) {
+            *error = QDir::toNativeSeparators(source) + ": not a folder apart from the destination";
+        }
         return false;
     }
     QSet<QString> open_folders;
-    return copy_folder_entries(source, destination, symlinks, skip_name, open_folders);
+    return copy_folder_entries(source, destination, symlinks, skip_name, open_folders, error);
 }
 
 // --- sign-up ---------------------------------------------------------------------------------------
@@ -187,33 +261,57 @@ std::pair<bool, QString> App::import_earlier_installation() {
     const QString login_source = old_tidrello_path_dict.login_file_path;
     const QString database_source = old_tidrello_path_dict.database_folder_path;
     const QString settings_source = old_tidrello_path_dict.settings_file_path;
+    auto refused = [](const QString& reason) { return std::pair<bool, QString>{false, "sign up failed\n" + reason}; };
     // Everything is checked before anything is copied. An earlier installation that is this working
     // folder, or lies inside it or around it, would copy files onto themselves.
     if (!QFileInfo(login_source).isFile() || !QFileInfo(database_source).isDir() ||
         !QFileInfo(settings_source).isFile()) {
-        return {false, "sign up failed"};
+        return refused("The chosen folder lacks the login file, the database folder or the settings file.");
     }
     for (const QString& source : {login_source, database_source, settings_source}) {
         if (paths_overlap(source, services_.working_folder)) {
-            return {false, "sign up failed"};
+            return refused("The chosen folder overlaps this Tidrello folder.");
         }
     }
 
-    // The shortcut goes first: removing it changes the setting `startup_folder`, and that write must
-    // land on the current settings file, not on the one copied below.
+    // Everything is copied into a staging folder first and moved into place only when every entry
+    // copied: a half-copied installation (a database without its login file) would end every later start.
+    QTemporaryDir staging(path(".tidrello_import_XXXXXX"));
+    QString error;
+    if (!staging.isValid()) {
+        return refused("Nothing was changed. A folder for the copy could not be made: " + staging.errorString());
+    }
+    QDir stage(staging.path());
+    bool copied = copy_file_replacing(login_source, stage.filePath("login.json"), &error) &&
+                  copytree(database_source, stage.filePath(kDbFolder), false, "previous version", &error) &&
+                  stage.mkpath("json") &&
+                  copy_file_replacing(settings_source, stage.filePath("json/settings.json"), &error) &&
+                  stage.mkpath("aside");
+    if (!copied) {
+        return refused("Nothing was changed. The earlier installation could not be copied: " + error);
+    }
+
+    // The shortcut goes before the settings are replaced: removing it changes the setting
+    // `startup_folder`, and that write must land on the current settings file, not on the copied one.
     remove_start_up_link();
     if (sign_up_auto_stratup_link == "on") {
         set_start_up_link();
     }
 
-    bool ok = copy_file_replacing(login_source, path("login.json"));
-    ok = ok && copytree(database_source, path(kDbFolder), false, "previous version");
-    ok =
-        ok && QDir().mkpath(path("json")) && copy_file_replacing(settings_source, path("json/settings.json"));
-    if (!ok) {
-        // Without its login file a half-copied installation is a fresh sign-up at the next start.
-        QFile::remove(path("login.json"));
-        return {false, "sign up failed"};
+    Placement placement(stage.filePath("aside"));
+    QDir().mkpath(path(kDbFolder));
+    QDir().mkpath(path("json"));
+    bool placed = placement.move(stage.filePath("json/settings.json"), path("json/settings.json"), &error) &&
+                  placement.move(stage.filePath("login.json"), path("login.json"), &error);
+    const QStringList database_entries =
+        QDir(stage.filePath(kDbFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& entry : database_entries) {
+        placed = placed && placement.move(QDir(stage.filePath(kDbFolder)).filePath(entry),
+                                          path(kDbFolder + "/" + entry), &error);
+    }
+    if (!placed) {
+        placement.undo();
+        return refused("Nothing was changed. The copy could not be moved into place: " + error);
     }
     return {false, QString::fromUtf8("Um die Anmeldung abzuschließen, starte Tidrello erneut.\n"
                                      "To complete the registration, start Tidrello again.")};

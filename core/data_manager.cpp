@@ -49,36 +49,58 @@ DataManager::DataManager(App& app)
 
 DataManager::~DataManager() = default;
 
-void DataManager::start_data_management() {
+bool DataManager::start_data_management() {
     if (!work_clock) {
         work_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "work_time");
         pause_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "break_time");
         timer_run_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "timer_run");
         timer_static_clock = std::make_unique<InfoClock>(main_app, *this, 0, 0, 0, 0, "timer_static");
     }
+    // The flag is read on its own, before anything is written: a write that fails at start (a lock
+    // held by another program, a full disk) must not hide the crash backup, which the first capture
+    // of a recording would then overwrite.
     try {
-        user_db.run_in_transaction([this] {
-            user_db.update_main_account_name(0, language_text("without_allocation"));
-            backup_found = !user_db.get_backup_account_id_list().isEmpty();
-        });
+        backup_found = !user_db.get_backup_account_id_list().isEmpty();
     } catch (const std::exception& error) {
-        // The start goes on: the default account keeps its earlier name and no backup is offered.
-        qWarning() << "start of the data management:" << error.what();
+        qWarning() << "reading the crash backup at start:" << error.what();
+        return false;
     }
+    try {
+        user_db.update_main_account_name(0, language_text("without_allocation"));
+    } catch (const std::exception& error) {
+        // The default account keeps its earlier name; nothing of the day depends on it.
+        qWarning() << "naming the default account:" << error.what();
+    }
+    return true;
 }
 
 // --- clock registry -----------------------------------------------------------------------------
 
 void DataManager::load_open_clocks(bool load_backup) {
-    user_db.run_in_transaction([this, load_backup] {
-        for (int account_id : user_db.get_open_main_accounts()) {
-            MainAccountClock* clock =
-                create_main_account_clock(user_db.get_account_details(account_id), load_backup);
-            if (account_id == 0) {
-                default_clock = clock;
+    const size_t registered = main_account_clock_list.size();
+    MainAccountClock* const previous_default = default_clock;
+    try {
+        user_db.run_in_transaction([this, load_backup] {
+            for (int account_id : user_db.get_open_main_accounts()) {
+                MainAccountClock* clock =
+                    create_main_account_clock(user_db.get_account_details(account_id), load_backup);
+                if (account_id == 0) {
+                    default_clock = clock;
+                }
             }
+        });
+    } catch (...) {
+        // All or nothing: clocks of a half-read registry would start a recording without the accounts
+        // that failed, and restored backup hours would already sit in the work clock.
+        while (main_account_clock_list.size() > registered) {
+            main_account_clock_list.pop_back();
         }
-    });
+        default_clock = previous_default;
+        if (registered == 0 && work_clock) {
+            work_clock->deep_reset();
+        }
+        throw;
+    }
 }
 
 void DataManager::set_start_timestamp() {
@@ -142,18 +164,25 @@ void DataManager::drop_main_account_clock(MainAccountClock* clock) {
     close_main_account_clock(clock);
 }
 
-void DataManager::update_clocks() {
-    user_db.run_in_transaction([this] {
-        QList<MainAccountClock*> gone;
-        for (MainAccountClock* clock : get_main_account_clock_list()) {
-            if (!clock->update_account_dict()) {
-                gone.append(clock);
+bool DataManager::update_clocks() {
+    try {
+        user_db.run_in_transaction([this] {
+            QList<MainAccountClock*> gone;
+            for (MainAccountClock* clock : get_main_account_clock_list()) {
+                if (!clock->update_account_dict()) {
+                    gone.append(clock);
+                }
             }
-        }
-        for (MainAccountClock* clock : gone) {
-            drop_main_account_clock(clock);
-        }
-    });
+            for (MainAccountClock* clock : gone) {
+                drop_main_account_clock(clock);
+            }
+        });
+    } catch (const std::exception& error) {
+        // Every caller runs from a dialog's or a page's action after its own change was stored; the clocks
+        // keep the account data they had, and the next re-read brings them up to date.
+        qWarning() << "re-reading the accounts of the clocks:" << error.what();
+        return false;
+    }
     if (selected_clock != nullptr && selected_clock->get_clock_kind() == "sub") {
         // A dropped sub-account clock is no longer in its main clock's list.
         auto* sub = static_cast<SubAccountClock*>(selected_clock);
@@ -161,6 +190,7 @@ void DataManager::update_clocks() {
             selected_clock = nullptr;
         }
     }
+    return true;
 }
 
 void DataManager::deep_reset_clocks() {
@@ -197,7 +227,16 @@ AccountClock* DataManager::get_last_active_clock() const {
     return nullptr;
 }
 
-QStringList DataManager::get_fold_up_groups_list() { return user_db.groups_get_fold_up_list(); }
+QStringList DataManager::get_fold_up_groups_list() {
+    try {
+        return user_db.groups_get_fold_up_list();
+    } catch (const std::exception& error) {
+        // Only the display reads it: groups then show unfolded, and the failure is the crash backup's
+        // to report, which stores the list.
+        qWarning() << "reading the folded groups:" << error.what();
+        return {};
+    }
+}
 
 // --- data tables ------------------------------------------------------------------------------
 
@@ -399,6 +438,7 @@ bool DataManager::save_backup_to_db() {
 
 bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list) {
     bool wrote = false;
+    last_backup_failed = false;
     try {
         user_db.run_in_transaction([&] {
             if (fold_up_list) {
@@ -421,6 +461,7 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
     } catch (const std::exception& error) {
         // The transaction is undone: the rows of the previous capture stay for the next start.
         qWarning() << "crash backup:" << error.what();
+        last_backup_failed = true;
         return false;
     }
     return wrote;

@@ -50,13 +50,15 @@ class DataManager {
     bool tables_ok() const { return tables_.has_value(); }
     QString get_tables_error() const { return tables_error_; }
 
-    // Once, after sign-in: names the default account in the interface language, notes whether crash-backup
-    // rows exist and builds the four info clocks.
-    void start_data_management();
+    // Once, after sign-in: notes whether crash-backup rows exist, names the default account in the
+    // interface language and builds the four info clocks. False when the crash backup could not be read:
+    // the start must end then, since a recording would overwrite rows nobody has seen.
+    bool start_data_management();
 
     // --- clock registry --------------------------------------------------------------------------
     // Registers a clock for every open main account (with the crash-backup times when asked); the clock
-    // of account 0 becomes the default clock.
+    // of account 0 becomes the default clock. Throws when the accounts cannot be read; the registry and
+    // the work clock are then as they were.
     void load_open_clocks(bool load_backup = false);
     void set_start_timestamp();
     std::optional<QDateTime> get_start_timestamp() const { return start_timestamp; }
@@ -76,7 +78,8 @@ class DataManager {
     // clock itself stays alive for the run, so references to it never dangle.
     void close_main_account_clock(MainAccountClock* clock);
     // Every registered clock re-reads its account; a clock whose account no longer exists is dropped.
-    void update_clocks();
+    // False when the accounts could not be read: the clocks then keep what they had.
+    bool update_clocks();
     void deep_reset_clocks();
     AccountClock* get_selected_clock() const { return selected_clock; }
     void set_selected_clock(AccountClock* clock) { selected_clock = clock; }
@@ -86,6 +89,7 @@ class DataManager {
     Clock* get_active_clock() const { return active_clock; }
     // The last active clock while it is registered, else none.
     AccountClock* get_last_active_clock() const;
+    // The stored folded groups; none when they cannot be read.
     QStringList get_fold_up_groups_list();
     InfoClock* get_pause_clock() const { return pause_clock.get(); }
     InfoClock* get_work_clock() const { return work_clock.get(); }
@@ -135,6 +139,8 @@ class DataManager {
     // True when rows were written anew; false once the day is saved or when the step failed (the rows of
     // the previous capture then stay).
     bool capture_backup(const std::optional<QStringList>& fold_up_list = std::nullopt);
+    // True when the last capture failed (as opposed to writing nothing once the day is saved).
+    bool get_last_backup_failed() const { return last_backup_failed; }
     // Stores the folded group names; writes nothing when they are stored already.
     void save_fold_up_list(const QStringList& fold_up_list);
 
@@ -236,6 +242,7 @@ class DataManager {
     QList<SleepPeriod> last_tracked_interaction_list_list;
     bool times_saved = false;
     bool backup_found = false;
+    bool last_backup_failed = false;
     std::optional<QDateTime> start_timestamp;
     std::optional<QDateTime> end_timestamp;
     std::optional<QDateTime> last_tracked_interaction;

@@ -70,7 +70,8 @@ QList<SheetValue> record_columns(const RecordTableRow& record, const QMap<int, Q
     QList<SheetValue> row;
     row.reserve(kRecordColumns.size());
     row << record.date_record.toString("yyyy-MM") << record.date_record
-        << QString::fromLatin1(kWeekdays[record.date_record.dayOfWeek() - 1])
+        << (record.date_record.isValid() ? QString::fromLatin1(kWeekdays[record.date_record.dayOfWeek() - 1])
+                                         : QString())
         << static_cast<double>(record.accountid) << name << QString(main ? "main" : "sub") << main_name
         << (main ? name + " " : name + " (" + main_name + ")") << text(record.description_text)
         << text(record.group_name) << text(record.project_label) << text(record.order_label)

@@ -16,4 +16,7 @@ public:
     // backup, which the next start offers back, and ends the main loop. False when no main window
     // runs, so there is nothing to keep.
     virtual bool end_on_termination() { return false; }
+    // Tells the user of a failure while the program runs: over the main window while it stands,
+    // otherwise in a box.
+    virtual void show_failure(const QString& text) { show_info("Tidrello", text); }
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QEventLoop>
 #include <QIcon>
 #include <QScreen>
@@ -255,11 +256,8 @@ bool Gui_Manager::end_on_termination() {
         return false;
     }
     if (day_needs_exit_question()) {
-        try {
-            data_manager.capture_backup();
-        } catch (const std::exception&) {
-            // The last automatic backup stays; the session ends either way.
-        }
+        // The last automatic backup stays when this one fails; the session ends either way.
+        store_crash_backup(false);
     }
     end_main_loop();
     return true;
@@ -583,13 +581,41 @@ void Gui_Manager::on_closing() {
     exit_saving_warning();
 }
 
+bool Gui_Manager::store_crash_backup(bool report_failure) {
+    try {
+        // Through the capture body, which stores the folded groups with the backup.
+        if (CaptureTab* capture = capture_tab()) {
+            return capture->body->create_backup(report_failure);
+        }
+        return data_manager.capture_backup() || !data_manager.get_last_backup_failed();
+    } catch (const std::exception& error) {
+        qWarning() << "crash backup at the end of the session:" << error.what();
+        return false;
+    }
+}
+
 void Gui_Manager::exit_saving_warning() {
-    if (main_window != nullptr) {
-        // The capture tab writes the crash backup once it records; until then the facade's own step.
-        new ExitSavingWindow(
-            main_app, *this, main_window->main_frame,
-            [this]() { data_manager.get_user_db().delete_backup(); },
-            [this]() { data_manager.capture_backup(); });
+    if (main_window == nullptr) {
+        return;
+    }
+    new ExitSavingWindow(
+        main_app, *this, main_window->main_frame,
+        [this]() {
+            try {
+                data_manager.get_user_db().delete_backup();
+            } catch (const std::exception& error) {
+                // Quitting goes on: the rows that stay are offered at the next start, which loses nothing.
+                qWarning() << "emptying the crash backup:" << error.what();
+            }
+        },
+        [this]() { return store_crash_backup(true); });
+}
+
+void Gui_Manager::show_failure(const QString& text) {
+    if (main_window != nullptr && !main_loop_ended_) {
+        new InfoWindow(main_app, *this, main_window->main_frame, text, 450, 250);
+    } else {
+        show_info(main_app.get_name(), text);
     }
 }
 

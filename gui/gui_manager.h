@@ -134,6 +134,7 @@ public:
     void run_main_window() override;
     bool end_on_termination() override;
     void show_info(const QString& title, const QString& text) override;
+    void show_failure(const QString& text) override;
 
     // The two halves of each run: build and show the root, then wait for it. Tests drive the windows
     // between the two.
@@ -240,6 +241,8 @@ private:
     void build_root_tools(GuiRoot& new_root);
     void show_welcome_note();
     bool day_needs_exit_question() const;
+    // The crash backup of the session's end; false when it could not be written.
+    bool store_crash_backup(bool report_failure);
 
     Seams seams_;
     std::unique_ptr<ScreenProbe> own_screen_;

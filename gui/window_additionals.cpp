@@ -974,7 +974,7 @@ InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, c
 void InfoDictWindow::close_window() { close_plain(); }
 
 ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opener,
-                                   std::function<void()> delete_fn, std::function<void()> create_fn)
+                                   std::function<void()> delete_fn, std::function<bool()> create_fn)
     : DialogFrame(app, gui_shell, opener, 350, 200),
       delete_backup(std::move(delete_fn)),
       create_backup(std::move(create_fn)) {
@@ -997,8 +997,11 @@ void ExitSavingWindow::close_window() {
 }
 
 void ExitSavingWindow::back_up_and_close() {
-    if (create_backup) {
-        create_backup();
+    // A backup that could not be written keeps the day running (its failure is shown): quitting now
+    // would lose the time since the last backup that did.
+    if (create_backup && !create_backup()) {
+        close_plain();
+        return;
     }
     close_quitting();
 }

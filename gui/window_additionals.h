@@ -360,16 +360,17 @@ private:
 class ExitSavingWindow : public DialogFrame {
     Q_OBJECT
 public:
-    // `delete_backup` empties the crash-backup table; `create_backup` writes a fresh crash backup.
+    // `delete_backup` empties the crash-backup table; `create_backup` writes a fresh crash backup and
+    // says whether it could.
     ExitSavingWindow(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> delete_backup,
-                     std::function<void()> create_backup);
+                     std::function<bool()> create_backup);
     void close_window();
     void back_up_and_close();
     void return_window();
 
 private:
     std::function<void()> delete_backup;
-    std::function<void()> create_backup;
+    std::function<bool()> create_backup;
 };
 
 // The confirmations take their action from the opener: the tab's own operation with everything that

@@ -11,15 +11,19 @@
 
 #include "platform/checked_file.h"
 
-bool LinuxPlatform::lock_single_instance(const QString& working_folder) {
+InstanceLock LinuxPlatform::lock_single_instance(const QString& working_folder) {
     auto lock = std::make_unique<QLockFile>(QDir(working_folder).filePath(".tidrello.lock"));
-    // A lock left by a crashed run is taken over: QLockFile checks whether its process still lives.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        return false;
+    // A lock left by a crashed run is taken over: on this host QLockFile sees that its process is gone;
+    // under another host name (a renamed machine, a shared folder) only its age tells, so the stale
+    // time must be positive (0 would keep such a lock forever). A running holder keeps its file locked
+    // by the system, and QLockFile never removes a lock file that is held so.
+    lock->setStaleLockTime(kStaleLockMs);
+    if (lock->tryLock(0)) {
+        instance_lock_ = std::move(lock);
+        return InstanceLock::taken;
     }
-    instance_lock_ = std::move(lock);
-    return true;
+    return lock->error() == QLockFile::LockFailedError ? InstanceLock::held_elsewhere
+                                                       : InstanceLock::folder_not_writable;
 }
 
 QString LinuxPlatform::user_name() const {

@@ -7,7 +7,9 @@
 
 class LinuxPlatform : public Platform {
 public:
-    bool lock_single_instance(const QString& working_folder) override;
+    InstanceLock lock_single_instance(const QString& working_folder) override;
+    // After this long a lock file whose holder cannot be asked (another host name) counts as left over.
+    static constexpr int kStaleLockMs = 30000;
     QString user_name() const override;
     QString system_locale_name() const override;
     bool set_process_locale(const QString& locale_name) override;

@@ -13,13 +13,21 @@ struct Shortcut {
     QString working_folder;
 };
 
+// What taking the single-instance lock found.
+enum class InstanceLock {
+    taken,
+    // Another running instance holds it.
+    held_elsewhere,
+    // The lock file cannot be made: the folder is read-only, missing or the disk is full.
+    folder_not_writable,
+};
+
 // The operating-system services that the program needs.
 class Platform {
 public:
     virtual ~Platform() = default;
-    // Takes the single-instance lock of the working folder for the rest of the run. False when another
-    // running instance holds it.
-    virtual bool lock_single_instance(const QString& working_folder) = 0;
+    // Takes the single-instance lock of the working folder for the rest of the run.
+    virtual InstanceLock lock_single_instance(const QString& working_folder) = 0;
     // The operating-system user name.
     virtual QString user_name() const = 0;
     // The system locale's language-and-territory code, e.g. "de_DE".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <algorithm>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -96,6 +97,17 @@ struct AccountTableRow {
 using AccountTable = QList<AccountTableRow>;
 
 // One row of the record table: a record joined with its account, in storage order of the records.
+// A stored date as a calendar date. An impossible day (31 April, 30 February: from an imported
+// installation or a hand-edited file) keeps its year and month and takes the month's last day, so that
+// the record still shows and exports under its month.
+inline QDate stored_date(int year, int month, int day) {
+    QDate first(year, month, 1);
+    if (!first.isValid()) {
+        return {};
+    }
+    return first.addDays(std::clamp(day, 1, first.daysInMonth()) - 1);
+}
+
 struct RecordTableRow {
     QDate date_expiration;
     QDate date_record;

@@ -539,8 +539,8 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
         RecordTable table;
         while (rows.next()) {
             RecordTableRow r;
-            r.date_expiration = QDate(rows.integer(0), rows.integer(1), rows.integer(2));
-            r.date_record = QDate(rows.integer(3), rows.integer(4), rows.integer(5));
+            r.date_expiration = stored_date(rows.integer(0), rows.integer(1), rows.integer(2));
+            r.date_record = stored_date(rows.integer(3), rows.integer(4), rows.integer(5));
             r.passedid = rows.integer64(6);
             r.accountid = rows.integer(7);
             r.hours = rows.real(8);

@@ -55,12 +55,12 @@ TEST(SingleInstanceLock, SecondLockOnTheSameFolderFailsUntilTheFirstIsGone) {
     auto first = std::make_unique<LinuxPlatform>();
     LinuxPlatform second;
     QTemporaryDir other;
-    ASSERT_TRUE(first->lock_single_instance(dir.path()));
-    EXPECT_FALSE(second.lock_single_instance(dir.path()));
-    EXPECT_TRUE(second.lock_single_instance(other.path()));
+    ASSERT_EQ(first->lock_single_instance(dir.path()), InstanceLock::taken);
+    EXPECT_EQ(second.lock_single_instance(dir.path()), InstanceLock::held_elsewhere);
+    EXPECT_EQ(second.lock_single_instance(other.path()), InstanceLock::taken);
     first.reset();
     LinuxPlatform third;
-    EXPECT_TRUE(third.lock_single_instance(dir.path()));
+    EXPECT_EQ(third.lock_single_instance(dir.path()), InstanceLock::taken);
 }
 
 TEST_F(AppStart, DatabaseWithoutLoginFileStopsTheStart) {

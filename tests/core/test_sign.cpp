@@ -333,7 +333,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
             app->old_tidrello_path_dict = {c.login, c.database, c.settings};
         };
         make_app().run();
-        EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+        EXPECT_EQ(start_failures(),
+                  QStringList{"sign up failed\nThe chosen folder overlaps this Tidrello folder."});
         EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
                   QStringList{"Tidrello_Database_User_backup.db"});
         EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "mine");
@@ -346,9 +347,40 @@ TEST_F(Import, AnIncompleteInstallationIsRefused) {
     QFile::remove(old.filePath("json/settings.json"));
     choose_import(old.path());
     make_app().run();
-    EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+    EXPECT_EQ(start_failures(), QStringList{"sign up failed\nThe chosen folder lacks the login file, the "
+                                            "database folder or the settings file."});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+}
+
+// One entry that cannot be copied (a broken link is enough) used to leave the database without its
+// login file, and every later start failed. Now nothing changes, and the text says what failed.
+TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
+    ASSERT_TRUE(QFile::link(old.filePath("database/gone.db"), old.filePath("database/z_broken_link.db")));
+    write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
+    QDir().mkpath(path("database"));
+    write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    choose_import(old.path());
+    make_app().run();
+
+    ASSERT_EQ(start_failures().size(), 1);
+    const QString text = start_failures().first();
+    EXPECT_TRUE(text.startsWith("sign up failed\nNothing was changed. The earlier installation could not be "
+                                "copied: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("z_broken_link.db")) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_EQ(QDir(path("database")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Tidrello_Database_User_backup.db"});
+    EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
+    // No staging folder is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+
+    // The next start offers the sign-up again instead of refusing for a missing login file.
+    next_start();
+    make_app().run();
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
 }
 
 TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {

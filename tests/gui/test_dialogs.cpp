@@ -225,7 +225,10 @@ TEST_F(Dialogs, ClosingPaths) {
     int deleted_backup = 0, created_backup = 0, deleted_record = 0, closed_account = 0;
     QList<bool> deleted_accounts;
     auto exit_dialog = [&] {
-        return new ExitSavingWindow(*app, shell, &main_window, [&] { ++deleted_backup; }, [&] { ++created_backup; });
+        return new ExitSavingWindow(*app, shell, &main_window, [&] { ++deleted_backup; }, [&] {
+            ++created_backup;
+            return true;
+        });
     };
     std::vector<Case> cases = {
         {"info close label", [&] { return new InfoWindow(*app, shell, &main_window, "t", 300, 200); }, nullptr, 1,

@@ -12,6 +12,7 @@
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -277,6 +278,10 @@ bool window_manager_close(QWidget* root) {
 }
 
 TEST_F(GuiManagerTest, AWindowManagerCloseUnderADialogLeavesTheMainWindowStanding) {
+    // A database to record on: a recording that cannot start says so in a window of its own.
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
     Gui_Manager& gui_manager = make_gui();
     app->get_data_manager()->start_data_management();
     gui_manager.open_main_window();
@@ -322,6 +327,11 @@ TEST_F(GuiManagerTest, RestoringTakesAwayOnlyTheMinimisedState) {
 }
 
 TEST_F(GuiManagerTest, TheMainWindowTakesInputAgainOnlyWhenTheLastDialogCloses) {
+    // A database to record on: a recording that cannot start says so in a window of its own.
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    app->get_data_manager()->start_data_management();
     Gui_Manager& gui_manager = make_gui();
     gui_manager.open_main_window();
     QWidget* frame = gui_manager.main_window->main_frame;

@@ -10,6 +10,7 @@
 #include "gui/gui_caseframe_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
@@ -260,6 +261,11 @@ TEST_F(MainWindowTest, AStyleSwitchRecoloursEveryOpenWidget) {
 }
 
 TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWork) {
+    // A database to record on: without one the recording does not start.
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    app->get_data_manager()->start_data_management();
     Gui_Manager& gui = open_main(false);
     QString title = gui.root->windowTitle();
     switch_language("german");

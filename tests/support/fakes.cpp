@@ -5,12 +5,15 @@
 
 #include "platform/linux_platform.h"
 
-bool FakePlatform::lock_single_instance(const QString& working_folder) {
+InstanceLock FakePlatform::lock_single_instance(const QString& working_folder) {
+    if (unwritable_folders.contains(working_folder)) {
+        return InstanceLock::folder_not_writable;
+    }
     if (foreign_locks.contains(working_folder) || locked_folders.contains(working_folder)) {
-        return false;
+        return InstanceLock::held_elsewhere;
     }
     locked_folders.append(working_folder);
-    return true;
+    return InstanceLock::taken;
 }
 
 bool FakePlatform::make_shortcut(const Shortcut& shortcut) {

@@ -11,7 +11,7 @@
 // A platform whose answers a test sets.
 class FakePlatform : public Platform {
 public:
-    bool lock_single_instance(const QString& working_folder) override;
+    InstanceLock lock_single_instance(const QString& working_folder) override;
     QString user_name() const override { return user; }
     QString system_locale_name() const override { return locale; }
     bool set_process_locale(const QString& locale_name) override {
@@ -32,6 +32,8 @@ public:
     QStringList locked_folders;
     // Folders another (pretended) instance holds.
     QStringList foreign_locks;
+    // Folders where no lock file can be made.
+    QStringList unwritable_folders;
 };
 
 // Records every box instead of showing it.

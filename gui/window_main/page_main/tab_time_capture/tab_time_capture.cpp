@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QDebug>
 #include <exception>
 
 #include "core/app.h"
@@ -155,13 +156,18 @@ CaptureBody::~CaptureBody() {
     retired_groups.clear();
 }
 
-void CaptureBody::start_recording(bool load_clocks, bool load_back_up) {
+bool CaptureBody::start_recording(bool load_clocks, bool load_back_up) {
     if (load_clocks) {
-        // A database that cannot be read leaves the recording without accounts, not the program dead.
         try {
             data_manager.load_open_clocks(load_back_up);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // Nothing starts: no capture and no backup cycle, so the crash backup stays as it is, and the
+            // panel, when shown, stays for another try.
+            qWarning() << "loading the clocks:" << error.what();
+            show_failure("recording_start_failed");
+            return false;
         }
+        remove_backup_request_frame();
     }
     data_manager.set_backup_found_false();
     main_app.set_action_state_normal();
@@ -180,6 +186,12 @@ void CaptureBody::start_recording(bool load_clocks, bool load_back_up) {
         add_system_start_reminder();
     }
     capture_tab.head->update();
+    return true;
+}
+
+void CaptureBody::show_failure(const QString& language_key) {
+    new InfoWindow(main_app, gui, capture_tab.dialog_opener(), data_manager.language_text(language_key), 450,
+                   250);
 }
 
 void CaptureBody::add_system_start_reminder() {
@@ -553,17 +565,30 @@ void CaptureBody::auto_backup() {
     create_backup();
 }
 
-void CaptureBody::create_backup() {
+bool CaptureBody::create_backup(bool report_every_failure) {
     bool written = false;
+    bool failed = false;
     try {
         written = data_manager.capture_backup(get_fold_up_list());
-    } catch (const std::exception&) {
-        written = false;
+        failed = !written && data_manager.get_last_backup_failed();
+    } catch (const std::exception& error) {
+        qWarning() << "crash backup:" << error.what();
+        failed = true;
+    }
+    if (failed) {
+        // A database that cannot be written stays so: one window per run says it, not one every three
+        // minutes.
+        if (report_every_failure || !backup_failure_shown) {
+            backup_failure_shown = true;
+            show_failure("backup_write_failed");
+        }
+        return false;
     }
     if (written) {
         backup_saved_on();
         main_app.scheduler().call_later(main_frame, 3000, [this] { backup_saved_off(); });
     }
+    return true;
 }
 
 void CaptureBody::backup_saved_on() {
@@ -658,21 +683,15 @@ void CaptureBody::remove_backup_request_frame() {
     backup_buttons.clear();
 }
 
-void CaptureBody::restore_recording() {
-    remove_backup_request_frame();
-    start_recording(true, true);
-}
+void CaptureBody::restore_recording() { start_recording(true, true); }
 
 void CaptureBody::save_and_start_new_recording() {
     // A failing store keeps the panel and the rows: nothing of the crashed day is lost.
     if (!data_manager.save_backup_to_db()) {
+        show_failure("backup_store_failed");
         return;
     }
-    remove_backup_request_frame();
     start_recording(true);
 }
 
-void CaptureBody::start_new_recording_from_panel() {
-    remove_backup_request_frame();
-    start_recording(true);
-}
+void CaptureBody::start_new_recording_from_panel() { start_recording(true); }

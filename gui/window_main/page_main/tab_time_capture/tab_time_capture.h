@@ -45,8 +45,12 @@ public:
     CaptureBody(MyFrame* container, App& main_app, Gui_Manager& gui, CaptureTab& capture_tab);
     ~CaptureBody();
 
-    void start_recording(bool load_clocks = true, bool load_back_up = false);
-    void create_backup();
+    // False when the clocks could not be loaded: nothing started, the crash-backup panel stays, and the
+    // user was told.
+    bool start_recording(bool load_clocks = true, bool load_back_up = false);
+    // Stores the folded groups and the crash backup. False when that failed: the first failure of a run
+    // is shown to the user, every one when asked.
+    bool create_backup(bool report_every_failure = false);
     void start_auto_backup();
     void auto_backup();
     void update_work_window_group_main_account_list();
@@ -108,6 +112,7 @@ private:
     void add_system_start_reminder();
     void backup_saved_on();
     void backup_saved_off();
+    void show_failure(const QString& language_key);
     void relayout_groups();
 
     TextTable style_dict;
@@ -124,6 +129,7 @@ private:
     std::optional<Scheduler::TimerId> after_func;
     std::optional<Scheduler::TimerId> pending_rows_func;
     bool backup_mark_on_ = false;
+    bool backup_failure_shown = false;
 };
 
 // The top of the capture tab: the head band (new account, break switch, end of work) and the table
