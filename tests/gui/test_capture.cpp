@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollArea>
 
 #include "core/app.h"
@@ -880,4 +881,76 @@ TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
         main_row->update_clock_properties();
         sub_row->update_clock_properties();
     }
+}
+
+// A row's cells are parts of one widget: the pointer reaches each where it is drawn, a hovered figure
+// with a tip turns yellow until the pointer moves on, and a tick repaints the running time and nothing
+// else of any row.
+TEST_F(CaptureCells, CellsAnswerThePointerWhereTheyAreDrawnAndATickRepaintsOnlyTheTime) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    QWidget* row_widget = main_row->main_frame;
+    auto move_to = [row_widget](const capture::RowCell* cell) {
+        QPoint at = cell->geometry().center();
+        QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row_widget, &move);
+    };
+    auto pixel = [row_widget](const capture::RowCell* cell) {
+        return row_widget->grab().toImage().pixelColor(cell->geometry().topLeft() + QPoint(1, 1));
+    };
+
+    ASSERT_GT(main_row->lbl_activate_clock->geometry().width(), 0);
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_activate_clock->geometry().center());
+    EXPECT_TRUE(clock(1)->get_runninig());
+    // A press on the name selects the row, a second one lets it go.
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_name->geometry().center());
+    EXPECT_NE(tab->get_selected_clock_frame(), main_row);
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_name->geometry().center());
+    EXPECT_EQ(tab->get_selected_clock_frame(), main_row);
+
+    tab->head->activate_btn_progress();
+    QCoreApplication::sendPostedEvents();
+    const capture::RowCell* percent = main_row->lbl_prozent_progress;
+    ASSERT_TRUE(percent->isVisible());
+    const QColor row_color = main_row->main_frame->background_color();
+    EXPECT_EQ(pixel(percent), row_color);
+    move_to(percent);
+    EXPECT_EQ(pixel(percent), style_color(dm->get_style_dict(), "highlight_color_yellow"));
+    move_to(main_row->lbl_name);
+    EXPECT_EQ(pixel(percent), row_color);
+
+    tab->head->activate_btn_full_time();
+    row_widget->window()->show();
+    QCoreApplication::processEvents();
+    // Every row's paintings during one tick.
+    struct PaintRecorder : QObject {
+        QHash<QObject*, QRegion> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } recorder;
+    QList<QWidget*> rows;
+    for (capture::GroupFrame* g : tab->body->get_group_frame_list()) {
+        for (capture::MainAccountFrame* frame : g->get_main_account_frame_list()) {
+            for (capture::ClockFrame* r : frame->get_clock_frame_list()) {
+                r->main_frame->installEventFilter(&recorder);
+                rows.append(r->main_frame);
+            }
+        }
+    }
+    const QSize hint = row_widget->sizeHint();
+    scheduler.advance(1000);
+    QCoreApplication::processEvents();
+    // The view shows the time in one of its two cells.
+    const capture::RowCell* time_cell =
+        main_row->lbl_total_time->isVisible() ? main_row->lbl_total_time : main_row->lbl_total_time_2;
+    ASSERT_TRUE(time_cell->isVisible());
+    EXPECT_EQ(recorder.painted.keys(), QList<QObject*>({row_widget}));
+    EXPECT_TRUE(QRegion(time_cell->geometry()).contains(recorder.painted.value(row_widget).boundingRect()));
+    EXPECT_EQ(row_widget->sizeHint(), hint);
 }
