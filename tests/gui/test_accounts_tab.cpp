@@ -182,11 +182,11 @@ TEST_F(AccountsTabTest, CaptionsStandOverTheirColumns) {
     AccountFrame* row = list_row(6);
     ASSERT_NE(row, nullptr);
     const QList<MyLabel*>& captions = at().table_head->captions;
-    ASSERT_EQ(captions.size(), row->cells.size());
+    ASSERT_EQ(captions.size(), 12);
     for (int i = 0; i < captions.size(); ++i) {
         QWidget* top = gui_manager->root;
         int caption_centre = captions[i]->mapTo(top, captions[i]->rect().center()).x();
-        int cell_centre = row->cells[i]->mapTo(top, row->cells[i]->rect().center()).x();
+        int cell_centre = row->main_frame->mapTo(top, row->cell_rect(i).center()).x();
         EXPECT_NEAR(caption_centre, cell_centre, 4) << "column " << i << " " << captions[i]->text().toStdString();
     }
 }
