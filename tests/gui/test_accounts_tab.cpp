@@ -134,8 +134,8 @@ TEST_F(AccountsTabTest, RowsShowTheirAccountAndSubAccountsOnlyTheirOwnCells) {
     ASSERT_NE(sub, nullptr);
     auto texts = [](AccountFrame* row) {
         QStringList list;
-        for (MyLabel* cell : row->cells) {
-            list.append(cell->text());
+        for (int cell = 0; cell < 12; ++cell) {
+            list.append(row->cell_text(cell));
         }
         return list;
     };
@@ -182,11 +182,11 @@ TEST_F(AccountsTabTest, CaptionsStandOverTheirColumns) {
     AccountFrame* row = list_row(6);
     ASSERT_NE(row, nullptr);
     const QList<MyLabel*>& captions = at().table_head->captions;
-    ASSERT_EQ(captions.size(), row->cells.size());
+    ASSERT_EQ(captions.size(), 12);
     for (int i = 0; i < captions.size(); ++i) {
         QWidget* top = gui_manager->root;
         int caption_centre = captions[i]->mapTo(top, captions[i]->rect().center()).x();
-        int cell_centre = row->cells[i]->mapTo(top, row->cells[i]->rect().center()).x();
+        int cell_centre = row->main_frame->mapTo(top, row->cell_rect(i).center()).x();
         EXPECT_NEAR(caption_centre, cell_centre, 4) << "column " << i << " " << captions[i]->text().toStdString();
     }
 }
@@ -195,21 +195,21 @@ TEST_F(AccountsTabTest, ClickCtrlClickRightClickAndTheEmptyAreaSelect) {
     open();
     enter_tab();
     search("all");
-    press(list_row(1)->cells[1], Qt::LeftButton);
+    press_cell(list_row(1), 1, Qt::LeftButton);
     EXPECT_EQ(selected(), QList<int>({1}));
     EXPECT_EQ(list_row(1)->main_frame->background_color(), QColor(test_color("light", "selected_color_grey")));
-    press(list_row(1)->cells[3], Qt::LeftButton);
+    press_cell(list_row(1), 3, Qt::LeftButton);
     EXPECT_EQ(selected(), QList<int>());
     EXPECT_EQ(list_row(1)->main_frame->background_color(), QColor(test_color("light", "background_color_grey")));
     // Ctrl+click on the row background, a value cell and the status cell.
     press(list_row(6)->main_frame, Qt::LeftButton, Qt::ControlModifier);
-    press(list_row(2)->cells[5], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(2), 5, Qt::LeftButton, Qt::ControlModifier);
     press(list_row(4)->btn_status, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(dialogs<CloseAccountWarning>().isEmpty());
     EXPECT_EQ(selected(), QList<int>({6, 2, 4}));
     EXPECT_EQ(menu_entries(2), QStringList({"export_time_accounts", "|", "select_all"}));
     EXPECT_EQ(selected(), QList<int>({6, 2, 4}));
-    press(list_row(2)->cells[5], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(2), 5, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(selected(), QList<int>({6, 4}));
     QWidget* canvas = list()->get_main_frame();
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, canvas->height() - 3));
@@ -218,12 +218,12 @@ TEST_F(AccountsTabTest, ClickCtrlClickRightClickAndTheEmptyAreaSelect) {
     choose_entry(5, "select_all");
     EXPECT_EQ(selected(), listed());
     // Sub-accounts only: nothing to export.
-    press(list_row(5)->cells[1], Qt::LeftButton);
-    press(list_row(3)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(5), 1, Qt::LeftButton);
+    press_cell(list_row(3), 1, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(menu_entries(3), QStringList({"select_all"}));
     // Outside the states for account actions the right click does nothing.
     app->set_action_state_study();
-    press(list_row(1)->cells[1], Qt::RightButton);
+    press_cell(list_row(1), 1, Qt::RightButton);
     EXPECT_EQ(selected(), QList<int>({5, 3}));
     EXPECT_FALSE(at().option_menu().row_menu().menu()->isVisible());
 }
@@ -488,13 +488,108 @@ TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
     EXPECT_TRUE(at().head->search_entry->isEnabled());
     EXPECT_EQ(at().get_last_modus(), "closed");
     ASSERT_NE(list_row(4), nullptr);
-    EXPECT_EQ(list_row(4)->cells[6]->text(), "de:yes");
+    EXPECT_EQ(list_row(4)->cell_text(6), "de:yes");
     enter(list_row(4)->btn_status);
     EXPECT_EQ(list_row(4)->btn_status_ttp->text, "de:open_up");
     leave(list_row(4)->btn_status);
     switch_style("dark");
     EXPECT_EQ(list_row(4)->main_frame->background_color(), QColor(test_color("dark", "background_color_grey")));
     EXPECT_EQ(at().head->main_frame->background_color(), QColor(test_color("dark", "header_color_blue")));
+}
+
+// A row draws its text cells itself: each text stands in its own column, cut at the column's edge, in
+// the style's colours, under the hover and selection background; the status label covers column 0.
+TEST_F(AccountsTabTest, DrawnRowsKeepEachTextInItsColumnAndFollowHoverSelectionAndStyle) {
+    AccountRecord wide = main_record(7, "Wide", " - ", 1);
+    wide.description_text = QString(120, QChar('W'));
+    wide.project_label = "P7";
+    EXPECT_TRUE(db().add_account(wide));
+    open();
+    enter_tab();
+    search("all");
+    // The list is laid out as the event loop does it once the rows stand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    AccountFrame* row = list_row(7);
+    AccountFrame* sub = list_row(5);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->main_frame->height(), row->main_frame->height());
+    EXPECT_EQ(row->btn_status->geometry(), row->cell_rect(0));
+    EXPECT_GE(row->main_frame->width(), row->cell_rect(11).right() + 1);
+    // The columns follow each other without gap or overlap.
+    for (int cell = 1; cell < 12; ++cell) {
+        EXPECT_EQ(row->cell_rect(cell).left(), row->cell_rect(cell - 1).right() + 1) << cell;
+    }
+
+    auto inked = [](AccountFrame* r, const QRect& area) {
+        const QImage image = r->main_frame->grab().toImage();
+        const QColor background = r->main_frame->background_color();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                count += image.pixelColor(x, y) != background ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (AccountFrame* r : {row, sub}) {
+        for (int cell = 1; cell < 12; ++cell) {
+            SCOPED_TRACE(QString("row %1 cell %2").arg(r->account_id()).arg(cell).toStdString());
+            EXPECT_EQ(inked(r, r->cell_rect(cell)) > 0, !r->cell_text(cell).isEmpty());
+        }
+    }
+    // The description is far wider than its column: it runs over its padding up to the column's edge
+    // and stops there.
+    const QRect description = row->cell_rect(5);
+    EXPECT_GT(inked(row, QRect(description.right() - 9, 0, 10, description.height())), 0);
+    const QRect next = row->cell_rect(6);
+    EXPECT_EQ(inked(row, QRect(next.left(), 0, 10, next.height())), 0);
+
+    // The darkest ink of the name is the style's font colour, not the background.
+    auto ink_of = [](AccountFrame* r, int cell) {
+        const QImage image = r->main_frame->grab().toImage();
+        const QColor background = r->main_frame->background_color();
+        QColor strongest = background;
+        int distance = 0;
+        const QRect area = r->cell_rect(cell);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                QColor c = image.pixelColor(x, y);
+                int d = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                        std::abs(c.blue() - background.blue());
+                if (d > distance) {
+                    distance = d;
+                    strongest = c;
+                }
+            }
+        }
+        return strongest;
+    };
+    auto nearer_to = [](const QColor& c, const QColor& a, const QColor& b) {
+        auto d = [](const QColor& x, const QColor& y) {
+            return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+        };
+        return d(c, a) < d(c, b);
+    };
+    EXPECT_TRUE(nearer_to(ink_of(row, 1), QColor(test_color("light", "font_color")),
+                          QColor(test_color("light", "background_color_grey"))));
+
+    // Selection and hover colour the whole row, under every cell.
+    auto blank_pixel = [](AccountFrame* r) {
+        const QRect name = r->cell_rect(1);
+        return r->main_frame->grab().toImage().pixelColor(name.right() - 2, name.bottom() - 1);
+    };
+    press_cell(row, 3, Qt::LeftButton);
+    EXPECT_EQ(blank_pixel(row), QColor(test_color("light", "selected_color_grey")));
+    enter(sub->main_frame);
+    EXPECT_EQ(blank_pixel(sub), QColor(test_color("light", "frame_hover_color_grey")));
+    leave(sub->main_frame);
+    EXPECT_EQ(blank_pixel(sub), QColor(test_color("light", "background_color_grey")));
+
+    switch_style("dark");
+    EXPECT_EQ(blank_pixel(sub), QColor(test_color("dark", "background_color_grey")));
+    EXPECT_TRUE(nearer_to(ink_of(sub, 1), QColor(test_color("dark", "font_color")),
+                          QColor(test_color("dark", "background_color_grey"))));
 }
 
 // ---- exchange file ----------------------------------------------------------------------------------
@@ -521,10 +616,10 @@ TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {
     enter_tab();
     search("all");
     // Selection order is export order: two main accounts, a sub-account, a closed main account.
-    press(list_row(1)->cells[1], Qt::LeftButton);
-    press(list_row(5)->cells[1], Qt::LeftButton, Qt::ControlModifier);
-    press(list_row(6)->cells[1], Qt::LeftButton, Qt::ControlModifier);
-    press(list_row(4)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(1), 1, Qt::LeftButton);
+    press_cell(list_row(5), 1, Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(6), 1, Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(4), 1, Qt::LeftButton, Qt::ControlModifier);
     choose_entry(4, "export_time_accounts");
     const QString file = QDir(export_folder()).filePath("Tidrello_TA_1.json");
     ASSERT_TRUE(QFile::exists(file));
@@ -585,8 +680,8 @@ TEST_F(AccountsExchange, ExportLeavesOutSubAccountsWithoutTheirMainAccount) {
     open();
     enter_tab();
     search("all");
-    press(list_row(1)->cells[1], Qt::LeftButton);
-    press(list_row(3)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(1), 1, Qt::LeftButton);
+    press_cell(list_row(3), 1, Qt::LeftButton, Qt::ControlModifier);
     choose_entry(3, "export_time_accounts");
     EXPECT_TRUE(info_window_shows("export_sub_time_accounts_failed"));
     EXPECT_FALSE(gui_manager->is_main_window_minimized());
@@ -596,8 +691,8 @@ TEST_F(AccountsExchange, ExportLeavesOutSubAccountsWithoutTheirMainAccount) {
     close_dialogs();
 
     // A sub-account clicked before its main account is written first; such a file is refused.
-    press(list_row(3)->cells[1], Qt::LeftButton);
-    press(list_row(2)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(3), 1, Qt::LeftButton);
+    press_cell(list_row(2), 1, Qt::LeftButton, Qt::ControlModifier);
     choose_entry(2, "export_time_accounts");
     gui_manager->pop_up_main_window();
     const QString second = QDir(export_folder()).filePath("Tidrello_TA_2.json");

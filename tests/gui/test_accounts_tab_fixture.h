@@ -79,9 +79,16 @@ protected:
     void press(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(widget, button, modifiers, QPoint(2, 2));
     }
+    // A press inside one of a row's cells (0 the status cell), near its top left corner as on a widget.
+    void press_cell(AccountFrame* row, int cell, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = cell == 0 ? static_cast<QWidget*>(row->btn_status) : row->main_frame;
+        QPoint at = cell == 0 ? QPoint(2, 2) : row->cell_rect(cell).topLeft() + QPoint(2, 2);
+        QTest::mouseClick(target, button, modifiers, at);
+    }
     // The entries of the menu a right click on the row opens.
     QStringList menu_entries(int id) {
-        press(list_row(id)->cells[1], Qt::RightButton);
+        press_cell(list_row(id), 1, Qt::RightButton);
         QMenu* menu = at().option_menu().row_menu().menu();
         QStringList entries;
         for (QAction* action : menu->actions()) {
@@ -91,7 +98,7 @@ protected:
         return entries;
     }
     void choose_entry(int id, const QString& entry) {
-        press(list_row(id)->cells[1], Qt::RightButton);
+        press_cell(list_row(id), 1, Qt::RightButton);
         QMenu* menu = at().option_menu().row_menu().menu();
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {

@@ -3,7 +3,8 @@
 
 namespace {
 
-class AccountsTabShots : public AccountsTabFixture, public ::testing::WithParamInterface<const char*> {
+class AccountsTabShots : public AccountsTabFixture,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
 protected:
     AccountsTabShots() : AccountsTabFixture(true) {}
 };
@@ -13,7 +14,8 @@ TEST_P(AccountsTabShots, ResultsMenusAndWarnings) {
     if (folder.isEmpty()) {
         GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
     }
-    const QString style = GetParam();
+    const auto [style, language] = GetParam();
+    const QString suffix = QString("_%1_%2.png").arg(style, language);
     add_full_main(1, "Customer portal", "Projects");
     add_sub(2, 1, "Second level");
     add_main(3, "Internal meetings", "Admin", 0);
@@ -23,6 +25,7 @@ TEST_P(AccountsTabShots, ResultsMenusAndWarnings) {
     add_main(5, "Travel");
     use_real_tables(style);
     open();
+    switch_language(language);
     enter_tab();
     MyCombobox* box = at().head->search_cbox;
     int all = box->findText(dm->language_text("all"));
@@ -30,46 +33,51 @@ TEST_P(AccountsTabShots, ResultsMenusAndWarnings) {
     emit box->activated(all);
     QTest::mouseClick(at().head->btn_search, Qt::LeftButton);
     flush();
-    press(list_row(1)->cells[1], Qt::LeftButton);
-    press(list_row(3)->cells[1], Qt::LeftButton, Qt::ControlModifier);
+    press_cell(list_row(1), 1, Qt::LeftButton);
+    press_cell(list_row(3), 1, Qt::LeftButton, Qt::ControlModifier);
     enter(list_row(5)->main_frame);
-    shoot_main_window(folder, "accounts_" + style + ".png");
+    shoot_main_window(folder, "accounts" + suffix);
     leave(list_row(5)->main_frame);
 
     QMenu* menu = at().option_menu().row_menu().menu();
-    press(list_row(3)->cells[1], Qt::RightButton);
-    menu->grab().save(folder + "/accounts_menu_multi_" + style + ".png");
+    press_cell(list_row(3), 1, Qt::RightButton);
+    menu->grab().save(folder + "/accounts_menu_multi" + suffix);
     menu->hide();
-    press(list_row(4)->cells[1], Qt::LeftButton);
-    press(list_row(4)->cells[1], Qt::RightButton);
-    menu->grab().save(folder + "/accounts_menu_closed_" + style + ".png");
+    press_cell(list_row(4), 1, Qt::LeftButton);
+    press_cell(list_row(4), 1, Qt::RightButton);
+    menu->grab().save(folder + "/accounts_menu_closed" + suffix);
     menu->hide();
 
     press(list_row(1)->btn_status, Qt::LeftButton);
     QCoreApplication::sendPostedEvents();
     if (CloseAccountWarning* warning = only_dialog<CloseAccountWarning>()) {
-        warning->grab().save(folder + "/accounts_close_warning_" + style + ".png");
+        warning->grab().save(folder + "/accounts_close_warning" + suffix);
         warning->return_window();
     }
     flush();
-    press(list_row(2)->cells[1], Qt::LeftButton);
+    press_cell(list_row(2), 1, Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(db().account_set_closed(2));
     list_row(2)->reload_account_dict();
     choose_entry(4, dm->language_text("delete"));
     QCoreApplication::sendPostedEvents();
     if (DeleteAccountWarning* warning = only_dialog<DeleteAccountWarning>()) {
-        warning->grab().save(folder + "/accounts_delete_warning_" + style + ".png");
+        warning->grab().save(folder + "/accounts_delete_warning" + suffix);
         warning->return_window();
     }
     flush();
     choose_entry(1, dm->language_text("info_about_the_time_account"));
     QCoreApplication::sendPostedEvents();
     if (InfoDictWindow* info = only_dialog<InfoDictWindow>()) {
-        info->grab().save(folder + "/accounts_info_" + style + ".png");
+        info->grab().save(folder + "/accounts_info" + suffix);
     }
     close_dialogs();
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, AccountsTabShots, ::testing::Values("light", "dark"));
+INSTANTIATE_TEST_SUITE_P(StylesAndLanguages, AccountsTabShots,
+                         ::testing::Values(std::pair{"light", "english"}, std::pair{"light", "german"},
+                                           std::pair{"dark", "english"}, std::pair{"dark", "german"}),
+                         [](const auto& info) {
+                             return std::string(info.param.first) + "_" + info.param.second;
+                         });
 
 }  // namespace

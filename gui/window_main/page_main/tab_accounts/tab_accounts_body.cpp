@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QVBoxLayout>
 
 #include "core/account_exchange.h"
@@ -163,14 +165,61 @@ struct CellForm {
     bool centred;
 };
 
-static_assert(kCellCount == 12, "the row form holds one width per cell");
+static_assert(kCellCount == AccountRowForm::cell_count, "the row form holds one width per cell");
 
 constexpr CellForm kCellForms[kCellCount] = {
     {8, 3, true},   {50, 3, false}, {15, 3, true}, {15, 3, true}, {15, 3, true},  {40, 20, false},
     {15, 3, true},  {15, 3, true},  {15, 3, true}, {40, 20, false}, {15, 3, true}, {15, 3, true},
 };
 
+Qt::Alignment cell_alignment(int cell) {
+    return kCellForms[cell].centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 }  // namespace
+
+AccountRowFrame::AccountRowFrame(QWidget* parent, DataManager& dm, const AccountRowForm& form)
+    : MyFrame(parent, dm), form_(form) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(form_.status_height);
+}
+
+void AccountRowFrame::set_cell_text(int cell, const QString& text) {
+    QString& held = texts_[static_cast<std::size_t>(cell)];
+    if (held != text) {
+        held = text;
+        update(cell_rect(cell));
+    }
+}
+
+QRect AccountRowFrame::cell_rect(int cell) const {
+    return QRect(form_.cell_lefts[static_cast<std::size_t>(cell)], 0, form_.cell_widths[static_cast<std::size_t>(cell)],
+                 height());
+}
+
+QSize AccountRowFrame::sizeHint() const { return QSize(form_.row_width, form_.status_height); }
+
+QSize AccountRowFrame::minimumSizeHint() const { return sizeHint(); }
+
+void AccountRowFrame::paintEvent(QPaintEvent* event) {
+    MyFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(form_.text);
+    const QRect dirty = event->rect();
+    // The status cell is the label over cell 0; the others are drawn as a plain-text label draws them,
+    // each cut at its cell's edges.
+    for (int i = kName; i < kCellCount; ++i) {
+        const QString& text = texts_[static_cast<std::size_t>(i)];
+        const QRect cell = cell_rect(i);
+        if (text.isEmpty() || !cell.intersects(dirty)) {
+            continue;
+        }
+        painter.setClipRect(cell);
+        const int padding = kCellForms[i].padding;
+        painter.drawText(cell.adjusted(padding, 0, -padding, 0), static_cast<int>(cell_alignment(i)) | Qt::TextDontClip,
+                         text);
+    }
+}
 
 AccountFrame::AccountFrame(QWidget* container, App& app, Gui_Manager& gui_manager, AccountsTab& tab_,
                            AccountTotal& scope, const AccountListEntry& entry)
@@ -180,7 +229,7 @@ AccountFrame::AccountFrame(QWidget* container, App& app, Gui_Manager& gui_manage
       gui(gui_manager),
       tab(tab_),
       account_dict(entry) {
-    main_frame = new MyFrame(container, data_manager);
+    main_frame = new AccountRowFrame(container, data_manager, account_scope.row_form());
     main_frame->setAutoFillBackground(true);
     create_main_frame();
 }
@@ -200,45 +249,40 @@ ordered_json AccountFrame::exchange_object() const {
                        : account_exchange::account_object(account_dict);
 }
 
+QString AccountFrame::cell_text(int cell) const {
+    return cell == kStatus ? btn_status->text() : main_frame->cell_text(cell);
+}
+
+QRect AccountFrame::cell_rect(int cell) const { return main_frame->cell_rect(cell); }
+
 void AccountFrame::create_main_frame() {
-    auto* layout = new QHBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const bool main = account_dict.account_kind == 1;
-    const AccountTotal::RowForm& form_of_list = account_scope.row_form(main_frame);
-    cells.reserve(kCellCount);
-    for (int i = 0; i < kCellCount; ++i) {
-        auto* cell = new MyLabel(main_frame, data_manager);
-        cell->setTextFormat(Qt::PlainText);
-        // The row paints the background of all its cells: a hover or selection sets one palette.
-        cell->setAutoFillBackground(false);
-        const CellForm& form = kCellForms[i];
-        cell->setContentsMargins(form.padding, i == kStatus ? 10 : 0, form.padding, i == kStatus ? 10 : 0);
-        cell->setFixedWidth(form_of_list.cell_widths[i]);
-        cell->setAlignment(form.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        layout->addWidget(cell);
-        cell->installEventFilter(this);
-        cells.append(cell);
-    }
-    layout->addStretch(1);
-    btn_status = cells[kStatus];
+    const AccountRowForm& form = account_scope.row_form();
+    btn_status = new MyLabel(main_frame, data_manager);
+    btn_status->setTextFormat(Qt::PlainText);
+    // The row paints the background under its status cell too: a hover or selection sets one palette.
+    btn_status->setAutoFillBackground(false);
+    const int padding = kCellForms[kStatus].padding;
+    btn_status->setContentsMargins(padding, 10, padding, 10);
+    btn_status->setAlignment(cell_alignment(kStatus));
     // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts. The
     // height is measured once for the list: measuring the symbol's glyph per row costs most of a build.
-    btn_status->setFixedHeight(form_of_list.status_height);
+    btn_status->setGeometry(main_frame->cell_rect(kStatus));
+    btn_status->installEventFilter(this);
     main_frame->installEventFilter(this);
 
-    if (main) {
-        cells[kProject]->setText(account_dict.project_label);
-        cells[kOrder]->setText(account_dict.order_label);
-        cells[kProcess]->setText(account_dict.process_label);
-        cells[kResponseCode]->setText(account_dict.response_code);
-        cells[kExpiration]->setText(date_cell(account_dict.date_expiration));
-        cells[kHours]->setText(hours_cell(account_dict.available_hours, data_manager, form_of_list.language));
+    if (account_dict.account_kind == 1) {
+        main_frame->set_cell_text(kProject, account_dict.project_label);
+        main_frame->set_cell_text(kOrder, account_dict.order_label);
+        main_frame->set_cell_text(kProcess, account_dict.process_label);
+        main_frame->set_cell_text(kResponseCode, account_dict.response_code);
+        main_frame->set_cell_text(kExpiration, date_cell(account_dict.date_expiration));
+        main_frame->set_cell_text(kHours, hours_cell(account_dict.available_hours, data_manager, form.language));
         status = account_dict.status;
     }
-    cells[kDescription]->setText(account_dict.description_text);
+    main_frame->set_cell_text(kDescription, account_dict.description_text);
     set_status_cell();
     set_language_cells();
+    update();
 }
 
 void AccountFrame::set_status_cell() {
@@ -247,7 +291,7 @@ void AccountFrame::set_status_cell() {
     } else {
         btn_status->clear();
     }
-    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "highlight_color_grey"));
+    btn_status->set_text_color(account_scope.row_form().status_text);
     if (btn_status_ttp != nullptr) {
         btn_status_ttp->text = status_tip_text();
     }
@@ -262,16 +306,16 @@ QString AccountFrame::status_tip_text() const {
 
 void AccountFrame::set_language_cells() {
     const bool main = account_dict.account_kind == 1;
-    cells[kName]->setText(main ? account_dict.name : kSubMark + account_dict.name);
+    main_frame->set_cell_text(kName, main ? account_dict.name : kSubMark + account_dict.name);
     auto yes_no = [this](int flag) { return data_manager.language_text(flag == 1 ? "yes" : "no"); };
     if (main) {
-        cells[kBookable]->setText(yes_no(account_dict.bookable));
-        cells[kExternal]->setText(yes_no(account_dict.external_booking));
-        cells[kTemplates]->setText(account_dict.response_texts);
+        main_frame->set_cell_text(kBookable, yes_no(account_dict.bookable));
+        main_frame->set_cell_text(kExternal, yes_no(account_dict.external_booking));
+        main_frame->set_cell_text(kTemplates, account_dict.response_texts);
     } else {
-        cells[kTemplates]->setText(account_dict.response_texts_main == 1
-                                       ? kSubMark + data_manager.language_text("main_response_texts")
-                                       : account_dict.response_texts);
+        main_frame->set_cell_text(kTemplates, account_dict.response_texts_main == 1
+                                                  ? kSubMark + data_manager.language_text("main_response_texts")
+                                                  : account_dict.response_texts);
     }
 }
 
@@ -315,7 +359,7 @@ bool AccountFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AccountFrame::enter_status() {
-    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "font_color"));
+    btn_status->set_text_color(account_scope.row_form().status_hover_text);
     if (!is_main()) {
         return;
     }
@@ -327,7 +371,7 @@ void AccountFrame::enter_status() {
 }
 
 void AccountFrame::leave_status() {
-    btn_status->set_text_color(style_color(data_manager.get_style_dict(), "highlight_color_grey"));
+    btn_status->set_text_color(account_scope.row_form().status_text);
     if (btn_status_ttp != nullptr) {
         btn_status_ttp->hideinfo();
     }
@@ -403,10 +447,8 @@ void AccountFrame::set_selected(bool on) {
 }
 
 void AccountFrame::update() {
-    const TextTable& style_dict = data_manager.get_style_dict();
-    QColor background = style_color(style_dict, selected     ? "selected_color_grey"
-                                                : on_account ? "frame_hover_color_grey"
-                                                             : "background_color_grey");
+    const AccountRowForm& form = account_scope.row_form();
+    const QColor& background = selected ? form.selected : on_account ? form.hover : form.background;
     if (main_frame->background_color() != background) {
         main_frame->set_background_color(background);
     }
@@ -447,6 +489,7 @@ void AccountTotal::create_main_frame() {
     layout->setSpacing(0);
     QString previous_group = " - ";
     const QList<AccountListEntry>& records = tab.get_account_dict_list();
+    measure_row_form();
     account_frame_list.reserve(records.size());
     for (const AccountListEntry& record : records) {
         if (record.group != previous_group) {
@@ -463,21 +506,30 @@ void AccountTotal::create_main_frame() {
     update();
 }
 
-const AccountTotal::RowForm& AccountTotal::row_form(QWidget* row_frame) {
-    if (!row_form_) {
-        RowForm form;
-        form.language = main_app.get_setting("language_name");
-        // A cell takes the font its row gives it; a probe cell of the first row measures for all.
-        MyLabel probe(row_frame, *main_app.get_data_manager(), QString::fromUtf8("🔲"));
-        probe.setTextFormat(Qt::PlainText);
-        probe.setContentsMargins(kCellForms[kStatus].padding, 10, kCellForms[kStatus].padding, 10);
-        form.status_height = probe.sizeHint().height();
-        for (int i = 0; i < kCellCount; ++i) {
-            form.cell_widths[i] = char_width_pixels(&probe, kCellForms[i].width_chars, 2 * kCellForms[i].padding);
-        }
-        row_form_ = form;
+void AccountTotal::measure_row_form() {
+    row_form_.language = main_app.get_setting("language_name");
+    // Rows take the font of the list; a probe status cell measures for all of them.
+    MyLabel probe(main_frame, *main_app.get_data_manager(), QString::fromUtf8("🔲"));
+    probe.setTextFormat(Qt::PlainText);
+    probe.setContentsMargins(kCellForms[kStatus].padding, 10, kCellForms[kStatus].padding, 10);
+    row_form_.status_height = probe.sizeHint().height();
+    row_form_.row_width = 0;
+    for (int i = 0; i < kCellCount; ++i) {
+        row_form_.cell_lefts[i] = row_form_.row_width;
+        row_form_.cell_widths[i] = char_width_pixels(&probe, kCellForms[i].width_chars, 2 * kCellForms[i].padding);
+        row_form_.row_width += row_form_.cell_widths[i];
     }
-    return *row_form_;
+    read_row_colors();
+}
+
+void AccountTotal::read_row_colors() {
+    const TextTable& style_dict = main_app.get_data_manager()->get_style_dict();
+    row_form_.background = style_color(style_dict, "background_color_grey");
+    row_form_.hover = style_color(style_dict, "frame_hover_color_grey");
+    row_form_.selected = style_color(style_dict, "selected_color_grey");
+    row_form_.text = style_color(style_dict, "font_color");
+    row_form_.status_text = style_color(style_dict, "highlight_color_grey");
+    row_form_.status_hover_text = style_color(style_dict, "font_color");
 }
 
 QList<SelectableRow*> AccountTotal::rows() const {
@@ -507,6 +559,7 @@ void AccountTotal::refresh() {
     if (main_frame) {
         main_frame->refresh_style();
     }
+    read_row_colors();
     for (const auto& header : group_frame_list) {
         header->refresh();
     }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
-#include <array>
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <optional>
 #include <variant>
 
@@ -63,6 +64,45 @@ private:
 
 }  // namespace accounts
 
+// What every row of a result list shares, measured once when its first row is built, and the row
+// colours, read once per list and again on a style change.
+struct AccountRowForm {
+    static constexpr int cell_count = 12;
+    std::array<int, cell_count> cell_widths{};
+    std::array<int, cell_count> cell_lefts{};
+    int row_width = 0;
+    int status_height = 0;
+    QString language;
+    QColor background;
+    QColor hover;
+    QColor selected;
+    QColor text;
+    QColor status_text;
+    QColor status_hover_text;
+};
+
+// The widget of an account row. A list holds hundreds of rows, so the row draws its text cells
+// itself instead of holding a label per cell; the status cell stays a label of its own (its tip,
+// its click).
+class AccountRowFrame : public MyFrame {
+    Q_OBJECT
+public:
+    AccountRowFrame(QWidget* parent, DataManager& data_manager, const AccountRowForm& form);
+
+    void set_cell_text(int cell, const QString& text);
+    QString cell_text(int cell) const { return texts_[static_cast<std::size_t>(cell)]; }
+    QRect cell_rect(int cell) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const AccountRowForm& form_;
+    std::array<QString, AccountRowForm::cell_count> texts_;
+};
+
 // One account of the result list: twelve cells; the status cell closes or reopens a main account.
 class AccountFrame : public QObject, public SelectableRow {
     Q_OBJECT
@@ -100,12 +140,15 @@ public:
     QString status_text() const { return status; }
     bool is_main() const { return account_kind() == 1; }
 
+    // The twelve cells, the status cell (0) first: the text shown and where it stands in the row.
+    QString cell_text(int cell) const;
+    QRect cell_rect(int cell) const;
+
     AccountTotal& account_scope;
-    MyFrame* main_frame = nullptr;
+    AccountRowFrame* main_frame = nullptr;
     MyLabel* btn_status = nullptr;
     // Made when the pointer first comes over the status cell.
     CreateInfo* btn_status_ttp = nullptr;
-    QList<MyLabel*> cells;  // the twelve cells, the status cell first
     bool on_account = false;
 
 protected:
@@ -143,16 +186,14 @@ public:
     std::vector<std::unique_ptr<accounts::GroupFrame>> group_frame_list;
     QList<SelectableRow*> rows() const;
 
-    // What every row of the list shares, measured once when the first row is built.
-    struct RowForm {
-        std::array<int, 12> cell_widths{};
-        int status_height = 0;
-        QString language;
-    };
-    const RowForm& row_form(QWidget* row_frame);
+    const AccountRowForm& row_form() const { return row_form_; }
 
 private:
-    std::optional<RowForm> row_form_;
+    // Before the first row is built: the cells' widths and the rows' height in the list's font.
+    void measure_row_form();
+    void read_row_colors();
+
+    AccountRowForm row_form_;
     App& main_app;
     Gui_Manager& gui;
     AccountsTab& tab;
