@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "bench_app.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
@@ -49,25 +50,44 @@ public:
     AccountsTab* tab = nullptr;
 };
 
+double cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void run(benchmark::State& state, const char* figure, const QString& key, const QString& input) {
     application();
     AccountsBench bench;
     double total = 0;
+    double total_cpu = 0;
+    double freed = 0;
+    double freed_cpu = 0;
     int runs = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double start_cpu = cpu_ms();
         bench.tab->load_data_by_search(key, input);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Everything the event loop does next: layout, polish and painting the visible part. Deferred
+        // deletes stay queued here (no event loop runs).
+        QCoreApplication::sendPostedEvents();
         total += ms_since(start);
+        total_cpu += cpu_ms() - start_cpu;
         rows = bench.tab->result_list()->account_frame_list.size();
         ++runs;
-        // The former list is freed from the event loop, outside the figure.
+        // The former list is freed from the event loop; its own figure.
         state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        start_cpu = cpu_ms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        freed += ms_since(start);
+        freed_cpu += cpu_ms() - start_cpu;
         state.ResumeTiming();
     }
-    std::printf("%s: %.1f ms (%zu rows, bar 300 ms)\n", figure, total / runs, rows);
+    std::printf("%s: %.1f ms wall, %.1f ms CPU (%zu rows, bar 300 ms); freeing the former list %.1f ms wall, "
+                "%.1f ms CPU\n",
+                figure, total / runs, total_cpu / runs, rows, freed / runs, freed_cpu / runs);
 }
 
 void BM_AccountsTabAll500(benchmark::State& state) { run(state, "accounts_tab_all_500_accounts", "all", {}); }

@@ -249,7 +249,11 @@ class Reader {
     }
     void expect_keyword(std::string_view word) {
         if (!keyword(word)) {
-            refuse("\"" + std::string(word) + "\" expected");
+            // Appending in steps: GCC 12's -O2 flags the "lit" + string form with a bogus -Wrestrict.
+            std::string message(1, '"');
+            message.append(word);
+            message.append("\" expected");
+            refuse(message);
         }
     }
     bool punct(char c) {

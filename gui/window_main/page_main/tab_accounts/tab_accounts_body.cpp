@@ -163,6 +163,8 @@ struct CellForm {
     bool centred;
 };
 
+static_assert(kCellCount == 12, "the row form holds one width per cell");
+
 constexpr CellForm kCellForms[kCellCount] = {
     {8, 3, true},   {50, 3, false}, {15, 3, true}, {15, 3, true}, {15, 3, true},  {40, 20, false},
     {15, 3, true},  {15, 3, true},  {15, 3, true}, {40, 20, false}, {15, 3, true}, {15, 3, true},
@@ -203,13 +205,16 @@ void AccountFrame::create_main_frame() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const bool main = account_dict.account_kind == 1;
-    const QString language = main_app.get_setting("language_name");
+    const AccountTotal::RowForm& form_of_list = account_scope.row_form(main_frame);
+    cells.reserve(kCellCount);
     for (int i = 0; i < kCellCount; ++i) {
         auto* cell = new MyLabel(main_frame, data_manager);
         cell->setTextFormat(Qt::PlainText);
+        // The row paints the background of all its cells: a hover or selection sets one palette.
+        cell->setAutoFillBackground(false);
         const CellForm& form = kCellForms[i];
         cell->setContentsMargins(form.padding, i == kStatus ? 10 : 0, form.padding, i == kStatus ? 10 : 0);
-        cell->setFixedWidth(char_width_pixels(cell, form.width_chars, 2 * form.padding));
+        cell->setFixedWidth(form_of_list.cell_widths[i]);
         cell->setAlignment(form.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
         layout->addWidget(cell);
         cell->installEventFilter(this);
@@ -217,9 +222,9 @@ void AccountFrame::create_main_frame() {
     }
     layout->addStretch(1);
     btn_status = cells[kStatus];
-    // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts.
-    btn_status->setText(QString::fromUtf8("🔲"));
-    btn_status->setFixedHeight(btn_status->sizeHint().height());
+    // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts. The
+    // height is measured once for the list: measuring the symbol's glyph per row costs most of a build.
+    btn_status->setFixedHeight(form_of_list.status_height);
     main_frame->installEventFilter(this);
 
     if (main) {
@@ -228,7 +233,7 @@ void AccountFrame::create_main_frame() {
         cells[kProcess]->setText(account_dict.process_label);
         cells[kResponseCode]->setText(account_dict.response_code);
         cells[kExpiration]->setText(date_cell(account_dict.date_expiration));
-        cells[kHours]->setText(hours_cell(account_dict.available_hours, data_manager, language));
+        cells[kHours]->setText(hours_cell(account_dict.available_hours, data_manager, form_of_list.language));
         status = account_dict.status;
     }
     cells[kDescription]->setText(account_dict.description_text);
@@ -402,9 +407,8 @@ void AccountFrame::update() {
     QColor background = style_color(style_dict, selected     ? "selected_color_grey"
                                                 : on_account ? "frame_hover_color_grey"
                                                              : "background_color_grey");
-    main_frame->set_background_color(background);
-    for (MyLabel* cell : cells) {
-        cell->set_background_color(background);
+    if (main_frame->background_color() != background) {
+        main_frame->set_background_color(background);
     }
 }
 
@@ -457,6 +461,23 @@ void AccountTotal::create_main_frame() {
     }
     layout->addStretch(1);
     update();
+}
+
+const AccountTotal::RowForm& AccountTotal::row_form(QWidget* row_frame) {
+    if (!row_form_) {
+        RowForm form;
+        form.language = main_app.get_setting("language_name");
+        // A cell takes the font its row gives it; a probe cell of the first row measures for all.
+        MyLabel probe(row_frame, *main_app.get_data_manager(), QString::fromUtf8("🔲"));
+        probe.setTextFormat(Qt::PlainText);
+        probe.setContentsMargins(kCellForms[kStatus].padding, 10, kCellForms[kStatus].padding, 10);
+        form.status_height = probe.sizeHint().height();
+        for (int i = 0; i < kCellCount; ++i) {
+            form.cell_widths[i] = char_width_pixels(&probe, kCellForms[i].width_chars, 2 * kCellForms[i].padding);
+        }
+        row_form_ = form;
+    }
+    return *row_form_;
 }
 
 QList<SelectableRow*> AccountTotal::rows() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <array>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -142,7 +143,16 @@ public:
     std::vector<std::unique_ptr<accounts::GroupFrame>> group_frame_list;
     QList<SelectableRow*> rows() const;
 
+    // What every row of the list shares, measured once when the first row is built.
+    struct RowForm {
+        std::array<int, 12> cell_widths{};
+        int status_height = 0;
+        QString language;
+    };
+    const RowForm& row_form(QWidget* row_frame);
+
 private:
+    std::optional<RowForm> row_form_;
     App& main_app;
     Gui_Manager& gui;
     AccountsTab& tab;
