@@ -155,6 +155,9 @@ void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     refresh_window_style();
     new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
+    // The program font reaches existing widgets by posted events; the root takes it now, so that the
+    // window built next is built, measured and sized in it rather than in the toolkit's default font.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
     myttk->set_combobox_entries();
     data_manager.load_image_dict(main_app.get_setting("font_size"), main_app.get_setting("style_name"));
 }

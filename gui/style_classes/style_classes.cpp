@@ -284,6 +284,11 @@ QSize MyLabel::minimumSizeHint() const {
     QSize size = QLabel::minimumSizeHint();
     if (width_chars_ > 0) {
         size.setWidth(sizeHint().width());
+    } else if (elide_) {
+        // An eliding label gives way down to its ellipsis; it asks for its whole text only as its size hint.
+        const QMargins margins = contentsMargins();
+        size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2 * margin() + margins.left() +
+                      margins.right());
     }
     return size;
 }

@@ -204,22 +204,11 @@ void WorkWindowBar::save_and_adjust_pos() {
     pos_moved = false;
 }
 
-void WorkWindowBar::set_modus(const QString& view) {
-    if (view == "control_view") {
-        store_modus(view);
+void WorkWindowBar::show_controls(bool shown) {
+    if (shown) {
         show_btn_frame();
-    } else if (view == "info_view") {
-        store_modus(view);
+    } else {
         hide_btn_frame();
-    }
-    modus_ = view;
-}
-
-void WorkWindowBar::switch_view() { set_modus(btn_frame_displayed_ ? "info_view" : "control_view"); }
-
-void WorkWindowBar::status_double_click() {
-    if (modus_ != "dynamic_view" && main_app.get_action_state() != "study") {
-        switch_view();
     }
 }
 

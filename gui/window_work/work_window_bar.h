@@ -13,8 +13,6 @@ public:
     WorkWindowBar(App& main_app, Gui_Manager& gui, std::optional<int> x, std::optional<int> y);
 
     // --- menus and GUI manager ----------------------------------------------------------------------
-    QString modus() const override { return modus_; }
-    void set_modus(const QString& view) override;
     void set_attach_pos(const QString& edge) override;
     void save_window_pos() override;
     void reset_window_pos() override;
@@ -26,11 +24,9 @@ public:
     void main_enter();
     void main_leave();
     void status_enter();
-    void status_double_click();
     void cbox_selected() override;
     void show_btn_frame();
     void hide_btn_frame();
-    void switch_view();
     void change_to_list_work_window();
 
     bool btn_frame_displayed() const { return btn_frame_displayed_; }
@@ -46,6 +42,10 @@ public:
     bool on_list_btn = false;
     CreateInfo* change_work_window_ttp = nullptr;
 
+protected:
+    bool controls_shown() const override { return btn_frame_displayed_; }
+    void show_controls(bool shown) override;
+
 private:
     void create_status_frame();
     void create_btn_frame();
@@ -58,7 +58,6 @@ private:
     void bind_drag(QWidget* widget);
 
     QHBoxLayout* bar_layout = nullptr;
-    QString modus_;
     QString ww_list_attach_pos;
     bool btn_frame_displayed_ = false;
     int win_height = 0;

@@ -118,6 +118,8 @@ void ClockFrame::create_main_frame() {
         name = clock.get_name();
     }
     lbl_name = new MyLabel(main_frame, data_manager, name);
+    // The list is narrow: a long name ends in an ellipsis, the tip shows it whole.
+    lbl_name->set_elide(true);
     lbl_name->setContentsMargins(5, 5, 5, 5);
     lbl_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(lbl_name, 1);
@@ -497,26 +499,14 @@ void WorkWindowList::show_current_display() {
     }
 }
 
-void WorkWindowList::set_modus(const QString& view) {
-    if (view == "control_view") {
-        store_modus(view);
-        if (!expand_frame_displayed_) {
-            show_expand_frame();
-        }
-    } else if (view == "info_view") {
-        store_modus(view);
-        if (expand_frame_displayed_) {
-            show_vertical_frame();
-        }
+void WorkWindowList::show_controls(bool shown) {
+    if (shown == expand_frame_displayed_) {
+        return;
     }
-    modus_ = view;
-}
-
-void WorkWindowList::switch_view() { set_modus(expand_frame_displayed_ ? "info_view" : "control_view"); }
-
-void WorkWindowList::status_double_click() {
-    if (modus_ != "dynamic_view" && main_app.get_action_state() != "study") {
-        switch_view();
+    if (shown) {
+        show_expand_frame();
+    } else {
+        show_vertical_frame();
     }
 }
 

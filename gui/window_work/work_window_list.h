@@ -96,8 +96,6 @@ public:
     ~WorkWindowList() override;
 
     // --- menus and GUI manager ----------------------------------------------------------------------
-    QString modus() const override { return modus_; }
-    void set_modus(const QString& view) override;
     void set_attach_pos(const QString& edge) override;
     void save_window_pos() override;
     void reset_window_pos() override;
@@ -106,9 +104,7 @@ public:
 
     void show_expand_frame();
     void show_vertical_frame();
-    void switch_view();
     void update() override;
-    void status_double_click();
     void main_enter();
     void main_leave();
     void canvas_enter();
@@ -153,6 +149,10 @@ public:
     CreateToolTip* status_v_ttp = nullptr;
     std::vector<CreateInfo*> strip_infos;
 
+protected:
+    bool controls_shown() const override { return expand_frame_displayed_; }
+    void show_controls(bool shown) override;
+
 private:
     void run_main_frame();
     void create_vertical_frame();
@@ -168,7 +168,6 @@ private:
 
     Scroll_Frame scroll;
     QVBoxLayout* content_layout = nullptr;
-    QString modus_;
     QString bar_attach_pos;
     bool expand_frame_displayed_ = false;
     // False until the first display shows.

@@ -240,6 +240,25 @@ void WorkWindowBase::store_modus(const QString& view) {
     }
 }
 
+void WorkWindowBase::set_modus(const QString& view) {
+    if (settings_prefix.isEmpty()) {
+        return;
+    }
+    if (view == "control_view" || view == "info_view") {
+        store_modus(view);
+        show_controls(view == "control_view");
+    }
+    modus_ = view;
+}
+
+void WorkWindowBase::switch_view() { set_modus(controls_shown() ? "info_view" : "control_view"); }
+
+void WorkWindowBase::status_double_click() {
+    if (modus_ != "dynamic_view" && main_app.get_action_state() != "study") {
+        switch_view();
+    }
+}
+
 void WorkWindowBase::set_opacity(double value) {
     opacity_ = value;
     if (root_window) {

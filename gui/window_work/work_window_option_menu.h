@@ -56,14 +56,21 @@ public:
 
     // --- what the menus read and call ----------------------------------------------------------------
     QString attach_pos() const override { return attach_pos_; }
-    virtual QString modus() const { return QString(); }
+    // "control_view", "info_view" or "dynamic_view"; empty for the box, which has no views.
+    QString modus() const { return modus_; }
     // The kind's dynamic-opacity setting, "on" or "off" ("off" for the box, which has none).
     QString get_dynamic_opacity() const;
     // Flips that setting and applies the opacity at once.
     void change_dynamic_opacity();
     // The one-shot step 300 ms after opening: the opacity of the current setting.
     void delay_opacity();
-    virtual void set_modus(const QString& view) { (void)view; }
+    // The control view shows the window's controls, the info view hides them, the dynamic view shows
+    // them while the pointer is over the window. The view is stored as the kind's setting.
+    void set_modus(const QString& view);
+    // Control view and info view in turn.
+    void switch_view();
+    // A double click on the status switches the view, except in the dynamic view and in study mode.
+    void status_double_click();
     virtual void set_attach_pos(const QString& edge) { (void)edge; }
     virtual void save_window_pos() {}
     virtual void attach_ww() {}
@@ -113,6 +120,9 @@ protected:
     void start_opacity_timer();
     // The view goes to the kind's modus setting.
     void store_modus(const QString& view);
+    // The window's controls (the list's expanded part, the bar's buttons); the box has none.
+    virtual bool controls_shown() const { return false; }
+    virtual void show_controls(bool shown) { (void)shown; }
     void set_opacity(double value);
     // A one-shot callback that ends with the window.
     Scheduler::TimerId call_later(int ms, std::function<void()> callback);
@@ -134,6 +144,7 @@ protected:
     // the box.
     QString settings_prefix;
     QString attach_pos_;
+    QString modus_;
     std::unique_ptr<WorkWindowOptionMenu> option_menu;
 
 private:

@@ -160,6 +160,37 @@ TEST_F(AccountsTabTest, RowsShowTheirAccountAndSubAccountsOnlyTheirOwnCells) {
     leave(main->btn_status);
 }
 
+// Every caption stands over its column: the centres of caption and cell meet within a few pixels, at
+// every column, however far right it lies.
+TEST_F(AccountsTabTest, CaptionsStandOverTheirColumns) {
+    open();
+    gui_manager->root->resize(1600, 800);
+    // The font the head was built with is not the one it ends with: the font size is applied to the
+    // whole program after the main window exists.
+    const QFont built_with = QApplication::font();
+    QFont font = built_with;
+    font.setPointSize(font.pointSize() + 4);
+    QApplication::setFont(font);
+    QCoreApplication::sendPostedEvents();
+    struct RestoreFont {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore_font{built_with};
+    enter_tab();
+    search("all");
+    QCoreApplication::sendPostedEvents();
+    AccountFrame* row = list_row(6);
+    ASSERT_NE(row, nullptr);
+    const QList<MyLabel*>& captions = at().table_head->captions;
+    ASSERT_EQ(captions.size(), row->cells.size());
+    for (int i = 0; i < captions.size(); ++i) {
+        QWidget* top = gui_manager->root;
+        int caption_centre = captions[i]->mapTo(top, captions[i]->rect().center()).x();
+        int cell_centre = row->cells[i]->mapTo(top, row->cells[i]->rect().center()).x();
+        EXPECT_NEAR(caption_centre, cell_centre, 4) << "column " << i << " " << captions[i]->text().toStdString();
+    }
+}
+
 TEST_F(AccountsTabTest, ClickCtrlClickRightClickAndTheEmptyAreaSelect) {
     open();
     enter_tab();

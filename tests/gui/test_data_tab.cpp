@@ -450,6 +450,20 @@ protected:
     QString exported() const { return export_folder() + "/Export_Tidrello_2026_03_02.xlsx"; }
 };
 
+// The column captions in the program's own texts: the German hours caption is longer than the column.
+TEST_F(DataTabExport, TheHeadShowsEveryCaptionWholeInBothLanguages) {
+    open_data_tab();
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        QCoreApplication::sendPostedEvents();
+        DataHead* head = data_tab().head.get();
+        for (MyLabel* caption : {head->lbl_name, head->lbl_response_text, head->lbl_hours, head->lbl_status}) {
+            EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+                << language.toStdString() << ": " << caption->text().toStdString();
+        }
+    }
+}
+
 TEST_F(DataTabExport, TheWorkbookSumsEqualTheTabsFigures) {
     add_accounts();
     add_record(10, 1, kToday, 4.5);

@@ -146,6 +146,29 @@ TEST_F(WorkWindowTest, ARowClickStartsItsAccountAndTheCaptureTabShowsItAfterRest
     EXPECT_EQ(row(1)->get_activation_image(), "photo_btn_off");
 }
 
+TEST_F(WorkWindowTest, ALongNameEndsInAnEllipsisAndItsTipShowsItWhole) {
+    const QString name = "Customer portal with a rather long project name for the new release";
+    add_main(6, name, "Projects");
+    open_day();
+    minimise();
+    ASSERT_NE(list(), nullptr);
+    QCoreApplication::sendPostedEvents();
+    for (const auto& r : list()->account_clock_frames()) {
+        if (r->lbl_name->text() != name) {
+            continue;
+        }
+        EXPECT_TRUE(r->lbl_name->shown_text().endsWith("…")) << r->lbl_name->shown_text().toStdString();
+        EXPECT_LE(r->lbl_name->fontMetrics().horizontalAdvance(r->lbl_name->shown_text()),
+                  r->lbl_name->contentsRect().width());
+        enter(r->lbl_name);
+        scheduler.advance(1000);
+        ASSERT_NE(r->name_ttp, nullptr);
+        EXPECT_TRUE(r->name_ttp->text.startsWith(name));
+        return;
+    }
+    ADD_FAILURE() << "no row for the long name";
+}
+
 TEST_F(WorkWindowTest, RowsFollowTheFoldsAndGatesOfTheStates) {
     open_day(true);
     minimise();

@@ -1,6 +1,7 @@
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -33,6 +34,23 @@ constexpr Column kColumns[] = {
     {"response_text_templates", 40, 19}, {"expiration_date", 15, 2}, {"available_hours", 15, 2},
 };
 
+// Calls back when the watched widget's font changes (a new font size, or the font settled at polishing).
+class FontWatch : public QObject {
+public:
+    FontWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
+            changed_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 }  // namespace
 
 AccountsTableHead::AccountsTableHead(QWidget* container_, App& app, AccountsTab&)
@@ -53,18 +71,19 @@ void AccountsTableHead::create_main_frame() {
 }
 
 void AccountsTableHead::create_table_head() {
+    // The frames' highlight borders are their only margins: a column's caption and border together are
+    // exactly as wide as the rows' cell below it.
     auto* layout = new QHBoxLayout(main_frame);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (const Column& column : kColumns) {
         auto* cell = new MyFrame(main_frame, data_manager);
         cell->set_highlight_thickness(1);
         auto* cell_layout = new QHBoxLayout(cell);
-        cell_layout->setContentsMargins(1, 1, 1, 1);
+        cell_layout->setContentsMargins(0, 0, 0, 0);
         auto* caption = new MyLabel(cell, data_manager);
         caption->setTextFormat(Qt::PlainText);
         caption->setContentsMargins(column.padding, 5, column.padding, 5);
-        caption->setFixedWidth(char_width_pixels(caption, column.width_chars, 2 * column.padding));
         caption->setAlignment(Qt::AlignCenter);
         cell_layout->addWidget(caption);
         layout->addWidget(cell);
@@ -72,6 +91,16 @@ void AccountsTableHead::create_table_head() {
         captions.append(caption);
     }
     layout->addStretch(1);
+    // Each caption learns of a new font on its own, one after the other: each sizes itself.
+    for (int i = 0; i < captions.size(); ++i) {
+        size_column(i);
+        new FontWatch(captions[i], [this, i] { size_column(i); });
+    }
+}
+
+void AccountsTableHead::size_column(int index) {
+    MyLabel* caption = captions[index];
+    caption->setFixedWidth(char_width_pixels(caption, kColumns[index].width_chars, 2 * kColumns[index].padding));
 }
 
 void AccountsTableHead::refresh() {

@@ -81,6 +81,8 @@ public:
     void create_table_head();
     void update_table_head() {}
     void refresh_table_head();
+    // A caption's width in characters of the font it draws with now.
+    void size_column(int index);
 
     MyFrame* main_frame = nullptr;
     QList<MyFrame*> cells;

@@ -73,8 +73,10 @@ void DataHead::size_cell(const Cell& cell) {
         return;
     }
     // Exactly as wide as the row's cells below: the spacers and the caption, in characters of the font.
+    // The caption starts where the cells' text starts and may run on into the right spacer: some
+    // captions ("Stunden [h]") are longer than the column's figures.
     int spacer = char_width_pixels(cell.frame, cell.spacer_chars);
-    cell.frame->layout()->setContentsMargins(1 + spacer, 1, 1 + spacer, 1);
+    cell.frame->layout()->setContentsMargins(1 + spacer, 1, 1, 1);
     cell.frame->setFixedWidth(char_width_pixels(cell.frame, cell.width_chars + 2 * cell.spacer_chars));
 }
 
