@@ -370,6 +370,13 @@ MyButton* exact_button(QWidget* widget) {
 }  // namespace
 
 void TipBase::highlight_label(bool on) {
+    if (highlight_hook) {
+        if (highlight) {
+            highlight_hook(on ? std::optional<QColor>(style_color(style_dict, "highlight_color_yellow"))
+                              : std::nullopt);
+        }
+        return;
+    }
     MyLabel* my_label = exact_label(widget);
     if (my_label == nullptr || !highlight) {
         return;

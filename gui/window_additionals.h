@@ -83,6 +83,11 @@ public:
     QWidget* get_tip_window() const { return tw; }
     MyTipLabel* get_label() const { return label; }
     QWidget* get_widget() const { return widget; }
+    // For a widget that draws several parts (a painted row's cells): the highlight colours the part
+    // the tip belongs to, through this, instead of the widget.
+    void set_highlight_hook(std::function<void(const std::optional<QColor>&)> hook) {
+        highlight_hook = std::move(hook);
+    }
 
 protected:
     // A response answers a press (a correction, a copy) and stays over further presses; every other
@@ -112,6 +117,7 @@ protected:
     QPointer<MyTipLabel> label;
     bool highlight = false;
     std::optional<QColor> normal_bg;
+    std::function<void(const std::optional<QColor>&)> highlight_hook;
 };
 
 class CreateToolTip : public TipBase {

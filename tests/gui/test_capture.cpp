@@ -760,7 +760,8 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
     // The cell is shown and its text fits between its margins.
-    static ::testing::AssertionResult shows_whole(MyLabel* label, const QString& text) {
+    template <typename Cell>
+    static ::testing::AssertionResult shows_whole(Cell* label, const QString& text) {
         QCoreApplication::sendPostedEvents();
         if (!label->isVisible()) {
             return ::testing::AssertionFailure() << "hidden: " << text.toStdString();
@@ -774,7 +775,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // Puts the longest text into the cell and checks it.
-    static ::testing::AssertionResult holds(MyLabel* label, const QString& text) {
+    template <typename Cell>
+    static ::testing::AssertionResult holds(Cell* label, const QString& text) {
         label->setText(text);
         return shows_whole(label, text);
     }
@@ -790,7 +792,7 @@ TEST_F(CaptureCells, AtTheNarrowestWindowTheNameHeadStaysAndNamesEndInAnEllipsis
     QCoreApplication::sendPostedEvents();
     MyLabel* title = tab->head->lbl_name_title;
     EXPECT_GE(title->contentsRect().width(), title->fontMetrics().horizontalAdvance(title->text()));
-    MyLabel* name = row(1)->lbl_name;
+    capture::RowCell* name = row(1)->lbl_name;
     EXPECT_TRUE(name->shown_text().endsWith("…")) << name->shown_text().toStdString();
     EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shown_text()), name->contentsRect().width());
 }
@@ -878,4 +880,50 @@ TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
         main_row->update_clock_properties();
         sub_row->update_clock_properties();
     }
+}
+
+// A row's cells are parts of one widget: the pointer reaches each where it is drawn, a hovered figure
+// with a tip turns yellow until the pointer moves on, and a tick leaves the row's measure alone.
+TEST_F(CaptureCells, CellsAnswerThePointerWhereTheyAreDrawn) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    QWidget* row_widget = main_row->main_frame;
+    auto move_to = [row_widget](const capture::RowCell* cell) {
+        QPoint at = cell->geometry().center();
+        QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row_widget, &move);
+    };
+    auto pixel = [row_widget](const capture::RowCell* cell) {
+        return row_widget->grab().toImage().pixelColor(cell->geometry().topLeft() + QPoint(1, 1));
+    };
+
+    ASSERT_GT(main_row->lbl_activate_clock->geometry().width(), 0);
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_activate_clock->geometry().center());
+    EXPECT_TRUE(clock(1)->get_runninig());
+    // A press on the name selects the row, a second one lets it go.
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_name->geometry().center());
+    EXPECT_NE(tab->get_selected_clock_frame(), main_row);
+    QTest::mouseClick(row_widget, Qt::LeftButton, Qt::NoModifier, main_row->lbl_name->geometry().center());
+    EXPECT_EQ(tab->get_selected_clock_frame(), main_row);
+
+    tab->head->activate_btn_progress();
+    QCoreApplication::sendPostedEvents();
+    const capture::RowCell* percent = main_row->lbl_prozent_progress;
+    ASSERT_TRUE(percent->isVisible());
+    const QColor row_color = main_row->main_frame->background_color();
+    EXPECT_EQ(pixel(percent), row_color);
+    move_to(percent);
+    EXPECT_EQ(pixel(percent), style_color(dm->get_style_dict(), "highlight_color_yellow"));
+    move_to(main_row->lbl_name);
+    EXPECT_EQ(pixel(percent), row_color);
+
+    // A tick changes the time's text and not the row's measure.
+    tab->head->activate_btn_full_time();
+    const QSize hint = row_widget->sizeHint();
+    const QString before = main_row->lbl_total_time->text() + main_row->lbl_total_time_2->text();
+    scheduler.advance(1000);
+    EXPECT_NE(main_row->lbl_total_time->text() + main_row->lbl_total_time_2->text(), before);
+    EXPECT_EQ(row_widget->sizeHint(), hint);
 }

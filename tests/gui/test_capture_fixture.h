@@ -133,6 +133,26 @@ protected:
         QEvent event(QEvent::Leave);
         QCoreApplication::sendEvent(widget, &event);
     }
+    // A row's cell is a part of the row widget: it is pressed and entered where the row draws it. A cell
+    // without width (an image the test tables lack) is pressed through the row directly.
+    static QPoint inside(const capture::RowCell* cell) {
+        QRect place = cell->geometry();
+        return place.topLeft() + QPoint(std::min(2, place.width() / 2), 2);
+    }
+    void click(capture::RowCell* cell, Qt::MouseButton button = Qt::LeftButton) {
+        if (cell->geometry().width() > 0) {
+            QTest::mouseClick(&cell->row(), button, Qt::NoModifier, inside(cell));
+            return;
+        }
+        QPoint at = inside(cell);
+        QMouseEvent press(QEvent::MouseButtonPress, at, cell->row().mapToGlobal(at), button, button, Qt::NoModifier);
+        cell->row().press_cell(cell, &press);
+    }
+    void enter(capture::RowCell* cell) {
+        QMouseEvent move(QEvent::MouseMove, inside(cell), cell->row().mapToGlobal(inside(cell)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&cell->row(), &move);
+    }
     // Open top-level dialogs of a kind.
     template <typename T>
     QList<T*> dialogs() {

@@ -48,66 +48,6 @@ public:
     }
 };
 
-// The response text of a row while nobody edits it: drawn as the editable combobox looks, without one.
-// The combobox (with its line edit, list and completer) is made when the user starts editing.
-class ResponseTextFace : public QWidget {
-public:
-    ResponseTextFace(QWidget* parent, int width_chars) : QWidget(parent), width_chars_(width_chars) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    void set_text(const QString& text) {
-        if (text != text_) {
-            text_ = text;
-            update();
-        }
-    }
-    QSize sizeHint() const override {
-        // As a combobox measures itself: one text line, plus the style's field frame.
-        QStyleOptionComboBox option = style_option();
-        int line = std::max(static_cast<int>(std::ceil(QFontMetricsF(fontMetrics()).height())), 14) + 2;
-        QSize size = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, line), this);
-        return {char_width_pixels(this, width_chars_, 30), size.height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    // Where a press lands: on the drop-down arrow or in the text.
-    bool on_arrow(const QPoint& pos) const {
-        QStyleOptionComboBox option = style_option();
-        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).contains(pos);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QStyleOptionComboBox option = style_option();
-        style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
-        // The text where the line edit of the combobox draws it: two pixels into the field, one below its
-        // top, then centred as a line edit centres its line.
-        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        QRect line = field.adjusted(2, 1, -2, -1);
-        int top = line.top() + (line.height() - fontMetrics().height() + 1) / 2;
-        QRect text_rect(line.left(), top, line.width(), fontMetrics().height());
-        painter.setPen(option.palette.color(QPalette::Text));
-        painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
-    }
-
-private:
-    QStyleOptionComboBox style_option() const {
-        QStyleOptionComboBox option;
-        option.initFrom(this);
-        if (ThemeStyle* theme = ThemeStyle::current()) {
-            option.palette = theme->field_palette(option.palette);
-        }
-        option.editable = true;
-        option.frame = true;
-        option.subControls = QStyle::SC_All;
-        option.currentText = text_;
-        return option;
-    }
-
-    int width_chars_;
-    QString text_;
-};
-
 }  // namespace
 
 QString strip_reserved_characters(const QString& text) {
@@ -272,31 +212,34 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
       capture_tab(body.capture_tab),
       style_dict(data_manager.get_style_dict()),
       language_dict(data_manager.get_language_dict()) {
-    main_frame = new MyFrame(container, data_manager);
+    main_frame = new RowWidget(container, data_manager);
     main_frame->setAutoFillBackground(true);
-    layout_ = new QHBoxLayout(main_frame);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
+    main_frame->set_height_floor(35);
+    main_frame->on_enter = [this] { clock_frame_enter(); };
+    main_frame->on_leave = [this] { clock_frame_leave(); };
+    main_frame->on_cell_enter = [this](RowCell* cell) { cell_enter(cell); };
+    main_frame->on_cell_leave = [this](RowCell* cell) { cell_leave(cell); };
+    main_frame->on_press = [this](RowCell* cell, QMouseEvent* mouse) {
+        cell_press(cell != nullptr ? static_cast<const void*>(cell) : main_frame, mouse);
+    };
 
-    lbl_height = new MyLabelPixel(main_frame, data_manager);
-    lbl_height->set_photo_width(1);
-    lbl_height->set_photo_height(35);
-    lbl_height->create_photo();
-    layout_->addWidget(lbl_height);
+    lbl_height = make_pixel_cell(1);
     lbl_view_sub_clocks = make_label(2);
     lbl_view_sub_clocks->setText(" ");
     lbl_indent = make_label(is_main_row() ? 0 : 4);
     lbl_indent->setVisible(!is_main_row());
     lbl_activate_clock = make_label(0, Qt::AlignCenter);
     lbl_name = make_label(is_main_row() ? 45 : 41);
-    layout_->setStretchFactor(lbl_name, 1);
     // The name gives way first when the window is narrow, ending in "…" rather than mid-letter.
-    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbl_name->set_stretch(true);
     lbl_name->set_elide(true);
     lbl_name_spacer = make_label(2);
 
-    response_text_face = new ResponseTextFace(main_frame, 45);
-    layout_->addWidget(response_text_face);
+    // The response text as the editable combobox draws it; the combobox itself (with its line edit,
+    // list and completer) is made when the user starts editing.
+    response_text_face = main_frame->add_cell();
+    response_text_face->set_custom([this] { return response_face_size(); },
+                                   [this](QPainter& painter, const QRect& rect) { paint_response_face(painter, rect); });
     btn_add_response_texts = make_label(2);
     btn_add_response_texts->setText("📝");
     lbl_edit_spacer_44 = make_label(44);
@@ -310,10 +253,7 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_total_time = make_label(8);
     lbl_total_time_2 = make_label(8);
     lbl_add_time = make_label(13);
-    lbl_correction_spacer = new MyLabelPixel(main_frame, data_manager);
-    lbl_correction_spacer->set_photo_width(10);
-    lbl_correction_spacer->create_photo();
-    layout_->addWidget(lbl_correction_spacer);
+    lbl_correction_spacer = make_pixel_cell(10);
     btn_plus = make_label(0, Qt::AlignCenter);
     btn_plus_plus = make_label(0, Qt::AlignCenter);
     btn_minus_minus = make_label(0, Qt::AlignCenter);
@@ -327,10 +267,7 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_prozent_progress = make_label(7, right);
     lbl_hours_used = make_label(7, right);
     lbl_time_spacer = make_label(4);
-    lbl_right_margin = new MyLabelPixel(main_frame, data_manager);
-    lbl_right_margin->set_photo_width(10);
-    lbl_right_margin->create_photo();
-    layout_->addWidget(lbl_right_margin);
+    lbl_right_margin = make_pixel_cell(10);
 
     correction_buttons = {
         {btn_plus, "+", 5, "photo_btn_plus_strong_highlight", "photo_btn_plus_font", nullptr},
@@ -348,7 +285,7 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
 
     // Which cells pass a click or a right click to the row.
     watch(main_frame, Cell::plain, true, true);
-    for (QWidget* cell : std::initializer_list<QWidget*>{
+    for (RowCell* cell : std::initializer_list<RowCell*>{
              lbl_indent, lbl_running_clock, lbl_total_time, lbl_name_spacer, lbl_edit_spacer_44, lbl_edit_spacer_2,
              lbl_empty_spacer_46, lbl_empty_spacer_2, lbl_hours_spacer, lbl_time_spacer}) {
         watch(cell, Cell::plain, true, true);
@@ -366,11 +303,9 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     watch(btn_add_response_texts, Cell::template_mark, false, true);
     watch(btn_edit_hours_left, Cell::hours_pencil, false, true);
     watch(response_text_face, Cell::cbox, false, false);
-    for (QWidget* pixel :
-         std::initializer_list<QWidget*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
+    for (RowCell* pixel : std::initializer_list<RowCell*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
         watch(pixel, Cell::plain, false, false);
     }
-
 
     option_menu = capture_tab.option_menu.get();
     refresh();
@@ -386,27 +321,74 @@ ClockFrame::~ClockFrame() {
     }
 }
 
-MyLabel* ClockFrame::make_label(int width_chars, Qt::Alignment alignment) {
-    auto* label = new MyLabel(main_frame, data_manager);
+RowCell* ClockFrame::make_label(int width_chars, Qt::Alignment alignment) {
+    RowCell* cell = main_frame->add_cell();
     if (width_chars > 0) {
-        label->set_width_chars(width_chars);
+        cell->set_width_chars(width_chars);
     }
-    label->setAlignment(alignment);
-    label->setAutoFillBackground(true);
-    layout_->addWidget(label);
-    return label;
+    cell->setAlignment(alignment);
+    cell->set_text_color(style_color(style_dict, "font_color"));
+    return cell;
 }
 
-void ClockFrame::watch(QWidget* widget, Cell cell, bool click, bool right_click) {
-    cells.insert(widget, cell);
-    click_cells.insert(widget, click);
-    right_click_cells.insert(widget, right_click);
-    widget->installEventFilter(this);
+RowCell* ClockFrame::make_pixel_cell(int width) {
+    RowCell* cell = main_frame->add_cell();
+    cell->set_fixed_width(width);
+    return cell;
 }
 
-void ClockFrame::set_image(MyLabel* label, const QString& key) {
+void ClockFrame::watch(const void* target, Cell cell, bool click, bool right_click) {
+    cells.insert(target, {cell, click, right_click});
+}
+
+void ClockFrame::set_image(RowCell* label, const QString& key) {
     label->setPixmap(pixmap_of(data_manager.get_image_dict().value(key)));
-    label->setProperty("image_key", key);
+}
+
+QSize ClockFrame::response_face_size() const {
+    // As the combobox measures itself: one text line, plus the style's field frame.
+    QStyleOptionComboBox option;
+    option.initFrom(main_frame);
+    option.editable = true;
+    option.frame = true;
+    int line = std::max(static_cast<int>(std::ceil(QFontMetricsF(main_frame->fontMetrics()).height())), 14) + 2;
+    QSize size = main_frame->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, line), main_frame);
+    return {char_width_pixels(main_frame, 45, 30), size.height()};
+}
+
+void ClockFrame::paint_response_face(QPainter& painter, const QRect& rect) {
+    QStyleOptionComboBox option;
+    option.initFrom(main_frame);
+    option.rect = rect;
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    if (main_frame->hovered_cell() == response_text_face) {
+        option.state |= QStyle::State_MouseOver;
+    }
+    if (!response_text_face->isEnabled()) {
+        option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(QPalette::Disabled);
+    }
+    if (ThemeStyle* theme = ThemeStyle::current()) {
+        option.palette = theme->field_palette(option.palette);
+    }
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    option.currentText = response_text_face->text();
+    QStyle* style = main_frame->style();
+    style->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, main_frame);
+    // The text where the line edit of the combobox draws it: two pixels into the field, one below its
+    // top, then centred as a line edit centres its line.
+    QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, main_frame);
+    QRect line = field.adjusted(2, 1, -2, -1);
+    const QFontMetrics metrics = main_frame->fontMetrics();
+    int top = line.top() + (line.height() - metrics.height() + 1) / 2;
+    QRect text_rect(line.left(), top, line.width(), metrics.height());
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(option.palette.color(QPalette::Text));
+    painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, response_text_face->text());
+    painter.restore();
 }
 
 QString ClockFrame::correction_tip_text(int index) const {
@@ -422,14 +404,18 @@ void ClockFrame::apply_correction_tip_texts() {
     }
 }
 
-CreateInfo* ClockFrame::info_tip(CreateInfo*& tip, QWidget* cell, int rel_x, int rey_y, bool highlight,
+CreateInfo* ClockFrame::info_tip(CreateInfo*& tip, RowCell* cell, int rel_x, int rey_y, bool highlight,
                                  const QString& text) {
     if (tip == nullptr) {
-        tip = new CreateInfo(cell, main_app, rel_x, rey_y, QString(), highlight);
+        tip = new CreateInfo(main_frame, main_app, rel_x, rey_y, QString(), highlight);
+        tip->set_highlight_hook([cell](const std::optional<QColor>& color) { cell->set_highlight(color.value_or(QColor())); });
     }
+    anchor_tip(tip, cell, rel_x);
     tip->text = text;
     return tip;
 }
+
+void ClockFrame::anchor_tip(TipBase* tip, RowCell* cell, int rel_x) { tip->set_rel_x(cell->geometry().x() + rel_x); }
 
 void ClockFrame::set_tip_text(CreateInfo* tip, QString& field, const QString& text) {
     field = text;
@@ -448,9 +434,10 @@ CurrentAddedTimeTip* ClockFrame::get_added_time_tip() {
     if (added_time_tip == nullptr) {
         AccountClock* clock_ptr = &clock;
         added_time_tip = new CurrentAddedTimeTip(
-            lbl_total_time_2, main_app, 0, 30,
+            main_frame, main_app, 0, 30,
             [clock_ptr](const CorrectionEvent& e) { clock_ptr->append_recording_correction_dict_list(e); });
     }
+    anchor_tip(added_time_tip, lbl_total_time_2, 0);
     return added_time_tip;
 }
 
@@ -461,177 +448,195 @@ bool ClockFrame::is_selected() const { return data_manager.get_selected_clock() 
 // ================================================================================================
 
 bool ClockFrame::eventFilter(QObject* watched, QEvent* event) {
-    auto it = cells.find(watched);
-    if (it == cells.end()) {
+    if (watched != response_text_cbox || response_text_cbox == nullptr) {
         return false;
     }
-    Cell cell = it.value();
-    switch (event->type()) {
-        case QEvent::Enter:
-            if (watched == main_frame) {
-                clock_frame_enter();
-            } else if (cell == Cell::activate) {
-                on_activate = true;
-                if (!clock.get_runninig()) {
-                    set_image(lbl_activate_clock, "photo_btn_highlight");
-                }
-            } else if (cell == Cell::correction) {
-                for (int i = 0; i < correction_buttons.size(); ++i) {
-                    CorrectionButton& button = correction_buttons[i];
-                    if (button.label == watched) {
-                        set_image(button.label, button.hover_image);
-                        info_tip(button.tip, button.label, 0, 30, false, correction_tip_text(i))->scheduleinfo();
-                    }
-                }
-            } else if (cell == Cell::add_time) {
-                info_tip(add_time_info, lbl_add_time, 0, 30, true, QString())->scheduleinfo(correction_event_text());
-            } else if (cell == Cell::name) {
-                info_tip(name_tip, lbl_name, 30, 30, false, name_tip_text)->scheduleinfo();
-            } else if (cell == Cell::total_time) {
-                if (time_tip == nullptr) {
-                    time_tip = new TimeTip(
-                        lbl_total_time_2, main_app, 0, 30,
-                        [this] { return Clock::str_timedelta(clock.get_passed_time()); }, "without_correction_time",
-                        true, false);
-                }
-                time_tip->enter();
-            } else if (cell == Cell::hours_used) {
-                info_tip(hours_used_tip, lbl_hours_used, -100, 30, true, hours_used_tip_text)->scheduleinfo();
-            } else if (cell == Cell::percent) {
-                info_tip(percent_tip, lbl_prozent_progress, 0, 30, true, percent_tip_text)->scheduleinfo();
-            } else if (cell == Cell::hours_left) {
-                info_tip(hours_left_tip, lbl_hours_left, 0, 30, true, hours_left_tip_text)->scheduleinfo();
-            } else if (cell == Cell::expiration) {
-                info_tip(expiration_tip, lbl_duration_to_expiration, 0, 30, true, expiration_tip_text)
-                    ->scheduleinfo();
-            } else if (cell == Cell::fold) {
-                if (Clock::str_timedelta(main_account_frame.main_account_clock.get_sub_time_sum()) == kZero &&
-                    main_account_frame.main_account_clock.get_id() != 0) {
-                    lbl_view_sub_clocks->set_text_color(style_color(style_dict, "font_color"));
-                }
-            } else if (cell == Cell::cbox) {
-                info_tip(cbox_tip, response_text_face, 0, 30, false, QString())
-                    ->scheduleinfo(clock.get_response_text());
-            } else if (cell == Cell::pencil) {
-                btn_edit_response_text->set_text_color(style_color(style_dict, "font_color"));
-                info_tip(edit_response_tip, btn_edit_response_text, 0, 30, false,
-                         data_manager.language_text("new_comment"))
-                    ->scheduleinfo();
-            } else if (cell == Cell::template_mark) {
-                if (template_offered()) {
-                    btn_add_response_texts->set_text_color(style_color(style_dict, "font_color"));
-                    info_tip(template_tip, btn_add_response_texts, 30, 30, false, template_tip_text)->scheduleinfo();
-                }
-            } else if (cell == Cell::hours_pencil) {
-                btn_edit_hours_left->set_text_color(style_color(style_dict, "font_color"));
-            }
-            return false;
-        case QEvent::Leave:
-            if (watched == main_frame) {
-                clock_frame_leave();
-            } else if (cell == Cell::activate) {
-                on_activate = false;
-                if (!clock.get_runninig()) {
-                    set_image(lbl_activate_clock, "photo_btn_off");
-                }
-            } else if (cell == Cell::correction) {
-                for (CorrectionButton& button : correction_buttons) {
-                    if (button.label == watched) {
-                        set_image(button.label, button.rest_image);
-                        hide_info(button.tip);
-                    }
-                }
-            } else if (cell == Cell::add_time) {
-                hide_info(add_time_info);
-            } else if (cell == Cell::name) {
-                hide_info(name_tip);
-            } else if (cell == Cell::total_time) {
-                if (time_tip != nullptr) {
-                    time_tip->leave();
-                }
-            } else if (cell == Cell::hours_used) {
-                hide_info(hours_used_tip);
-            } else if (cell == Cell::percent) {
-                hide_info(percent_tip);
-            } else if (cell == Cell::hours_left) {
-                hide_info(hours_left_tip);
-            } else if (cell == Cell::expiration) {
-                hide_info(expiration_tip);
-            } else if (cell == Cell::fold) {
-                lbl_view_sub_clocks->set_text_color(style_color(style_dict, "highlight_color_grey"));
-            } else if (cell == Cell::cbox) {
-                hide_info(cbox_tip);
-            } else if (cell == Cell::pencil) {
-                btn_edit_response_text->set_text_color(style_color(style_dict, "highlight_color_grey"));
-                hide_info(edit_response_tip);
-            } else if (cell == Cell::template_mark) {
-                hide_info(template_tip);
-                update_edit_response_text();
-            } else if (cell == Cell::hours_pencil) {
-                btn_edit_hours_left->set_text_color(style_color(style_dict, "highlight_color_grey"));
-            }
-            return false;
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (cell == Cell::cbox) {
-                if (watched != response_text_face) {
-                    return false;
-                }
-                // A press on the drawn field starts the editing in a real combobox.
-                if (mouse->button() == Qt::LeftButton && response_text_face->isEnabled()) {
-                    bool arrow = static_cast<ResponseTextFace*>(response_text_face)->on_arrow(mouse->position().toPoint());
-                    MyCombobox* cbox = open_response_text_cbox();
-                    cbox->lineEdit()->setFocus(Qt::MouseFocusReason);
-                    if (arrow) {
-                        cbox->showPopup();
-                    }
-                }
-                return true;
-            }
-            if (mouse->button() == Qt::LeftButton) {
-                switch (cell) {
-                    case Cell::activate:
-                        activate_clock();
-                        return true;
-                    case Cell::correction:
-                        for (const CorrectionButton& button : correction_buttons) {
-                            if (button.label == watched) {
-                                QString sign = button.sign;
-                                int minutes = button.minutes;
-                                correction(sign, minutes);
-                                break;
-                            }
-                        }
-                        return true;
-                    case Cell::fold:
-                        main_account_frame.fold_sub_clocks();
-                        return true;
-                    case Cell::pencil:
-                        activate_edit_response_text();
-                        return true;
-                    case Cell::template_mark:
-                        activate_add_response_texts();
-                        return true;
-                    case Cell::hours_pencil:
-                        activate_edit_hours_left();
-                        return true;
-                    default:
-                        if (click_cells.value(watched)) {
-                            clock_frame_clicked();
-                        }
-                        return true;
-                }
-            }
-            if (mouse->button() == Qt::RightButton) {
-                if (right_click_cells.value(watched)) {
-                    right_clicked(mouse->globalPosition().toPoint());
-                }
-                return true;
-            }
-            return true;
+    if (event->type() == QEvent::Enter) {
+        cell_enter(response_text_cbox);
+    } else if (event->type() == QEvent::Leave) {
+        cell_leave(response_text_cbox);
+    }
+    return false;
+}
+
+void ClockFrame::cell_enter(const void* watched) {
+    auto it = cells.find(watched);
+    if (it == cells.end()) {
+        return;
+    }
+    Cell cell = it.value().cell;
+    if (cell == Cell::activate) {
+        on_activate = true;
+        if (!clock.get_runninig()) {
+            set_image(lbl_activate_clock, "photo_btn_highlight");
         }
-        default:
-            return false;
+    } else if (cell == Cell::correction) {
+        for (int i = 0; i < correction_buttons.size(); ++i) {
+            CorrectionButton& button = correction_buttons[i];
+            if (button.label == watched) {
+                set_image(button.label, button.hover_image);
+                info_tip(button.tip, button.label, 0, 30, false, correction_tip_text(i))->scheduleinfo();
+            }
+        }
+    } else if (cell == Cell::add_time) {
+        info_tip(add_time_info, lbl_add_time, 0, 30, true, QString())->scheduleinfo(correction_event_text());
+    } else if (cell == Cell::name) {
+        info_tip(name_tip, lbl_name, 30, 30, false, name_tip_text)->scheduleinfo();
+    } else if (cell == Cell::total_time) {
+        if (time_tip == nullptr) {
+            time_tip = new TimeTip(
+                main_frame, main_app, 0, 30,
+                [this] { return Clock::str_timedelta(clock.get_passed_time()); }, "without_correction_time",
+                true, false);
+            RowCell* cell_ptr = lbl_total_time_2;
+            time_tip->set_highlight_hook(
+                [cell_ptr](const std::optional<QColor>& color) { cell_ptr->set_highlight(color.value_or(QColor())); });
+        }
+        anchor_tip(time_tip, lbl_total_time_2, 0);
+        time_tip->enter();
+    } else if (cell == Cell::hours_used) {
+        info_tip(hours_used_tip, lbl_hours_used, -100, 30, true, hours_used_tip_text)->scheduleinfo();
+    } else if (cell == Cell::percent) {
+        info_tip(percent_tip, lbl_prozent_progress, 0, 30, true, percent_tip_text)->scheduleinfo();
+    } else if (cell == Cell::hours_left) {
+        info_tip(hours_left_tip, lbl_hours_left, 0, 30, true, hours_left_tip_text)->scheduleinfo();
+    } else if (cell == Cell::expiration) {
+        info_tip(expiration_tip, lbl_duration_to_expiration, 0, 30, true, expiration_tip_text)
+            ->scheduleinfo();
+    } else if (cell == Cell::fold) {
+        if (Clock::str_timedelta(main_account_frame.main_account_clock.get_sub_time_sum()) == kZero &&
+            main_account_frame.main_account_clock.get_id() != 0) {
+            lbl_view_sub_clocks->set_text_color(style_color(style_dict, "font_color"));
+        }
+    } else if (cell == Cell::cbox) {
+        info_tip(cbox_tip, response_text_face, 0, 30, false, QString())
+            ->scheduleinfo(clock.get_response_text());
+    } else if (cell == Cell::pencil) {
+        btn_edit_response_text->set_text_color(style_color(style_dict, "font_color"));
+        info_tip(edit_response_tip, btn_edit_response_text, 0, 30, false,
+                 data_manager.language_text("new_comment"))
+            ->scheduleinfo();
+    } else if (cell == Cell::template_mark) {
+        if (template_offered()) {
+            btn_add_response_texts->set_text_color(style_color(style_dict, "font_color"));
+            info_tip(template_tip, btn_add_response_texts, 30, 30, false, template_tip_text)->scheduleinfo();
+        }
+    } else if (cell == Cell::hours_pencil) {
+        btn_edit_hours_left->set_text_color(style_color(style_dict, "font_color"));
+    }
+}
+
+void ClockFrame::cell_leave(const void* watched) {
+    auto it = cells.find(watched);
+    if (it == cells.end()) {
+        return;
+    }
+    Cell cell = it.value().cell;
+    if (cell == Cell::activate) {
+        on_activate = false;
+        if (!clock.get_runninig()) {
+            set_image(lbl_activate_clock, "photo_btn_off");
+        }
+    } else if (cell == Cell::correction) {
+        for (CorrectionButton& button : correction_buttons) {
+            if (button.label == watched) {
+                set_image(button.label, button.rest_image);
+                hide_info(button.tip);
+            }
+        }
+    } else if (cell == Cell::add_time) {
+        hide_info(add_time_info);
+    } else if (cell == Cell::name) {
+        hide_info(name_tip);
+    } else if (cell == Cell::total_time) {
+        if (time_tip != nullptr) {
+            time_tip->leave();
+        }
+    } else if (cell == Cell::hours_used) {
+        hide_info(hours_used_tip);
+    } else if (cell == Cell::percent) {
+        hide_info(percent_tip);
+    } else if (cell == Cell::hours_left) {
+        hide_info(hours_left_tip);
+    } else if (cell == Cell::expiration) {
+        hide_info(expiration_tip);
+    } else if (cell == Cell::fold) {
+        lbl_view_sub_clocks->set_text_color(style_color(style_dict, "highlight_color_grey"));
+    } else if (cell == Cell::cbox) {
+        hide_info(cbox_tip);
+    } else if (cell == Cell::pencil) {
+        btn_edit_response_text->set_text_color(style_color(style_dict, "highlight_color_grey"));
+        hide_info(edit_response_tip);
+    } else if (cell == Cell::template_mark) {
+        hide_info(template_tip);
+        update_edit_response_text();
+    } else if (cell == Cell::hours_pencil) {
+        btn_edit_hours_left->set_text_color(style_color(style_dict, "highlight_color_grey"));
+    }
+}
+
+void ClockFrame::cell_press(const void* watched, QMouseEvent* mouse) {
+    auto it = cells.find(watched);
+    if (it == cells.end()) {
+        return;
+    }
+    const CellRole role = it.value();
+    if (role.cell == Cell::cbox) {
+        // A press on the drawn field starts the editing in a real combobox.
+        if (mouse->button() == Qt::LeftButton && response_text_face->isEnabled()) {
+            QStyleOptionComboBox option;
+            option.initFrom(main_frame);
+            option.rect = response_text_face->geometry();
+            option.editable = true;
+            option.frame = true;
+            option.subControls = QStyle::SC_All;
+            bool arrow = main_frame->style()
+                             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, main_frame)
+                             .contains(mouse->position().toPoint());
+            MyCombobox* cbox = open_response_text_cbox();
+            cbox->lineEdit()->setFocus(Qt::MouseFocusReason);
+            if (arrow) {
+                cbox->showPopup();
+            }
+        }
+        return;
+    }
+    if (mouse->button() == Qt::LeftButton) {
+        switch (role.cell) {
+            case Cell::activate:
+                activate_clock();
+                return;
+            case Cell::correction:
+                for (const CorrectionButton& button : correction_buttons) {
+                    if (button.label == watched) {
+                        QString sign = button.sign;
+                        int minutes = button.minutes;
+                        correction(sign, minutes);
+                        break;
+                    }
+                }
+                return;
+            case Cell::fold:
+                main_account_frame.fold_sub_clocks();
+                return;
+            case Cell::pencil:
+                activate_edit_response_text();
+                return;
+            case Cell::template_mark:
+                activate_add_response_texts();
+                return;
+            case Cell::hours_pencil:
+                activate_edit_hours_left();
+                return;
+            default:
+                if (role.click) {
+                    clock_frame_clicked();
+                }
+                return;
+        }
+    }
+    if (mouse->button() == Qt::RightButton && role.right_click) {
+        right_clicked(mouse->globalPosition().toPoint());
     }
 }
 
@@ -662,9 +667,10 @@ MyCombobox* ClockFrame::open_response_text_cbox() {
     cbox->setEditable(true);
     cbox->setEnabled(response_text_face->isEnabled());
     response_text_cbox = cbox;
-    layout_->insertWidget(layout_->indexOf(response_text_face), cbox);
     cbox->setEditText(clock.get_response_text());
     watch(cbox, Cell::cbox, false, false);
+    cbox->installEventFilter(this);
+    main_frame->set_editor(cbox, response_text_face);
     QObject::connect(cbox->lineEdit(), &QLineEdit::textEdited, this, [this] { update_response_text_to_clock(); });
     QObject::connect(cbox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         update_response_text_to_clock();
@@ -688,9 +694,8 @@ void ClockFrame::close_response_text_cbox(bool even_with_focus) {
     }
     response_text_cbox = nullptr;
     cells.remove(cbox);
-    click_cells.remove(cbox);
-    right_click_cells.remove(cbox);
     cbox->removeEventFilter(this);
+    main_frame->set_editor(nullptr, nullptr);
     QObject::disconnect(cbox, nullptr, this, nullptr);
     QObject::disconnect(cbox->lineEdit(), nullptr, this, nullptr);
     cbox->hide();
@@ -835,11 +840,19 @@ void ClockFrame::refresh() {
         }
     }
     refresh_style_tree(main_frame);
+    // Every cell starts again from the style's font colour, as a restyled label would.
+    const QColor font = style_color(style_dict, "font_color");
+    for (RowCell* cell : {lbl_view_sub_clocks, lbl_indent, lbl_name, btn_add_response_texts, btn_edit_response_text,
+                          lbl_running_clock, lbl_total_time, lbl_total_time_2, lbl_add_time,
+                          lbl_duration_to_expiration, lbl_hours_left, btn_edit_hours_left, lbl_prozent_progress,
+                          lbl_hours_used}) {
+        cell->set_text_color(font);
+    }
     for (CorrectionButton& button : correction_buttons) {
         set_image(button.label, button.rest_image);
     }
     QColor grey = style_color(style_dict, "highlight_color_grey");
-    for (MyLabel* label : {lbl_view_sub_clocks, btn_edit_response_text, btn_edit_hours_left, lbl_add_time}) {
+    for (RowCell* label : {lbl_view_sub_clocks, btn_edit_response_text, btn_edit_hours_left, lbl_add_time}) {
         label->set_text_color(grey);
     }
     if (edit_response_tip != nullptr) {
@@ -900,11 +913,6 @@ void ClockFrame::update_background_color() {
     }
     QColor color = style_color(style_dict, background_key);
     main_frame->set_background_color(color);
-    for (QObject* cell : cells.keys()) {
-        if (auto* label = qobject_cast<MyLabel*>(cell)) {
-            label->set_background_color(color);
-        }
-    }
     update_edit_response_text();
 }
 
@@ -914,17 +922,13 @@ void ClockFrame::update_packed_time_column() {
     bool single = view == "single_times";
     bool full = view == "full_time";
     lbl_name->setContentsMargins(0, 0, 20, 0);
-    // Which cells the view shows; applied below, hiding before showing, so the row never grows wider
-    // for a moment than either view: the layouts above keep such a width as their minimum.
-    std::vector<std::pair<QWidget*, bool>> cells;
-    // Response column by its state; none in "progress".
+    // Which cells the view shows; the row places them once, at its next painting or measuring.
+    std::vector<std::pair<RowCell*, bool>> cells;
+    // Response column by its state; none in "progress". The combobox, while it exists, takes the face's place.
     QString state = response_text_lbl_state;
-    cells.emplace_back(response_text_face, !progress && state == "cbox" && response_text_cbox == nullptr);
-    if (response_text_cbox != nullptr) {
-        cells.emplace_back(response_text_cbox, !progress && state == "cbox");
-    }
+    cells.emplace_back(response_text_face, !progress && state == "cbox");
     cells.emplace_back(btn_add_response_texts, !progress && state == "cbox");
-    for (MyLabel* cell : {lbl_edit_spacer_44, btn_edit_response_text, lbl_edit_spacer_2}) {
+    for (RowCell* cell : {lbl_edit_spacer_44, btn_edit_response_text, lbl_edit_spacer_2}) {
         cells.emplace_back(cell, !progress && state == "edit");
     }
     cells.emplace_back(lbl_empty_spacer_46, !progress && state != "cbox" && state != "edit");
@@ -1064,7 +1068,7 @@ void ClockFrame::update_response_text_to_clock() {
 }
 
 void ClockFrame::update_response_text_from_clock() {
-    static_cast<ResponseTextFace*>(response_text_face)->set_text(clock.get_response_text());
+    response_text_face->setText(clock.get_response_text());
     if (response_text_cbox != nullptr && response_text_cbox->currentText() != clock.get_response_text()) {
         response_text_cbox->setEditText(clock.get_response_text());
     }

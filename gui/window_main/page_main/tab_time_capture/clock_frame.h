@@ -10,6 +10,7 @@
 #include "core/data_tables.h"
 #include "core/scheduler.h"
 #include "gui/list_selection.h"
+#include "gui/window_main/page_main/tab_time_capture/row_cells.h"
 
 class App;
 class DataManager;
@@ -24,7 +25,9 @@ class MyCombobox;
 class MyFrame;
 class MyLabel;
 class MyLabelPixel;
-class QHBoxLayout;
+class QMouseEvent;
+class QPainter;
+class TipBase;
 class QMenu;
 
 // The reference data of an account as the clipboard receives it: one JSON line whose four keys are
@@ -146,40 +149,41 @@ public:
     CaptureTab& capture_tab;
     bool frame_deleted = false;
 
-    MyFrame* main_frame = nullptr;
-    MyLabelPixel* lbl_height = nullptr;
-    MyLabel* lbl_view_sub_clocks = nullptr;
-    MyLabel* lbl_indent = nullptr;
-    MyLabel* lbl_activate_clock = nullptr;
-    MyLabel* lbl_name = nullptr;
-    MyLabel* lbl_name_spacer = nullptr;
+    // The row as one widget; its cells are painted parts of it.
+    RowWidget* main_frame = nullptr;
+    RowCell* lbl_height = nullptr;
+    RowCell* lbl_view_sub_clocks = nullptr;
+    RowCell* lbl_indent = nullptr;
+    RowCell* lbl_activate_clock = nullptr;
+    RowCell* lbl_name = nullptr;
+    RowCell* lbl_name_spacer = nullptr;
     // The response text as drawn while nobody edits it, and the combobox that exists only while the
     // user edits the text.
-    QWidget* response_text_face = nullptr;
+    RowCell* response_text_face = nullptr;
     MyCombobox* response_text_cbox = nullptr;
-    MyLabel* btn_add_response_texts = nullptr;
-    MyLabel* lbl_edit_spacer_44 = nullptr;
-    MyLabel* btn_edit_response_text = nullptr;
-    MyLabel* lbl_edit_spacer_2 = nullptr;
-    MyLabel* lbl_empty_spacer_46 = nullptr;
-    MyLabel* lbl_empty_spacer_2 = nullptr;
-    MyLabel* lbl_running_clock = nullptr;
-    MyLabel* lbl_total_time = nullptr;
-    MyLabel* lbl_total_time_2 = nullptr;
-    MyLabel* lbl_add_time = nullptr;
-    MyLabelPixel* lbl_correction_spacer = nullptr;
-    MyLabel* btn_plus = nullptr;
-    MyLabel* btn_plus_plus = nullptr;
-    MyLabel* btn_minus_minus = nullptr;
-    MyLabel* btn_minus = nullptr;
-    MyLabel* lbl_duration_to_expiration = nullptr;
-    MyLabel* lbl_hours_left = nullptr;
-    MyLabel* btn_edit_hours_left = nullptr;
-    MyLabel* lbl_hours_spacer = nullptr;
-    MyLabel* lbl_prozent_progress = nullptr;
-    MyLabel* lbl_hours_used = nullptr;
-    MyLabel* lbl_time_spacer = nullptr;
-    MyLabelPixel* lbl_right_margin = nullptr;
+    RowCell* btn_add_response_texts = nullptr;
+    RowCell* lbl_edit_spacer_44 = nullptr;
+    RowCell* btn_edit_response_text = nullptr;
+    RowCell* lbl_edit_spacer_2 = nullptr;
+    RowCell* lbl_empty_spacer_46 = nullptr;
+    RowCell* lbl_empty_spacer_2 = nullptr;
+    RowCell* lbl_running_clock = nullptr;
+    RowCell* lbl_total_time = nullptr;
+    RowCell* lbl_total_time_2 = nullptr;
+    RowCell* lbl_add_time = nullptr;
+    RowCell* lbl_correction_spacer = nullptr;
+    RowCell* btn_plus = nullptr;
+    RowCell* btn_plus_plus = nullptr;
+    RowCell* btn_minus_minus = nullptr;
+    RowCell* btn_minus = nullptr;
+    RowCell* lbl_duration_to_expiration = nullptr;
+    RowCell* lbl_hours_left = nullptr;
+    RowCell* btn_edit_hours_left = nullptr;
+    RowCell* lbl_hours_spacer = nullptr;
+    RowCell* lbl_prozent_progress = nullptr;
+    RowCell* lbl_hours_used = nullptr;
+    RowCell* lbl_time_spacer = nullptr;
+    RowCell* lbl_right_margin = nullptr;
 
     // The row's tips, each made when the pointer first enters its cell (the correction summary at the
     // first correction): hundreds of rows are built at once and few are ever hovered.
@@ -198,6 +202,7 @@ public:
     CaptureOptionMenu* option_menu = nullptr;
 
 protected:
+    // The response combobox, a widget of its own while it exists.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -206,7 +211,7 @@ private:
         total_time, hours_used, percent, hours_left, expiration
     };
     struct CorrectionButton {
-        MyLabel* label;
+        RowCell* label;
         QString sign;
         int minutes;
         QString rest_image;
@@ -214,15 +219,23 @@ private:
         CreateInfo* tip;
     };
 
-    MyLabel* make_label(int width_chars, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-    void watch(QWidget* widget, Cell cell, bool click, bool right_click);
-    void set_image(MyLabel* label, const QString& key);
+    RowCell* make_label(int width_chars, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    RowCell* make_pixel_cell(int width);
+    void watch(const void* target, Cell cell, bool click, bool right_click);
+    void cell_enter(const void* target);
+    void cell_leave(const void* target);
+    void cell_press(const void* target, QMouseEvent* mouse);
+    void set_image(RowCell* label, const QString& key);
     void set_time_font_color(const QString& key);
     void apply_correction_tip_texts();
     QString correction_tip_text(int index) const;
     // The tip of a cell, made on first use; its text is the row's current one.
-    CreateInfo* info_tip(CreateInfo*& tip, QWidget* cell, int rel_x, int rey_y, bool highlight,
+    CreateInfo* info_tip(CreateInfo*& tip, RowCell* cell, int rel_x, int rey_y, bool highlight,
                          const QString& text);
+    // Tips belong to the row widget; their place across follows the cell's.
+    void anchor_tip(TipBase* tip, RowCell* cell, int rel_x);
+    void paint_response_face(QPainter& painter, const QRect& rect);
+    QSize response_face_size() const;
     void set_tip_text(CreateInfo* tip, QString& field, const QString& text);
     CurrentAddedTimeTip* get_added_time_tip();
     static void hide_info(CreateInfo* tip);
@@ -239,11 +252,13 @@ private:
     QString percent_tip_text;
     QString hours_left_tip_text;
     QString expiration_tip_text;
-    QHBoxLayout* layout_ = nullptr;
     QList<CorrectionButton> correction_buttons;
-    QHash<QObject*, Cell> cells;
-    QHash<QObject*, bool> click_cells;
-    QHash<QObject*, bool> right_click_cells;
+    struct CellRole {
+        Cell cell;
+        bool click;
+        bool right_click;
+    };
+    QHash<const void*, CellRole> cells;
     std::optional<Scheduler::TimerId> after_func;
     bool on_activate = false;
     bool on_clock_frame = false;
