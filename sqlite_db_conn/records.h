@@ -96,7 +96,6 @@ struct AccountTableRow {
 };
 using AccountTable = QList<AccountTableRow>;
 
-// One row of the record table: a record joined with its account, in storage order of the records.
 // A stored date as a calendar date. An impossible day (31 April, 30 February: from an imported
 // installation or a hand-edited file) keeps its year and month and takes the month's last day, so that
 // the record still shows and exports under its month.
@@ -108,6 +107,7 @@ inline QDate stored_date(int year, int month, int day) {
     return first.addDays(std::clamp(day, 1, first.daysInMonth()) - 1);
 }
 
+// One row of the record table: a record joined with its account, in storage order of the records.
 struct RecordTableRow {
     QDate date_expiration;
     QDate date_record;

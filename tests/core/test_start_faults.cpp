@@ -52,12 +52,27 @@ TEST_F(StartWithCrashBackup, TheBackupFlagIsReadBeforeAnyWriteAndAnUnreadableOne
 
 TEST_F(StartWithCrashBackup, ClocksThatCannotBeLoadedLeaveTheRegistryAndTheWorkClockAsTheyWere) {
     ForeignConnection other(db_file());
-    other.hold("EXCLUSIVE");
-    EXPECT_THROW(dm->load_open_clocks(true), std::exception);
-    other.release();
-    EXPECT_TRUE(dm->get_main_account_clock_list().isEmpty());
-    EXPECT_EQ(dm->get_default_clock(), nullptr);
-    EXPECT_EQ(Clock::str_timedelta(work().get_total_time()), "00:00:00");
+    auto expect_nothing_loaded = [&] {
+        EXPECT_TRUE(dm->get_main_account_clock_list().isEmpty());
+        EXPECT_EQ(dm->get_default_clock(), nullptr);
+        EXPECT_EQ(Clock::str_timedelta(work().get_total_time()), "00:00:00");
+    };
+    {
+        SCOPED_TRACE("a damaged account row met after the default account and Alpha with its 2 h were loaded");
+        // An id stored as a text that is no number is listed as 2, and no row has the id 2.
+        other.exec("INSERT INTO accounts (accountid, account_kind, main_id, name, status) "
+                   "VALUES ('2x', 1, 2, 'Damaged', 'open')");
+        EXPECT_THROW(dm->load_open_clocks(true), std::exception);
+        expect_nothing_loaded();
+        other.exec("DELETE FROM accounts WHERE name = 'Damaged'");
+    }
+    {
+        SCOPED_TRACE("a lock held by another connection");
+        other.hold("EXCLUSIVE");
+        EXPECT_THROW(dm->load_open_clocks(true), std::exception);
+        other.release();
+        expect_nothing_loaded();
+    }
 
     // Once the lock is gone the same call loads each account once, with the backup's hours once.
     dm->load_open_clocks(true);
