@@ -1,7 +1,8 @@
 // The capture tab with 500 open accounts in 50 groups: building it, and one second of ticking with
 // one running row; and a large recording of 500 main accounts with 334 sub-accounts (834 rows): the
 // time and heap of building every row, one tick and one switch of the running clock, each with the
-// repaint that follows.
+// repaint that follows. The large recording has 20,000 records spread over its accounts, as a year or
+// two of work leaves them: opening the window reads every account's sum of hours.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -16,11 +17,11 @@
 namespace {
 
 // A signed-in user with open main accounts in 50 groups (and sub-accounts spread over the first main
-// accounts), on the fake time and scheduler.
+// accounts) and records spread over all of them, on the fake time and scheduler.
 class CaptureBench : public BenchApp {
 public:
-    explicit CaptureBench(int mains = 499, int subs = 0)
-        : BenchApp([mains, subs](SqlUserDataManager& db) {
+    explicit CaptureBench(int mains = 499, int subs = 0, int records = 0)
+        : BenchApp([mains, subs, records](SqlUserDataManager& db) {
               for (int id = 1; id <= mains + subs; ++id) {
                   bool sub = id > mains;
                   int main_id = sub ? 1 + (id - mains - 1) % mains : id;
@@ -33,6 +34,16 @@ public:
                   record.project_label = QString("P-%1").arg(main_id);
                   record.bookable = 1;
                   db.add_account(record);
+              }
+              for (int id = 1; id <= records; ++id) {
+                  PassedTimeRecord record;
+                  record.passed_id = id;
+                  record.account_id = 1 + id % (mains + subs);
+                  record.year = 2025 + id % 2;
+                  record.month = 1 + id % 12;
+                  record.day = 1 + id % 28;
+                  record.hours = 0.25 * (1 + id % 16);
+                  db.add_passed_times(record);
               }
           }) {}
 };
@@ -90,6 +101,7 @@ BENCHMARK(BM_CaptureOneSecondTick)->Iterations(200)->Unit(benchmark::kMicrosecon
 // 500 main accounts and 334 sub-accounts, and the one row of the default account.
 constexpr int kLargeMains = 500;
 constexpr int kLargeSubs = 334;
+constexpr int kLargeRecords = 20000;
 
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
@@ -100,13 +112,17 @@ double cpu_ms() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void build_all_rows(CaptureBench& bench) {
-    bench.gui->open_main_window();
+void build_remaining_rows(CaptureBench& bench) {
     CaptureTab* tab = bench.gui->capture_tab();
     while (tab != nullptr && tab->body->rows_pending()) {
         bench.scheduler.advance(30);
     }
     QCoreApplication::processEvents();
+}
+
+void build_all_rows(CaptureBench& bench) {
+    bench.gui->open_main_window();
+    build_remaining_rows(bench);
 }
 
 int row_count(CaptureBench& bench) {
@@ -121,17 +137,20 @@ int row_count(CaptureBench& bench) {
 
 void BM_CaptureTabBuild834(benchmark::State& state) {
     application();
+    double shown = 0;
     double ms = 0;
     double bytes_per_row = 0;
     int rows = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto bench = std::make_unique<CaptureBench>(kLargeMains, kLargeSubs);
+        auto bench = std::make_unique<CaptureBench>(kLargeMains, kLargeSubs, kLargeRecords);
         std::size_t heap_before = heap_in_use();
         state.ResumeTiming();
         double start = cpu_ms();
-        build_all_rows(*bench);
+        bench->gui->open_main_window();
+        shown += cpu_ms() - start;
+        build_remaining_rows(*bench);
         ms += cpu_ms() - start;
         state.PauseTiming();
         rows = row_count(*bench);
@@ -141,6 +160,7 @@ void BM_CaptureTabBuild834(benchmark::State& state) {
         bench.reset();
         state.ResumeTiming();
     }
+    std::printf("capture_tab_shown_%d_rows_%d_records_cpu: %.1f ms\n", rows, kLargeRecords, shown / runs);
     std::printf("capture_tab_all_rows_%d_rows_cpu: %.1f ms\n", rows, ms / runs);
     std::printf("capture_tab_heap_per_row_%d_rows: %.0f bytes\n", rows, bytes_per_row / runs);
 }
@@ -150,7 +170,7 @@ BENCHMARK(BM_CaptureTabBuild834)->Iterations(2)->Unit(benchmark::kMillisecond);
 // with the repaint that follows.
 void BM_CaptureTickAndSwitch834(benchmark::State& state) {
     application();
-    CaptureBench bench(kLargeMains, kLargeSubs);
+    CaptureBench bench(kLargeMains, kLargeSubs, kLargeRecords);
     build_all_rows(bench);
     CaptureTab* tab = bench.gui->capture_tab();
     const auto& clocks = bench.app->get_data_manager()->get_main_account_clock_list();

@@ -353,13 +353,15 @@ InfoDict AccountClock::account_info(const QString& main_name) const {
 
 MainAccountClock::MainAccountClock(App& app, DataManager& manager, int passed_hours, int passed_minutes,
                                    int passed_seconds, double added_minutes, const AccountRecord& record,
-                                   bool load_backup)
+                                   bool load_backup, const AccountDirectory* directory)
     : AccountClock(app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes, record) {
     finish_construction(load_backup);
-    for (int sub_id : user_db.get_sub_accounts(id)) {
+    const QList<int> sub_ids = directory ? directory->sub_ids.value(id) : user_db.get_sub_accounts(id);
+    for (int sub_id : sub_ids) {
         sub_clock_list.push_back(std::make_unique<SubAccountClock>(
             app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes,
-            user_db.get_account_details(sub_id), *this, load_backup));
+            directory ? directory->account(sub_id) : user_db.get_account_details(sub_id), *this,
+            load_backup));
     }
 }
 

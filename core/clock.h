@@ -221,10 +221,11 @@ class SubAccountClock;
 
 class MainAccountClock : public AccountClock {
   public:
-    // Also builds a clock for every sub-account stored for it, open or closed.
+    // Also builds a clock for every sub-account stored for it, open or closed: as `directory` lists them
+    // when given, as the database does otherwise.
     MainAccountClock(App& main_app, DataManager& data_manager, int passed_hours, int passed_minutes,
                      int passed_seconds, double added_minutes, const AccountRecord& account_dict,
-                     bool load_backup = false);
+                     bool load_backup = false, const AccountDirectory* directory = nullptr);
     ~MainAccountClock() override;
 
     // Reloads its own account, then each sub-account clock's. A sub-account that no longer exists loses

@@ -81,9 +81,11 @@ void DataManager::load_open_clocks(bool load_backup) {
     MainAccountClock* const previous_default = default_clock;
     try {
         user_db.run_in_transaction([this, load_backup] {
-            for (int account_id : user_db.get_open_main_accounts()) {
+            // Read at once: one query per account made a large recording's start wait for seconds.
+            const AccountDirectory directory = user_db.get_account_directory();
+            for (int account_id : directory.open_main_ids) {
                 MainAccountClock* clock =
-                    create_main_account_clock(user_db.get_account_details(account_id), load_backup);
+                    create_main_account_clock(directory.account(account_id), load_backup, &directory);
                 if (account_id == 0) {
                     default_clock = clock;
                 }
@@ -125,10 +127,11 @@ MainAccountClock* DataManager::load_main_account_clock(int account_id) {
 }
 
 MainAccountClock* DataManager::create_main_account_clock(const AccountRecord& account_dict,
-                                                         bool load_backup) {
+                                                         bool load_backup, const AccountDirectory* directory) {
     std::unique_ptr<MainAccountClock> clock;
     user_db.run_in_transaction([&] {
-        clock = std::make_unique<MainAccountClock>(main_app, *this, 0, 0, 0, 0, account_dict, load_backup);
+        clock = std::make_unique<MainAccountClock>(main_app, *this, 0, 0, 0, 0, account_dict, load_backup,
+                                                   directory);
     });
     main_account_clock_list.push_back(std::move(clock));
     return main_account_clock_list.back().get();

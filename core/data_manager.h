@@ -72,7 +72,9 @@ class DataManager {
         return last_tracked_interaction_list_list;
     }
     MainAccountClock* load_main_account_clock(int account_id);
-    MainAccountClock* create_main_account_clock(const AccountRecord& account_dict, bool load_backup = false);
+    // The sub-accounts come from `directory` when given, from the database otherwise.
+    MainAccountClock* create_main_account_clock(const AccountRecord& account_dict, bool load_backup = false,
+                                                const AccountDirectory* directory = nullptr);
     QList<MainAccountClock*> get_main_account_clock_list() const;
     // Unregisters the clock (its owner has reset and closed it); an unknown clock changes nothing. The
     // clock itself stays alive for the run, so references to it never dangle.

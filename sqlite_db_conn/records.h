@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -39,6 +40,17 @@ struct AccountRecord {
     std::optional<QString> main_name;
 
     bool operator==(const AccountRecord&) const = default;
+};
+
+// Every account at once, as get_open_main_accounts, get_sub_accounts and get_account_details give them one
+// by one, for the steps that need them all (the start of a recording).
+struct AccountDirectory {
+    QList<int> open_main_ids;
+    QHash<int, QList<int>> sub_ids;  // by main account id, in storage order
+    QHash<int, AccountRecord> details;
+
+    // As get_account_details: throws DbError when no account has the id.
+    const AccountRecord& account(int account_id) const;
 };
 
 // One stored record of passed time (table `passed_times`).

@@ -367,6 +367,61 @@ AccountRecord SqlUserDataManager::get_account_details(int account_id) {
     });
 }
 
+const AccountRecord& AccountDirectory::account(int account_id) const {
+    auto found = details.constFind(account_id);
+    if (found == details.cend()) {
+        throw DbError("database: no account " + std::to_string(account_id));
+    }
+    return *found;
+}
+
+AccountDirectory SqlUserDataManager::get_account_directory() {
+    return query([](sqlite3* conn) {
+        // Grouping keeps each account's records in storage order, so each sum is added up in the order
+        // get_account_details adds it and comes out the same to the last bit. Only whole-number ids
+        // match an id asked for one by one.
+        QHash<qint64, double> sums;
+        Statement totals(conn, "SELECT accountid, TOTAL(hours) FROM passed_times "
+                               "WHERE typeof(accountid) = 'integer' GROUP BY accountid");
+        while (totals.next()) {
+            sums.insert(totals.integer64(0), totals.real(1));
+        }
+        // The lists are chosen by the conditions of their own queries. A damaged id (a text, or too
+        // large) is listed as it reads, as they list it, but it finds no account, as a lookup by it
+        // finds none.
+        Statement rows(conn,
+                       (std::string("SELECT ") + kAccountColumns +
+                        ", account_kind = 1 AND status IN (?, ?), account_kind = 0 AND typeof(main_id) = 'integer', "
+                        "typeof(accountid) = 'integer', accountid, main_id FROM accounts ORDER BY rowid")
+                           .c_str(),
+                       "open", "current");
+        auto is_int = [](qint64 value) {
+            return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+        };
+        AccountDirectory directory;
+        while (rows.next()) {
+            AccountRecord account = read_account_record(rows);
+            if (rows.integer(19) != 0) {
+                directory.open_main_ids.append(account.account_id);
+            }
+            if (rows.integer(20) != 0 && is_int(rows.integer64(23))) {
+                directory.sub_ids[account.main_id].append(account.account_id);
+            }
+            if (rows.integer(21) != 0 && is_int(rows.integer64(22))) {
+                account.sum_passed_times = sums.value(account.account_id, 0.0);
+                directory.details.insert(account.account_id, account);
+            }
+        }
+        for (AccountRecord& account : directory.details) {
+            if (account.account_kind == 0) {
+                auto main = directory.details.constFind(account.main_id);
+                account.main_name = main != directory.details.cend() ? main->name : QString();
+            }
+        }
+        return directory;
+    });
+}
+
 std::optional<AccountTable> SqlUserDataManager::get_accounts_by_search_input(const QString& search_mode,
                                                                              const QString& search_text) {
     // Each mode's condition; the search text is always the one parameter, unused by some modes.

@@ -270,6 +270,32 @@ TEST_F(Accounts, DetailsHoldTheRecordSumAndTheMainName) {
     EXPECT_THROW(db->get_account_details(99), DbError);
 }
 
+TEST_F(Accounts, TheDirectoryHoldsWhatTheQueriesGiveOneByOne) {
+    db->add_account(sub_account(6, 9, "orphan", 0));
+    // Interleaved, and in an order where a different order of adding gives other sums: 1e16 swallows
+    // a 1 added after it but not one added before.
+    const QList<std::pair<int, double>> records = {{3, 3},    {1, 1.0},  {3, 1e16}, {1, 1e16}, {3, -1e16},
+                                                   {1, 1.0},  {3, 7},    {1, -1e16}, {2, 0.1}, {2, 0.2},
+                                                   {6, 2.5}};
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        db->add_passed_times(record(static_cast<int>(i), records[i].first, {2026, 3, 1}, records[i].second));
+    }
+    AccountDirectory directory = db->get_account_directory();
+    EXPECT_EQ(directory.open_main_ids, db->get_open_main_accounts());
+    QList<int> all;
+    for (const AccountTableRow& row : db->get_accounts_df()) {
+        all.append(row.accountid);
+        SCOPED_TRACE(row.accountid);
+        EXPECT_EQ(directory.sub_ids.value(row.accountid), db->get_sub_accounts(row.accountid));
+        EXPECT_EQ(directory.details.value(row.accountid), db->get_account_details(row.accountid));
+    }
+    EXPECT_EQ(directory.details.size(), all.size());
+    EXPECT_EQ(directory.sub_ids.value(9), QList<int>{6});
+    EXPECT_EQ(directory.details.value(6).main_name, QString());
+    EXPECT_EQ(directory.details.value(1).sum_passed_times, 0.0);
+    EXPECT_EQ(directory.details.value(3).sum_passed_times, 11.0);
+}
+
 TEST_F(Accounts, TemplatesAndTheMainToSubCopy) {
     db->account_set_response_texts(1, 1, "new;texts");
     EXPECT_EQ(db->get_account_details(1).response_texts, "new;texts");

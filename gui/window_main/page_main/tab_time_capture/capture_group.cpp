@@ -208,14 +208,14 @@ void MainAccountFrame::refresh() {
 // ================================================================================================
 
 GroupFrame::GroupFrame(QWidget* container, App& app, Gui_Manager& gui_manager, const QString& name,
-                       CaptureBody& body)
+                       CaptureBody& body, const QStringList& folded_groups)
     : main_app(app),
       data_manager(*app.get_data_manager()),
       gui(gui_manager),
       group_name(name),
       capture_body(body),
       style_dict(data_manager.get_style_dict()) {
-    tree_view = !data_manager.get_fold_up_groups_list().contains(group_name);
+    tree_view = !folded_groups.contains(group_name);
     main_frame = new MyFrame(container, data_manager);
     layout_ = new QVBoxLayout(main_frame);
     layout_->setContentsMargins(0, 0, 0, 0);

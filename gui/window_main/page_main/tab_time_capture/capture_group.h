@@ -73,8 +73,9 @@ private:
 // then its main accounts in a fixed order. The group " - " has no head.
 class GroupFrame : public QObject {
 public:
+    // Starts folded when `folded_groups` (the stored list) names it.
     GroupFrame(QWidget* container, App& main_app, Gui_Manager& gui, const QString& group_name,
-               CaptureBody& capture_body);
+               CaptureBody& capture_body, const QStringList& folded_groups);
     ~GroupFrame() override;
 
     QString get_group_name() const { return group_name; }

@@ -245,13 +245,18 @@ void CaptureBody::build_missing_rows(int account_budget) {
         }
     }
     int built = 0;
+    // Read once for the step: one database operation per group cost a large recording a tenth of a second.
+    std::optional<QStringList> folded_groups;
     for (const QString& name : names) {
         if (account_budget >= 0 && built >= account_budget) {
             break;
         }
         GroupFrame* group = find_group(name);
         if (group == nullptr) {
-            group = create_group_frame(name);
+            if (!folded_groups) {
+                folded_groups = data_manager.get_fold_up_groups_list();
+            }
+            group = create_group_frame(name, *folded_groups);
             built += static_cast<int>(group->get_main_account_frame_list().size());
             continue;
         }
@@ -296,8 +301,8 @@ void CaptureBody::finish_pending_rows() {
     capture_tab.head->update();
 }
 
-GroupFrame* CaptureBody::create_group_frame(const QString& group_name) {
-    auto group = std::make_unique<GroupFrame>(main_frame, main_app, gui, group_name, *this);
+GroupFrame* CaptureBody::create_group_frame(const QString& group_name, const QStringList& folded_groups) {
+    auto group = std::make_unique<GroupFrame>(main_frame, main_app, gui, group_name, *this, folded_groups);
     GroupFrame* raw = group.get();
     layout_->insertWidget(static_cast<int>(group_frame_list.size()), raw->main_frame);
     group_frame_list.push_back(std::move(group));
@@ -419,7 +424,7 @@ void CaptureBody::add_main_account_frame(const QString& group_name, MainAccountC
             group->arrange_accounts();
         }
     } else {
-        group = create_group_frame(group_name);
+        group = create_group_frame(group_name, data_manager.get_fold_up_groups_list());
     }
     group->fold_out_group_clocks();
 }

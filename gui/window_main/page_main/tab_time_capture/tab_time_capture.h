@@ -71,7 +71,7 @@ public:
     void update_clock_properties();
     void refresh();
     void arrange_groups();
-    capture::GroupFrame* create_group_frame(const QString& group_name);
+    capture::GroupFrame* create_group_frame(const QString& group_name, const QStringList& folded_groups);
     capture::GroupFrame* find_group(const QString& group_name) const;
     QList<capture::GroupFrame*> get_group_frame_list() const;
 
