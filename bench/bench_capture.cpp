@@ -195,4 +195,21 @@ void BM_CaptureTickAndSwitch834(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureTickAndSwitch834)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
+// Every clock re-reads its account, as after each stored change of an account or a record.
+void BM_UpdateClocks834(benchmark::State& state) {
+    application();
+    CaptureBench bench(kLargeMains, kLargeSubs, kLargeRecords);
+    build_all_rows(bench);
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        double start = cpu_ms();
+        bench.app->get_data_manager()->update_clocks();
+        total += cpu_ms() - start;
+        ++runs;
+    }
+    std::printf("update_clocks_834_rows_%d_records_cpu: %.1f ms\n", kLargeRecords, total / runs);
+}
+BENCHMARK(BM_UpdateClocks834)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace

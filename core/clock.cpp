@@ -218,9 +218,11 @@ void AccountClock::copy_account_fields(const AccountRecord& record) {
     sum_passed_times = record.sum_passed_times.value_or(0.0);
 }
 
-void AccountClock::reload_account_dict() {
+void AccountClock::reload_account_dict() { reload_account_dict(user_db.get_account_details(id)); }
+
+void AccountClock::reload_account_dict(const AccountRecord& record) {
     QStringList old_list = get_response_text_list();
-    copy_account_fields(user_db.get_account_details(id));
+    copy_account_fields(record);
     QStringList new_list = get_response_text_list();
     if (old_list == QStringList{QString()} && new_list != QStringList{QString()}) {
         response_text = new_list.first();
@@ -367,19 +369,27 @@ MainAccountClock::MainAccountClock(App& app, DataManager& manager, int passed_ho
 
 MainAccountClock::~MainAccountClock() = default;
 
-bool MainAccountClock::update_account_dict() {
+bool MainAccountClock::update_account_dict(const AccountDirectory* directory) {
     // One query tells which accounts of the family still exist; a closed account may have been deleted.
     QSet<int> existing;
-    for (const AccountTableRow& row : user_db.get_accounts_by_main_id({id})) {
-        existing.insert(row.accountid);
+    if (directory) {
+        const QList<int> family = directory->family_ids.value(id);
+        existing = QSet<int>(family.cbegin(), family.cend());
+    } else {
+        for (const AccountTableRow& row : user_db.get_accounts_by_main_id({id})) {
+            existing.insert(row.accountid);
+        }
     }
     if (!existing.contains(id)) {
         return false;
     }
-    reload_account_dict();
+    auto details = [&](int account_id) {
+        return directory ? directory->account(account_id) : user_db.get_account_details(account_id);
+    };
+    reload_account_dict(details(id));
     for (auto it = sub_clock_list.begin(); it != sub_clock_list.end();) {
         if (existing.contains((*it)->get_id())) {
-            (*it)->reload_account_dict();
+            (*it)->reload_account_dict(details((*it)->get_id()));
             ++it;
         } else {
             (*it)->stop();

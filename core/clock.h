@@ -136,6 +136,7 @@ class AccountClock : public Clock {
 
     // Re-reads the account record; times and correction events are not touched.
     void reload_account_dict();
+    void reload_account_dict(const AccountRecord& record);
 
     const AccountRecord& get_account_dict() const { return account_dict; }
     int get_id() const { return id; }
@@ -230,7 +231,7 @@ class MainAccountClock : public AccountClock {
 
     // Reloads its own account, then each sub-account clock's. A sub-account that no longer exists loses
     // its clock. False when this clock's own account no longer exists (nothing is reloaded then).
-    bool update_account_dict();
+    bool update_account_dict(const AccountDirectory* directory = nullptr);
     void deep_reset() override;
     QString get_full_name() const override { return name; }
     QString get_status_full_name() const override { return name; }

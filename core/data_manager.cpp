@@ -170,9 +170,11 @@ void DataManager::drop_main_account_clock(MainAccountClock* clock) {
 bool DataManager::update_clocks() {
     try {
         user_db.run_in_transaction([this] {
+            // Read at once: one query per account froze a large recording after every change.
+            const AccountDirectory directory = user_db.get_account_directory();
             QList<MainAccountClock*> gone;
             for (MainAccountClock* clock : get_main_account_clock_list()) {
-                if (!clock->update_account_dict()) {
+                if (!clock->update_account_dict(&directory)) {
                     gone.append(clock);
                 }
             }

@@ -42,11 +42,13 @@ struct AccountRecord {
     bool operator==(const AccountRecord&) const = default;
 };
 
-// Every account at once, as get_open_main_accounts, get_sub_accounts and get_account_details give them one
-// by one, for the steps that need them all (the start of a recording).
+// Every account at once, as get_open_main_accounts, get_sub_accounts, get_accounts_by_main_id and
+// get_account_details give them one by one, for the steps that need them all (starting a recording,
+// re-reading every clock).
 struct AccountDirectory {
     QList<int> open_main_ids;
-    QHash<int, QList<int>> sub_ids;  // by main account id, in storage order
+    QHash<int, QList<int>> sub_ids;     // by main account id, in storage order
+    QHash<int, QList<int>> family_ids;  // every account naming the main account id, the main among them
     QHash<int, AccountRecord> details;
 
     // As get_account_details: throws DbError when no account has the id.

@@ -391,7 +391,7 @@ AccountDirectory SqlUserDataManager::get_account_directory() {
         // finds none.
         Statement rows(conn,
                        (std::string("SELECT ") + kAccountColumns +
-                        ", account_kind = 1 AND status IN (?, ?), account_kind = 0 AND typeof(main_id) = 'integer', "
+                        ", account_kind = 1 AND status IN (?, ?), account_kind = 0, typeof(main_id) = 'integer', "
                         "typeof(accountid) = 'integer', accountid, main_id FROM accounts ORDER BY rowid")
                            .c_str(),
                        "open", "current");
@@ -404,10 +404,13 @@ AccountDirectory SqlUserDataManager::get_account_directory() {
             if (rows.integer(19) != 0) {
                 directory.open_main_ids.append(account.account_id);
             }
-            if (rows.integer(20) != 0 && is_int(rows.integer64(23))) {
-                directory.sub_ids[account.main_id].append(account.account_id);
+            if (rows.integer(21) != 0 && is_int(rows.integer64(24))) {
+                directory.family_ids[account.main_id].append(account.account_id);
+                if (rows.integer(20) != 0) {
+                    directory.sub_ids[account.main_id].append(account.account_id);
+                }
             }
-            if (rows.integer(21) != 0 && is_int(rows.integer64(22))) {
+            if (rows.integer(22) != 0 && is_int(rows.integer64(23))) {
                 account.sum_passed_times = sums.value(account.account_id, 0.0);
                 directory.details.insert(account.account_id, account);
             }

@@ -45,8 +45,8 @@ class SqlUserDataManager : public SqlManager {
     QList<int> get_sub_accounts(int main_account_id);
     // With sum_passed_times, and main_name for a sub-account. Throws DbError when the id does not exist.
     AccountRecord get_account_details(int account_id);
-    // The three above for every account, in two statements: the sums in one pass over the records, in
-    // place of one pass per account.
+    // The lists above and get_accounts_by_main_id's families for every account, in two statements: the
+    // sums in one pass over the records, in place of one pass per account.
     AccountDirectory get_account_directory();
     // No value for a mode outside the known ones.
     std::optional<AccountTable> get_accounts_by_search_input(const QString& search_mode,

@@ -287,6 +287,7 @@ TEST_F(Accounts, TheDirectoryHoldsWhatTheQueriesGiveOneByOne) {
         all.append(row.accountid);
         SCOPED_TRACE(row.accountid);
         EXPECT_EQ(directory.sub_ids.value(row.accountid), db->get_sub_accounts(row.accountid));
+        EXPECT_EQ(directory.family_ids.value(row.accountid), ids(db->get_accounts_by_main_id({row.accountid})));
         EXPECT_EQ(directory.details.value(row.accountid), db->get_account_details(row.accountid));
     }
     EXPECT_EQ(directory.details.size(), all.size());
