@@ -345,6 +345,38 @@ QString WorkWindowBase::status_tip() const {
     return modus_ != "dynamic_view" ? text("double_click") + "\n" + text("right_click") : text("right_click");
 }
 
+void WorkWindowBase::create_pause_button(QWidget* parent) {
+    lbl_activate_pause = new MyLabel(parent, data_manager);
+    set_image(lbl_activate_pause, "photo_btn_off");
+    PointerBinding binding;
+    binding.enter = [this] { pause_enter(); };
+    binding.leave = [this] { pause_leave(); };
+    binding.left_press = [this](QMouseEvent*) { activate_pause(); };
+    bind_pointer(lbl_activate_pause, std::move(binding));
+}
+
+void WorkWindowBase::show_pause_button() {
+    if (pause_clock != nullptr && pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_pause");
+    } else {
+        set_image(lbl_activate_pause, on_activate_pause ? "photo_btn_highlight" : "photo_btn_off");
+    }
+}
+
+void WorkWindowBase::pause_enter() {
+    on_activate_pause = true;
+    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_highlight");
+    }
+}
+
+void WorkWindowBase::pause_leave() {
+    on_activate_pause = false;
+    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_off");
+    }
+}
+
 void WorkWindowBase::read_view_settings(const QString& prefix) {
     settings_prefix = prefix;
     modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting(prefix + "_modus");
