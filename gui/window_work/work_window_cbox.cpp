@@ -31,11 +31,9 @@ void WorkWindowCbox::create_clock_controls(QWidget* parent) {
 
     lbl_activate_account_clock = new MyLabel(parent, data_manager);
     set_image(lbl_activate_account_clock, "photo_btn_off");
-    PointerBinding account;
-    account.enter = [this] { account_clock_enter(); };
-    account.leave = [this] { account_clock_leave(); };
-    account.left_press = [this](QMouseEvent*) { activate_account_clock(); };
-    bind_pointer(lbl_activate_account_clock, std::move(account));
+    bind_switch(
+        lbl_activate_account_clock, [this] { account_clock_enter(); }, [this] { account_clock_leave(); },
+        [this] { activate_account_clock(); });
 
     lbl_break = new MyLabel(parent, data_manager, text("break"));
     create_pause_button(parent);

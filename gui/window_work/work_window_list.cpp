@@ -134,11 +134,8 @@ void ClockFrame::create_main_frame() {
         }
     };
     bind_pointer(lbl_name, std::move(name_binding));
-    PointerBinding button_binding;
-    button_binding.enter = [this] { account_clock_enter(); };
-    button_binding.leave = [this] { account_clock_leave(); };
-    button_binding.left_press = [this](QMouseEvent*) { activate_account_clock(); };
-    bind_pointer(lbl_activate_clock, std::move(button_binding));
+    bind_switch(lbl_activate_clock, [this] { account_clock_enter(); }, [this] { account_clock_leave(); },
+                [this] { activate_account_clock(); });
 }
 
 void ClockFrame::account_clock_enter() {

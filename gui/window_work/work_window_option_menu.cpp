@@ -82,6 +82,15 @@ void bind_pointer(QWidget* widget, PointerBinding binding) {
     new PointerHook(widget, std::move(binding));
 }
 
+void bind_switch(QWidget* widget, std::function<void()> enter, std::function<void()> leave,
+                 std::function<void()> press) {
+    PointerBinding binding;
+    binding.enter = std::move(enter);
+    binding.leave = std::move(leave);
+    binding.left_press = [press = std::move(press)](QMouseEvent*) { press(); };
+    bind_pointer(widget, std::move(binding));
+}
+
 bool screen_holds(const ScreenMeasure& screen, int x, int y) {
     return screen.left <= x && x <= screen.left + screen.width && screen.top <= y &&
            y <= screen.top + screen.height;
@@ -348,11 +357,8 @@ QString WorkWindowBase::status_tip() const {
 void WorkWindowBase::create_pause_button(QWidget* parent) {
     lbl_activate_pause = new MyLabel(parent, data_manager);
     set_image(lbl_activate_pause, "photo_btn_off");
-    PointerBinding binding;
-    binding.enter = [this] { pause_enter(); };
-    binding.leave = [this] { pause_leave(); };
-    binding.left_press = [this](QMouseEvent*) { activate_pause(); };
-    bind_pointer(lbl_activate_pause, std::move(binding));
+    bind_switch(
+        lbl_activate_pause, [this] { pause_enter(); }, [this] { pause_leave(); }, [this] { activate_pause(); });
 }
 
 void WorkWindowBase::show_pause_button() {

@@ -47,6 +47,10 @@ struct PointerBinding {
 // stay; a new handler for the same event runs after them.
 void bind_pointer(QWidget* widget, PointerBinding binding);
 
+// A switch of a work window: the pointer coming on it and leaving it, and a left press.
+void bind_switch(QWidget* widget, std::function<void()> enter, std::function<void()> leave,
+                 std::function<void()> press);
+
 // A screen area as the GUI manager measures it holds the point, its right and bottom ends included.
 bool screen_holds(const ScreenMeasure& screen, int x, int y);
 
