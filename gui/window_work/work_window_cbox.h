@@ -27,8 +27,6 @@ class WorkWindowCbox : public WorkWindowBase {
 public:
     WorkWindowCbox(App& main_app, Gui_Manager& gui, const QString& ww_kind);
 
-    void pause_enter();
-    void pause_leave();
     void activate_pause() override;
     void activate_default();
     void account_clock_enter();
@@ -46,6 +44,10 @@ public:
     // The combobox pick.
     virtual void cbox_selected() = 0;
 
+    // The frame of the marks, the spacer image beside the status and the frame of the clock controls.
+    MyFrame* title_bar_frame = nullptr;
+    MyLabel* lbl_empty = nullptr;
+    MyFrame* btn_frame = nullptr;
     MainAccountClock* default_clock = nullptr;
     ClockCombobox* selectable_account_clock_cbox = nullptr;
     QString clicked_selectable_account_clock;
@@ -54,8 +56,6 @@ public:
     MyLabel* lbl_activate_account_clock = nullptr;
     bool on_activate_account_clock = false;
     MyLabel* lbl_break = nullptr;
-    MyLabel* lbl_activate_pause = nullptr;
-    bool on_activate_pause = false;
     MyLabel* option_button = nullptr;
     bool on_option_button = false;
     CreateInfo* option_work_window_ttp = nullptr;

@@ -16,7 +16,7 @@ class CreateToolTip;
 class MyFrame;
 class MyLabel;
 class MyLabelPixel;
-class QVBoxLayout;
+class QBoxLayout;
 class WorkWindowList;
 
 // The strip's status: the text written from bottom to top on the status colour.
@@ -108,8 +108,6 @@ public:
     void main_enter();
     void main_leave();
     void canvas_enter();
-    void pause_enter();
-    void pause_leave();
     void get_pos(int pointer_y);
     void move_window(int pointer_y);
     void save_and_adjust_pos();
@@ -138,14 +136,11 @@ public:
     MyFrame* status_frame_v = nullptr;
     WorkWindowStatusCanvas* status_canvas = nullptr;
     MyFrame* status_frame = nullptr;
-    MyLabel* lbl_status = nullptr;
     MyLabel* lbl_spacer = nullptr;
     MyLabel* lbl_change = nullptr;
     MyLabel* lbl_expand = nullptr;
     MyLabel* lbl_option = nullptr;
-    MyLabel* lbl_activate_pause = nullptr;
     MyLabel* lbl_pause = nullptr;
-    CreateToolTip* status_ttp = nullptr;
     CreateToolTip* status_v_ttp = nullptr;
     std::vector<CreateInfo*> strip_infos;
 
@@ -167,7 +162,7 @@ private:
     void bind_button(MyLabel* button, bool* hover, const QString& hover_key, CreateInfo* info);
 
     Scroll_Frame scroll;
-    QVBoxLayout* content_layout = nullptr;
+    QBoxLayout* content_layout = nullptr;
     QString bar_attach_pos;
     bool expand_frame_displayed_ = false;
     // False until the first display shows.
@@ -185,7 +180,6 @@ private:
     int strip_offset_2 = -80;
     bool on_option = false, on_expand = false, on_change = false;
     bool on_option_v = false, on_expand_v = false, on_change_v = false;
-    bool on_activate_pause = false;
     work_window_list::ClockFrame* active_clock_frame = nullptr;
     std::vector<std::unique_ptr<work_window_list::ClockFrame>> account_clock_frame_list;
     std::vector<std::unique_ptr<work_window_list::GroupFrame>> group_frame_list;

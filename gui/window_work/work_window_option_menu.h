@@ -18,10 +18,13 @@
 class AccountClock;
 class App;
 class CreateInfo;
+class CreateToolTip;
 class DataManager;
 class InfoClock;
 class MyFrame;
 class MyLabel;
+class QBoxLayout;
+class QHBoxLayout;
 class QMenu;
 class QMouseEvent;
 class QWidget;
@@ -43,6 +46,10 @@ struct PointerBinding {
 // Adds the handlers to the widget; the binding lives as long as the widget. Handlers already bound
 // stay; a new handler for the same event runs after them.
 void bind_pointer(QWidget* widget, PointerBinding binding);
+
+// A switch of a work window: the pointer coming on it and leaving it, and a left press.
+void bind_switch(QWidget* widget, std::function<void()> enter, std::function<void()> leave,
+                 std::function<void()> press);
 
 // A screen area as the GUI manager measures it holds the point, its right and bottom ends included.
 bool screen_holds(const ScreenMeasure& screen, int x, int y);
@@ -75,6 +82,10 @@ public:
     virtual void save_window_pos() {}
     virtual void attach_ww() {}
     virtual void activate_pause() = 0;
+    // The pointer on the break button shows the hover image, off it the idle one; a running break
+    // keeps its own.
+    void pause_enter();
+    void pause_leave();
     // Ends a break on the given account clock, through the window's own controls where they show it.
     virtual void end_break_on(AccountClock& clock) = 0;
     void cancel_after_func_leave();
@@ -104,9 +115,42 @@ public:
     InfoClock* pause_clock = nullptr;
     // The content frame that fills the window.
     MyFrame* main_frame = nullptr;
+    // The status text and its tip.
+    MyLabel* lbl_status = nullptr;
+    CreateToolTip* status_ttp = nullptr;
+    MyLabel* lbl_activate_pause = nullptr;
+    bool on_activate_pause = false;
     std::optional<Scheduler::TimerId> after_func_leave;
 
 protected:
+    // What shows the status on the state colour: the label with a spacer image beside it in a framed
+    // status area, and the title bar around that area with the layout its marks go into (both null
+    // where there is none).
+    struct StatusParts {
+        MyFrame* bar = nullptr;
+        MyFrame* status_frame = nullptr;
+        MyLabel* spacer = nullptr;
+        QHBoxLayout* marks = nullptr;
+    };
+    // The title bar of the box and of the expanded list, in main_frame: the status area (its label
+    // 20 characters wide, left-aligned, and a 30-pixel spacer) fills it, the marks follow. The status
+    // tip stands at the offset from the label.
+    StatusParts create_title_bar(int tip_x, int tip_y);
+    // The status text on the state colour; while the work clock runs, the tip says what the
+    // pointer can do.
+    void show_status(const StatusParts& parts, const StatusScheme& scheme, const QString& tip);
+    // The tip of the bar's and the list's status, by view: a double click switches it except in the
+    // dynamic view; no menu opens in study mode.
+    QString status_tip() const;
+    // The view and the edge the kind opens with, from its settings under `prefix`; a study session
+    // always opens in the info view.
+    void read_view_settings(const QString& prefix);
+    // The break button in parent, idle; a click on it starts the break.
+    void create_pause_button(QWidget* parent);
+    // The break button's image for the break clock and the pointer.
+    void show_pause_button();
+    // The layout that fills main_frame, and the window's own pointer entry and exit.
+    QBoxLayout* create_main_layout(bool horizontal, std::function<void()> enter, std::function<void()> leave);
     QString text(const QString& key) const;
     QColor color(const QString& key) const;
     QPixmap image(const QString& key) const;
