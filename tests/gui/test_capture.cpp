@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScrollArea>
 
 #include "core/app.h"
@@ -926,4 +927,57 @@ TEST_F(CaptureCells, CellsAnswerThePointerWhereTheyAreDrawn) {
     scheduler.advance(1000);
     EXPECT_NE(main_row->lbl_total_time->text() + main_row->lbl_total_time_2->text(), before);
     EXPECT_EQ(row_widget->sizeHint(), hint);
+}
+
+// With the window shown and nothing else pending, a tick repaints the running row's time and no other
+// row, and a switch of the running clock repaints only the rows it stops and starts.
+TEST_F(CaptureCells, ATickRepaintsOnlyTheRunningTimeAndASwitchOnlyItsTwoRows) {
+    add_main(3, "Third");
+    add_main(4, "Fourth");
+    build_rows();
+    tab->head->activate_btn_full_time();
+    tab->body->activate_clock_by_clock_instance(clock(1));
+    gui_manager->root->show();
+    auto settle = [] {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+
+    struct PaintRecorder : QObject {
+        QHash<QObject*, QRegion> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } recorder;
+    for (int id : {0, 1, 2, 3, 4}) {
+        ASSERT_NE(row(id), nullptr) << id;
+        row(id)->main_frame->installEventFilter(&recorder);
+    }
+    auto painted_rows = [&] {
+        QSet<QObject*> rows;
+        for (auto it = recorder.painted.cbegin(); it != recorder.painted.cend(); ++it) {
+            rows.insert(it.key());
+        }
+        return rows;
+    };
+
+    scheduler.advance(1000);
+    settle();
+    capture::ClockFrame* running = row(1);
+    const capture::RowCell* time_cell =
+        running->lbl_total_time->isVisible() ? running->lbl_total_time : running->lbl_total_time_2;
+    ASSERT_TRUE(time_cell->isVisible());
+    EXPECT_EQ(painted_rows(), QSet<QObject*>({running->main_frame}));
+    EXPECT_TRUE(QRegion(time_cell->geometry()).contains(recorder.painted.value(running->main_frame).boundingRect()));
+
+    recorder.painted.clear();
+    tab->body->activate_clock_by_clock_instance(clock(3));
+    settle();
+    EXPECT_EQ(painted_rows(), QSet<QObject*>({running->main_frame, row(3)->main_frame}));
 }
