@@ -13,19 +13,11 @@
 
 WorkWindowBar::WorkWindowBar(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y)
     : WorkWindowCbox(app, gui_manager, "ww_bar") {
-    settings_prefix = "bar_work_window";
-    modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting("bar_work_window_modus");
-    attach_pos_ = main_app.get_setting("bar_work_window_attach_pos");
+    read_view_settings("bar_work_window");
     ww_list_attach_pos = main_app.get_setting("list_work_window_attach_pos");
     window()->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    bar_layout = new QHBoxLayout(main_frame);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
-    bar_layout->setSpacing(0);
-    PointerBinding main_binding;
-    main_binding.enter = [this] { main_enter(); };
-    main_binding.leave = [this] { main_leave(); };
-    bind_pointer(window(), std::move(main_binding));
+    bar_layout = create_main_layout(true, [this] { main_enter(); }, [this] { main_leave(); });
     bind_drag(main_frame);
     create_status_frame();
     create_btn_frame();
@@ -244,20 +236,7 @@ void WorkWindowBar::cbox_selected() {
 }
 
 void WorkWindowBar::update_status_frame(const StatusScheme& scheme) {
-    QColor state_color = color(scheme.color_key);
-    lbl_status->setText(" " + scheme.text);
-    status_frame->set_background_color(state_color);
-    lbl_status->set_background_color(state_color);
-    lbl_empty->set_background_color(state_color);
-    if (scheme.state == "work") {
-        if (main_app.get_action_state() == "study") {
-            status_ttp->text.clear();
-        } else if (modus_ != "dynamic_view") {
-            status_ttp->text = text("double_click") + "\n" + text("right_click");
-        } else {
-            status_ttp->text = text("right_click");
-        }
-    }
+    show_status({nullptr, status_frame, lbl_empty}, scheme, status_tip());
 }
 
 void WorkWindowBar::update_title_bar(const QColor& state_color) {

@@ -4,7 +4,7 @@
 
 #include "gui/window_work/work_window_cbox.h"
 
-class QHBoxLayout;
+class QBoxLayout;
 
 // The bar work window, pinned to the top or the bottom edge of a screen and slid only sideways: the
 // status, in the control view the clock controls, and the marks.
@@ -33,11 +33,6 @@ public:
     int get_y_pos_pinned() const { return y_pos_pinned; }
 
     MyFrame* status_frame = nullptr;
-    MyLabel* lbl_empty = nullptr;
-    MyLabel* lbl_status = nullptr;
-    CreateToolTip* status_ttp = nullptr;
-    MyFrame* btn_frame = nullptr;
-    MyFrame* title_bar_frame = nullptr;
     MyLabel* list_btn = nullptr;
     bool on_list_btn = false;
     CreateInfo* change_work_window_ttp = nullptr;
@@ -57,7 +52,7 @@ private:
     ScreenMeasure screen_at(int x, int y);
     void bind_drag(QWidget* widget);
 
-    QHBoxLayout* bar_layout = nullptr;
+    QBoxLayout* bar_layout = nullptr;
     QString ww_list_attach_pos;
     bool btn_frame_displayed_ = false;
     int win_height = 0;

@@ -17,14 +17,9 @@ WorkWindowBox::WorkWindowBox(App& app, Gui_Manager& gui_manager, std::optional<i
                              const QString& origin)
     : WorkWindowCbox(app, gui_manager, "ww_box"), ww_kind_original(origin) {
     window()->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    PointerBinding main_binding;
     // The box never dims: the pointer only counts as an interaction.
-    main_binding.enter = [this] { data_manager.set_last_tracked_interaction(); };
-    main_binding.leave = [this] { data_manager.set_last_tracked_interaction(); };
-    bind_pointer(window(), std::move(main_binding));
+    auto interaction = [this] { data_manager.set_last_tracked_interaction(); };
+    QBoxLayout* layout = create_main_layout(false, interaction, interaction);
     create_title_bar_frame();
     layout->addWidget(title_bar_frame);
     create_btn_frame();
@@ -53,33 +48,18 @@ void WorkWindowBox::move_inside(const ScreenMeasure& screen, int x, int y) {
 }
 
 void WorkWindowBox::create_title_bar_frame() {
-    title_bar_frame = new MyFrame(main_frame, data_manager);
-    auto* layout = new QHBoxLayout(title_bar_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    name_frame = new MyFrame(title_bar_frame, data_manager);
-    name_frame->set_highlight_thickness(1);
-    auto* name_layout = new QHBoxLayout(name_frame);
-    name_layout->setContentsMargins(1, 1, 1, 1);
-    name_layout->setSpacing(0);
-    lbl_status = new MyLabel(name_frame, data_manager);
-    lbl_status->set_width_chars(20);
-    lbl_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    name_layout->addWidget(lbl_status, 1);
-    auto* empty = new MyLabelPixel(name_frame, data_manager);
-    empty->set_photo_height(30);
-    lbl_empty = empty;
-    name_layout->addWidget(lbl_empty);
-    status_ttp = new CreateToolTip(lbl_status, main_app, 50, 30);
-    layout->addWidget(name_frame, 1);
+    StatusParts parts = create_title_bar(50, 30);
+    title_bar_frame = parts.bar;
+    name_frame = parts.status_frame;
+    lbl_empty = parts.spacer;
 
     attach_btn = make_mark(title_bar_frame, "📌", 5);
     attach_work_window_ttp = bind_mark(attach_btn, &on_attach_btn, "highlight_color_grey", "attach_window",
                                        [this](const QPoint&) { attach_ww(); });
     create_marks(title_bar_frame);
-    layout->addWidget(attach_btn);
-    layout->addWidget(expand_btn);
-    layout->addWidget(option_button);
+    for (MyLabel* mark : {attach_btn, expand_btn, option_button}) {
+        parts.marks->addWidget(mark);
+    }
 
     for (QWidget* widget : {static_cast<QWidget*>(title_bar_frame), static_cast<QWidget*>(lbl_status)}) {
         PointerBinding binding;
@@ -150,16 +130,8 @@ void WorkWindowBox::attach_ww() {
 void WorkWindowBox::cbox_selected() { updt_selectable_account_clock_cblist(); }
 
 void WorkWindowBox::update_title_bar(const StatusScheme& scheme) {
-    QColor state_color = color(scheme.color_key);
-    lbl_status->setText(" " + scheme.text);
-    if (scheme.state == "work") {
-        status_ttp->text = text("right_click");
-    }
-    title_bar_frame->set_background_color(state_color);
-    name_frame->set_background_color(state_color);
-    lbl_status->set_background_color(state_color);
-    lbl_empty->set_background_color(state_color);
-    color_marks(state_color);
+    show_status({title_bar_frame, name_frame, lbl_empty}, scheme, text("right_click"));
+    color_marks(color(scheme.color_key));
 }
 
 void WorkWindowBox::update() {

@@ -20,15 +20,11 @@ public:
     void save_pos();
 
     const QString ww_kind_original;
-    MyFrame* title_bar_frame = nullptr;
+    // The status area of the title bar.
     MyFrame* name_frame = nullptr;
-    MyLabel* lbl_status = nullptr;
-    MyLabel* lbl_empty = nullptr;
-    CreateToolTip* status_ttp = nullptr;
     MyLabel* attach_btn = nullptr;
     bool on_attach_btn = false;
     CreateInfo* attach_work_window_ttp = nullptr;
-    MyFrame* btn_frame = nullptr;
 
 private:
     void create_title_bar_frame();

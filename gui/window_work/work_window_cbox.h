@@ -46,6 +46,10 @@ public:
     // The combobox pick.
     virtual void cbox_selected() = 0;
 
+    // The frame of the marks, the spacer image beside the status and the frame of the clock controls.
+    MyFrame* title_bar_frame = nullptr;
+    MyLabel* lbl_empty = nullptr;
+    MyFrame* btn_frame = nullptr;
     MainAccountClock* default_clock = nullptr;
     ClockCombobox* selectable_account_clock_cbox = nullptr;
     QString clicked_selectable_account_clock;

@@ -194,9 +194,7 @@ using work_window_list::GroupFrame;
 
 WorkWindowList::WorkWindowList(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y)
     : WorkWindowBase(app, gui_manager, "ww_list"), scroll(app, gui_manager) {
-    settings_prefix = "list_work_window";
-    modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting("list_work_window_modus");
-    attach_pos_ = main_app.get_setting("list_work_window_attach_pos");
+    read_view_settings("list_work_window");
     bar_attach_pos = main_app.get_setting("bar_work_window_attach_pos");
     set_strip_offsets();
     run_main_frame();
@@ -251,13 +249,7 @@ void WorkWindowList::set_strip_offsets() {
 }
 
 void WorkWindowList::run_main_frame() {
-    content_layout = new QVBoxLayout(main_frame);
-    content_layout->setContentsMargins(0, 0, 0, 0);
-    content_layout->setSpacing(0);
-    PointerBinding main_binding;
-    main_binding.enter = [this] { main_enter(); };
-    main_binding.leave = [this] { main_leave(); };
-    bind_pointer(window(), std::move(main_binding));
+    content_layout = create_main_layout(false, [this] { main_enter(); }, [this] { main_leave(); });
     create_vertical_frame();
     create_titlebar_frame();
     create_btn_frame();
@@ -331,31 +323,16 @@ void WorkWindowList::create_vertical_frame() {
 }
 
 void WorkWindowList::create_titlebar_frame() {
-    titlebar_frame = new MyFrame(main_frame, data_manager);
-    auto* layout = new QHBoxLayout(titlebar_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    status_frame = new MyFrame(titlebar_frame, data_manager);
-    status_frame->set_highlight_thickness(1);
-    auto* status_layout = new QHBoxLayout(status_frame);
-    status_layout->setContentsMargins(1, 1, 1, 1);
-    status_layout->setSpacing(0);
-    lbl_status = new MyLabel(status_frame, data_manager);
-    lbl_status->set_width_chars(20);
-    lbl_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_layout->addWidget(lbl_status);
-    auto* spacer = new MyLabelPixel(status_frame, data_manager);
-    spacer->set_photo_height(30);
-    lbl_spacer = spacer;
-    status_layout->addWidget(lbl_spacer);
-    layout->addWidget(status_frame, 1);
-    status_ttp = new CreateToolTip(lbl_status, main_app, 0, 40);
+    StatusParts parts = create_title_bar(0, 40);
+    titlebar_frame = parts.bar;
+    status_frame = parts.status_frame;
+    lbl_spacer = parts.spacer;
 
     lbl_change = make_mark(titlebar_frame, bar_attach_pos == "top" ? "↑" : "↓", 5);
     lbl_expand = make_mark(titlebar_frame, "⌂", 5);
     lbl_option = make_mark(titlebar_frame, "⁝", 3);
     for (MyLabel* mark : {lbl_change, lbl_expand, lbl_option}) {
-        layout->addWidget(mark);
+        parts.marks->addWidget(mark);
     }
     bind_button(lbl_change, &on_change, "highlight_color_grey",
                 new CreateInfo(lbl_change, main_app, -150, 40, text("change_work_window")));
@@ -601,20 +578,7 @@ void WorkWindowList::update() {
         status_canvas->set_status(scheme.text, status_color, color("font_color"));
     }
     if (titlebar_frame != nullptr) {
-        titlebar_frame->set_background_color(status_color);
-        status_frame->set_background_color(status_color);
-        lbl_status->set_background_color(status_color);
-        lbl_spacer->set_background_color(status_color);
-        lbl_status->setText(" " + scheme.text);
-        if (scheme.state == "work") {
-            if (main_app.get_action_state() == "study") {
-                status_ttp->text.clear();
-            } else if (modus_ != "dynamic_view") {
-                status_ttp->text = text("double_click") + "\n" + text("right_click");
-            } else {
-                status_ttp->text = text("right_click");
-            }
-        }
+        show_status({titlebar_frame, status_frame, lbl_spacer}, scheme, status_tip());
     }
     const std::pair<MyLabel*, bool> buttons[] = {{lbl_option, on_option},     {lbl_expand, on_expand},
                                                  {lbl_change, on_change},     {lbl_option_v, on_option_v},

@@ -16,7 +16,7 @@ class CreateToolTip;
 class MyFrame;
 class MyLabel;
 class MyLabelPixel;
-class QVBoxLayout;
+class QBoxLayout;
 class WorkWindowList;
 
 // The strip's status: the text written from bottom to top on the status colour.
@@ -138,14 +138,12 @@ public:
     MyFrame* status_frame_v = nullptr;
     WorkWindowStatusCanvas* status_canvas = nullptr;
     MyFrame* status_frame = nullptr;
-    MyLabel* lbl_status = nullptr;
     MyLabel* lbl_spacer = nullptr;
     MyLabel* lbl_change = nullptr;
     MyLabel* lbl_expand = nullptr;
     MyLabel* lbl_option = nullptr;
     MyLabel* lbl_activate_pause = nullptr;
     MyLabel* lbl_pause = nullptr;
-    CreateToolTip* status_ttp = nullptr;
     CreateToolTip* status_v_ttp = nullptr;
     std::vector<CreateInfo*> strip_infos;
 
@@ -167,7 +165,7 @@ private:
     void bind_button(MyLabel* button, bool* hover, const QString& hover_key, CreateInfo* info);
 
     Scroll_Frame scroll;
-    QVBoxLayout* content_layout = nullptr;
+    QBoxLayout* content_layout = nullptr;
     QString bar_attach_pos;
     bool expand_frame_displayed_ = false;
     // False until the first display shows.

@@ -300,6 +300,69 @@ MyLabel* WorkWindowBase::make_mark(QWidget* parent, const QString& glyph, int ch
     return mark;
 }
 
+WorkWindowBase::StatusParts WorkWindowBase::create_title_bar(int tip_x, int tip_y) {
+    StatusParts parts;
+    parts.bar = new MyFrame(main_frame, data_manager);
+    parts.marks = new QHBoxLayout(parts.bar);
+    parts.marks->setContentsMargins(0, 0, 0, 0);
+    parts.marks->setSpacing(0);
+    parts.status_frame = new MyFrame(parts.bar, data_manager);
+    parts.status_frame->set_highlight_thickness(1);
+    auto* status_layout = new QHBoxLayout(parts.status_frame);
+    status_layout->setContentsMargins(1, 1, 1, 1);
+    status_layout->setSpacing(0);
+    lbl_status = new MyLabel(parts.status_frame, data_manager);
+    lbl_status->set_width_chars(20);
+    lbl_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_layout->addWidget(lbl_status, 1);
+    auto* spacer = new MyLabelPixel(parts.status_frame, data_manager);
+    spacer->set_photo_height(30);
+    parts.spacer = spacer;
+    status_layout->addWidget(parts.spacer);
+    status_ttp = new CreateToolTip(lbl_status, main_app, tip_x, tip_y);
+    parts.marks->addWidget(parts.status_frame, 1);
+    return parts;
+}
+
+void WorkWindowBase::show_status(const StatusParts& parts, const StatusScheme& scheme, const QString& tip) {
+    QColor state_color = color(scheme.color_key);
+    lbl_status->setText(" " + scheme.text);
+    if (scheme.state == "work") {
+        status_ttp->text = tip;
+    }
+    if (parts.bar != nullptr) {
+        parts.bar->set_background_color(state_color);
+    }
+    parts.status_frame->set_background_color(state_color);
+    lbl_status->set_background_color(state_color);
+    parts.spacer->set_background_color(state_color);
+}
+
+QString WorkWindowBase::status_tip() const {
+    if (main_app.get_action_state() == "study") {
+        return QString();
+    }
+    return modus_ != "dynamic_view" ? text("double_click") + "\n" + text("right_click") : text("right_click");
+}
+
+void WorkWindowBase::read_view_settings(const QString& prefix) {
+    settings_prefix = prefix;
+    modus_ = main_app.get_action_state() == "study" ? "info_view" : main_app.get_setting(prefix + "_modus");
+    attach_pos_ = main_app.get_setting(prefix + "_attach_pos");
+}
+
+QBoxLayout* WorkWindowBase::create_main_layout(bool horizontal, std::function<void()> enter,
+                                               std::function<void()> leave) {
+    auto* layout = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, main_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PointerBinding binding;
+    binding.enter = std::move(enter);
+    binding.leave = std::move(leave);
+    bind_pointer(window(), std::move(binding));
+    return layout;
+}
+
 void WorkWindowBase::mark_enter(MyLabel* mark, bool* hover, const QString& hover_key, CreateInfo* info) {
     *hover = true;
     mark->set_background_color(color(hover_key));

@@ -18,10 +18,13 @@
 class AccountClock;
 class App;
 class CreateInfo;
+class CreateToolTip;
 class DataManager;
 class InfoClock;
 class MyFrame;
 class MyLabel;
+class QBoxLayout;
+class QHBoxLayout;
 class QMenu;
 class QMouseEvent;
 class QWidget;
@@ -104,9 +107,36 @@ public:
     InfoClock* pause_clock = nullptr;
     // The content frame that fills the window.
     MyFrame* main_frame = nullptr;
+    // The status text and its tip.
+    MyLabel* lbl_status = nullptr;
+    CreateToolTip* status_ttp = nullptr;
     std::optional<Scheduler::TimerId> after_func_leave;
 
 protected:
+    // What shows the status on the state colour: the label with a spacer image beside it in a framed
+    // status area, and the title bar around that area with the layout its marks go into (both null
+    // where there is none).
+    struct StatusParts {
+        MyFrame* bar = nullptr;
+        MyFrame* status_frame = nullptr;
+        MyLabel* spacer = nullptr;
+        QHBoxLayout* marks = nullptr;
+    };
+    // The title bar of the box and of the expanded list, in main_frame: the status area (its label
+    // 20 characters wide, left-aligned, and a 30-pixel spacer) fills it, the marks follow. The status
+    // tip stands at the offset from the label.
+    StatusParts create_title_bar(int tip_x, int tip_y);
+    // The status text on the state colour; while the work clock runs, the tip says what the
+    // pointer can do.
+    void show_status(const StatusParts& parts, const StatusScheme& scheme, const QString& tip);
+    // The tip of the bar's and the list's status, by view: a double click switches it except in the
+    // dynamic view; no menu opens in study mode.
+    QString status_tip() const;
+    // The view and the edge the kind opens with, from its settings under `prefix`; a study session
+    // always opens in the info view.
+    void read_view_settings(const QString& prefix);
+    // The layout that fills main_frame, and the window's own pointer entry and exit.
+    QBoxLayout* create_main_layout(bool horizontal, std::function<void()> enter, std::function<void()> leave);
     QString text(const QString& key) const;
     QColor color(const QString& key) const;
     QPixmap image(const QString& key) const;
