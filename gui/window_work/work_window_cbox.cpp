@@ -31,20 +31,12 @@ void WorkWindowCbox::create_clock_controls(QWidget* parent) {
 
     lbl_activate_account_clock = new MyLabel(parent, data_manager);
     set_image(lbl_activate_account_clock, "photo_btn_off");
-    PointerBinding account;
-    account.enter = [this] { account_clock_enter(); };
-    account.leave = [this] { account_clock_leave(); };
-    account.left_press = [this](QMouseEvent*) { activate_account_clock(); };
-    bind_pointer(lbl_activate_account_clock, std::move(account));
+    bind_switch(
+        lbl_activate_account_clock, [this] { account_clock_enter(); }, [this] { account_clock_leave(); },
+        [this] { activate_account_clock(); });
 
     lbl_break = new MyLabel(parent, data_manager, text("break"));
-    lbl_activate_pause = new MyLabel(parent, data_manager);
-    set_image(lbl_activate_pause, "photo_btn_off");
-    PointerBinding pause;
-    pause.enter = [this] { pause_enter(); };
-    pause.leave = [this] { pause_leave(); };
-    pause.left_press = [this](QMouseEvent*) { activate_pause(); };
-    bind_pointer(lbl_activate_pause, std::move(pause));
+    create_pause_button(parent);
 }
 
 CreateInfo* WorkWindowCbox::bind_mark(MyLabel* mark, bool* hover, const QString& hover_key,
@@ -165,11 +157,7 @@ QString WorkWindowCbox::cbox_tip_text() const {
 
 void WorkWindowCbox::update_btn_frame() {
     selectable_account_clock_cbox_ttp->text = cbox_tip_text();
-    if (pause_clock != nullptr && pause_clock->get_runninig()) {
-        set_image(lbl_activate_pause, "photo_btn_pause");
-    } else {
-        set_image(lbl_activate_pause, on_activate_pause ? "photo_btn_highlight" : "photo_btn_off");
-    }
+    show_pause_button();
     if (selectable_account_clock_list.isEmpty()) {
         return;
     }
@@ -178,20 +166,6 @@ void WorkWindowCbox::update_btn_frame() {
         set_image(lbl_activate_account_clock, clock->get_bookable() == 1 ? "photo_btn_on" : "photo_btn_not_bookable");
     } else {
         set_image(lbl_activate_account_clock, on_activate_account_clock ? "photo_btn_highlight" : "photo_btn_off");
-    }
-}
-
-void WorkWindowCbox::pause_enter() {
-    on_activate_pause = true;
-    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
-        set_image(lbl_activate_pause, "photo_btn_highlight");
-    }
-}
-
-void WorkWindowCbox::pause_leave() {
-    on_activate_pause = false;
-    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
-        set_image(lbl_activate_pause, "photo_btn_off");
     }
 }
 

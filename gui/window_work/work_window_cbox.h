@@ -27,8 +27,6 @@ class WorkWindowCbox : public WorkWindowBase {
 public:
     WorkWindowCbox(App& main_app, Gui_Manager& gui, const QString& ww_kind);
 
-    void pause_enter();
-    void pause_leave();
     void activate_pause() override;
     void activate_default();
     void account_clock_enter();
@@ -58,8 +56,6 @@ public:
     MyLabel* lbl_activate_account_clock = nullptr;
     bool on_activate_account_clock = false;
     MyLabel* lbl_break = nullptr;
-    MyLabel* lbl_activate_pause = nullptr;
-    bool on_activate_pause = false;
     MyLabel* option_button = nullptr;
     bool on_option_button = false;
     CreateInfo* option_work_window_ttp = nullptr;

@@ -134,11 +134,8 @@ void ClockFrame::create_main_frame() {
         }
     };
     bind_pointer(lbl_name, std::move(name_binding));
-    PointerBinding button_binding;
-    button_binding.enter = [this] { account_clock_enter(); };
-    button_binding.leave = [this] { account_clock_leave(); };
-    button_binding.left_press = [this](QMouseEvent*) { activate_account_clock(); };
-    bind_pointer(lbl_activate_clock, std::move(button_binding));
+    bind_switch(lbl_activate_clock, [this] { account_clock_enter(); }, [this] { account_clock_leave(); },
+                [this] { activate_account_clock(); });
 }
 
 void ClockFrame::account_clock_enter() {
@@ -370,18 +367,12 @@ void WorkWindowList::create_btn_frame() {
     auto* pause_layout = new QHBoxLayout(pause_row);
     pause_layout->setContentsMargins(0, 0, 0, 0);
     pause_layout->setSpacing(0);
-    lbl_activate_pause = new MyLabel(pause_row, data_manager);
+    create_pause_button(pause_row);
     lbl_activate_pause->setContentsMargins(5, 5, 5, 5);
-    set_image(lbl_activate_pause, "photo_btn_off");
     pause_layout->addWidget(lbl_activate_pause);
     lbl_pause = new MyLabel(pause_row, data_manager, text("break"));
     lbl_pause->setContentsMargins(5, 5, 5, 5);
     pause_layout->addWidget(lbl_pause, 1);
-    PointerBinding pause_binding;
-    pause_binding.enter = [this] { pause_enter(); };
-    pause_binding.leave = [this] { pause_leave(); };
-    pause_binding.left_press = [this](QMouseEvent*) { activate_pause(); };
-    bind_pointer(lbl_activate_pause, std::move(pause_binding));
     layout->addWidget(pause_row);
     auto* line = new MyLabelPixel(content, data_manager);
     line->set_photo_height(1);
@@ -595,25 +586,7 @@ void WorkWindowList::update() {
         active_clock_frame->update();
     }
     if (lbl_activate_pause != nullptr) {
-        if (pause_clock != nullptr && pause_clock->get_runninig()) {
-            set_image(lbl_activate_pause, "photo_btn_pause");
-        } else {
-            set_image(lbl_activate_pause, on_activate_pause ? "photo_btn_highlight" : "photo_btn_off");
-        }
-    }
-}
-
-void WorkWindowList::pause_enter() {
-    on_activate_pause = true;
-    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
-        set_image(lbl_activate_pause, "photo_btn_highlight");
-    }
-}
-
-void WorkWindowList::pause_leave() {
-    on_activate_pause = false;
-    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
-        set_image(lbl_activate_pause, "photo_btn_off");
+        show_pause_button();
     }
 }
 

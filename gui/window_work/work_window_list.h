@@ -108,8 +108,6 @@ public:
     void main_enter();
     void main_leave();
     void canvas_enter();
-    void pause_enter();
-    void pause_leave();
     void get_pos(int pointer_y);
     void move_window(int pointer_y);
     void save_and_adjust_pos();
@@ -142,7 +140,6 @@ public:
     MyLabel* lbl_change = nullptr;
     MyLabel* lbl_expand = nullptr;
     MyLabel* lbl_option = nullptr;
-    MyLabel* lbl_activate_pause = nullptr;
     MyLabel* lbl_pause = nullptr;
     CreateToolTip* status_v_ttp = nullptr;
     std::vector<CreateInfo*> strip_infos;
@@ -183,7 +180,6 @@ private:
     int strip_offset_2 = -80;
     bool on_option = false, on_expand = false, on_change = false;
     bool on_option_v = false, on_expand_v = false, on_change_v = false;
-    bool on_activate_pause = false;
     work_window_list::ClockFrame* active_clock_frame = nullptr;
     std::vector<std::unique_ptr<work_window_list::ClockFrame>> account_clock_frame_list;
     std::vector<std::unique_ptr<work_window_list::GroupFrame>> group_frame_list;

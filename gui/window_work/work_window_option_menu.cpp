@@ -82,6 +82,15 @@ void bind_pointer(QWidget* widget, PointerBinding binding) {
     new PointerHook(widget, std::move(binding));
 }
 
+void bind_switch(QWidget* widget, std::function<void()> enter, std::function<void()> leave,
+                 std::function<void()> press) {
+    PointerBinding binding;
+    binding.enter = std::move(enter);
+    binding.leave = std::move(leave);
+    binding.left_press = [press = std::move(press)](QMouseEvent*) { press(); };
+    bind_pointer(widget, std::move(binding));
+}
+
 bool screen_holds(const ScreenMeasure& screen, int x, int y) {
     return screen.left <= x && x <= screen.left + screen.width && screen.top <= y &&
            y <= screen.top + screen.height;
@@ -343,6 +352,35 @@ QString WorkWindowBase::status_tip() const {
         return QString();
     }
     return modus_ != "dynamic_view" ? text("double_click") + "\n" + text("right_click") : text("right_click");
+}
+
+void WorkWindowBase::create_pause_button(QWidget* parent) {
+    lbl_activate_pause = new MyLabel(parent, data_manager);
+    set_image(lbl_activate_pause, "photo_btn_off");
+    bind_switch(
+        lbl_activate_pause, [this] { pause_enter(); }, [this] { pause_leave(); }, [this] { activate_pause(); });
+}
+
+void WorkWindowBase::show_pause_button() {
+    if (pause_clock != nullptr && pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_pause");
+    } else {
+        set_image(lbl_activate_pause, on_activate_pause ? "photo_btn_highlight" : "photo_btn_off");
+    }
+}
+
+void WorkWindowBase::pause_enter() {
+    on_activate_pause = true;
+    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_highlight");
+    }
+}
+
+void WorkWindowBase::pause_leave() {
+    on_activate_pause = false;
+    if (pause_clock == nullptr || !pause_clock->get_runninig()) {
+        set_image(lbl_activate_pause, "photo_btn_off");
+    }
 }
 
 void WorkWindowBase::read_view_settings(const QString& prefix) {

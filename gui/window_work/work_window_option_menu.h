@@ -47,6 +47,10 @@ struct PointerBinding {
 // stay; a new handler for the same event runs after them.
 void bind_pointer(QWidget* widget, PointerBinding binding);
 
+// A switch of a work window: the pointer coming on it and leaving it, and a left press.
+void bind_switch(QWidget* widget, std::function<void()> enter, std::function<void()> leave,
+                 std::function<void()> press);
+
 // A screen area as the GUI manager measures it holds the point, its right and bottom ends included.
 bool screen_holds(const ScreenMeasure& screen, int x, int y);
 
@@ -78,6 +82,10 @@ public:
     virtual void save_window_pos() {}
     virtual void attach_ww() {}
     virtual void activate_pause() = 0;
+    // The pointer on the break button shows the hover image, off it the idle one; a running break
+    // keeps its own.
+    void pause_enter();
+    void pause_leave();
     // Ends a break on the given account clock, through the window's own controls where they show it.
     virtual void end_break_on(AccountClock& clock) = 0;
     void cancel_after_func_leave();
@@ -110,6 +118,8 @@ public:
     // The status text and its tip.
     MyLabel* lbl_status = nullptr;
     CreateToolTip* status_ttp = nullptr;
+    MyLabel* lbl_activate_pause = nullptr;
+    bool on_activate_pause = false;
     std::optional<Scheduler::TimerId> after_func_leave;
 
 protected:
@@ -135,6 +145,10 @@ protected:
     // The view and the edge the kind opens with, from its settings under `prefix`; a study session
     // always opens in the info view.
     void read_view_settings(const QString& prefix);
+    // The break button in parent, idle; a click on it starts the break.
+    void create_pause_button(QWidget* parent);
+    // The break button's image for the break clock and the pointer.
+    void show_pause_button();
     // The layout that fills main_frame, and the window's own pointer entry and exit.
     QBoxLayout* create_main_layout(bool horizontal, std::function<void()> enter, std::function<void()> leave);
     QString text(const QString& key) const;
