@@ -150,6 +150,20 @@ void set_palette_colors(QWidget* widget, const QColor& background, const QColor&
     widget->setPalette(p);
 }
 
+// The highlight ring along the widget's edges, drawn over what the widget drew.
+void paint_highlight_ring(QWidget* widget, int thickness, const QColor& color) {
+    if (thickness <= 0) {
+        return;
+    }
+    QPainter painter(widget);
+    const QRect r = widget->rect();
+    const int t = thickness;
+    painter.fillRect(QRect(0, 0, r.width(), t), color);
+    painter.fillRect(QRect(0, r.height() - t, r.width(), t), color);
+    painter.fillRect(QRect(0, 0, t, r.height()), color);
+    painter.fillRect(QRect(r.width() - t, 0, t, r.height()), color);
+}
+
 }  // namespace
 
 // ---- MyFrame --------------------------------------------------------------------------------------
@@ -183,16 +197,7 @@ void MyFrame::set_highlight_color(const QColor& c) {
 
 void MyFrame::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (highlight_thickness_ <= 0) {
-        return;
-    }
-    QPainter painter(this);
-    QRect r = rect();
-    int t = highlight_thickness_;
-    painter.fillRect(QRect(0, 0, r.width(), t), highlight_color_);
-    painter.fillRect(QRect(0, r.height() - t, r.width(), t), highlight_color_);
-    painter.fillRect(QRect(0, 0, t, r.height()), highlight_color_);
-    painter.fillRect(QRect(r.width() - t, 0, t, r.height()), highlight_color_);
+    paint_highlight_ring(this, highlight_thickness_, highlight_color_);
 }
 
 // ---- MyLabel --------------------------------------------------------------------------------------
@@ -454,16 +459,7 @@ void MyEntry::apply_colors() {
 
 void MyEntry::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
-    if (highlight_thickness_ <= 0) {
-        return;
-    }
-    QPainter painter(this);
-    QRect r = rect();
-    int t = highlight_thickness_;
-    painter.fillRect(QRect(0, 0, r.width(), t), highlight_color_);
-    painter.fillRect(QRect(0, r.height() - t, r.width(), t), highlight_color_);
-    painter.fillRect(QRect(0, 0, t, r.height()), highlight_color_);
-    painter.fillRect(QRect(r.width() - t, 0, t, r.height()), highlight_color_);
+    paint_highlight_ring(this, highlight_thickness_, highlight_color_);
 }
 
 void MyEntry::set_width_chars(int chars) {

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 
 #include "core/app.h"
+#include "support/foreign_connection.h"
 #include "test_account_page_fixture.h"
 
 namespace {
@@ -333,6 +334,20 @@ TEST_F(AccountPage, BackLeavesWithoutStoring) {
 }
 
 // ---- refused input --------------------------------------------------------------------------------------
+
+// A database that refuses the new account: the page stays open with what was typed and says so.
+TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    open_new_main();
+    form().name_entry->setText("Beta");
+    form().hours_entry->setText("12");
+    ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DROP TABLE accounts");
+    EXPECT_EQ(finish(), "failed");
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(form().name_entry->text(), "Beta");
+    EXPECT_EQ(form().hours_entry->text(), "12");
+}
 
 TEST_F(AccountPage, RefusedInputGivesTheCheckAndStoresNothing) {
     add_main(1, "Alpha", "Projects");

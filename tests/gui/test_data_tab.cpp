@@ -245,6 +245,36 @@ TEST_F(DataTabTest, HoverColoursTheRowAndTipsAreMadeOnlyOnHover) {
     EXPECT_EQ(row->response_tip(), nullptr);
 }
 
+// The response text's cell keeps its distance from the row's right edge: once the row was widened, its tip
+// shows from where the cell stands now.
+TEST_F(DataTabTest, ATipFollowsItsCellWhenTheRowWasResized) {
+    add_accounts();
+    add_record(10, 2, kToday, 1.0, 0, "review");
+    open_data_tab();
+    DataRecordFrame* row = record_row(10);
+    DataRecordWidget* widget = row->main_frame;
+    auto rest_on_response = [&] {
+        QPoint at = widget->response_rect().center();
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    };
+    enter(widget);
+    rest_on_response();
+    ASSERT_NE(row->response_tip(), nullptr);
+    EXPECT_EQ(row->response_tip()->get_rel_x(), widget->response_rect().x() + 30);
+    leave(widget);
+    const int old_x = widget->response_rect().x();
+    widget->resize(widget->width() + 200, widget->height());
+    ASSERT_NE(widget->response_rect().x(), old_x);
+    enter(widget);
+    rest_on_response();
+    EXPECT_EQ(row->response_tip()->get_rel_x(), widget->response_rect().x() + 30);
+    scheduler.advance(500);
+    ASSERT_NE(row->response_tip()->get_tip_window(), nullptr);
+    EXPECT_EQ(row->response_tip()->get_label()->text(), "review");
+}
+
 TEST_F(DataTabTest, DeletingOneRecordASelectionAndADay) {
     add_accounts();
     add_record(10, 1, kToday, 1.0);

@@ -1,5 +1,6 @@
 #include "core/record_input.h"
 #include "gui/window_additionals.h"
+#include "support/foreign_connection.h"
 #include "test_data_tab_fixture.h"
 
 namespace {
@@ -186,6 +187,21 @@ TEST_F(RecordPage, RefusedInputGivesItsMessageAndChangesNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(record_page(), nullptr);
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// A database that refuses the record: the page stays open with what was typed and says so.
+TEST_F(RecordPage, ADatabaseThatRefusesTheRecordLeavesTheFormAsTyped) {
+    add_accounts();
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    choose_account(account_index("Alpha"));
+    form().hours_entry->setText("1.5");
+    form().response_cbox->setEditText("review");
+    ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DROP TABLE passed_times");
+    EXPECT_EQ(finish(), "failed");
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().hours_entry->text(), "1.5");
+    EXPECT_EQ(form().response_cbox->currentText(), "review");
 }
 
 TEST(RecordInput, HoursAreReadInTheInterfaceLanguage) {

@@ -2,8 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "core/app.h"
 #include "core/clock.h"
@@ -79,45 +77,23 @@ void CreateEditAccountHead::refresh_main_head() { band->refresh(); }
 // CreateEditAccount
 // ================================================================================================
 
+template class FormPage<CreateEditAccountHead, CreateEditAccountBody>;
+
 CreateEditAccount::CreateEditAccount(CaseFrameManagerMW& switcher, Gui_Manager& gui_manager, App& app,
                                      const QString& mode, MainAccountClock* clock,
                                      std::optional<AccountRecord> main_record,
                                      std::optional<AccountRecord> sub_record)
-    : main_app(app),
-      gui(gui_manager),
-      case_frame_manager(switcher),
-      data_manager(*app.get_data_manager()),
-      style_dict(data_manager.get_style_dict()),
-      language_dict(data_manager.get_language_dict()),
-      modus(mode),
+    : FormPage(switcher, gui_manager, app, mode, "create_edit_account"),
       main_account_clock(clock),
       main_account_dict(std::move(main_record)),
       sub_account_dict(std::move(sub_record)) {
-    frame = new MyFrame(&case_frame_manager, data_manager);
-    frame->setObjectName("create_edit_account");
-    try {
-        create_main_frame();
-    } catch (...) {
-        // The form reads the database while it is built; a page that could not be built leaves nothing.
-        delete frame;
-        throw;
-    }
+    create_frames([this] {
+        create_head();
+        create_body();
+    });
 }
 
-// The widgets go with the page's frame, which the page switcher deletes.
 CreateEditAccount::~CreateEditAccount() = default;
-
-void CreateEditAccount::create_main_frame() {
-    auto* frame_layout = new QVBoxLayout(frame);
-    frame_layout->setContentsMargins(0, 0, 0, 0);
-    main_frame = new MyFrame(frame, data_manager);
-    frame_layout->addWidget(main_frame);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    create_head();
-    create_body();
-}
 
 void CreateEditAccount::create_head() {
     head = std::make_unique<CreateEditAccountHead>(main_frame, main_app, gui, *this, modus, main_account_dict,
@@ -127,20 +103,6 @@ void CreateEditAccount::create_head() {
 void CreateEditAccount::create_body() {
     body = std::make_unique<CreateEditAccountBody>(main_frame, main_app, gui, *this, modus, main_account_dict,
                                                    sub_account_dict);
-}
-
-void CreateEditAccount::refresh() {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-    frame->refresh_style();
-    main_frame->refresh_style();
-    head->refresh();
-    body->refresh();
-}
-
-void CreateEditAccount::update() {
-    head->update();
-    body->update();
 }
 
 std::optional<account_input::ReferenceData> CreateEditAccount::clipboard_input() {
@@ -278,9 +240,4 @@ void CreateEditAccount::update_capture_tab_and_accounts_tab() {
     TabManager& tabs = *case_frame_manager.notebook_frame->tab_manager;
     tabs.capture_tab->update_clock_properties();
     tabs.accounts_tab->reload();
-}
-
-void CreateEditAccount::back() {
-    case_frame_manager.show_notebook_frame();
-    gui.activate_current_tab();
 }

@@ -8,7 +8,7 @@
 
 #include "core/account_input.h"
 #include "core/data_tables.h"
-#include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/form_page.h"
 #include "gui/window_main/page_head_band.h"
 #include "sqlite_db_conn/records.h"
 
@@ -72,9 +72,11 @@ private:
     std::unique_ptr<PageHeadBand> band;
 };
 
+extern template class FormPage<CreateEditAccountHead, CreateEditAccountBody>;
+
 // The page that creates, duplicates and edits main accounts and sub-accounts. It takes the place of the
 // notebook while it is shown and is destroyed when the user goes back.
-class CreateEditAccount : public MainWindowPage {
+class CreateEditAccount : public FormPage<CreateEditAccountHead, CreateEditAccountBody> {
 public:
     CreateEditAccount(CaseFrameManagerMW& case_frame_manager, Gui_Manager& gui, App& main_app,
                       const QString& modus, MainAccountClock* main_account_clock = nullptr,
@@ -82,9 +84,6 @@ public:
                       std::optional<AccountRecord> sub_account_dict = std::nullopt);
     ~CreateEditAccount() override;
 
-    QWidget* page_frame() const override { return frame; }
-    void refresh() override;
-    void update();
     // The reference data on the clipboard; no value when it holds none.
     std::optional<account_input::ReferenceData> clipboard_input();
     // Normalises, checks and saves; the language text of the first failed check, or no value once the
@@ -96,32 +95,14 @@ public:
     // No value when the input passes, else the language text of the first failed check.
     std::optional<QString> check_new_account_input(const QString& name, const QStringList& comma_free,
                                                    const QStringList& reserved_free, const QString& hours);
-    void back();
 
-    CreateEditAccountHead* get_head() const { return head.get(); }
-    CreateEditAccountBody* get_body() const { return body.get(); }
-
-    App& main_app;
-    Gui_Manager& gui;
-    CaseFrameManagerMW& case_frame_manager;
-    DataManager& data_manager;
-    TextTable style_dict;
-    TextTable language_dict;
-    const QString modus;
     MainAccountClock* main_account_clock = nullptr;
     const std::optional<AccountRecord> main_account_dict;
     const std::optional<AccountRecord> sub_account_dict;
-    // The page itself, a frame of the page switcher, and the frame inside it that holds head and body.
-    MyFrame* frame = nullptr;
-    MyFrame* main_frame = nullptr;
 
 private:
-    void create_main_frame();
     void create_head();
     void create_body();
     QStringList taken_names() const;
     void update_capture_tab_and_accounts_tab();
-
-    std::unique_ptr<CreateEditAccountHead> head;
-    std::unique_ptr<CreateEditAccountBody> body;
 };

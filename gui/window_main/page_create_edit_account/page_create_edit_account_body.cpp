@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "core/account_input.h"
 #include "core/app.h"
@@ -36,21 +35,11 @@ CreateEditAccountBody::CreateEditAccountBody(QWidget* container, App& app, Gui_M
                                              CreateEditAccount& account_page, const QString& mode,
                                              const std::optional<AccountRecord>& main_record,
                                              const std::optional<AccountRecord>& sub_record)
-    : main_app(app),
-      data_manager(*app.get_data_manager()),
-      gui(gui_manager),
+    : FormPageBody(app, gui_manager, mode),
       page(account_page),
-      modus(mode),
       main_account_dict(main_record),
-      sub_account_dict(sub_record),
-      scroll(app, gui_manager),
-      style_dict(data_manager.get_style_dict()),
-      language_dict(data_manager.get_language_dict()) {
-    auto* outer = new MyFrame(container, data_manager);
-    container->layout()->addWidget(outer);
-    static_cast<QVBoxLayout*>(container->layout())->setStretchFactor(outer, 1);
-    auto* outer_layout = new QVBoxLayout(outer);
-    outer_layout->setContentsMargins(0, 0, 0, 0);
+      sub_account_dict(sub_record) {
+    MyFrame* outer = create_form_container(container);
     if (account_input::is_sub_mode(modus)) {
         create_sub_account(outer);
     } else {
@@ -128,23 +117,8 @@ void CreateEditAccountBody::create_bottom_area(QVBoxLayout* layout) {
     }
     legend_layout->addStretch(1);
 
-    auto* finish_row = new MyFrame(main_frame, data_manager);
-    layout->addWidget(finish_row);
-    auto* finish_layout = new QHBoxLayout(finish_row);
-    finish_layout->setContentsMargins(10, 4, 10, 4);
-    finish_layout->setSpacing(0);
-    finish_layout->addWidget(char_space(finish_row, data_manager, 3));
-    finish_layout->addWidget(char_space(finish_row, data_manager, 5));
     bool editing = modus == "edit_main" || modus == "edit_sub";
-    btn_finish = new MyButton(finish_row, data_manager,
-                              data_manager.language_text(editing ? "complete_editing" : "add"), 46);
-    QObject::connect(btn_finish, &QPushButton::clicked, finish_row, [this] { finish(); });
-    finish_layout->addWidget(btn_finish);
-    finish_layout->addSpacing(10);
-    lbl_message = new MyLabel(finish_row, data_manager);
-    lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
-    finish_layout->addWidget(lbl_message, 1);
-    layout->addStretch(1);
+    create_finish_row(layout, {3, 5}, data_manager.language_text(editing ? "complete_editing" : "add"), 46);
 }
 
 void CreateEditAccountBody::prefill(MyEntry* entry, const QString& stored) {
@@ -169,10 +143,7 @@ QString CreateEditAccountBody::budget_text(double hours) const {
 // ---- main-account layout ------------------------------------------------------------------------------
 
 void CreateEditAccountBody::create_main_account(QWidget* parent) {
-    main_frame = scroll.create_scroll_frame(parent);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 5, 0, 5);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = create_form_frame(parent);
     auto [left, right] = create_data_area(layout);
     bool prefilled = (modus == "duplicate_main_account" || modus == "edit_main") && main_account_dict;
     auto text = [this](const char* key) { return data_manager.language_text(key); };
@@ -280,10 +251,7 @@ void CreateEditAccountBody::create_main_account(QWidget* parent) {
 // ---- sub-account layout -------------------------------------------------------------------------------
 
 void CreateEditAccountBody::create_sub_account(QWidget* parent) {
-    main_frame = scroll.create_scroll_frame(parent);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 5, 0, 5);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = create_form_frame(parent);
     auto text = [this](const char* key) { return data_manager.language_text(key); };
 
     auto* head_frame = new MyFrame(main_frame, data_manager);
@@ -535,22 +503,5 @@ void CreateEditAccountBody::finish() {
     if (account_input::is_main_mode(modus)) {
         account_response_texts_main = 1;
     }
-    std::optional<QString> message;
-    try {
-        message = page.user_input(form_values());
-    } catch (const std::exception&) {
-        // A database that refuses the account leaves the page open with what was typed.
-        message = data_manager.language_text("failed");
-    }
-    if (message) {
-        lbl_message->setText(*message);
-    }
-}
-
-void CreateEditAccountBody::update() {}
-
-void CreateEditAccountBody::refresh() {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-    scroll.refresh_scroll_frame();
+    submit([this] { return page.user_input(form_values()); });
 }

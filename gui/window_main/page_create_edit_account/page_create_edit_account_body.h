@@ -6,7 +6,7 @@
 
 #include "core/data_tables.h"
 #include "gui/form_rows.h"
-#include "gui/scroll_frame.h"
+#include "gui/window_main/form_page.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "sqlite_db_conn/records.h"
 
@@ -25,7 +25,7 @@ class QVBoxLayout;
 
 // The form of the account page: the main-account layout or the sub-account layout, filled from the
 // records the page was given. It stores nothing: its finish button hands every value to the page.
-class CreateEditAccountBody {
+class CreateEditAccountBody : public FormPageBody {
 public:
     CreateEditAccountBody(QWidget* container, App& main_app, Gui_Manager& gui, CreateEditAccount& page,
                           const QString& modus, const std::optional<AccountRecord>& main_account_dict,
@@ -44,21 +44,13 @@ public:
     void update_expiration_day(bool keep_day = false);
     // The paste button: the reference data from the clipboard into the four fields.
     void paste_reference_data();
-    void finish();
-    void update();
-    void refresh();
+    void finish() override;
     // The values as the finish button hands them over.
     AccountFormValues form_values() const;
 
-    App& main_app;
-    DataManager& data_manager;
-    Gui_Manager& gui;
     CreateEditAccount& page;
-    const QString modus;
     const std::optional<AccountRecord> main_account_dict;
     const std::optional<AccountRecord> sub_account_dict;
-    Scroll_Frame scroll;
-    MyFrame* main_frame = nullptr;
 
     // The states of the toggles.
     int account_bookable = 0;
@@ -82,8 +74,6 @@ public:
     MyEntry* response_code_entry = nullptr;
     MyLabel* lbl_response_texts_main = nullptr;
     MyButton* btn_response_texts_main = nullptr;
-    MyButton* btn_finish = nullptr;
-    MyLabel* lbl_message = nullptr;
     // The tip of the clipboard row's mark.
     QString clipboard_tip_text;
 
@@ -109,8 +99,6 @@ private:
     QString month_name(int month) const;
     std::optional<int> chosen_year() const;
 
-    TextTable style_dict;
-    TextTable language_dict;
     // The values the sub-account layout holds without showing them: its main account's.
     AccountFormValues hidden;
     bool filling_dates = false;

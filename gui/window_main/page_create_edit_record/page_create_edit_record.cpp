@@ -1,7 +1,5 @@
 #include "gui/window_main/page_create_edit_record/page_create_edit_record.h"
 
-#include <QVBoxLayout>
-
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/record_input.h"
@@ -33,53 +31,18 @@ void CreateEditRecordHead::refresh() { band.refresh(); }
 // CreateEditRecord
 // ================================================================================================
 
+template class FormPage<CreateEditRecordHead, CreateEditRecordBody>;
+
 CreateEditRecord::CreateEditRecord(CaseFrameManagerMW& switcher, Gui_Manager& gui_manager, App& app,
                                    const QString& mode, std::optional<RecordView> record)
-    : main_app(app),
-      gui(gui_manager),
-      case_frame_manager(switcher),
-      data_manager(*app.get_data_manager()),
-      style_dict(data_manager.get_style_dict()),
-      language_dict(data_manager.get_language_dict()),
-      modus(mode),
-      record_dict(std::move(record)) {
-    frame = new MyFrame(&case_frame_manager, data_manager);
-    frame->setObjectName("create_edit_record");
-    try {
-        auto* frame_layout = new QVBoxLayout(frame);
-        frame_layout->setContentsMargins(0, 0, 0, 0);
-        main_frame = new MyFrame(frame, data_manager);
-        frame_layout->addWidget(main_frame);
-        auto* layout = new QVBoxLayout(main_frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+    : FormPage(switcher, gui_manager, app, mode, "create_edit_record"), record_dict(std::move(record)) {
+    create_frames([this] {
         head = std::make_unique<CreateEditRecordHead>(main_frame, main_app, gui, *this, modus, record_dict);
         body = std::make_unique<CreateEditRecordBody>(main_frame, main_app, gui, *this, modus, record_dict);
-    } catch (...) {
-        // The form reads the database while it is built; a page that could not be built leaves nothing.
-        body.reset();
-        head.reset();
-        delete frame;
-        throw;
-    }
+    });
 }
 
-// The widgets go with the page's frame, which the page switcher deletes.
 CreateEditRecord::~CreateEditRecord() = default;
-
-void CreateEditRecord::refresh() {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-    frame->refresh_style();
-    main_frame->refresh_style();
-    head->refresh();
-    body->refresh();
-}
-
-void CreateEditRecord::update() {
-    head->update();
-    body->update();
-}
 
 std::optional<QString> CreateEditRecord::check_new_record_input(const QString& hours) {
     if (!record_input::parse_hours(hours, main_app.get_setting("language_name"))) {
@@ -142,9 +105,4 @@ void CreateEditRecord::save(const AccountListEntry& account, const QDate& date, 
         tabs.data_tab->reload();
     }
     back();
-}
-
-void CreateEditRecord::back() {
-    case_frame_manager.show_notebook_frame();
-    gui.activate_current_tab();
 }

@@ -7,8 +7,8 @@
 
 #include "core/data_tables.h"
 #include "core/data_views.h"
+#include "gui/window_main/form_page.h"
 #include "gui/window_main/page_head_band.h"
-#include "gui/window_main/case_frame_manager_mw.h"
 
 class App;
 class DataManager;
@@ -41,17 +41,16 @@ public:
     PageHeadBand band;
 };
 
+extern template class FormPage<CreateEditRecordHead, CreateEditRecordBody>;
+
 // The page that adds one record by hand ("new_record") or edits a stored one ("edit_record"). It takes the
 // place of the notebook while it is shown and is destroyed when the user goes back.
-class CreateEditRecord : public MainWindowPage {
+class CreateEditRecord : public FormPage<CreateEditRecordHead, CreateEditRecordBody> {
 public:
     CreateEditRecord(CaseFrameManagerMW& case_frame_manager, Gui_Manager& gui, App& main_app, const QString& modus,
                      std::optional<RecordView> record_dict = std::nullopt);
     ~CreateEditRecord() override;
 
-    QWidget* page_frame() const override { return frame; }
-    void refresh() override;
-    void update();
     // Checks and, when every check passes, saves and leaves the page; else the text of the first failed
     // check (the hours check first).
     std::optional<QString> user_input(const RecordFormValues& values, const QList<AccountListEntry>& account_list);
@@ -61,23 +60,6 @@ public:
     std::optional<QString> check_characters(const QStringList& texts);
     void save(const AccountListEntry& account, const QDate& date, double hours, const QString& status,
               const QString& response_text);
-    void back();
 
-    CreateEditRecordHead* get_head() const { return head.get(); }
-    CreateEditRecordBody* get_body() const { return body.get(); }
-
-    App& main_app;
-    Gui_Manager& gui;
-    CaseFrameManagerMW& case_frame_manager;
-    DataManager& data_manager;
-    TextTable style_dict;
-    TextTable language_dict;
-    const QString modus;
     const std::optional<RecordView> record_dict;
-    MyFrame* frame = nullptr;
-    MyFrame* main_frame = nullptr;
-
-private:
-    std::unique_ptr<CreateEditRecordHead> head;
-    std::unique_ptr<CreateEditRecordBody> body;
 };

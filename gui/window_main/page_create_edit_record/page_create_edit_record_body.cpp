@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "core/app.h"
 #include "core/data_manager.h"
@@ -54,15 +53,9 @@ QStringList templates_of(const AccountListEntry& account) {
 CreateEditRecordBody::CreateEditRecordBody(QWidget* container, App& app, Gui_Manager& gui_manager,
                                            CreateEditRecord& record_page, const QString& mode,
                                            const std::optional<RecordView>& record)
-    : main_app(app),
-      data_manager(*app.get_data_manager()),
-      gui(gui_manager),
+    : FormPageBody(app, gui_manager, mode),
       page(record_page),
-      modus(mode),
-      record_dict(mode == "edit_record" ? record : std::nullopt),
-      scroll(app, gui_manager),
-      style_dict(data_manager.get_style_dict()),
-      language_dict(data_manager.get_language_dict()) {
+      record_dict(mode == "edit_record" ? record : std::nullopt) {
     build_account_list();
     create_main_frame(container);
 }
@@ -76,15 +69,7 @@ void CreateEditRecordBody::build_account_list() {
 }
 
 void CreateEditRecordBody::create_main_frame(QWidget* container) {
-    auto* outer = new MyFrame(container, data_manager);
-    container->layout()->addWidget(outer);
-    static_cast<QVBoxLayout*>(container->layout())->setStretchFactor(outer, 1);
-    auto* outer_layout = new QVBoxLayout(outer);
-    outer_layout->setContentsMargins(0, 0, 0, 0);
-    main_frame = scroll.create_scroll_frame(outer);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 5, 0, 5);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = create_form_frame(create_form_container(container));
     auto text = [this](const char* key) { return data_manager.language_text(key); };
     auto line = [&] { form_rows::add_line(layout, data_manager, style_dict, false, 10); };
 
@@ -165,21 +150,7 @@ void CreateEditRecordBody::create_main_frame(QWidget* container) {
     legend_layout->addWidget(legend_box);
     legend_layout->addStretch(1);
 
-    auto* finish_row = new MyFrame(main_frame, data_manager);
-    layout->addWidget(finish_row);
-    auto* finish_layout = new QHBoxLayout(finish_row);
-    finish_layout->setContentsMargins(10, 4, 10, 4);
-    finish_layout->setSpacing(0);
-    finish_layout->addWidget(form_rows::char_space(finish_row, data_manager, 5));
-    btn_finish = new MyButton(finish_row, data_manager, text(record_dict ? "complete_editing" : "add"), 50);
-    QObject::connect(btn_finish, &QPushButton::clicked, finish_row, [this] { finish(); });
-    finish_layout->addWidget(btn_finish);
-    finish_layout->addSpacing(10);
-    lbl_message = new MyLabel(finish_row, data_manager);
-    lbl_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
-    finish_layout->addWidget(lbl_message, 1);
-    layout->addStretch(1);
+    create_finish_row(layout, {5}, text(record_dict ? "complete_editing" : "add"), 50);
 
     // A choice, even of the account already shown, applies the account's rules.
     QObject::connect(account_cbox, &QComboBox::activated, account_cbox, [this] { cbox_selected(); });
@@ -210,19 +181,21 @@ void CreateEditRecordBody::apply_hours_frame() {
     hours_entry->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
 }
 
-void CreateEditRecordBody::apply_edit_state() {
+void CreateEditRecordBody::offer_statuses(bool bookable, bool booked) {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
     status_cbox->clear();
-    if (record_dict->bookable == 0) {
+    if (!bookable) {
         status_cbox->addItem(text("not_bookable"));
-        status_cbox->setEnabled(false);
-        set_marker(status_marker, false);
     } else {
         status_cbox->addItems({text("booked"), text("not_booked")});
-        status_cbox->setCurrentIndex(record_dict->booked == 1 ? 0 : 1);
-        status_cbox->setEnabled(true);
-        set_marker(status_marker, true);
+        status_cbox->setCurrentIndex(booked ? 0 : 1);
     }
+    status_cbox->setEnabled(bookable);
+    set_marker(status_marker, bookable);
+}
+
+void CreateEditRecordBody::apply_edit_state() {
+    offer_statuses(record_dict->bookable != 0, record_dict->booked == 1);
     get_response_text_list();
     response_cbox->setEnabled(true);
     set_marker(response_marker, true);
@@ -241,21 +214,10 @@ void CreateEditRecordBody::cbox_selected() {
     if (account == nullptr) {
         return;
     }
-    auto text = [this](const char* key) { return data_manager.language_text(key); };
-    status_cbox->clear();
-    if (account->bookable == 0) {
-        status_cbox->addItem(text("not_bookable"));
-        status_cbox->setEnabled(false);
-        set_marker(status_marker, false);
-    } else {
-        status_cbox->addItems({text("booked"), text("not_booked")});
-        status_cbox->setCurrentIndex(1);
-        status_cbox->setEnabled(true);
-        set_marker(status_marker, true);
-    }
+    offer_statuses(account->bookable != 0, false);
     if (account->external_booking == 1) {
         status_cbox->clear();
-        status_cbox->addItem(text("booked"));
+        status_cbox->addItem(data_manager.language_text("booked"));
         status_cbox->setEnabled(false);
         set_marker(status_marker, false);
     }
@@ -283,25 +245,10 @@ RecordFormValues CreateEditRecordBody::form_values() const {
     return values;
 }
 
-void CreateEditRecordBody::finish() {
-    std::optional<QString> message;
-    try {
-        message = page.user_input(form_values(), account_dict_list);
-    } catch (const std::exception&) {
-        // A database that refuses the record leaves the page open with what was typed.
-        message = data_manager.language_text("failed");
-    }
-    if (message) {
-        lbl_message->setText(*message);
-    }
-}
-
-void CreateEditRecordBody::update() {}
+void CreateEditRecordBody::finish() { submit([this] { return page.user_input(form_values(), account_dict_list); }); }
 
 void CreateEditRecordBody::refresh() {
-    style_dict = data_manager.get_style_dict();
-    language_dict = data_manager.get_language_dict();
-    scroll.refresh_scroll_frame();
+    FormPageBody::refresh();
     refresh_style_tree(main_frame);
     apply_hours_frame();
     set_marker(account_marker, true);

@@ -6,7 +6,7 @@
 
 #include "core/data_tables.h"
 #include "core/data_views.h"
-#include "gui/scroll_frame.h"
+#include "gui/window_main/form_page.h"
 
 class App;
 class CreateEditRecord;
@@ -20,7 +20,7 @@ class MyLabel;
 struct RecordFormValues;
 
 // The form of the record page: account, date, hours, booked status and response text.
-class CreateEditRecordBody {
+class CreateEditRecordBody : public FormPageBody {
 public:
     CreateEditRecordBody(QWidget* container, App& main_app, Gui_Manager& gui, CreateEditRecord& page,
                          const QString& modus, const std::optional<RecordView>& record_dict);
@@ -29,19 +29,12 @@ public:
     void cbox_selected();
     // Fills the response-text list with the chosen account's templates.
     void get_response_text_list();
-    void finish();
+    void finish() override;
     void refresh();
-    void update();
     RecordFormValues form_values() const;
 
-    App& main_app;
-    DataManager& data_manager;
-    Gui_Manager& gui;
     CreateEditRecord& page;
-    const QString modus;
     const std::optional<RecordView> record_dict;
-    Scroll_Frame scroll;
-    MyFrame* main_frame = nullptr;
     // The accounts of the account list, in its order.
     QList<AccountListEntry> account_dict_list;
 
@@ -56,17 +49,14 @@ public:
     MyLabel* response_marker = nullptr;
     MyLabel* lbl_booked_note = nullptr;
     MyFrame* legend_box = nullptr;
-    MyButton* btn_finish = nullptr;
-    MyLabel* lbl_message = nullptr;
 
 private:
     void create_main_frame(QWidget* container);
     void build_account_list();
     void set_marker(MyLabel* marker, bool fillable);
+    // The statuses a record of such an account can take, the booked one chosen or the other.
+    void offer_statuses(bool bookable, bool booked);
     void apply_edit_state();
     void apply_hours_frame();
     const AccountListEntry* chosen_account() const;
-
-    TextTable style_dict;
-    TextTable language_dict;
 };

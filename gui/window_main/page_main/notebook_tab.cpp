@@ -6,6 +6,7 @@
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_frame.h"
 
 NotebookTab::NotebookTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
     : Scroll_Frame(app, gui_manager), gui(gui_manager), case_frame_manager(switcher), page_frame(frame) {}
@@ -13,13 +14,7 @@ NotebookTab::NotebookTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, Cas
 NotebookTab::~NotebookTab() = default;
 
 void NotebookTab::create_main_frame() {
-    auto* page_layout = new QVBoxLayout(page_frame);
-    page_layout->setContentsMargins(0, 0, 0, 0);
-    main_frame = new MyFrame(page_frame, data_manager);
-    page_layout->addWidget(main_frame);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    main_frame = add_page_main_frame(page_frame, data_manager);
 
     head_frame = new MyFrame(main_frame, data_manager);
     auto* head_layout = new QVBoxLayout(head_frame);
@@ -27,12 +22,9 @@ void NotebookTab::create_main_frame() {
     head_label = new MyLabel(head_frame, data_manager, headline());
     head_label->setFont(head_font());
     head_layout->addWidget(head_label);
-    layout->addWidget(head_frame);
+    main_frame->layout()->addWidget(head_frame);
 
-    auto* body_container = new MyFrame(main_frame, data_manager);
-    layout->addWidget(body_container, 1);
-    (new QVBoxLayout(body_container))->setContentsMargins(0, 0, 0, 0);
-    body_frame = create_scroll_frame(body_container);
+    body_frame = create_scroll_frame(add_filling_frame(main_frame, data_manager));
     apply_colors();
 }
 

@@ -11,6 +11,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/page_frame.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
@@ -151,13 +152,7 @@ void AccountsBody::refresh() {
 
 AccountsTab::AccountsTab(MyFrame* frame, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher)
     : SwitchedNotebookTab(frame, app, gui_manager, switcher), table_scroll(app, gui_manager) {
-    auto* page_layout = new QVBoxLayout(page_frame);
-    page_layout->setContentsMargins(0, 0, 0, 0);
-    main_frame = new MyFrame(page_frame, data_manager);
-    page_layout->addWidget(main_frame);
-    auto* layout = new QVBoxLayout(main_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    main_frame = add_page_main_frame(page_frame, data_manager);
     option_menu_ = std::make_unique<AccountsOptionMenu>(main_frame, main_app, gui, *this);
     create_head();
     create_body();
@@ -179,12 +174,7 @@ void AccountsTab::create_head() {
 }
 
 void AccountsTab::create_body() {
-    auto* container = new MyFrame(main_frame, data_manager);
-    main_frame->layout()->addWidget(container);
-    static_cast<QVBoxLayout*>(main_frame->layout())->setStretchFactor(container, 1);
-    auto* container_layout = new QVBoxLayout(container);
-    container_layout->setContentsMargins(0, 0, 0, 0);
-    auto [body_inner, header_inner] = table_scroll.create_scroll_frame(container);
+    auto [body_inner, header_inner] = table_scroll.create_scroll_frame(add_filling_frame(main_frame, data_manager));
     accounts_body = std::make_unique<AccountsBody>(body_inner, main_app, gui, *this);
     body.case_frame = accounts_body->case_frame;
     table_head = std::make_unique<AccountsTableHead>(header_inner, main_app, *this);

@@ -118,7 +118,8 @@ void style_field(MyLabel* field) {
 
 }  // namespace
 
-BookingRecordWidget::BookingRecordWidget(QWidget* parent, BookingRecordFrame& owner) : QWidget(parent), row(owner) {
+BookingRecordWidget::BookingRecordWidget(QWidget* parent, BookingRecordFrame& owner)
+    : PaintedRow(parent), row(owner) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -267,40 +268,29 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     painter.setPen(font_color);
     draw_left(cell_rect(kName), row.display_name());
     for (Cell cell : {kCopyResponseCode, kCopyResponseText, kCopyHours}) {
-        painter.setPen(hovered_ == cell ? font_color : grey);
+        painter.setPen(hovered_cell() == cell ? font_color : grey);
         painter.drawText(cell_rect(cell), Qt::AlignCenter, kCopyIcon);
     }
     QRect button = cell_rect(kBooked);
     bool enabled = row.booked_button_enabled();
-    QString button_key = booked_pressed_ && enabled ? "highlight_color_grey"
-                         : hovered_ == kBooked && enabled ? "btn_hover_color_grey"
-                                                          : "btn_color_grey";
+    QString button_key = booked_pressed_ && enabled             ? "highlight_color_grey"
+                         : hovered_cell() == kBooked && enabled ? "btn_hover_color_grey"
+                                                                : "btn_color_grey";
     painter.fillRect(button, style_color(style, button_key));
     painter.setPen(enabled ? font_color : grey);
     // Inside the padding of a styled button.
     painter.drawText(button.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
 }
 
-void BookingRecordWidget::enterEvent(QEnterEvent* event) {
-    row.enter_record();
-    pointer_over(cell_at(event->position().toPoint()));
-}
+void BookingRecordWidget::pointer_entered() { row.enter_record(); }
 
-void BookingRecordWidget::leaveEvent(QEvent*) {
-    pointer_over(kNoCell);
+void BookingRecordWidget::pointer_left() {
     booked_pressed_ = false;
     row.leave_record();
 }
 
-void BookingRecordWidget::mouseMoveEvent(QMouseEvent* event) { pointer_over(cell_at(event->position().toPoint())); }
-
-void BookingRecordWidget::pointer_over(Cell cell) {
-    if (cell == hovered_) {
-        return;
-    }
-    Cell from = hovered_;
-    hovered_ = cell;
-    row.pointer_moved(from, cell);
+void BookingRecordWidget::hover_moved(int from, int to) {
+    row.pointer_moved(static_cast<Cell>(from), static_cast<Cell>(to));
     update();
 }
 
@@ -359,7 +349,7 @@ bool BookingRecordWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         for (Cell cell : {kResponseCode, kResponseText, kHours}) {
             if (watched == fields_[cell].data()) {
-                pointer_over(event->type() == QEvent::Enter ? cell : kNoCell);
+                hover(event->type() == QEvent::Enter ? cell : kNoCell);
             }
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
@@ -434,32 +424,17 @@ QString BookingRecordFrame::account_tip_text() const {
            text("description") + ": " + record_dict.description_text;
 }
 
-CreateInfo* BookingRecordFrame::tip_for(CreateInfo*& tip, Cell cell) {
-    QRect rect = main_frame->cell_rect(cell);
-    QRect& made_at = &tip == &name_ttp ? name_tip_cell : response_tip_cell;
-    if (tip != nullptr && made_at != rect) {
-        // The window was resized since: the tip moves with its cell.
-        delete tip;
-        tip = nullptr;
-    }
-    if (tip == nullptr) {
-        tip = new CreateInfo(main_frame, main_app, rect.x() + 30, 25);
-        made_at = rect;
-    }
-    return tip;
-}
-
 void BookingRecordFrame::pointer_moved(Cell from, Cell to) {
-    if (from == Cell::kName && name_ttp != nullptr) {
-        name_ttp->hideinfo();
-    } else if (from == Cell::kResponseText && response_text_ttp != nullptr) {
-        response_text_ttp->hideinfo();
+    if (from == Cell::kName) {
+        name_tip_.hide();
+    } else if (from == Cell::kResponseText) {
+        response_text_tip_.hide();
     }
-    // Tips are made when the pointer first comes, not with the row.
     if (to == Cell::kName) {
-        tip_for(name_ttp, Cell::kName)->scheduleinfo(account_tip_text());
+        name_tip_.schedule(main_frame, main_app, main_frame->cell_rect(to), account_tip_text());
     } else if (to == Cell::kResponseText) {
-        tip_for(response_text_ttp, Cell::kResponseText)->scheduleinfo(shown(record_dict.response_text));
+        response_text_tip_.schedule(main_frame, main_app, main_frame->cell_rect(to),
+                                    shown(record_dict.response_text));
     }
 }
 
@@ -585,13 +560,9 @@ void BookingRecordFrame::refresh() {
             field->setText(cell_text(cell));
         }
     }
-    if (name_ttp != nullptr) {
-        name_ttp->text = account_tip_text();
-        name_ttp->refresh();
-    }
-    if (response_text_ttp != nullptr) {
-        response_text_ttp->refresh();
-    }
+    name_tip_.set_text(account_tip_text());
+    name_tip_.refresh();
+    response_text_tip_.refresh();
     for (CreateToolResponse* response : copy_responses) {
         if (response != nullptr) {
             response->text = data_manager.language_text("copied");

@@ -11,6 +11,7 @@
 #include "core/data_views.h"
 #include "gui/gui_caseframe_manager.h"
 #include "gui/list_selection.h"
+#include "gui/painted_row.h"
 
 class App;
 class DataManager;
@@ -56,7 +57,7 @@ class BookingRecordFrame;
 // The widget of a booking row. The date view holds a row per unbooked record, so a row is one widget
 // that draws its cells (fields, copy icons, name, the booked button) and finds the cell under the
 // pointer; a field becomes a real selectable label only when the user presses into it.
-class BookingRecordWidget : public QWidget {
+class BookingRecordWidget : public PaintedRow<QWidget, int> {
     Q_OBJECT
 public:
     enum Cell {
@@ -88,12 +89,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    int cell_under(const QPoint& pos) override { return cell_at(pos); }
+    void pointer_entered() override;
+    void pointer_left() override;
+    void hover_moved(int from, int to) override;
 
 private:
     struct Measures {
@@ -103,13 +105,11 @@ private:
         int button_width = 0;
     };
     const Measures& measures() const;
-    void pointer_over(Cell cell);
     MyLabel* open_field(Cell cell);
 
     BookingRecordFrame& row;
     QColor background_;
     mutable Measures measures_;
-    Cell hovered_ = kNoCell;
     bool booked_pressed_ = false;
     QPointer<MyLabel> fields_[kCellCount];
 };
@@ -160,8 +160,8 @@ public:
     BookingView& get_booking_category() const { return booking_category; }
 
     QPointer<BookingRecordWidget> main_frame;
-    CreateInfo* name_tip() const { return name_ttp; }
-    CreateInfo* response_text_tip() const { return response_text_ttp; }
+    CreateInfo* name_tip() const { return name_tip_.get(); }
+    CreateInfo* response_text_tip() const { return response_text_tip_.get(); }
     // The "copied" notice of a copy icon; none before its first copy.
     CreateToolResponse* copy_response(Cell copy_cell) const;
 
@@ -171,7 +171,6 @@ private:
     void after_copy();
     // The pointer came to a cell: the tip of the cell it left goes, the new cell's is scheduled.
     void pointer_moved(Cell from, Cell to);
-    CreateInfo* tip_for(CreateInfo*& tip, Cell cell);
 
     App& main_app;
     DataManager& data_manager;
@@ -186,10 +185,8 @@ private:
     bool on_record = false;
     bool selected = false;
     QString shown_key;
-    CreateInfo* name_ttp = nullptr;
-    CreateInfo* response_text_ttp = nullptr;
-    QRect name_tip_cell;
-    QRect response_tip_cell;
+    CellTip name_tip_;
+    CellTip response_text_tip_;
     CreateToolResponse* copy_responses[3] = {nullptr, nullptr, nullptr};
 };
 

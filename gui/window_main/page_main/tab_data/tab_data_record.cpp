@@ -31,7 +31,7 @@ enum Cell { kNoCell = 0, kNameCell = 1, kResponseCell = 2 };
 // DataRecordWidget
 // ================================================================================================
 
-DataRecordWidget::DataRecordWidget(QWidget* parent, DataRecordFrame& owner) : QWidget(parent), row(owner) {
+DataRecordWidget::DataRecordWidget(QWidget* parent, DataRecordFrame& owner) : PaintedRow(parent), row(owner) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -99,17 +99,21 @@ void DataRecordWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void DataRecordWidget::enterEvent(QEnterEvent* event) {
-    row.enter_record();
-    row.pointer_at(event->position().toPoint());
+int DataRecordWidget::cell_under(const QPoint& pos) {
+    if (name_rect().contains(pos)) {
+        return kNameCell;
+    }
+    if (response_rect().contains(pos)) {
+        return kResponseCell;
+    }
+    return kNoCell;
 }
 
-void DataRecordWidget::leaveEvent(QEvent*) {
-    row.pointer_at(QPoint(-1, -1));
-    row.leave_record();
-}
+void DataRecordWidget::pointer_entered() { row.enter_record(); }
 
-void DataRecordWidget::mouseMoveEvent(QMouseEvent* event) { row.pointer_at(event->position().toPoint()); }
+void DataRecordWidget::pointer_left() { row.leave_record(); }
+
+void DataRecordWidget::hover_moved(int from, int to) { row.pointer_moved(from, to); }
 
 void DataRecordWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -179,12 +183,8 @@ void DataRecordFrame::apply_texts() {
     status_text_ = data_manager.language_text(status.key);
     status_mark_ = status.mark;
     mark_color_ = status.color_key.isEmpty() ? QColor() : style_color(style_dict, status.color_key);
-    if (account_tip_ != nullptr) {
-        account_tip_->text = account_tip_text();
-    }
-    if (response_tip_ != nullptr) {
-        response_tip_->text = response_tip_text();
-    }
+    account_tip_.set_text(account_tip_text());
+    response_tip_.set_text(response_tip_text());
 }
 
 QString DataRecordFrame::account_tip_text() const {
@@ -205,40 +205,16 @@ QString DataRecordFrame::response_tip_text() const {
     return record_dict.response_text == kEmptyMarker ? QString() : record_dict.response_text;
 }
 
-CreateInfo* DataRecordFrame::tip_for(CreateInfo*& tip, const QRect& cell) {
-    QRect& made_at = &tip == &account_tip_ ? account_tip_cell_ : response_tip_cell_;
-    if (tip != nullptr && made_at != cell) {
-        // The window was resized since: the tip moves with its cell.
-        delete tip;
-        tip = nullptr;
+void DataRecordFrame::pointer_moved(int from, int to) {
+    if (from == kNameCell) {
+        account_tip_.hide();
+    } else if (from == kResponseCell) {
+        response_tip_.hide();
     }
-    if (tip == nullptr) {
-        tip = new CreateInfo(main_frame, main_app, cell.x() + 30, 25);
-        made_at = cell;
-    }
-    return tip;
-}
-
-void DataRecordFrame::pointer_at(const QPoint& pos) {
-    int cell = kNoCell;
-    if (main_frame->name_rect().contains(pos)) {
-        cell = kNameCell;
-    } else if (main_frame->response_rect().contains(pos)) {
-        cell = kResponseCell;
-    }
-    if (cell == pointer_cell_) {
-        return;
-    }
-    if (pointer_cell_ == kNameCell && account_tip_ != nullptr) {
-        account_tip_->hideinfo();
-    } else if (pointer_cell_ == kResponseCell && response_tip_ != nullptr) {
-        response_tip_->hideinfo();
-    }
-    pointer_cell_ = cell;
-    if (cell == kNameCell) {
-        tip_for(account_tip_, main_frame->name_rect())->scheduleinfo(account_tip_text());
-    } else if (cell == kResponseCell) {
-        tip_for(response_tip_, main_frame->response_rect())->scheduleinfo(response_tip_text());
+    if (to == kNameCell) {
+        account_tip_.schedule(main_frame, main_app, main_frame->name_rect(), account_tip_text());
+    } else if (to == kResponseCell) {
+        response_tip_.schedule(main_frame, main_app, main_frame->response_rect(), response_tip_text());
     }
 }
 
@@ -284,12 +260,8 @@ void DataRecordFrame::update() {
 
 void DataRecordFrame::refresh() {
     style_dict = data_manager.get_style_dict();
-    if (account_tip_ != nullptr) {
-        account_tip_->refresh();
-    }
-    if (response_tip_ != nullptr) {
-        response_tip_->refresh();
-    }
+    account_tip_.refresh();
+    response_tip_.refresh();
     apply_texts();
     main_frame->updateGeometry();
     update();

@@ -9,6 +9,7 @@
 #include "core/data_tables.h"
 #include "core/data_views.h"
 #include "gui/list_selection.h"
+#include "gui/painted_row.h"
 
 class App;
 class CreateInfo;
@@ -21,7 +22,7 @@ class Gui_Manager;
 
 // The widget of a record row. A day view holds hundreds of rows, so a row is one widget that draws its
 // cells itself instead of a frame of labels.
-class DataRecordWidget : public QWidget {
+class DataRecordWidget : public PaintedRow<QWidget, int> {
     Q_OBJECT
 public:
     DataRecordWidget(QWidget* parent, DataRecordFrame& row);
@@ -37,10 +38,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    int cell_under(const QPoint& pos) override;
+    void pointer_entered() override;
+    void pointer_left() override;
+    void hover_moved(int from, int to) override;
 
 private:
     DataRecordFrame& row;
@@ -66,9 +68,6 @@ public:
     void refresh();
     void set_selected(bool selected) override;
 
-    // The pointer moved within the row: the tip of the cell under it is scheduled, the other hidden.
-    void pointer_at(const QPoint& pos);
-
     // The texts as the row shows them.
     QString name_text() const { return name_text_; }
     QString response_text() const { return record_dict.response_text; }
@@ -81,8 +80,8 @@ public:
     // The tips' texts; the response text's tip is empty for the marker.
     QString account_tip_text() const;
     QString response_tip_text() const;
-    CreateInfo* account_tip() const { return account_tip_; }
-    CreateInfo* response_tip() const { return response_tip_; }
+    CreateInfo* account_tip() const { return account_tip_.get(); }
+    CreateInfo* response_tip() const { return response_tip_.get(); }
 
     // The status of a record: language key, mark and the mark's style key (empty when none).
     struct Status {
@@ -102,7 +101,9 @@ public:
 private:
     friend class DataRecordWidget;
     void apply_texts();
-    CreateInfo* tip_for(CreateInfo*& tip, const QRect& cell);
+    // The pointer went from one cell to another: the tip of the cell it left goes, the new cell's is
+    // scheduled.
+    void pointer_moved(int from, int to);
 
     App& main_app;
     DataManager& data_manager;
@@ -116,10 +117,6 @@ private:
     QColor background_;
     QColor text_color_;
     bool selected_ = false;
-    // Made when the pointer first rests on their cell.
-    CreateInfo* account_tip_ = nullptr;
-    CreateInfo* response_tip_ = nullptr;
-    QRect account_tip_cell_;
-    QRect response_tip_cell_;
-    int pointer_cell_ = 0;
+    CellTip account_tip_;
+    CellTip response_tip_;
 };

@@ -223,7 +223,7 @@ void RowCell::paint(QPainter& painter, const QRect& rect) const {
 
 // ---- RowWidget ------------------------------------------------------------------------------------
 
-RowWidget::RowWidget(QWidget* parent, DataManager& data_manager) : MyFrame(parent, data_manager) {
+RowWidget::RowWidget(QWidget* parent, DataManager& data_manager) : PaintedRow(parent, data_manager) {
     setMouseTracking(true);
 }
 
@@ -320,7 +320,7 @@ void RowWidget::ensure_layout() {
         }
         editor_->setVisible(shown);
     }
-    if (hovered_ != nullptr && !hovered_->visible_) {
+    if (hovered_cell() != nullptr && !hovered_cell()->visible_) {
         hover(nullptr);
     }
 }
@@ -337,17 +337,12 @@ RowCell* RowWidget::cell_at(const QPoint& pos) {
     return nullptr;
 }
 
-void RowWidget::hover(RowCell* cell) {
-    if (cell == hovered_) {
-        return;
+void RowWidget::hover_moved(RowCell* from, RowCell* to) {
+    if (from != nullptr && on_cell_leave) {
+        on_cell_leave(from);
     }
-    RowCell* previous = hovered_;
-    hovered_ = cell;
-    if (previous != nullptr && on_cell_leave) {
-        on_cell_leave(previous);
-    }
-    if (cell != nullptr && on_cell_enter) {
-        on_cell_enter(cell);
+    if (to != nullptr && on_cell_enter) {
+        on_cell_enter(to);
     }
 }
 
@@ -379,21 +374,17 @@ void RowWidget::changeEvent(QEvent* event) {
     MyFrame::changeEvent(event);
 }
 
-void RowWidget::enterEvent(QEnterEvent* event) {
+void RowWidget::pointer_entered() {
     if (on_enter) {
         on_enter();
     }
-    hover(cell_at(event->position().toPoint()));
 }
 
-void RowWidget::leaveEvent(QEvent*) {
-    hover(nullptr);
+void RowWidget::pointer_left() {
     if (on_leave) {
         on_leave();
     }
 }
-
-void RowWidget::mouseMoveEvent(QMouseEvent* event) { hover(cell_at(event->position().toPoint())); }
 
 void RowWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();

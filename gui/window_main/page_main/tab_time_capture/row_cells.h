@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/painted_row.h"
 #include "gui/style_classes/style_classes.h"
 
 class QMouseEvent;
@@ -99,7 +100,7 @@ private:
 // (no spacing, the stretching cell taking the rest), each drawn in place, with the pointer's entering,
 // leaving and pressing reported per cell. Only a widget that takes typed input (the response text's
 // combobox while it is edited) is a child, placed over its cell.
-class RowWidget : public MyFrame {
+class RowWidget : public PaintedRow<MyFrame, RowCell*> {
 public:
     RowWidget(QWidget* parent, DataManager& data_manager);
 
@@ -109,7 +110,6 @@ public:
     // A child widget over a cell, shown while the cell is; nullptr takes it away.
     void set_editor(QWidget* editor, RowCell* cell);
     RowCell* cell_at(const QPoint& pos);
-    RowCell* hovered_cell() const { return hovered_; }
     // A press on the cell, as a press at its place reports it (a cell whose image is missing has no
     // width to press on).
     void press_cell(RowCell* cell, QMouseEvent* event);
@@ -128,11 +128,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    RowCell* cell_under(const QPoint& pos) override { return cell_at(pos); }
+    void pointer_entered() override;
+    void pointer_left() override;
+    void hover_moved(RowCell* from, RowCell* to) override;
 
 private:
     friend class RowCell;
@@ -140,14 +141,12 @@ private:
     void cells_changed();
     void repaint_cell(const RowCell& cell);
     void ensure_layout();
-    void hover(RowCell* cell);
     int row_height() const;
     int fixed_width() const;
 
     std::vector<std::unique_ptr<RowCell>> cells_;
     QPointer<QWidget> editor_;
     RowCell* editor_cell_ = nullptr;
-    RowCell* hovered_ = nullptr;
     int height_floor_ = 0;
     bool layout_dirty_ = true;
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class App;
+class CreateInfo;
+class QWidget;
+
+// A row widget that draws its cells itself and follows the pointer from cell to cell. `Base` is the
+// widget the row is (a plain widget, a styled frame); `Cell` names a cell, and `Cell{}` is the place
+// beside every cell.
+template <class Base, class Cell>
+class PaintedRow : public Base {
+public:
+    using Base::Base;
+
+    Cell hovered_cell() const { return hovered_; }
+
+protected:
+    virtual Cell cell_under(const QPoint& pos) = 0;
+    // The pointer came onto the row (before its first cell) and went off it (after its last cell).
+    virtual void pointer_entered() {}
+    virtual void pointer_left() {}
+    // The pointer went from one cell to another.
+    virtual void hover_moved(Cell from, Cell to) = 0;
+
+    // The pointer is over this cell now; a child widget covering a cell reports through this.
+    void hover(Cell cell) {
+        if (cell == hovered_) {
+            return;
+        }
+        Cell from = hovered_;
+        hovered_ = cell;
+        hover_moved(from, cell);
+    }
+
+    void enterEvent(QEnterEvent* event) override {
+        pointer_entered();
+        hover(cell_under(event->position().toPoint()));
+    }
+    void leaveEvent(QEvent*) override {
+        hover(Cell{});
+        pointer_left();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { hover(cell_under(event->position().toPoint())); }
+
+private:
+    Cell hovered_{};
+};
+
+// The hover tip of one cell of a painted row. It is made when the pointer first rests on the cell, as
+// hundreds of rows are built at once and few are ever hovered, and shows from the cell's left edge.
+class CellTip {
+public:
+    // Schedules the tip with this text where the cell stands now; after the row was resized the cell
+    // stands elsewhere, and the tip is made anew there.
+    void schedule(QWidget* row, App& app, const QRect& cell, const QString& text);
+    void hide();
+    // Re-reads the style and language tables.
+    void refresh();
+    // The text the tip shows from now on, once it is made.
+    void set_text(const QString& text);
+    CreateInfo* get() const { return tip_; }
+
+private:
+    // A child of the row's widget: it goes with it.
+    CreateInfo* tip_ = nullptr;
+    QRect cell_;
+};
