@@ -342,8 +342,10 @@ TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
     open_new_main();
     form().name_entry->setText("Beta");
     form().hours_entry->setText("12");
+    const auto clocks_before = dm->get_main_account_clock_list().size();
     ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DROP TABLE accounts");
     EXPECT_EQ(finish(), "failed");
+    EXPECT_EQ(dm->get_main_account_clock_list().size(), clocks_before);
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(form().name_entry->text(), "Beta");
     EXPECT_EQ(form().hours_entry->text(), "12");

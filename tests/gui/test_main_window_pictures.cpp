@@ -7,6 +7,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 #include "test_gui_manager_fixture.h"
 
@@ -26,6 +27,11 @@ TEST_F(WindowPictures, LoginAndMainWindowInBothStylesAndLanguages) {
     make_app();
     gui->on_login = [](const QString&) {};
     app->start_process();
+    // A signed-up user's database: without one the recording cannot start, and its failure note would
+    // stand beside the welcome note.
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
+    ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db", "pw"));
     app->get_data_manager()->start_data_management();
     FixedScreenProbe screen;
     screen.screen = {0, 0, 1920, 1080, std::nullopt};
@@ -39,6 +45,10 @@ TEST_F(WindowPictures, LoginAndMainWindowInBothStylesAndLanguages) {
             app->change_settings("language_name", language);
             data.load_style_dict(style);
             data.load_language_dict(language);
+            // Each window starts its own recording; the clocks of the one before would stand in it too.
+            for (MainAccountClock* clock : data.get_main_account_clock_list()) {
+                data.close_main_account_clock(clock);
+            }
             auto gui_manager = std::make_unique<Gui_Manager>(*app, data, seams);
             QString name = QString(language) + "_" + style;
             for (const char* kind : {"sign_up", "sign_in"}) {
