@@ -8,7 +8,14 @@
 
 class App;
 class CreateInfo;
+class QPainter;
 class QWidget;
+
+// Draws `text` as one line in `room`, placed across as `alignment` says (left, centre or right) and
+// upright centred on the painter's own font. Centring the line as laid out would lift the whole text
+// when it holds a symbol from a taller fallback font, such as the arrow between a main account's name
+// and a sub-account's.
+void draw_text_line(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text);
 
 // A row widget that draws its cells itself and follows the pointer from cell to cell. `Base` is the
 // widget the row is (a plain widget, a styled frame); `Cell` names a cell, and `Cell{}` is the place

@@ -251,7 +251,7 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     auto draw_left = [&](const QRect& room, const QString& text) {
         painter.save();
         painter.setClipRect(room);
-        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        draw_text_line(painter, room, Qt::AlignLeft, text);
         painter.restore();
     };
     const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;

@@ -86,8 +86,7 @@ void DataRecordWidget::paintEvent(QPaintEvent*) {
         if (inner.width() <= 0) {
             return;
         }
-        painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter),
-                         metrics.elidedText(text, Qt::ElideRight, inner.width()));
+        draw_text_line(painter, inner, alignment, metrics.elidedText(text, Qt::ElideRight, inner.width()));
     };
     draw(name_rect(), row.name_text_, Qt::AlignLeft, 0);
     draw(response_rect(), row.record_dict.response_text, Qt::AlignLeft, kCellMargin);
