@@ -17,6 +17,7 @@
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "gui/gui_manager.h"
+#include "gui/painted_row.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/main_window.h"
@@ -216,8 +217,7 @@ void AccountRowFrame::paintEvent(QPaintEvent* event) {
         }
         painter.setClipRect(cell);
         const int padding = kCellForms[i].padding;
-        painter.drawText(cell.adjusted(padding, 0, -padding, 0), static_cast<int>(cell_alignment(i)) | Qt::TextDontClip,
-                         text);
+        draw_text_line(painter, cell.adjusted(padding, 0, -padding, 0), cell_alignment(i), text);
     }
 }
 
