@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "test_sql_fixture.h"
 
@@ -280,6 +281,12 @@ TEST_F(Accounts, TheDirectoryHoldsWhatTheQueriesGiveOneByOne) {
     for (qsizetype i = 0; i < records.size(); ++i) {
         db->add_passed_times(record(static_cast<int>(i), records[i].first, {2026, 3, 1}, records[i].second));
     }
+    // A damaged record: its account id is a text that reads as 3, and no query by id finds it.
+    db->query([](sqlite3* conn) {
+        ASSERT_EQ(sqlite3_exec(conn, "INSERT INTO passed_times VALUES (99, '3x', 2026, 3, 1, 100.0, 0, ' - ')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    });
     AccountDirectory directory = db->get_account_directory();
     EXPECT_EQ(directory.open_main_ids, db->get_open_main_accounts());
     QList<int> all;
