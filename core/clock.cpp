@@ -21,6 +21,11 @@ QString two_digits(long long value) {
     return value < 10 ? "0" + QString::number(value) : QString::number(value);
 }
 
+// An account's record from the directory when all accounts were read at once, else from the database.
+AccountRecord account_record(SqlUserDataManager& db, const AccountDirectory* directory, int account_id) {
+    return directory ? directory->account(account_id) : db.get_account_details(account_id);
+}
+
 }  // namespace
 
 // ================================================================================================
@@ -362,8 +367,7 @@ MainAccountClock::MainAccountClock(App& app, DataManager& manager, int passed_ho
     for (int sub_id : sub_ids) {
         sub_clock_list.push_back(std::make_unique<SubAccountClock>(
             app, manager, passed_hours, passed_minutes, passed_seconds, added_minutes,
-            directory ? directory->account(sub_id) : user_db.get_account_details(sub_id), *this,
-            load_backup));
+            account_record(user_db, directory, sub_id), *this, load_backup));
     }
 }
 
@@ -383,13 +387,10 @@ bool MainAccountClock::update_account_dict(const AccountDirectory* directory) {
     if (!existing.contains(id)) {
         return false;
     }
-    auto details = [&](int account_id) {
-        return directory ? directory->account(account_id) : user_db.get_account_details(account_id);
-    };
-    reload_account_dict(details(id));
+    reload_account_dict(account_record(user_db, directory, id));
     for (auto it = sub_clock_list.begin(); it != sub_clock_list.end();) {
         if (existing.contains((*it)->get_id())) {
-            (*it)->reload_account_dict(details((*it)->get_id()));
+            (*it)->reload_account_dict(account_record(user_db, directory, (*it)->get_id()));
             ++it;
         } else {
             (*it)->stop();

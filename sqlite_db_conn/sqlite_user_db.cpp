@@ -379,9 +379,8 @@ AccountDirectory SqlUserDataManager::get_account_directory() {
     return query([](sqlite3* conn) {
         // Grouping keeps each account's records in storage order, so each sum is added up in the order
         // get_account_details adds it and comes out the same to the last bit. Only whole-number ids
-        // match an id asked for one by one.
-        // The type is asked of each group rather than of each record, which costs half the time; a group
-        // holds one type, as the column's integer affinity stores every whole number as an integer.
+        // match an id asked for one by one; the type is asked of each group rather than of each record,
+        // which halves the time, as the column's integer affinity gives a group one type.
         QHash<qint64, double> sums;
         Statement totals(conn, "SELECT accountid, TOTAL(hours), typeof(accountid) = 'integer' FROM passed_times "
                                "GROUP BY accountid");
