@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -134,17 +137,18 @@ QString import_group_name(const QDate& today, const QString& file_path) {
 
 namespace {
 
-// A refusal while reading; the reason is for the log, the check key for the user.
+// A refusal while reading: the language key of why, with the texts for its %1, %2, ...
 struct Refused : std::runtime_error {
-    explicit Refused(const QString& reason_, const QString& check = {})
-        : std::runtime_error(reason_.toStdString()), check_key(check) {}
-    QString check_key;
+    explicit Refused(const QString& key_, const QStringList& args_ = {})
+        : std::runtime_error(key_.toStdString()), key(key_), args(args_) {}
+    QString key;
+    QStringList args;
 };
 
 const ordered_json& member(const ordered_json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) {
-        throw Refused(QString("member %1 is missing").arg(key));
+        throw Refused("import_reason_member_missing", {key});
     }
     return *it;
 }
@@ -152,9 +156,15 @@ const ordered_json& member(const ordered_json& object, const char* key) {
 QString text_member(const ordered_json& object, const char* key) {
     const ordered_json& value = member(object, key);
     if (!value.is_string()) {
-        throw Refused(QString("member %1 is not a text").arg(key));
+        throw Refused("import_reason_member_not_text", {key});
     }
     return QString::fromStdString(value.get<std::string>());
+}
+
+// A text the account keeps, as the account editor's paste path takes it: one line of visible text. The
+// control characters go before any check, so that no name passes its checks and then changes.
+QString free_text_member(const ordered_json& object, const char* key) {
+    return account_input::without_control_characters(text_member(object, key));
 }
 
 qint64 integer_member(const ordered_json& object, const char* key) {
@@ -162,24 +172,24 @@ qint64 integer_member(const ordered_json& object, const char* key) {
     if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            throw Refused(QString("member %1 is out of range").arg(key));
+            throw Refused("import_reason_member_out_of_range", {key});
         }
         return static_cast<qint64>(number);
     }
     if (value.is_number_integer()) {
         auto number = value.get<std::int64_t>();
         if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-            throw Refused(QString("member %1 is out of range").arg(key));
+            throw Refused("import_reason_member_out_of_range", {key});
         }
         return number;
     }
-    throw Refused(QString("member %1 is not a whole number").arg(key));
+    throw Refused("import_reason_member_not_whole_number", {key});
 }
 
 int flag_member(const ordered_json& object, const char* key) {
     qint64 value = integer_member(object, key);
     if (value != 0 && value != 1) {
-        throw Refused(QString("member %1 is neither 0 nor 1").arg(key));
+        throw Refused("import_reason_member_not_flag", {key});
     }
     return static_cast<int>(value);
 }
@@ -187,11 +197,11 @@ int flag_member(const ordered_json& object, const char* key) {
 double hours_member(const ordered_json& object) {
     const ordered_json& value = member(object, "available_hours");
     if (!value.is_number()) {
-        throw Refused("member available_hours is not a number");
+        throw Refused("import_reason_member_not_number", {"available_hours"});
     }
     double hours = value.get<double>();
     if (!std::isfinite(hours) || hours < 0 || hours > account_input::max_available_hours) {
-        throw Refused("member available_hours is out of range", "nbr_for_hour_fields");
+        throw Refused("import_reason_hours");
     }
     return hours;
 }
@@ -208,104 +218,144 @@ QDate date_member(const ordered_json& object) {
         date = QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
     }
     if (!date.isValid()) {
-        throw Refused("member date_expiration is no day.month.year date");
+        throw Refused("import_reason_date");
     }
     return date;
 }
 
-// The first free name of the form name, name_2, ... name_1000.
-QString free_name(const QString& name, const QStringList& taken) {
-    if (!taken.contains(name)) {
-        return name;
-    }
-    for (int n = 2; n <= 1000; ++n) {
-        QString candidate = name + "_" + QString::number(n);
-        if (!taken.contains(candidate)) {
-            return candidate;
-        }
-    }
-    throw Refused("no free name for " + name);
-}
+// The names a main account of the file may not take: every stored account's and those the file's
+// earlier main accounts took. Names only ever join while a file is read, so the first free number of a
+// name never goes down and each search goes on where the last one for that name stopped: a file of many
+// equal names costs no more than one search through the numbers.
+class MainNames {
+public:
+    explicit MainNames(const QStringList& stored) : taken(stored.begin(), stored.end()) {}
 
-// The account editor's checks of a new account of the mode, with the names the account may not take.
-void check_like_editor(const AccountRecord& record, const QString& modus, const QStringList& taken_names) {
+    // The first free name of the form name, name_2, ... name_1000.
+    QString free_name(const QString& name) {
+        if (!taken.contains(name)) {
+            return name;
+        }
+        int& number = next_number[name];
+        for (number = std::max(number, 2); number <= 1000; ++number) {
+            QString candidate = name + "_" + QString::number(number);
+            if (!taken.contains(candidate)) {
+                return candidate;
+            }
+        }
+        throw Refused("import_reason_no_free_name", {name});
+    }
+    void take(const QString& name) { taken.insert(name); }
+
+private:
+    QSet<QString> taken;
+    QHash<QString, int> next_number;
+};
+
+// The account editor's checks of a new account of the mode; `taken` tells whether the name is one the
+// account may not take.
+void check_like_editor(const AccountRecord& record, const QString& modus, bool taken) {
+    account_input::CheckedTexts texts = account_input::checked_texts(record);
     account_input::CheckInput input{modus,
                                     record.name,
-                                    {record.name, record.project_label, record.order_label, record.process_label,
-                                     record.group, record.description_text, record.response_code,
-                                     record.response_texts},
-                                    {record.group},
+                                    texts.comma_free,
+                                    texts.reserved_free,
                                     // The hours were checked as a number already.
                                     "0",
-                                    taken_names,
+                                    taken ? QStringList{record.name} : QStringList{},
                                     "english"};
     if (std::optional<QString> key = account_input::check_new_account_input(input)) {
-        throw Refused(QString("account %1 refused: %2").arg(record.name, *key), *key);
+        throw Refused(*key);
     }
 }
 
-// Parses the text; deeper nesting than an export has stops the parser at once.
-ordered_json parse_limited(const QByteArray& bytes) {
-    ordered_json::parser_callback_t limit = [](int depth, ordered_json::parse_event_t, ordered_json&) {
-        if (depth > max_depth) {
-            throw Refused("nested too deeply");
-        }
-        return true;
-    };
-    try {
-        return ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), limit, true);
-    } catch (const Refused&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw Refused(QString("not JSON: %1").arg(error.what()));
+// The name shown for a refused account: as the file holds it, on one line, and short enough for a
+// small window.
+QString shown_name(const ordered_json& object) {
+    auto it = object.find("name");
+    if (it == object.end() || !it->is_string()) {
+        return QString();
     }
+    QString name = account_input::without_control_characters(QString::fromStdString(it->get<std::string>()));
+    constexpr int longest = 60;
+    return name.size() > longest ? name.left(longest) + QString::fromUtf8("…") : name;
 }
 
 }  // namespace
+
+QString failure_text(const ImportResult& result, const std::function<QString(const QString&)>& language_text) {
+    QString text = language_text(result.error_key);
+    if (result.reason_key.isEmpty()) {
+        return text;
+    }
+    QString reason = language_text(result.reason_key);
+    for (const QString& arg : result.reason_args) {
+        reason = reason.arg(arg);
+    }
+    if (result.account_number > 0) {
+        QString account = result.account_name.isEmpty()
+                              ? language_text("import_refused_account").arg(result.account_number)
+                              : language_text("import_refused_named_account")
+                                    .arg(QString::number(result.account_number), result.account_name);
+        reason = account + " " + reason;
+    }
+    return text + "\n\n" + reason;
+}
 
 ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& context) {
     ImportResult result;
     if (bytes.size() > max_file_bytes) {
         result.error_key = "import_file_too_large";
-        result.reason = "file too large";
         return result;
     }
     result.error_key = "import_time_accounts_failed";
     try {
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            throw Refused("byte-order mark");
+            throw Refused("import_reason_not_json");
         }
-        ordered_json file = parse_limited(bytes);
+        // The program's own reader: linear in the file's size, and no deeper than an export nests.
+        std::optional<ordered_json> parsed = json_util::parse(bytes, max_depth);
+        if (!parsed) {
+            throw Refused("import_reason_not_json");
+        }
+        const ordered_json& file = *parsed;
         if (!file.is_object()) {
-            throw Refused("not a JSON object");
+            throw Refused("import_reason_not_accounts");
         }
-        QStringList taken_main_names = context.stored_names;
+        if (file.empty()) {
+            result.error_key = "import_no_time_accounts";
+            return result;
+        }
+        MainNames main_names(context.stored_names);
         QList<AccountRecord> accounts;
         std::optional<qint64> current_old_main_id;
         AccountRecord current_main;
-        QStringList sibling_names;
+        QSet<QString> sibling_names;
         int next_id = context.first_id;
         for (auto it = file.begin(); it != file.end(); ++it) {
             const ordered_json& object = it.value();
+            result.account_number = static_cast<int>(accounts.size()) + 1;
             if (!object.is_object()) {
-                throw Refused(QString("member %1 is not an object").arg(QString::fromStdString(it.key())));
+                throw Refused("import_reason_account_not_object");
             }
+            result.account_name = shown_name(object);
             AccountRecord record;
             record.account_kind = flag_member(object, "account_kind");
-            record.name = text_member(object, "name");
-            record.description_text = account_input::marker_if_blank(text_member(object, "description_text"));
-            record.project_label = account_input::marker_if_blank(text_member(object, "project_label"));
-            record.order_label = account_input::marker_if_blank(text_member(object, "order_label"));
-            record.process_label = account_input::marker_if_blank(text_member(object, "process_label"));
-            record.response_code = account_input::marker_if_blank(text_member(object, "response_code"));
+            record.name = free_text_member(object, "name");
+            record.description_text = account_input::marker_if_blank(free_text_member(object, "description_text"));
+            record.project_label = account_input::marker_if_blank(free_text_member(object, "project_label"));
+            record.order_label = account_input::marker_if_blank(free_text_member(object, "order_label"));
+            record.process_label = account_input::marker_if_blank(free_text_member(object, "process_label"));
+            record.response_code = account_input::marker_if_blank(free_text_member(object, "response_code"));
             record.response_texts_main = flag_member(object, "response_texts_main");
-            record.response_texts = account_input::normalise_response_texts(text_member(object, "response_texts"));
+            record.response_texts =
+                account_input::normalise_response_texts(free_text_member(object, "response_texts"));
             record.external_booking = flag_member(object, "external_booking");
             record.bookable = flag_member(object, "bookable");
             record.available_hours = hours_member(object);
             record.status = text_member(object, "status");
             if (record.status != "open" && record.status != "closed") {
-                throw Refused("status is neither open nor closed");
+                throw Refused("import_reason_status");
             }
             record.date_expiration = date_member(object);
             record.group = context.group;
@@ -314,16 +364,18 @@ ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& co
             if (record.account_kind == 1) {
                 current_old_main_id = integer_member(object, "account_id");
                 record.main_id = record.account_id;
-                record.name = free_name(record.name, taken_main_names);
-                check_like_editor(record, "new_main", {});
+                // The file's own name is checked before it is numbered: a reserved or empty name that
+                // happens to be taken must not slip through as "name_2".
+                check_like_editor(record, "new_main", false);
+                record.name = main_names.free_name(record.name);
                 // Two main accounts of one file are told apart as well.
-                taken_main_names.append(record.name);
+                main_names.take(record.name);
                 current_main = record;
                 sibling_names.clear();
             } else {
                 qint64 old_main_id = integer_member(object, "main_id");
                 if (!current_old_main_id || old_main_id != *current_old_main_id) {
-                    throw Refused("sub-account without its main account before it");
+                    throw Refused("import_reason_sub_without_main");
                 }
                 record.main_id = current_main.account_id;
                 // The fields a sub-account shares with its main account, as the account editor keeps them.
@@ -341,19 +393,21 @@ ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& co
                 if (record.response_texts_main == 1) {
                     record.response_texts = current_main.response_texts;
                 }
-                check_like_editor(record, "new_sub", sibling_names);
-                sibling_names.append(record.name);
+                check_like_editor(record, "new_sub", sibling_names.contains(record.name));
+                sibling_names.insert(record.name);
             }
             accounts.append(record);
         }
+        result = ImportResult{};
         result.accounts = accounts;
         result.ok = true;
-        result.error_key.clear();
     } catch (const Refused& refused) {
-        result.reason = QString::fromStdString(refused.what());
-        result.check_key = refused.check_key;
-    } catch (const std::exception& error) {
-        result.reason = QString::fromStdString(error.what());
+        result.reason_key = refused.key;
+        result.reason_args = refused.args;
+    } catch (const std::exception&) {
+        result.reason_key = "import_reason_not_accounts";
+        result.account_number = 0;
+        result.account_name.clear();
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,9 @@
 // objects in export order. Accounts leave an installation through it and enter another as new accounts.
 namespace account_exchange {
 
-// A file larger than this is no export of ours and is not read.
-inline constexpr qint64 max_file_bytes = 1024 * 1024;
+// A file larger than this is no export of ours and is not read. An export writes about 430 bytes for an
+// account of short texts, so this leaves room for well over a hundred thousand accounts.
+inline constexpr qint64 max_file_bytes = 64 * 1024 * 1024;
 // An export nests two levels; anything much deeper is refused while it is parsed.
 inline constexpr int max_depth = 16;
 
@@ -60,13 +62,22 @@ struct ImportResult {
     // The records to store, in file order, with new ids; empty on failure.
     QList<AccountRecord> accounts;
     bool ok = false;
-    // The language key of the failure: "import_time_accounts_failed" or "import_file_too_large".
+    // The language key of the failure: "import_time_accounts_failed", "import_file_too_large", or
+    // "import_no_time_accounts" for a file that holds no account.
     QString error_key;
-    // The language key of the account editor's check that refused an account, when one did.
-    QString check_key;
-    // Why, for the log.
-    QString reason;
+    // Why, as a language key whose text takes `reason_args` for its %1, %2, ...: one of the account
+    // editor's checks, or what is wrong with the file or with one of its members.
+    QString reason_key;
+    QStringList reason_args;
+    // The refused account: its place in the file (1 for the first) and its name as the file holds it;
+    // 0 when the file as a whole is refused.
+    int account_number = 0;
+    QString account_name;
 };
+
+// The text that tells the user about a refused file: the failure, then which account and why, each
+// through `language_text` (a language key to the interface language's text).
+QString failure_text(const ImportResult& result, const std::function<QString(const QString&)>& language_text);
 
 // Reads and checks a whole file before anything is stored: either every account passes, or none is
 // returned. Each account passes the account editor's normalisation and checks; a sub-account takes its

@@ -195,6 +195,12 @@ std::optional<ReferenceData> parse_reference_data(const QString& clipboard_text,
     return ReferenceData{*project, *order, *process, *response_code};
 }
 
+CheckedTexts checked_texts(const AccountRecord& a) {
+    return {{a.group},
+            {a.name, a.project_label, a.order_label, a.process_label, a.group, a.description_text, a.response_code,
+             a.response_texts}};
+}
+
 std::optional<QString> check_new_account_input(const CheckInput& input) {
     if (is_reserved_name(input.name)) {
         return "no_falid_name";

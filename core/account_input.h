@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/data_tables.h"
+#include "sqlite_db_conn/records.h"
 
 // What the account page makes of a filled-in form: the texts as they are stored, the checks with the
 // language key of the first that fails, and the lists of the form's pickers. Nothing here touches the
@@ -96,5 +97,14 @@ struct CheckInput {
     QString language_name;
 };
 std::optional<QString> check_new_account_input(const CheckInput& input);
+
+// Which of an account's texts the checks look at, for the account page and the import alike: the group
+// alone must hold no comma, since the folded-group list is split at ","; the name, the three labels, the
+// group, the description, the response code and the templates must hold no "#", "=" or "/".
+struct CheckedTexts {
+    QStringList comma_free;
+    QStringList reserved_free;
+};
+CheckedTexts checked_texts(const AccountRecord& account);
 
 }  // namespace account_input

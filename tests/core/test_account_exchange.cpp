@@ -2,11 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <map>
+#include <set>
+#include <functional>
 #include <random>
 
 #include "core/account_exchange.h"
+#include "core/account_input.h"
+#include "core/json_util.h"
 
 using namespace account_exchange;
 
@@ -92,6 +98,33 @@ QByteArray file_of(const QList<ordered_json>& objects) {
     return QByteArray::fromStdString(export_text(objects));
 }
 
+// A language of the program's own table as the window looks its texts up; remembers keys it lacks.
+class Language {
+public:
+    explicit Language(const char* name) {
+        std::optional<ordered_json> file =
+            json_util::read_file(QStringLiteral(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+        EXPECT_TRUE(file.has_value());
+        if (file) {
+            table = (*file)[name];
+        }
+    }
+    QString operator()(const QString& key) {
+        auto it = table.find(key.toStdString());
+        if (it == table.end()) {
+            missing.insert(key.toStdString());
+            return key;
+        }
+        return QString::fromStdString(it->get<std::string>());
+    }
+    std::set<std::string> missing;
+
+private:
+    ordered_json table = ordered_json::object();
+};
+
+const char* const kLanguages[] = {"english", "german"};
+
 TEST(AccountExchange, ExportIsTheOneLineAsciiFormOfTheGoldenFile) {
     std::string text = export_text(fixture_objects());
     EXPECT_EQ(QByteArray::fromStdString(text), golden_bytes());
@@ -130,7 +163,7 @@ TEST(AccountExchange, MembersStandInTheirOrder) {
 
 TEST(AccountExchange, ImportOfTheGoldenFileGivesNewIdsAndTheNewGroup) {
     ImportResult result = read_exchange_file(golden_bytes(), context());
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
     ASSERT_EQ(result.accounts.size(), 3);
     const AccountRecord& main = result.accounts[0];
     const AccountRecord& sub = result.accounts[1];
@@ -165,7 +198,7 @@ TEST(AccountExchange, SubAccountsTakeTheSharedFieldsOfTheirMainAccount) {
     sub["response_texts_main"] = 0;
     sub["response_texts"] = "own";
     ImportResult result = read_exchange_file(file_of({main, sub}), context());
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
     const AccountRecord& s = result.accounts[1];
     EXPECT_EQ(s.project_label, "p");
     EXPECT_DOUBLE_EQ(s.available_hours, 4.5);
@@ -193,7 +226,7 @@ TEST(AccountExchange, TakenMainNamesGetTheFirstFreeNumber) {
     ordered_json b = object(1, 8, 8, "Alpha");
     ordered_json sub = object(0, 9, 8, "Alpha");
     ImportResult result = read_exchange_file(file_of({a, b, sub}), context({"Alpha", "Alpha_2", "Beta"}));
-    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
     EXPECT_EQ(result.accounts[0].name, "Alpha_3");
     // Two main accounts of one file are told apart too.
     EXPECT_EQ(result.accounts[1].name, "Alpha_4");
@@ -208,10 +241,110 @@ TEST(AccountExchange, TakenMainNamesGetTheFirstFreeNumber) {
     EXPECT_FALSE(read_exchange_file(file_of({object(1, 1, 1, "Full")}), context(all)).ok);
 }
 
-TEST(AccountExchange, AnEmptyObjectStoresNothingAndIsNoFailure) {
-    ImportResult result = read_exchange_file("{}", context());
-    EXPECT_TRUE(result.ok);
-    EXPECT_TRUE(result.accounts.isEmpty());
+TEST(AccountExchange, AFileWithoutAccountsSaysSo) {
+    for (const char* bytes : {"{}", " { }\n"}) {
+        ImportResult result = read_exchange_file(bytes, context());
+        EXPECT_FALSE(result.ok) << bytes;
+        EXPECT_TRUE(result.accounts.isEmpty());
+        EXPECT_EQ(result.error_key, "import_no_time_accounts");
+    }
+}
+
+// The texts of an account pass the account editor's character checks: a comma is refused only in the
+// group (which an import names itself), "#", "=" and "/" in every text the account keeps. Control
+// characters leave every such text first, as pasted reference data loses them in the account editor.
+TEST(AccountExchange, TextsPassTheAccountEditorsCharacterChecks) {
+    struct Case {
+        const char* key;
+        std::string text;
+        // What is stored, or no value when the file is refused with `not_allowed_characters`.
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {"description_text", "Design, review and tests", "Design, review and tests"},
+        {"name", "Alpha, Beta", "Alpha, Beta"},
+        {"project_label", "P-1, P-2", "P-1, P-2"},
+        {"order_label", "1,2", "1,2"},
+        {"process_label", "a, b", "a, b"},
+        {"response_code", "RC,7", "RC,7"},
+        {"response_texts", "plan, do;check", "plan, do;check"},
+        {"name", "=Alpha #1 / B", std::nullopt},
+        {"name", "Alpha#1", std::nullopt},
+        {"name", "a=b", std::nullopt},
+        {"name", "in/out", std::nullopt},
+        {"description_text", "50/50", std::nullopt},
+        {"project_label", "#7", std::nullopt},
+        {"order_label", "x=1", std::nullopt},
+        {"process_label", "a/b", std::nullopt},
+        {"response_code", "RC#1", std::nullopt},
+        {"response_texts", "a;b=c", std::nullopt},
+        {"name", "Al\tpha\n", "Alpha"},
+        {"description_text", "line\nfeed\r", "linefeed"},
+        {"order_label", "\x1b[31mred\x1b[0m", "[31mred[0m"},
+        {"process_label", std::string("nul\0in", 6), "nulin"},
+        {"response_code", "del\x7f", "del"},
+        {"response_texts", "a;\tb;\u0085c", "a;b;c"},
+        // A text of control characters only is empty: the marker.
+        {"description_text", "\t\n", " - "},
+        // A character behind a removed one is checked as well.
+        {"name", "a\n/b", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.text);
+        ordered_json main = object(1, 5, 5, "Main");
+        main[c.key] = c.text;
+        ImportResult result = read_exchange_file(file_of({main}), context());
+        if (!c.stored) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.reason_key, "not_allowed_characters");
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
+        const AccountRecord& a = result.accounts[0];
+        const std::map<std::string, QString> stored = {
+            {"name", a.name},
+            {"description_text", a.description_text},
+            {"project_label", a.project_label},
+            {"order_label", a.order_label},
+            {"process_label", a.process_label},
+            {"response_code", a.response_code},
+            {"response_texts", a.response_texts}};
+        EXPECT_EQ(stored.at(c.key), *c.stored);
+    }
+    // A sub-account's own texts pass the same checks.
+    ordered_json sub = object(0, 6, 5, "Sub, part 1");
+    sub["description_text"] = "Tests, reviews";
+    ImportResult with_commas = read_exchange_file(file_of({object(1, 5, 5, "M"), sub}), context());
+    ASSERT_TRUE(with_commas.ok) << with_commas.reason_key.toStdString();
+    EXPECT_EQ(with_commas.accounts[1].name, "Sub, part 1");
+    sub["name"] = "Sub=1";
+    ImportResult reserved = read_exchange_file(file_of({object(1, 5, 5, "M"), sub}), context());
+    EXPECT_EQ(reserved.reason_key, "not_allowed_characters");
+    EXPECT_EQ(reserved.account_number, 2);
+}
+
+// Names are checked and compared as they are stored, without their control characters.
+TEST(AccountExchange, NamesLoseTheirControlCharactersBeforeTheyAreChecked) {
+    const std::string nul(1, '\0');
+    ImportResult empty = read_exchange_file(file_of({object(1, 5, 5, nul)}), context());
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.reason_key, "no_falid_name");
+    // Even when an earlier build stored an empty name, a name of control characters is not numbered.
+    ImportResult stored_empty = read_exchange_file(file_of({object(1, 5, 5, "\t\n")}), context({""}));
+    EXPECT_EQ(stored_empty.reason_key, "no_falid_name");
+    EXPECT_EQ(read_exchange_file(file_of({object(0, 6, 5, nul)}), context()).reason_key,
+              "import_reason_sub_without_main");
+    ImportResult sub = read_exchange_file(file_of({object(1, 5, 5, "M"), object(0, 6, 5, "\x1b")}), context());
+    EXPECT_EQ(sub.reason_key, "no_falid_name");
+
+    // A name that differs from a stored one only by a control character is the stored name.
+    ImportResult taken = read_exchange_file(file_of({object(1, 5, 5, "Alpha" + nul)}), context({"Alpha"}));
+    ASSERT_TRUE(taken.ok);
+    EXPECT_EQ(taken.accounts[0].name, "Alpha_2");
+    ImportResult siblings = read_exchange_file(
+        file_of({object(1, 5, 5, "M"), object(0, 6, 5, "S"), object(0, 7, 5, "S" + nul)}), context());
+    EXPECT_EQ(siblings.reason_key, "name_already_exists");
+    EXPECT_EQ(siblings.account_number, 3);
 }
 
 TEST(AccountExchange, MalformedAndHostileFilesAreRefusedWhole) {
@@ -228,57 +361,164 @@ TEST(AccountExchange, MalformedAndHostileFilesAreRefusedWhole) {
     };
     std::string deep = "{\"0\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
     QByteArray valid = file_of({good, object(0, 6, 5, "S")});
+    // The reason, and the account it concerns (its place in the file; 0 for the file as a whole).
     struct Case {
         const char* what;
         QByteArray bytes;
-        const char* check_key = "";
+        const char* reason_key;
+        QStringList reason_args = {};
+        int account_number = 1;
     };
     const Case cases[] = {
-        {"not JSON", "Tidrello"},
-        {"empty file", ""},
-        {"an array", "[]"},
-        {"a text", "\"0\""},
-        {"a byte-order mark", "\xEF\xBB\xBF" + valid},
-        {"truncated", valid.left(valid.size() / 2)},
-        {"nested deeply", QByteArray::fromStdString(deep)},
-        {"an account that is no object", "{\"0\": 5}"},
-        {"a member missing", without("name")},
-        {"a main account without its id", without("account_id")},
-        {"a text member of another type", with("name", 12)},
-        {"a kind given as text", with("account_kind", "1")},
-        {"a kind of 2", with("account_kind", 2)},
-        {"a flag of 2", with("bookable", 2)},
-        {"a flag as fraction", with("external_booking", 0.5)},
-        {"a free-text status", with("status", "half open")},
-        {"hours as text", with("available_hours", "5")},
-        {"negative hours", with("available_hours", -1), "nbr_for_hour_fields"},
-        {"too many hours", with("available_hours", 2e6), "nbr_for_hour_fields"},
-        {"hours that overflow", QByteArray::fromStdString(
-                                    json_util::dump_plain(ordered_json{{"0", good}}))
-                                    .replace("4.5", "1e400")},
-        {"a date that does not exist", with("date_expiration", "31.02.2025")},
-        {"a date in another form", with("date_expiration", "2025-02-01")},
-        {"an id out of range", with("account_id", 1e30)},
-        {"a name with a comma", with("name", "a,b"), "not_allowed_characters"},
+        {"not JSON", "Tidrello", "import_reason_not_json", {}, 0},
+        {"empty file", "", "import_reason_not_json", {}, 0},
+        {"an array", "[]", "import_reason_not_accounts", {}, 0},
+        {"a text", "\"0\"", "import_reason_not_accounts", {}, 0},
+        {"a byte-order mark", "\xEF\xBB\xBF" + valid, "import_reason_not_json", {}, 0},
+        {"truncated", valid.left(valid.size() / 2), "import_reason_not_json", {}, 0},
+        {"nested deeply", QByteArray::fromStdString(deep), "import_reason_not_json", {}, 0},
+        {"an account that is no object", "{\"0\": 5}", "import_reason_account_not_object"},
+        {"a member missing", without("name"), "import_reason_member_missing", {"name"}},
+        {"a main account without its id", without("account_id"), "import_reason_member_missing", {"account_id"}},
+        {"a text member of another type", with("name", 12), "import_reason_member_not_text", {"name"}},
+        {"a kind given as text", with("account_kind", "1"), "import_reason_member_not_whole_number",
+         {"account_kind"}},
+        {"a kind of 2", with("account_kind", 2), "import_reason_member_not_flag", {"account_kind"}},
+        {"a flag of 2", with("bookable", 2), "import_reason_member_not_flag", {"bookable"}},
+        {"a flag as fraction", with("external_booking", 0.5), "import_reason_member_not_whole_number",
+         {"external_booking"}},
+        {"a free-text status", with("status", "half open"), "import_reason_status"},
+        {"a status with a control character", with("status", "open\n"), "import_reason_status"},
+        {"hours as text", with("available_hours", "5"), "import_reason_member_not_number", {"available_hours"}},
+        {"negative hours", with("available_hours", -1), "import_reason_hours"},
+        {"too many hours", with("available_hours", 2e6), "import_reason_hours"},
+        {"hours that overflow",
+         QByteArray::fromStdString(json_util::dump_plain(ordered_json{{"0", good}})).replace("4.5", "1e400"),
+         "import_reason_not_json", {}, 0},
+        {"a date that does not exist", with("date_expiration", "31.02.2025"), "import_reason_date"},
+        {"a date in another form", with("date_expiration", "2025-02-01"), "import_reason_date"},
+        {"an id out of range", with("account_id", 1e30), "import_reason_member_not_whole_number", {"account_id"}},
         {"a name of digits only", with("name", "2024"), "not_only_numbers"},
         {"a blank name", with("name", "   "), "not_only_spaces"},
         {"a reserved name", with("name", "Time account"), "no_falid_name"},
-        {"a label with a comma", with("order_label", "1,2"), "not_allowed_characters"},
-        {"a sub-account before any main account", file_of({object(0, 6, 5, "S"), good})},
-        {"a sub-account of another main account", file_of({good, object(0, 6, 4, "S")})},
+        {"a sub-account before any main account", file_of({object(0, 6, 5, "S"), good}),
+         "import_reason_sub_without_main"},
+        {"a sub-account of another main account", file_of({good, object(0, 6, 4, "S")}),
+         "import_reason_sub_without_main", {}, 2},
         {"two sub-accounts of one name", file_of({good, object(0, 6, 5, "S"), object(0, 7, 5, "S")}),
-         "name_already_exists"},
-        {"invalid UTF-8", "{\"0\": {\"name\": \"\xC3\x28\"}}"},
+         "name_already_exists", {}, 3},
+        {"invalid UTF-8", "{\"0\": {\"name\": \"\xC3\x28\"}}", "import_reason_not_json", {}, 0},
         {"a bad account after good ones", file_of({good, object(1, 8, 8, "N"), object(1, 9, 9, "2")}),
-         "not_only_numbers"},
+         "not_only_numbers", {}, 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ImportResult result = read_exchange_file(c.bytes, context());
-        EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_TRUE(result.accounts.isEmpty()) << c.what;
-        EXPECT_EQ(result.error_key, "import_time_accounts_failed") << c.what;
-        EXPECT_EQ(result.check_key, QString(c.check_key)) << c.what << ": " << result.reason.toStdString();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.accounts.isEmpty());
+        EXPECT_EQ(result.error_key, "import_time_accounts_failed");
+        EXPECT_EQ(result.reason_key, QString(c.reason_key));
+        EXPECT_EQ(result.reason_args, c.reason_args);
+        EXPECT_EQ(result.account_number, c.account_number);
+        // Every reason is a text of both languages, with its blanks filled in.
+        for (const char* name : kLanguages) {
+            Language language(name);
+            QString text = failure_text(result, std::ref(language));
+            EXPECT_TRUE(language.missing.empty()) << name << " lacks " << *language.missing.begin();
+            EXPECT_FALSE(text.contains(QRegularExpression("%\\d"))) << name << ": " << text.toStdString();
+        }
     }
+}
+
+// A refused file names the account and the check that refused it, beside the failure itself.
+TEST(AccountExchange, ARefusalTellsWhichAccountAndWhy) {
+    ordered_json reserved = object(1, 8, 8, "=Alpha #1 / B");
+    ordered_json nameless = object(1, 9, 9, "x");
+    nameless.erase("name");
+    QList<ordered_json> full;
+    for (int i = 0; i < 1000; ++i) {
+        full.append(object(1, i + 1, i + 1, "Same"));
+    }
+    full.append(object(1, 1001, 1001, "Same"));
+    for (const char* name : kLanguages) {
+        SCOPED_TRACE(name);
+        Language language(name);
+        const QString failed = language("import_time_accounts_failed");
+
+        QString refused = failure_text(read_exchange_file(file_of({object(1, 5, 5, "Fine"), reserved}), context()),
+                                       std::ref(language));
+        EXPECT_TRUE(refused.startsWith(failed + "\n\n"));
+        EXPECT_TRUE(refused.contains(language("import_refused_named_account").arg("2", "=Alpha #1 / B")));
+        EXPECT_TRUE(refused.endsWith(language("not_allowed_characters")));
+
+        QString missing = failure_text(read_exchange_file(file_of({nameless}), context()), std::ref(language));
+        EXPECT_TRUE(missing.contains(language("import_refused_account").arg(1)));
+        EXPECT_TRUE(missing.endsWith(language("import_reason_member_missing").arg("name")));
+
+        QString taken = failure_text(read_exchange_file(file_of(full), context()), std::ref(language));
+        EXPECT_TRUE(taken.contains("1001"));
+        EXPECT_TRUE(taken.contains("Same_1000"));
+
+        EXPECT_EQ(failure_text(read_exchange_file("{}", context()), std::ref(language)),
+                  language("import_no_time_accounts"));
+        EXPECT_TRUE(language.missing.empty());
+    }
+    // A long name is cut short for the window.
+    ImportResult long_name = read_exchange_file(file_of({object(1, 5, 5, std::string(500, 'x') + "#")}), context());
+    EXPECT_EQ(long_name.reason_key, "not_allowed_characters");
+    EXPECT_LT(long_name.account_name.size(), 100);
+}
+
+// A select-all export of a few thousand accounts, as a user with many projects writes it, reads back
+// whole; its many equal names are numbered in one pass.
+TEST(AccountExchange, ALargeExportOfEqualNamesIsReadBack) {
+    AccountListEntry entry;
+    entry.account_kind = 1;
+    entry.group = "Customers";
+    entry.description_text = "Work for the customer";
+    entry.project_label = "P-1234";
+    entry.order_label = "O-5678";
+    entry.response_code = "RC-12";
+    entry.response_texts = "meeting;review;travel";
+    entry.bookable = 1;
+    entry.status = "open";
+    entry.date_expiration = QDate(2027, 12, 31);
+    entry.available_hours = 120;
+    const QStringList names = {"Development", "Support", "Meetings", "Travel"};
+    QList<ordered_json> objects;
+    for (int i = 0; i < 3200; ++i) {
+        entry.account_id = entry.main_id = i + 1;
+        entry.name = entry.main_name = names[i % names.size()];
+        objects.append(account_object(entry));
+    }
+    QByteArray bytes = file_of(objects);
+    EXPECT_GT(bytes.size(), 1024 * 1024);
+    ImportResult result = read_exchange_file(bytes, context({"Support", "Travel_2"}));
+    ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
+    ASSERT_EQ(result.accounts.size(), 3200);
+    EXPECT_EQ(result.accounts[0].name, "Development");
+    EXPECT_EQ(result.accounts[1].name, "Support_2");
+    EXPECT_EQ(result.accounts[3].name, "Travel");
+    EXPECT_EQ(result.accounts[7].name, "Travel_3");
+    EXPECT_EQ(result.accounts[3196].name, "Development_800");
+    EXPECT_EQ(result.accounts[3197].name, "Support_801");
+    EXPECT_EQ(result.accounts[3199].name, "Travel_801");
+    EXPECT_EQ(result.accounts[3199].account_id, 100 + 3199);
+
+    // A thousand and one equal names: the names and their 999 numbered forms are used up.
+    QList<ordered_json> same;
+    for (int i = 0; i < 1001; ++i) {
+        same.append(object(1, i + 1, i + 1, "Same"));
+    }
+    ImportResult full = read_exchange_file(file_of(same), context());
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.reason_key, "import_reason_no_free_name");
+    EXPECT_EQ(full.reason_args, QStringList({"Same"}));
+    EXPECT_EQ(full.account_number, 1001);
+    same.removeLast();
+    ImportResult fits = read_exchange_file(file_of(same), context());
+    ASSERT_TRUE(fits.ok);
+    EXPECT_EQ(fits.accounts.back().name, "Same_1000");
 }
 
 TEST(AccountExchange, AFileLargerThanTheLimitIsNotRead) {
@@ -288,8 +528,12 @@ TEST(AccountExchange, AFileLargerThanTheLimitIsNotRead) {
     ImportResult result = read_exchange_file(big, context());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error_key, "import_file_too_large");
-    QByteArray fits = big.left(max_file_bytes - 1) + "}";
-    EXPECT_TRUE(read_exchange_file(fits, context()).ok);
+    // A file of the limit's size is read: this one is no JSON from its first byte on.
+    QByteArray fits = big.left(max_file_bytes);
+    fits[0] = 'x';
+    ImportResult read = read_exchange_file(fits, context());
+    EXPECT_EQ(read.error_key, "import_time_accounts_failed");
+    EXPECT_EQ(read.reason_key, "import_reason_not_json");
 }
 
 // Mutated exports: whatever a file holds, reading it neither crashes nor lets an account through that
@@ -334,7 +578,11 @@ TEST(AccountExchange, MutatedFilesNeverCrashAndNeverPassUnchecked) {
             EXPECT_TRUE(a.status == "open" || a.status == "closed");
             EXPECT_TRUE(std::isfinite(a.available_hours) && a.available_hours >= 0);
             EXPECT_TRUE(a.bookable == 0 || a.bookable == 1);
-            EXPECT_FALSE(a.name.contains(','));
+            for (const QString& text : {a.name, a.description_text, a.project_label, a.order_label,
+                                        a.process_label, a.response_code, a.response_texts}) {
+                EXPECT_FALSE(text.contains('#') || text.contains('=') || text.contains('/'));
+                EXPECT_EQ(text, account_input::without_control_characters(text));
+            }
             if (a.account_kind == 1) {
                 main_id = a.account_id;
             }

@@ -732,6 +732,7 @@ TEST_F(AccountsExchange, RefusedFilesStoreNothing) {
     big[big.size() - 1] = '}';
     const Case cases[] = {
         {"not JSON", "no json", "import_time_accounts_failed"},
+        {"no account", "{}", "import_no_time_accounts"},
         {"too large", big, "import_file_too_large"},
         {"a bad account after a good one",
          "{\"0\": {\"account_id\": 1, \"main_id\": 1, \"account_kind\": 1, \"name\": \"Fine\", "
@@ -756,6 +757,44 @@ TEST_F(AccountsExchange, RefusedFilesStoreNothing) {
     EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
     close_dialogs();
     EXPECT_EQ(stored_accounts(), before);
+}
+
+// The window's import checks the texts like the account editor: a comma in a description is taken; a
+// reserved character in a name refuses the whole file, says which account and why, and changes nothing.
+TEST_F(AccountsExchange, TheImportChecksTextsLikeTheAccountEditor) {
+    open();
+    enter_tab();
+    ordered_json main = account_exchange::account_object(db().get_account_details(1));
+    main["name"] = "Reviews";
+    main["description_text"] = "Design, review and tests";
+    ordered_json sub = account_exchange::account_object(db().get_account_details(5));
+    const QString commas = dir.filePath("commas.json");
+    write_bytes(commas, QByteArray::fromStdString(account_exchange::export_text({main, sub})));
+    const int first_new = db().get_new_accountid();
+    import(commas);
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_EQ(account(first_new).name, "Reviews");
+    EXPECT_EQ(account(first_new).description_text, "Design, review and tests");
+    EXPECT_EQ(account(first_new + 1).main_id, first_new);
+    EXPECT_NE(group(import_group("commas")), nullptr);
+
+    const int before = stored_accounts();
+    const QStringList groups_before = work_window_groups();
+    main["name"] = "Kept";
+    ordered_json reserved = main;
+    reserved["account_id"] = 2;
+    reserved["name"] = "=Alpha #1";
+    const QString file = dir.filePath("reserved.json");
+    write_bytes(file, QByteArray::fromStdString(account_exchange::export_text({main, reserved})));
+    import(file);
+    EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
+    EXPECT_TRUE(info_window_shows("import_refused_named_account"));
+    EXPECT_TRUE(info_window_shows("not_allowed_characters"));
+    EXPECT_EQ(stored_accounts(), before);
+    EXPECT_EQ(group(import_group("reserved")), nullptr);
+    EXPECT_EQ(work_window_groups(), groups_before);
+    EXPECT_EQ(at().head->search_entry->text(), import_group("commas"));
+    close_dialogs();
 }
 
 TEST_F(AccountsExchange, AnOpenSubAccountOfAClosedMainAccountWaitsForTheReopening) {

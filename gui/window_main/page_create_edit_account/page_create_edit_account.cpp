@@ -137,11 +137,9 @@ std::optional<QString> CreateEditAccount::user_input(const AccountFormValues& fo
     values.external_booking = form.account_external_booking == "1" ? 1 : 0;
     QString hours = form.available_hours.trimmed().isEmpty() ? QString("0") : form.available_hours;
 
-    std::optional<QString> refused = check_new_account_input(
-        values.name, {values.group},
-        {values.name, values.project_label, values.order_label, values.process_label, values.group,
-         values.description_text, values.response_code, values.response_texts},
-        hours);
+    account_input::CheckedTexts texts = account_input::checked_texts(values);
+    std::optional<QString> refused =
+        check_new_account_input(values.name, texts.comma_free, texts.reserved_free, hours);
     if (refused) {
         return refused;
     }

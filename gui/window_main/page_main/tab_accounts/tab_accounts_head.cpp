@@ -216,12 +216,10 @@ std::optional<QString> AccountsHead::import_file(const QString& file_path, QStri
         return failed;
     }
     if (!result.ok) {
-        qWarning() << "import refused:" << result.reason;
-        QString text = data_manager.language_text(result.error_key);
-        if (!result.check_key.isEmpty()) {
-            text += "\n\n" + data_manager.language_text(result.check_key);
-        }
-        return text;
+        qWarning() << "import refused:" << result.error_key << result.reason_key << result.reason_args
+                   << "account" << result.account_number;
+        return account_exchange::failure_text(
+            result, [this](const QString& key) { return data_manager.language_text(key); });
     }
     try {
         // One bad row stores nothing.
