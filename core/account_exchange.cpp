@@ -104,8 +104,12 @@ ordered_json account_object(const AccountRecord& account) {
 
 ordered_json export_object(const QList<ordered_json>& accounts) {
     ordered_json file = ordered_json::object();
+    // The member names are new by construction: appended directly, since the library's ordered object
+    // would first look for each among all before it, which makes a large export quadratic.
+    auto& members = static_cast<ordered_json::object_t::Container&>(file.get_ref<ordered_json::object_t&>());
+    members.reserve(static_cast<std::size_t>(accounts.size()));
     for (int i = 0; i < accounts.size(); ++i) {
-        file[std::to_string(i)] = accounts[i];
+        members.emplace_back(std::to_string(i), accounts[i]);
     }
     return file;
 }
