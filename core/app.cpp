@@ -1,5 +1,6 @@
 #include "core/app.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "core/message_box.h"
 #include "core/time_source.h"
 #include "platform/platform.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
 
 App::App(AppServices services)
     : services_(std::move(services)),
@@ -81,6 +83,11 @@ std::optional<QString> App::start_process() {
     if (!data_manager->tables_ok()) {
         return data_manager->get_tables_error();
     }
+    if (!crypted_exists && !plain_exists) {
+        if (std::optional<QString> refused = missing_database_with_copies()) {
+            return refused;
+        }
+    }
     gui = services_.make_gui(*this);
 
     if (!crypted_exists && !plain_exists) {
@@ -101,8 +108,31 @@ std::optional<QString> App::start_process() {
         // Without knowing whether a crash backup waits, a recording could overwrite it.
         return QString("no db access");
     }
+    tell_damaged_accounts();
     gui->run_main_window();
     return std::nullopt;
+}
+
+void App::tell_damaged_accounts() {
+    AccountTable orphans;
+    try {
+        orphans = data_manager->get_user_db().get_sub_accounts_without_main_account();
+    } catch (const std::exception& error) {
+        // Only the notice is lost: the lists show what they can either way.
+        qWarning() << "checking the sub-accounts:" << error.what();
+        return;
+    }
+    if (orphans.isEmpty()) {
+        return;
+    }
+    QStringList lines;
+    for (const AccountTableRow& orphan : orphans) {
+        lines.append(data_manager->language_text("sub_account_without_main_account_line")
+                         .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
+                              QString::number(orphan.main_id)));
+    }
+    services_.message_box.show_info(
+        "Tidrello", data_manager->language_text("sub_accounts_without_main_account").arg(lines.join("\n")));
 }
 
 std::optional<QString> App::check_only_task() {

@@ -319,15 +319,38 @@ std::pair<bool, QString> App::import_earlier_installation() {
 
 // --- sign-in ---------------------------------------------------------------------------------------
 
-std::pair<bool, QString> App::sign_in_process() {
+QString App::login_member(const char* key) const {
     // A flat object: one level.
     auto login = json_util::read_file(path("login.json"), nullptr, 1);
-    auto member = [&login](const char* key) {
-        return login && login->is_object() && login->contains(key) && (*login)[key].is_string()
-                   ? QString::fromStdString((*login)[key].get<std::string>())
-                   : QString();
-    };
-    const QString config = member("user_db_config");
+    return login && login->is_object() && login->contains(key) && (*login)[key].is_string()
+               ? QString::fromStdString((*login)[key].get<std::string>())
+               : QString();
+}
+
+std::optional<QString> App::missing_database_with_copies() const {
+    const QString config = login_member("user_db_config");
+    if (!db_name_ending_dict.contains(config)) {
+        return std::nullopt;
+    }
+    const QString ending = db_name_ending_dict.value(config);
+    const QString live = kDbFolder + "/" + kDbName + ending;
+    QStringList copies;
+    for (const char* suffix : {"_backup", "_backup_2"}) {
+        QString copy = kDbFolder + "/" + kDbName + suffix + ending;
+        if (QFileInfo(path(copy)).isFile()) {
+            copies.append(QDir::toNativeSeparators(copy));
+        }
+    }
+    if (QFileInfo::exists(path(live)) || copies.isEmpty()) {
+        return std::nullopt;
+    }
+    // The first copy is the later one: "_backup" is the state of the last end of work.
+    return data_manager->language_text("database_missing_copies_exist")
+        .arg(QDir::toNativeSeparators(live), copies.join(", "), copies.first());
+}
+
+std::pair<bool, QString> App::sign_in_process() {
+    const QString config = login_member("user_db_config");
     // A damaged login file is named as such: it is not the database's fault.
     if (!db_name_ending_dict.contains(config)) {
         return {false, QString("The login file login.json cannot be read or names no known database "
@@ -352,7 +375,7 @@ std::pair<bool, QString> App::sign_in_process() {
         if (!authorisation) {
             return {false, "no db access"};
         }
-        password = authorisation->create_user_db_password(member("user_str_format")).toUtf8();
+        password = authorisation->create_user_db_password(login_member("user_str_format")).toUtf8();
     } else if (config == "database_password_encrypted") {
         sign_in_user_input_successful = false;
         gui->run_login_window("sign_in");

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -271,6 +272,8 @@ QList<AccountClock*> DataManager::account_clocks_in_order() const {
 }
 
 QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
+    simplification_failed = false;
+    rotation_failed = false;
     try {
         // One instant for every clock, so that the account totals add up to the work clock's.
         Clock::Instant now = work_clock->now();
@@ -288,7 +291,7 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         return "failed";
     }
     // The day is stored from here on; what follows only tidies and copies, and a failure of it loses
-    // nothing, so the summary still shows the day as saved.
+    // nothing, so the summary still shows the day as saved, with the failed step on a line of its own.
     try {
         if (main_app.get_simplify_passed_times_on() ||
             main_app.get_setting("simplify_after_two_month") == "on") {
@@ -296,11 +299,13 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         }
     } catch (const std::exception& error) {
         qWarning() << "simplification of old records:" << error.what();
+        simplification_failed = true;
     }
     try {
         rotate_database_copies();
     } catch (const std::exception& error) {
         qWarning() << "copies of the database:" << error.what();
+        rotation_failed = true;
     }
     return second_back_up();
 }
@@ -339,15 +344,20 @@ QString DataManager::database_file(const QString& suffix) const {
 void DataManager::rotate_database_copies() {
     QString backup = database_file("_backup");
     QString backup_2 = database_file("_backup_2");
-    if (QFileInfo::exists(backup)) {
-        // A rename that replaces the target: "_backup_2" is never missing in between.
-        QString error;
-        if (!file_copy::replace_by_rename(backup, backup_2, &error)) {
-            throw std::runtime_error(error.toStdString());
-        }
-    }
+    // The new copy is written in full before either copy moves: a copy that fails (a full disk) leaves
+    // both as they were, instead of "_backup" gone and "_backup_2" replaced by it.
+    QString fresh = backup + ".new";
     QString error;
-    if (!file_copy::copy_atomically(database_file(""), backup, &error)) {
+    if (!file_copy::copy_atomically(database_file(""), fresh, &error)) {
+        throw std::runtime_error(error.toStdString());
+    }
+    // Renames that replace their target: neither name is ever missing in between.
+    if (QFileInfo::exists(backup) && !file_copy::replace_by_rename(backup, backup_2, &error)) {
+        QFile::remove(fresh);
+        throw std::runtime_error(error.toStdString());
+    }
+    if (!file_copy::replace_by_rename(fresh, backup, &error)) {
+        QFile::remove(fresh);
         throw std::runtime_error(error.toStdString());
     }
 }

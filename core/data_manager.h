@@ -125,6 +125,10 @@ class DataManager {
     // --- end of work, crash backup, records ---------------------------------------------------------
     // Closes the day; "failed", "second_back_up_done", "second_back_up_failed" or "no_back_up_folder".
     QString set_end_of_work(const QStringList& fold_up_list);
+    // Whether the last end of work stored the day but failed to merge the old records or to rotate the
+    // database copies (which then stay as they were).
+    bool get_simplification_failed() const { return simplification_failed; }
+    bool get_rotation_failed() const { return rotation_failed; }
     // Stores a record under a new id.
     void add_passed_time(const PassedTimeRecord& record);
     void update_record(RecordId passed_id, const PassedTimeRecord& record);
@@ -243,6 +247,8 @@ class DataManager {
     WorkWindowGroupList work_window_group_main_account_list;
     QList<SleepPeriod> last_tracked_interaction_list_list;
     bool times_saved = false;
+    bool simplification_failed = false;
+    bool rotation_failed = false;
     bool backup_found = false;
     bool last_backup_failed = false;
     std::optional<QDateTime> start_timestamp;

@@ -176,7 +176,7 @@ QList<AccountListEntry> RecordViews::create_account_dict_list_group_list(const A
         }
     }
     return tree_order(accounts, main_ids.isEmpty() ? QMap<int, QString>{}
-                                                   : user_db.get_namedict_by_accountid_list(main_ids));
+                                                   : user_db.get_namedict_of_existing_accounts(main_ids));
 }
 
 QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts,
@@ -274,7 +274,7 @@ QMap<int, QString> RecordViews::main_names_of(const RecordTable& records) {
             main_ids.append(row.main_id);
         }
     }
-    return main_ids.isEmpty() ? QMap<int, QString>{} : user_db.get_namedict_by_accountid_list(main_ids);
+    return main_ids.isEmpty() ? QMap<int, QString>{} : user_db.get_namedict_of_existing_accounts(main_ids);
 }
 
 QList<BookingSumRow> RecordViews::get_unbooked_record_dict_list_sum_list() {
@@ -317,7 +317,8 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
                     row->account_id = it.key();
                     row->main_id = it.key();
                     row->account_kind = 1;
-                    row->name = main_names.value(it.key());
+                    // A sub-account whose main account is missing sums under its own name.
+                    row->name = main_names.contains(it.key()) ? main_names.value(it.key()) : text(records[i].name);
                 }
                 row->hours += records[i].hours;
             }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 
 using json_util::to_q;
 using json_util::to_std;
@@ -46,15 +47,17 @@ bool SettingsStore::load(QString* error) {
 
 QString SettingsStore::get(const QString& key) const {
     std::string k = to_std(key);
-    auto it = settings_.find(k);
-    if (it != settings_.end()) {
-        return to_q(it->get<std::string>());
-    }
     auto def = defaults_.find(k);
-    if (def != defaults_.end()) {
-        return to_q(def->get<std::string>());
+    QString fallback = def != defaults_.end() ? to_q(def->get<std::string>()) : QString();
+    auto it = settings_.find(k);
+    if (it == settings_.end()) {
+        return fallback;
     }
-    return {};
+    QString stored = to_q(it->get<std::string>());
+    if (key == "font_size") {
+        return setting_values::nearest_font_size(stored, fallback);
+    }
+    return stored;
 }
 
 void SettingsStore::put(const QString& key, const QString& value) { settings_[to_std(key)] = to_std(value); }
@@ -121,6 +124,33 @@ void SettingsStore::remove_file() {
 }
 
 bool SettingsStore::write() { return json_util::write_file(file_path_, settings_); }
+
+namespace setting_values {
+
+const QStringList& font_size_list() {
+    static const QStringList sizes = {"8", "9", "10", "11", "12"};
+    return sizes;
+}
+
+QString nearest_font_size(const QString& stored, const QString& fallback) {
+    if (font_size_list().contains(stored)) {
+        return stored;
+    }
+    bool ok = false;
+    double size = stored.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(size)) {
+        return fallback;
+    }
+    QString nearest = font_size_list().first();
+    for (const QString& offered : font_size_list()) {
+        if (std::abs(offered.toDouble() - size) < std::abs(nearest.toDouble() - size)) {
+            nearest = offered;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace setting_values
 
 namespace version_text {
 

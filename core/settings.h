@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "core/json_util.h"
 
@@ -40,6 +41,14 @@ private:
     ordered_json defaults_;
     ordered_json settings_ = ordered_json::object();
 };
+
+namespace setting_values {
+// The font sizes the settings page offers, smallest first.
+const QStringList& font_size_list();
+// A stored font size as the nearest size of the list (the lower one of two as near); a text that is no
+// number reads as `fallback`. A hand-edited size far outside the list would draw no readable text.
+QString nearest_font_size(const QString& stored, const QString& fallback);
+}  // namespace setting_values
 
 namespace version_text {
 struct Version {

@@ -15,6 +15,13 @@ class DbError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The highest id of a table leaves no next one in the ids' range: nothing new can be stored there,
+// while everything stored stays readable.
+class IdsExhausted : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Knows where the user database lies and in which configuration it is kept, and runs each operation
 // in one transaction.
 //

@@ -102,7 +102,7 @@ qint64 next_id(sqlite3* conn, const char* sql, qint64 highest_allowed) {
     }
     qint64 highest = max.integer64(0);
     if (highest >= highest_allowed) {
-        throw DbError("database: no id is left after " + std::to_string(highest));
+        throw IdsExhausted("database: no id is left after " + std::to_string(highest));
     }
     return std::max<qint64>(highest + 1, 0);
 }
@@ -149,7 +149,9 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         }
     }
     try {
-        get_new_accountid();
+        // Reads the highest id without asking for a next one: ids at the top of their range refuse only
+        // a new account, not the data.
+        query([](sqlite3* conn) { Statement(conn, "SELECT MAX(accountid) FROM accounts").next(); });
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
         return false;
@@ -299,16 +301,36 @@ int SqlUserDataManager::get_new_accountid() {
 }
 
 QMap<int, QString> SqlUserDataManager::get_namedict_by_accountid_list(const QList<int>& account_ids) {
+    return names_by_accountid(account_ids, true);
+}
+
+QMap<int, QString> SqlUserDataManager::get_namedict_of_existing_accounts(const QList<int>& account_ids) {
+    return names_by_accountid(account_ids, false);
+}
+
+QMap<int, QString> SqlUserDataManager::names_by_accountid(const QList<int>& account_ids, bool every_id_must_exist) {
     return query([&](sqlite3* conn) {
         QMap<int, QString> names;
         for (int id : account_ids) {
             Statement row(conn, "SELECT name FROM accounts WHERE accountid = ?", id);
-            if (!row.next()) {
+            if (row.next()) {
+                names.insert(id, row.text(0));
+            } else if (every_id_must_exist) {
                 throw DbError("database: no account " + std::to_string(id));
             }
-            names.insert(id, row.text(0));
         }
         return names;
+    });
+}
+
+AccountTable SqlUserDataManager::get_sub_accounts_without_main_account() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, (std::string("SELECT ") + kAccountColumns +
+                              " FROM accounts AS sub WHERE account_kind = ? AND NOT EXISTS "
+                              "(SELECT 1 FROM accounts AS main WHERE main.accountid = sub.main_id) ORDER BY rowid")
+                                 .c_str(),
+                       0);
+        return read_account_table(rows);
     });
 }
 

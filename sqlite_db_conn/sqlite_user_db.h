@@ -35,10 +35,15 @@ class SqlUserDataManager : public SqlManager {
     bool update_main_account(const AccountRecord& account);
     bool update_linked_sub_account(int sub_account_id, const AccountRecord& main_account);
     bool update_sub_account(const AccountRecord& account);
-    // Throws DbError when the highest id leaves no next one in the ids' range.
+    // Throws IdsExhausted when the highest id leaves no next one in the ids' range.
     int get_new_accountid();
     // Throws DbError when an id does not exist.
     QMap<int, QString> get_namedict_by_accountid_list(const QList<int>& account_ids);
+    // The same for the lists: an id without an account is left out of the map, so one damaged row (a
+    // sub-account whose main account is missing) cannot take every other row with it.
+    QMap<int, QString> get_namedict_of_existing_accounts(const QList<int>& account_ids);
+    // The sub-accounts whose main id names no account, in storage order.
+    AccountTable get_sub_accounts_without_main_account();
     // kind "all", "main" (kind 1) or "sub" (kind 0 with the given main id); storage order.
     QStringList get_account_name_list(const QString& kind = "all", int main_account_id = 0);
     QList<int> get_open_main_accounts();
@@ -94,5 +99,7 @@ class SqlUserDataManager : public SqlManager {
     QStringList groups_get_fold_up_list();
 
   private:
+    QMap<int, QString> names_by_accountid(const QList<int>& account_ids, bool every_id_must_exist);
+
     QString start_failure;
 };

@@ -1,7 +1,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <optional>
 
+#include "support/file_size_limit.h"
 #include "test_clock_fixture.h"
 
 namespace {
@@ -266,6 +268,81 @@ TEST_F(EndOfWork, RotationKeepsTheLatestAndThePreviousCopy) {
     EXPECT_EQ(files_below(path("database")),
               (QStringList{"Tidrello_Database_User.db", "Tidrello_Database_User_backup.db",
                            "Tidrello_Database_User_backup_2.db"}));
+}
+
+// After the day is stored, a failed merge of old records or a failed rotation of the copies is told on
+// its own; the day stays stored, and a copy that could not be written leaves both copies as they were.
+TEST_F(EndOfWork, AFailedMergeOrRotationIsToldAndKeepsTheDayAndTheCopies) {
+    // A first end of work leaves both copies to compare with.
+    for (int day = 0; day < 2; ++day) {
+        dm->deep_reset_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600);
+        ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    }
+    EXPECT_FALSE(dm->get_simplification_failed());
+    EXPECT_FALSE(dm->get_rotation_failed());
+    // A large description at the end of the file: storing a day writes only pages before it, while a
+    // whole copy of the file does not fit under the size limit below.
+    exec_sql("UPDATE accounts SET description_text = printf('%.*c', 3000000, 'x') WHERE accountid = 3");
+    ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    // An old record with a day other than the first is due for merging.
+    exec_sql("INSERT INTO passed_times VALUES (9000, 1, 2020, 1, 15, 1.0, 0, ' - ')");
+
+    struct Case {
+        const char* what;
+        const char* simplify;
+        const char* fault;  // SQL, or empty
+        rlim_t size_limit;  // 0 for none
+        bool merge_failed;
+        bool rotation_failed;
+    } cases[] = {
+        {"merging fails", "on", "CREATE TRIGGER fault BEFORE UPDATE ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END",
+         0, true, false},
+        {"the disk is full for a whole copy", "off", "", 1500000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->change_settings("simplify_after_two_month", c.simplify);
+        if (*c.fault != 0) {
+            exec_sql(c.fault);
+        }
+        QByteArray backup = read_bytes(copy("_backup"));
+        QByteArray backup_2 = read_bytes(copy("_backup_2"));
+        QStringList files = files_below(path("database"));
+        QMap<int, double> before = stored_hours();
+        dm->deep_reset_clocks();
+        main_clock(2)->start();
+        time.advance_seconds(1800);
+        QString status;
+        {
+            std::optional<FileSizeLimit> full_disk;
+            if (c.size_limit != 0) {
+                full_disk.emplace(c.size_limit);
+            }
+            status = dm->set_end_of_work({});
+        }
+        EXPECT_EQ(status, "no_back_up_folder");
+        EXPECT_TRUE(dm->get_times_saved());
+        EXPECT_DOUBLE_EQ(stored_hours()[2], before[2] + 0.5);
+        EXPECT_EQ(dm->get_simplification_failed(), c.merge_failed);
+        EXPECT_EQ(dm->get_rotation_failed(), c.rotation_failed);
+        if (c.rotation_failed) {
+            EXPECT_EQ(read_bytes(copy("_backup")), backup);
+            EXPECT_EQ(read_bytes(copy("_backup_2")), backup_2);
+            EXPECT_EQ(files_below(path("database")), files);
+        }
+        if (*c.fault != 0) {
+            exec_sql("DROP TRIGGER fault");
+        }
+    }
+    // Once the fault is gone the next end of work merges and rotates again.
+    app->change_settings("simplify_after_two_month", "on");
+    dm->deep_reset_clocks();
+    EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    EXPECT_FALSE(dm->get_simplification_failed());
+    EXPECT_FALSE(dm->get_rotation_failed());
+    EXPECT_EQ(read_bytes(copy("_backup")), read_bytes(live()));
 }
 
 TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {

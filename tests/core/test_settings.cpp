@@ -241,6 +241,23 @@ TEST_F(Settings, MissingKeyFallsBackToItsDefault) {
     EXPECT_EQ(a.get_setting("font_size").toStdString(), "11");
 }
 
+// A hand-edited size far outside the settings page's list would draw every text as empty boxes; it is
+// read as the nearest size of the list, and the file keeps what was written.
+TEST_F(Settings, AFontSizeOutsideTheListReadsAsTheNearestSizeOfTheList) {
+    const char* cases[][2] = {
+        {"99999", "12"}, {"13", "12"}, {"0", "8"}, {"-40", "8"}, {"7", "8"},
+        {"10", "10"},    {"10.4", "10"}, {"10.5", "10"}, {"10.6", "11"}, {"big", "11"}, {"", "11"},
+    };
+    for (const auto& [written, read] : cases) {
+        SCOPED_TRACE(written);
+        store_version("1.12.4", {{"font_size", written}});
+        App& a = make_app();
+        ASSERT_TRUE(a.load_settings());
+        EXPECT_EQ(a.get_setting("font_size").toStdString(), read);
+        EXPECT_EQ(stored()["font_size"], written);
+    }
+}
+
 TEST_F(Settings, UnreadableSettingsEndTheStartAndStayUntouched) {
     for (QByteArray broken : {QByteArray("{\"style_name\": \"light\""), QByteArray("[1, 2]"),
                               QByteArray("{\"font_size\": 11}")}) {

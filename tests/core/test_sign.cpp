@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -223,6 +224,102 @@ TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
         EXPECT_TRUE(gui->login_kinds.isEmpty());
         EXPECT_EQ(read_bytes(path(QString("database/") + c.existing_file)), before);
     }
+}
+
+// Every file below the working folder with its bytes.
+QMap<QString, QByteArray> files_with_bytes(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString file = it.next();
+        files.insert(QDir(folder).relativeFilePath(file), read_bytes(file));
+    }
+    return files;
+}
+
+// A live database that is gone while its end-of-work copies remain (a moved file, a drive not yet
+// mounted) stops the start untouched: a sign-up would delete the login file and reset the settings,
+// and its empty database would soon be rotated over both copies.
+TEST_F(Sign, AMissingDatabaseWithCopiesStopsTheStartAndChangesNoFile) {
+    struct Case {
+        const char* config;
+        const char* ending;
+        QStringList copies;
+        const char* copy_to_restore;  // empty: no copy, the sign-up runs
+    } cases[] = {
+        {"database_unencrypted", ".db", {"_backup", "_backup_2"}, "_backup"},
+        {"database_password_encrypted", "_crypted.sql.gz", {"_backup", "_backup_2"}, "_backup"},
+        {"database_unencrypted", ".db", {"_backup_2"}, "_backup_2"},
+        {"database_password_encrypted", "_crypted.sql.gz", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " " + c.copies.join(",").toStdString());
+        QDir(path("database")).removeRecursively();
+        QFile::remove(path("login.json"));
+        QFile::remove(path("json/settings.json"));
+        next_start();
+        answer(c.config, "secret", "secret");
+        ASSERT_EQ(make_app().run(), 0);
+        app->change_settings("sec_back_up_path", "/media/stick/tidrello");
+        app->change_settings("style_name", "dark");
+        const QString live = QString("database/Tidrello_Database_User") + c.ending;
+        for (const QString& suffix : c.copies) {
+            ASSERT_TRUE(QFile::copy(path(live), path("database/Tidrello_Database_User" + suffix + c.ending)));
+        }
+        ASSERT_TRUE(QFile::remove(path(live)));
+        QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        next_start();
+        make_app().run();
+        if (*c.copy_to_restore == 0) {
+            EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
+            continue;
+        }
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        EXPECT_EQ(gui->main_window_runs, 0);
+        ASSERT_EQ(start_failures().size(), 1);
+        // In the settings' language, which the sign-up set to German.
+        const QString text = start_failures()[0];
+        EXPECT_TRUE(text.startsWith("Die Datenbankdatei " + live + " fehlt")) << text.toStdString();
+        for (const QString& suffix : c.copies) {
+            EXPECT_TRUE(text.contains("database/Tidrello_Database_User" + suffix + c.ending)) << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QString("kopiere database/Tidrello_Database_User") + c.copy_to_restore + c.ending +
+                                  " nach " + live))
+            << text.toStdString();
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+    }
+}
+
+// Damaged rows that an imported earlier installation or a hand-edited file can hold: the data opens, and
+// the damage is named once.
+TEST_F(Sign, AccountRowsAtTheTopOfTheIdRangeOrWithoutTheirMainAccountStillOpenTheData) {
+    answer("database_unencrypted");
+    ASSERT_EQ(make_app().run(), 0);
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    AccountRecord top;
+    top.account_id = 2147483647;
+    top.account_kind = 1;
+    top.main_id = top.account_id;
+    top.name = "Top";
+    db.add_account(top);
+    AccountRecord orphan = top;
+    orphan.account_id = 20;
+    orphan.account_kind = 0;
+    orphan.main_id = 999;
+    orphan.name = "Orphan";
+    db.add_account(orphan);
+
+    next_start();
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_TRUE(start_failures().isEmpty());
+    EXPECT_EQ(gui->main_window_runs, 1);
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].title, "Tidrello");
+    // In German, the language of the sign-up.
+    EXPECT_TRUE(message_box.boxes[0].text.startsWith("Die Datenbank enthält Unterkonten, deren Hauptkonto fehlt:\n"
+                                                     "Orphan (Nummer 20, Hauptkonto Nummer 999)\n"))
+        << message_box.boxes[0].text.toStdString();
 }
 
 TEST_F(Sign, ClosedPasswordWindowEndsWithNoValidSignIn) {

@@ -77,14 +77,19 @@ TEST_P(StorageFaults, RecordIdsBeyond32BitsHaveANextOne) {
     EXPECT_EQ(records[0].passedid, top + 1);
     EXPECT_EQ(records[0].booked, 1);
 
-    // Account ids travel as int: an account at the top of their range leaves no next one, and says so.
+    // Account ids travel as int: an account at the top of their range leaves no next one, and says so;
+    // the data it sits in still opens.
     auto again = reopened(config);
     AccountRecord account;
     account.account_id = 2147483647;
     account.main_id = account.account_id;
     account.name = "top";
     again->add_account(account);
-    EXPECT_THROW(again->get_new_accountid(), DbError);
+    again.reset();
+    auto at_the_top = reopened(config);
+    EXPECT_EQ(at_the_top->get_account_details(2147483647).name, "top");
+    EXPECT_THROW(at_the_top->get_new_accountid(), IdsExhausted);
+    EXPECT_EQ(at_the_top->get_new_passedid(), top + 2);
 }
 
 // Ids whose low 32 bits equal those of other records: a move or a delete cut to 32 bits would hit

@@ -54,6 +54,51 @@ TEST_F(Views, SumsPerMainAccountAndPerAccount) {
     }
 }
 
+// A sub-account whose main account is missing (an imported or hand-edited database) keeps its own
+// records in view under its own name, and every other row stays listed.
+TEST_F(Views, ASubAccountWithoutItsMainAccountCostsNoOtherRow) {
+    int main = add_main("Main");
+    int sub = add_sub(main, "Sub");
+    AccountRecord orphan = db->get_account_details(sub);
+    orphan.sum_passed_times.reset();
+    orphan.main_name.reset();
+    orphan.account_id = 20;
+    orphan.main_id = 999;
+    orphan.name = "Orphan";
+    db->add_account(orphan);
+    add_record(main, today, 1.0);
+    add_record(sub, today, 2.0);
+    add_record(20, today, 4.0);
+
+    auto names_and_hours = [](const auto& rows) {
+        QStringList shown;
+        for (const auto& row : rows) {
+            shown.append(row.name + " " + QString::number(row.hours));
+        }
+        return shown.join(", ").toStdString();
+    };
+    EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_list()), "Main 3, Orphan 4");
+    EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_subaccounts_list()), "Main 1, Sub 2, Orphan 4");
+    for (const DayList& days : {views->get_unbooked_record_dict_list_date_list(), views->get_passed_record_dict_list_date_list()}) {
+        ASSERT_EQ(days.size(), 1);
+        EXPECT_EQ(names_and_hours(days[0]), "Main 1, Sub 2, Orphan 4");
+        EXPECT_EQ(days[0][2].main_name, "");
+    }
+    QStringList listed;
+    for (const AccountListEntry& entry : views->get_account_dict_list_by_search("all")) {
+        listed.append(entry.name);
+    }
+    EXPECT_EQ(listed.join(", ").toStdString(), "Without allocation, Main, Sub, Orphan");
+    ASSERT_EQ(views->get_account_dict_list_by_search("name", "Orph").size(), 1);
+
+    AccountTable damaged = db->get_sub_accounts_without_main_account();
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_EQ(damaged[0].accountid, 20);
+    // Its sum row books its own records.
+    views->set_unbooked_times_sum_by_main_id(999, " - ");
+    EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_list()), "Main 3");
+}
+
 TEST_F(Views, NothingUnbookedGivesEmptyLists) {
     int main = add_main("Main");
     add_record(main, today, 2.0, " - ", 1);

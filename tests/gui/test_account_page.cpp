@@ -351,6 +351,18 @@ TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
     EXPECT_EQ(form().hours_entry->text(), "12");
 }
 
+TEST_F(AccountPage, AnAccountIdAtTheTopOfItsRangeRefusesANewAccountWithItsReason) {
+    add_main(2147483647, "Top", "Projects");
+    open();
+    open_new_main();
+    form().name_entry->setText("Beta");
+    const auto clocks_before = dm->get_main_account_clock_list().size();
+    EXPECT_EQ(finish(), "account_ids_exhausted");
+    EXPECT_EQ(dm->get_main_account_clock_list().size(), clocks_before);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(form().name_entry->text(), "Beta");
+}
+
 TEST_F(AccountPage, RefusedInputGivesTheCheckAndStoresNothing) {
     add_main(1, "Alpha", "Projects");
     AccountRecord closed = main_record(2, "Closed one", "Projects");

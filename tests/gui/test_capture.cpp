@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include "core/app.h"
 #include "core/json_util.h"
 #include "gui/style_classes/style_classes.h"
+#include "support/foreign_connection.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -186,6 +188,37 @@ TEST_F(CaptureDay, RecordsAWholeDayAndStoresTheClocksTotals) {
     EXPECT_EQ(row(2)->get_response_text_lbl_state(), "empty");
     EXPECT_EQ(backup_notices, notices + 1);
     EXPECT_TRUE(reminder_notes.isEmpty());
+}
+
+// Steps after the stored day that fail each get a line of their own below the saving; a day without
+// such a failure shows none.
+TEST_F(CaptureDay, TheSummaryNamesAFailedMergeAndAFailedRotation) {
+    open();
+    auto labels_after_saving = [this] {
+        InfoRows rows = tab->head->end_of_work_rows(tab->head->get_last_status());
+        QStringList shown;
+        for (qsizetype i = 1; i < rows.size() && rows[i].first != "back_up_2"; ++i) {
+            shown.append(rows[i].first + " " + rows[i].second);
+        }
+        return shown.join(" | ").toStdString();
+    };
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(labels_after_saving(), "saving_process ✓");
+    close_dialogs();
+    click(tab->head->btn_end_of_work);
+
+    {
+        ForeignConnection other(path("database/Tidrello_Database_User.db"));
+        other.exec("INSERT INTO passed_times VALUES (9000, 1, 2020, 1, 15, 1.0, 0, ' - ')");
+        other.exec("CREATE TRIGGER fault BEFORE UPDATE ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END");
+    }
+    // A folder in the place of the older copy cannot be replaced by the newer one.
+    ASSERT_TRUE(QDir().mkpath(path("database/Tidrello_Database_User_backup_2.db/in_the_way")));
+    scheduler.advance(kMinute);
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(labels_after_saving(), "saving_process ✓ | compression_of_data 🗙 failed | database_copies 🗙 failed");
+    EXPECT_TRUE(dm->get_times_saved());
+    close_dialogs();
 }
 
 TEST_F(CaptureDay, BackupRunsAtStartAndEveryThreeMinutesWithItsNotice) {

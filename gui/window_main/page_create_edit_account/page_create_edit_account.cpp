@@ -152,7 +152,11 @@ std::optional<QString> CreateEditAccount::user_input(const AccountFormValues& fo
     values.date_expiration = *date;
     values.available_hours =
         *account_input::parse_available_hours(hours, main_app.get_setting("language_name"));
-    save(values);
+    try {
+        save(values);
+    } catch (const IdsExhausted&) {
+        return data_manager.language_text("account_ids_exhausted");
+    }
     return std::nullopt;
 }
 

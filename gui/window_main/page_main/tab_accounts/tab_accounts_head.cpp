@@ -211,6 +211,8 @@ std::optional<QString> AccountsHead::import_file(const QString& file_path, QStri
             user_db.get_new_accountid(), user_db.get_account_name_list("all")};
         *group_name = context.group;
         result = account_exchange::read_exchange_file(bytes, context);
+    } catch (const IdsExhausted&) {
+        return data_manager.language_text("account_ids_exhausted");
     } catch (const std::exception& error) {
         qWarning() << "import:" << error.what();
         return failed;

@@ -9,6 +9,7 @@
 #include "core/data_manager.h"
 #include "core/desktop_services.h"
 #include "core/numbers.h"
+#include "core/settings.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
@@ -284,7 +285,7 @@ void SetupBody::create_main_frame() {
     add_choice(appearance, 0, style);
     ChoiceRow::Definition font = choice("font_size", "", "", "font_size", [] {
         QList<ChoiceOption> options;
-        for (QString size : {"8", "9", "10", "11", "12"}) {
+        for (const QString& size : setting_values::font_size_list()) {
             options.append(ChoiceOption{size, size});
         }
         return options;

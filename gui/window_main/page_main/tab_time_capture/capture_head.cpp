@@ -358,6 +358,13 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     InfoRows rows;
     rows.append({text("database"), "#"});
     rows.append({text("saving_process"), status == "failed" ? cross + text("failed") : "✓"});
+    // Steps after the stored day that failed; the day itself is saved.
+    if (data_manager.get_simplification_failed()) {
+        rows.append({text("compression_of_data"), cross + text("failed")});
+    }
+    if (data_manager.get_rotation_failed()) {
+        rows.append({text("database_copies"), cross + text("failed")});
+    }
     QString second = status == "second_back_up_done" ? "✓"
                      : status == "no_back_up_folder" ? cross + text("no_folder")
                                                      : cross + text("failed");
