@@ -66,13 +66,20 @@ bool DataManager::start_data_management() {
         qWarning() << "reading the crash backup at start:" << error.what();
         return false;
     }
+    name_default_account();
+    return true;
+}
+
+void DataManager::name_default_account() {
     try {
         user_db.update_main_account_name(0, language_text("without_allocation"));
+        if (default_clock != nullptr) {
+            default_clock->reload_account_dict();
+        }
     } catch (const std::exception& error) {
         // The default account keeps its earlier name; nothing of the day depends on it.
         qWarning() << "naming the default account:" << error.what();
     }
-    return true;
 }
 
 // --- clock registry -----------------------------------------------------------------------------

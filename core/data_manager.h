@@ -54,6 +54,9 @@ class DataManager {
     // interface language and builds the four info clocks. False when the crash backup could not be read:
     // the start must end then, since a recording would overwrite rows nobody has seen.
     bool start_data_management();
+    // Gives the default account the current language's `without_allocation` text, in the database and
+    // in its clock; at start and after a language change. A failure keeps the earlier name.
+    void name_default_account();
 
     // --- clock registry --------------------------------------------------------------------------
     // Registers a clock for every open main account (with the crash-backup times when asked); the clock

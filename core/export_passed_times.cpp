@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -116,11 +117,33 @@ QList<SheetMerge> merges_of(const QList<QList<SheetValue>>& rows, int key_count)
     return merges;
 }
 
+// Hours added up and written to the precision of what was added: the exact sum of records never has
+// more decimals than its records, so the residue of binary addition (165.3845999999999 for 165.3846)
+// is rounded away, and no more than that.
+class HoursSum {
+public:
+    void add(double hours) {
+        total += hours;
+        decimals = std::max(decimals, numbers::decimals_of(hours));
+    }
+    void add(const HoursSum& other) {
+        total += other.total;
+        decimals = std::max(decimals, other.decimals);
+    }
+    double value() const {
+        return numbers::round_half_even(total, std::min(decimals, numbers::decimals_of(total)));
+    }
+
+private:
+    double total = 0;
+    int decimals = 0;
+};
+
 SheetModel rate_sheet(const QString& name, const QList<QList<SheetValue>>& records) {
     struct Day {
         QList<SheetValue> keys;
-        double booked = 0;
-        double not_booked = 0;
+        HoursSum booked;
+        HoursSum not_booked;
     };
     std::map<QDate, Day> days;
     bool any_booked = false;
@@ -131,10 +154,10 @@ SheetModel rate_sheet(const QString& name, const QList<QList<SheetValue>>& recor
         day.keys = {record[column("month")], record[date_column], record[column("weekday")]};
         double hours = std::get<double>(record[column("hours")]);
         if (std::get<QString>(record[column("booked")]) == "booked") {
-            day.booked += hours;
+            day.booked.add(hours);
             any_booked = true;
         } else {
-            day.not_booked += hours;
+            day.not_booked.add(hours);
             any_not_booked = true;
         }
     }
@@ -155,16 +178,18 @@ SheetModel rate_sheet(const QString& name, const QList<QList<SheetValue>>& recor
     for (const auto& [date, day] : days) {
         QList<SheetValue> row = day.keys;
         if (any_booked) {
-            row << day.booked;
+            row << day.booked.value();
         }
         if (any_not_booked) {
-            row << day.not_booked;
+            row << day.not_booked.value();
         }
         if (both) {
-            double sum = day.booked + day.not_booked;
+            HoursSum both_states = day.booked;
+            both_states.add(day.not_booked);
+            const double sum = both_states.value();
             row << sum;
             if (sum != 0) {
-                row << numbers::round_half_even(100.0 * day.booked / sum, 0);
+                row << numbers::round_half_even(100.0 * day.booked.value() / sum, 0);
             } else {
                 row << SheetValue{};
             }
@@ -179,7 +204,7 @@ SheetModel rate_sheet(const QString& name, const QList<QList<SheetValue>>& recor
 // each row's share of its month.
 SheetModel pivot_sheet(const QString& name, const QList<QList<SheetValue>>& records, const QStringList& keys,
                        bool monthly) {
-    std::map<QList<SheetValue>, double, KeyLess> sums;
+    std::map<QList<SheetValue>, HoursSum, KeyLess> sums;
     QList<int> key_columns;
     for (const QString& key : keys) {
         key_columns.append(column(key));
@@ -189,12 +214,12 @@ SheetModel pivot_sheet(const QString& name, const QList<QList<SheetValue>>& reco
         for (int c : key_columns) {
             key.append(record[c]);
         }
-        sums[key] += std::get<double>(record[column("hours")]);
+        sums[key].add(std::get<double>(record[column("hours")]));
     }
-    QMap<QString, double> month_totals;
+    QMap<QString, HoursSum> month_totals;
     if (monthly) {
         for (const auto& [key, hours] : sums) {
-            month_totals[std::get<QString>(key[0])] += hours;
+            month_totals[std::get<QString>(key[0])].add(hours);
         }
     }
     SheetModel sheet;
@@ -206,11 +231,11 @@ SheetModel pivot_sheet(const QString& name, const QList<QList<SheetValue>>& reco
     }
     for (const auto& [key, hours] : sums) {
         QList<SheetValue> row = key;
-        row << hours;
+        row << hours.value();
         if (monthly) {
-            double total = month_totals.value(std::get<QString>(key[0]));
+            const double total = month_totals.value(std::get<QString>(key[0])).value();
             if (total != 0) {
-                row << numbers::round_half_even(hours / total * 100.0, 2);
+                row << numbers::round_half_even(hours.value() / total * 100.0, 2);
             } else {
                 row << SheetValue{};
             }

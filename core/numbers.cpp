@@ -1,9 +1,11 @@
 #include "core/numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace numbers {
 
@@ -43,6 +45,27 @@ double round_half_even(double value, int decimals) {
     double rounded = 0.0;
     std::from_chars(text.constData(), text.constData() + text.size(), rounded);
     return rounded;
+}
+
+int decimals_of(double value) {
+    if (!std::isfinite(value) || value == 0.0) {
+        return 0;
+    }
+    // "d.dddddddddddddde±x": fifteen significant digits, ties to even on the exact binary value.
+    std::array<char, 64> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                std::chars_format::scientific, 14);
+    std::string_view text(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    const size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    int fraction = 0;
+    if (const size_t point = mantissa.find('.'); point != std::string_view::npos) {
+        const size_t last = mantissa.find_last_not_of('0');
+        fraction = last > point ? static_cast<int>(last - point) : 0;
+    }
+    return std::max(0, fraction - exponent);
 }
 
 QString format_for_language(double value, int decimals, const QString& language_name, bool grouped) {

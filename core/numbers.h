@@ -10,6 +10,10 @@ namespace numbers {
 // Rounds to the given decimals, a half going to the even neighbour.
 double round_half_even(double value, int decimals);
 
+// The decimals the number carries in its shortest form of at most 15 significant digits, as many as a
+// double holds for every decimal it was read from: 2 for 1.25, 0 for 40, 15 for 1/3.
+int decimals_of(double value);
+
 // The text of a rounded number in the C form with exactly the given decimals ("2.20").
 QString fixed_c(double value, int decimals);
 

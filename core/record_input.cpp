@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/account_input.h"
+#include "core/numbers.h"
 
 namespace record_input {
 
@@ -27,6 +28,19 @@ QStringList date_list(const QDate& today, const std::optional<QDate>& first) {
 
 std::optional<double> parse_hours(const QString& text, const QString& language_name) {
     return account_input::parse_available_hours(text, language_name);
+}
+
+QString hours_text(double hours, const QString& language_name) {
+    return numbers::format_for_language(hours, 3, language_name, true);
+}
+
+std::optional<double> saved_hours(const QString& text, const QString& language_name,
+                                  const std::optional<double>& stored) {
+    std::optional<double> typed = parse_hours(text, language_name);
+    if (typed && stored && text == hours_text(*stored, language_name)) {
+        return stored;
+    }
+    return typed;
 }
 
 bool has_reserved_characters(const QString& text) {

@@ -23,6 +23,16 @@ QStringList date_list(const QDate& today, const std::optional<QDate>& first = st
 // bounded as an hours budget; no value for anything else.
 std::optional<double> parse_hours(const QString& text, const QString& language_name);
 
+// The stored hours as the page shows them for editing: rounded to three decimals in the interface
+// language's form, grouped.
+QString hours_text(double hours, const QString& language_name);
+
+// The hours a saved form stores: the stored hours while the field still holds the text shown for them
+// (that text is rounded, and saving it must not change hours nobody touched), else the typed hours;
+// no value when the typed text does not read.
+std::optional<double> saved_hours(const QString& text, const QString& language_name,
+                                  const std::optional<double>& stored);
+
 // True when the text holds a character that stored response texts reserve (";", "#", "=", "/").
 bool has_reserved_characters(const QString& text);
 

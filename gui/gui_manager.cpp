@@ -5,8 +5,10 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QIcon>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include "core/app.h"
 #include "core/clock.h"
@@ -425,6 +427,18 @@ void Gui_Manager::pop_up_main_window() {
     }
     root->raise();
     root->activateWindow();
+    // A window manager that keeps programs from stealing the focus ignores the two requests above, but
+    // it stacks a window that asks to stay on top in front of the others: ask for one layout pass.
+    // Through the platform window, since the widget's own flag change would hide and re-create it.
+    QPointer<QWindow> window = root->windowHandle();
+    if (window) {
+        const Qt::WindowFlags flags = window->flags();
+        window->setFlags(flags | Qt::WindowStaysOnTopHint);
+        process_pending();
+        if (window) {
+            window->setFlags(flags);
+        }
+    }
 }
 
 void Gui_Manager::list_work_window() {

@@ -107,9 +107,11 @@ WorkWindowBase::WorkWindowBase(App& app, Gui_Manager& gui_manager, const QString
       language_dict(data_manager.get_language_dict()) {
     work_clock = data_manager.get_work_clock();
     pause_clock = data_manager.get_pause_clock();
-    // A parentless window: a child of the main window would be minimised with it.
+    // A parentless window: a child of the main window would be minimised with it. A tool window, since
+    // it stands in for the main window, whose entry the task bar keeps: a second one would list the
+    // program twice.
     root_window = new MyFrame(nullptr, data_manager);
-    root_window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    root_window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     root_window->setAttribute(Qt::WA_ShowWithoutActivating);
     root_window->setWindowTitle(main_app.get_name());
     root_window->set_highlight_thickness(1);

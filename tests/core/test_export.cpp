@@ -155,6 +155,58 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
     EXPECT_FALSE(total_with.merges.contains(SheetMerge{2, 3, 4}));
 }
 
+// Hours of one day and one account, booked and not booked, and the sums the sheets must show for them.
+struct SumCase {
+    const char* what;
+    std::vector<double> booked;
+    std::vector<double> not_booked;
+    double booked_sum;
+    double not_booked_sum;
+    double sum;
+};
+
+RecordTable records_of(const SumCase& c, const QDate& day) {
+    RecordTable records;
+    for (double hours : c.booked) {
+        records.append(record(1, 1, "M", day, hours, 1));
+    }
+    for (double hours : c.not_booked) {
+        records.append(record(1, 1, "M", day, hours));
+    }
+    return records;
+}
+
+const SumCase kFourDecimalCase = {"typed hours of four decimals: plain sums read 9.549900000000001 and "
+                                  "40.06659999999999",
+                                  {6.1504, 3.3995},
+                                  {10.6591, 9.5883, 8.6808, 11.1384},
+                                  9.5499,
+                                  40.0666,
+                                  49.6165};
+
+TEST(ExportSheets, SumsCarryNoMoreDecimalsThanTheRecordsTheyAddUp) {
+    const SumCase cases[] = {
+        kFourDecimalCase,
+        {"ten tenths add up to 0.9999999999999999", std::vector<double>(10, 0.1), {0.5}, 1.0, 0.5, 1.5},
+        {"clock hours of 1234 s and 5678 s are 1.92, not 1.9200000000000002",
+         {1234 / 3600.0, 5678 / 3600.0}, {1.0}, 1.92, 1.0, 2.92},
+        {"the decimals the records carry stay", {1.23456789}, {2.5}, 1.23456789, 2.5, 3.73456789},
+    };
+    for (const SumCase& c : cases) {
+        auto sheets = PassedTimesExport::build_workbook(records_of(c, QDate(2026, 3, 2)),
+                                                        accounts_named({{1, "M"}}), PassedTimesExport::sheet_keys);
+        const QList<SheetValue>& rate = sheets[1].rows.at(0);
+        EXPECT_EQ(std::get<double>(rate[3]), c.booked_sum) << c.what;
+        EXPECT_EQ(std::get<double>(rate[4]), c.not_booked_sum) << c.what;
+        EXPECT_EQ(std::get<double>(rate[5]), c.sum) << c.what;
+        for (int pivot = 2; pivot < 6; ++pivot) {
+            const QList<SheetValue>& row = sheets[pivot].rows.at(0);
+            const int hours = static_cast<int>(sheets[pivot].header.indexOf("hours"));
+            EXPECT_EQ(std::get<double>(row[hours]), c.sum) << c.what << " on " << pivot;
+        }
+    }
+}
+
 // --- the written workbook, read back by openpyxl ---------------------------------------------------------
 
 class ExportFile : public UserDbFixture {
@@ -241,6 +293,26 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
               ordered_json::parse(R"j([null, null, null, null, null, "Sub", " - ", 4.5, 75])j"));
     EXPECT_EQ(sheets[4]["merged"], ordered_json::parse(R"j(["A4:A5", "B4:B5", "C4:C5", "D4:D5", "E4:E5"])j"));
     EXPECT_EQ(sheets[3]["rows"][0].back(), "hours");
+}
+
+TEST_F(ExportFile, WrittenSumsReadBackWithoutFloatingResidue) {
+    int main = add_main("Main");
+    for (double hours : kFourDecimalCase.booked) {
+        add_record(main, today, hours, " - ", 1);
+    }
+    for (double hours : kFourDecimalCase.not_booked) {
+        add_record(main, today, hours);
+    }
+    ASSERT_EQ(export_now(), std::nullopt);
+    const ordered_json book = read_back(exported());
+    const auto& sheets = book["sheets"];
+    EXPECT_EQ(sheets[1]["rows"][1],
+              ordered_json::parse(R"j(["2026-03", "2026-03-02", "Monday", 9.5499, 40.0666, 49.6165, 19])j"));
+    for (int pivot = 2; pivot < 6; ++pivot) {
+        const auto& header = sheets[pivot]["rows"][0];
+        const auto hours = std::find(header.begin(), header.end(), "hours") - header.begin();
+        EXPECT_EQ(sheets[pivot]["rows"][1][hours], 49.6165) << pivot;
+    }
 }
 
 TEST_F(ExportFile, ExportingTwiceOnADayLeavesOneFileOfTheSecondExport) {

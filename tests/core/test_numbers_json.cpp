@@ -19,6 +19,19 @@ TEST(Numbers, RoundsHalvesToEven) {
     EXPECT_DOUBLE_EQ(numbers::round_half_even(2.25, 1), 2.2);
 }
 
+TEST(Numbers, DecimalsANumberCarriesAtFifteenSignificantDigits) {
+    struct Case {
+        double value;
+        int decimals;
+    } cases[] = {
+        {1.25, 2}, {40, 0}, {0, 0}, {-2.5, 1}, {165.3846, 4}, {165.3845999999999, 4}, {0.1 + 0.2, 1},
+        {1.0 / 3, 15}, {1.0 / 3600, 18}, {1e-5, 5}, {1234567.5, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers::decimals_of(c.value), c.decimals) << c.value;
+    }
+}
+
 TEST(Numbers, FormatsInTheInterfaceLanguage) {
     EXPECT_EQ(numbers::format_for_language(1234.5, 1, "german").toStdString(), "1234,5");
     EXPECT_EQ(numbers::format_for_language(7.5, 3, "german").toStdString(), "7,5");

@@ -8,6 +8,11 @@
 #include <QTest>
 
 #include "core/data_manager.h"
+#include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup_body.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
@@ -95,6 +100,19 @@ protected:
         close_dialogs();
         EXPECT_FALSE(gui_manager->input_gate().is_disabled());
         return *tab;
+    }
+    // Picks a language on the settings tab and applies it, as the user does there.
+    void apply_language_on_settings_tab(const QString& language_name) {
+        SetupTab& setup = *gui_manager->main_window->case_frame->notebook_frame->tab_manager->setup_tab;
+        setup.activate();
+        setup.reload();
+        ChoiceRow* language = setup.get_body()->choice_row("language_name");
+        ASSERT_NE(language, nullptr);
+        const int index = language->cbox->findText(language_name);
+        ASSERT_GE(index, 0) << language_name.toStdString();
+        language->cbox->setCurrentIndex(index);
+        emit language->cbox->activated(index);
+        language->btn_apply->click();
     }
     virtual void install_hooks(CaptureTab& capture_tab) {
         capture_tab.hooks.backup_saved_on = [this] { ++backup_notices; };

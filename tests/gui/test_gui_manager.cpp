@@ -326,6 +326,42 @@ TEST_F(GuiManagerTest, RestoringTakesAwayOnlyTheMinimisedState) {
     }
 }
 
+// Notes the main window's stacking wish whenever the event loop hands it an event.
+class StackingProbe : public QObject {
+public:
+    explicit StackingProbe(QWidget* root) : root_(root) {}
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            on_top.append(bool(root_->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+            return true;
+        }
+        return QObject::event(event);
+    }
+    QList<bool> on_top;
+
+private:
+    QWidget* root_;
+};
+
+TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndThenNoLonger) {
+    Gui_Manager& gui_manager = make_gui();
+    gui_manager.open_main_window();
+    QWidget* root = gui_manager.root;
+    for (bool minimised : {true, false}) {
+        if (minimised) {
+            root->setWindowState(Qt::WindowMinimized);
+        }
+        StackingProbe probe(root);
+        QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+        gui_manager.pop_up_main_window();
+        EXPECT_EQ(probe.on_top, QList<bool>{true}) << minimised;
+        EXPECT_FALSE(root->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << minimised;
+        EXPECT_FALSE(root->windowFlags() & Qt::WindowStaysOnTopHint) << minimised;
+        EXPECT_FALSE(root->isMinimized());
+        EXPECT_TRUE(root->isVisible());
+    }
+}
+
 TEST_F(GuiManagerTest, TheMainWindowTakesInputAgainOnlyWhenTheLastDialogCloses) {
     // A database to record on: a recording that cannot start says so in a window of its own.
     SqlUserDataManager& db = app->get_data_manager()->get_user_db();

@@ -176,6 +176,7 @@ void GuiFixture::switch_style(const QString& style_name) {
 void GuiFixture::switch_language(const QString& language_name) {
     app->change_settings("language_name", language_name);
     app->get_data_manager()->load_language_dict(language_name);
+    app->get_data_manager()->name_default_account();
     app->set_local_format();
     gui_manager->refresh();
 }

@@ -104,6 +104,15 @@ TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(RecordPage, AfterALiveLanguageSwitchTheDefaultAccountIsListedInTheNewLanguage) {
+    add_accounts();
+    open_data_tab();
+    apply_language_on_settings_tab("german");
+    data_tab().head->btn_new_record->click();
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().account_cbox->itemText(0), "de:without_allocation");
+}
+
 TEST_F(RecordPage, AccountRulesForStatusAndResponseText) {
     add_accounts();
     open_data_tab();
@@ -254,6 +263,39 @@ TEST_F(RecordPage, EditsEveryFieldOfAStoredRecord) {
     EXPECT_EQ(stored().size(), 1);
     EXPECT_EQ(row_ids(QDate(2026, 2, 10)), QList<int>({10}));
     EXPECT_TRUE(row_ids(QDate(2026, 3, 1)).isEmpty());
+}
+
+TEST_F(RecordPage, EditingKeepsTheStoredHoursUnlessTheirTextChanges) {
+    struct Case {
+        const char* language;
+        const char* typed;  // nothing: the field as the page filled it
+        double stored;
+    };
+    // The field shows the stored 1234.5678 rounded; only a changed text may change the hours.
+    const Case cases[] = {
+        {"english", nullptr, 1234.5678},
+        {"german", nullptr, 1234.5678},
+        {"english", "1234.57", 1234.57},
+        {"german", "1.234,5", 1234.5},
+    };
+    add_accounts();
+    open_data_tab();
+    for (const Case& c : cases) {
+        add_record(10, 1, QDate(2026, 3, 1), 1234.5678, 1, "design");
+        switch_language(c.language);
+        data_tab().reload();
+        row_menu_entry(10, dm->language_text("edit"));
+        ASSERT_NE(record_page(), nullptr);
+        EXPECT_EQ(form().hours_entry->text(), c.language == QString("german") ? "1.234,57" : "1,234.57");
+        if (c.typed != nullptr) {
+            form().hours_entry->setText(c.typed);
+        }
+        form().response_cbox->setEditText("review");
+        EXPECT_EQ(finish(), "");
+        EXPECT_EQ(stored_record(10), (PassedTimeRecord{10, 1, 2026, 3, 1, c.stored, 1, "review"}))
+            << c.language << " " << (c.typed != nullptr ? c.typed : "untouched");
+        db().delete_passed_time_by_passed_id(10);
+    }
 }
 
 TEST_F(RecordPage, EditingARecordOfAClosedAccountKeepsIt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/app.h"
 #include "core/clock.h"
 #include "gui/window_main/main_window.h"
@@ -184,6 +186,48 @@ TEST_F(StudyModeTest, EveryWayOffThePageEndsTheStudyState) {
     EXPECT_FALSE(running(dm->get_timer_run_clock()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     seconds(5);  // no tick of the gone page runs
+}
+
+TEST_F(StudyModeTest, EveryButtonOfThePageCountsAsUse) {
+    open_page();
+    struct Press {
+        const char* button;
+        std::function<QPushButton*()> find;
+    };
+    // In the order a study session uses them; back closes the page.
+    const Press presses[] = {
+        {"start", [&] { return body().btn_study; }},
+        {"+5", [&] { return body().btn_add; }},
+        {"break", [&] { return body().btn_study; }},
+        {"focus", [&] { return body().btn_study; }},
+        {"quit", [&] { return body().btn_quit; }},
+        {"back", [&] { return page()->get_head()->band.btn_back; }},
+    };
+    for (const Press& p : presses) {
+        // Less than the two idle minutes after which the main window would minimise itself.
+        seconds(60);
+        QPushButton* button = p.find();
+        ASSERT_TRUE(button->isEnabled()) << p.button;
+        button->click();
+        EXPECT_EQ(dm->get_last_tracked_interaction(), app->time().now_local()) << p.button;
+    }
+}
+
+TEST_F(StudyModeTest, QuitAndBackAfterALongCountdownDoesNotMinimiseAtOnce) {
+    app->change_settings("timer_focus_time", "25");
+    open_page();
+    body().btn_study->click();
+    // The countdown minimised and brought the main window back; the user then sat over it.
+    seconds(25 * 60 + 600);
+    ASSERT_FALSE(gui_manager->is_main_window_minimized());
+    page()->get_head()->band.btn_back->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(state(), "normal");
+    seconds(5);
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    // Idle from the click on, the two minutes of automatic minimising run out.
+    seconds(120);
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
 }
 
 TEST_F(StudyModeTest, RefusedEntriesDoNothing) {

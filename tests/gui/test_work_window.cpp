@@ -47,6 +47,9 @@ TEST_F(WorkWindowTest, MinimisingOpensTheKindTheSettingsNameAndRestoringDestroys
         EXPECT_TRUE(widget->isVisible());
         EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Off the task bar, which lists the minimised main window already.
+        EXPECT_EQ(widget->windowType(), Qt::Tool);
+        EXPECT_FALSE(widget->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         EXPECT_EQ(widget->parentWidget(), nullptr);
         EXPECT_DOUBLE_EQ(widget->windowOpacity(), 1.0);
         EXPECT_EQ(shown_work_windows(), 1);
@@ -58,6 +61,22 @@ TEST_F(WorkWindowTest, MinimisingOpensTheKindTheSettingsNameAndRestoringDestroys
         EXPECT_FALSE(widget) << "the window's widgets are gone";
         EXPECT_EQ(shown_work_windows(), 0);
     }
+}
+
+TEST_F(WorkWindowTest, AfterALiveLanguageSwitchTheBoxNamesTheDefaultAccountInTheNewLanguage) {
+    open_day();
+    apply_language_on_settings_tab("german");
+    minimise();
+    ASSERT_NE(list(), nullptr);
+    list()->option_clicked(QPoint(10, 10));
+    choose(list()->get_option_menu().menu(), "detach_window");
+    ASSERT_NE(box(), nullptr);
+    QStringList items;
+    for (int i = 0; i < box()->selectable_account_clock_cbox->count(); ++i) {
+        items.append(box()->selectable_account_clock_cbox->itemText(i));
+    }
+    EXPECT_TRUE(items.contains("de:without_allocation")) << items.join("|").toStdString();
+    EXPECT_FALSE(items.contains("without_allocation"));
 }
 
 TEST_F(WorkWindowTest, EverySwapKeepsTheRunningClockAndOnlyOneWindowShows) {

@@ -76,7 +76,11 @@ std::optional<QString> CreateEditRecord::user_input(const RecordFormValues& valu
         // The pickers offer only accounts and days that exist; only a caller of its own gets here.
         return data_manager.language_text("error");
     }
-    double hours = *record_input::parse_hours(values.hours, main_app.get_setting("language_name"));
+    std::optional<double> stored;
+    if (modus == "edit_record" && record_dict) {
+        stored = record_dict->hours;
+    }
+    double hours = *record_input::saved_hours(values.hours, main_app.get_setting("language_name"), stored);
     save(account_list.at(values.account_index), *date, hours, values.status, values.response_text);
     return std::nullopt;
 }

@@ -5,7 +5,6 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
-#include "core/numbers.h"
 #include "core/record_input.h"
 #include "core/time_source.h"
 #include "gui/form_rows.h"
@@ -155,8 +154,7 @@ void CreateEditRecordBody::create_main_frame(QWidget* container) {
     // A choice, even of the account already shown, applies the account's rules.
     QObject::connect(account_cbox, &QComboBox::activated, account_cbox, [this] { cbox_selected(); });
     if (record_dict) {
-        hours_entry->setText(
-            numbers::format_for_language(record_dict->hours, 3, main_app.get_setting("language_name"), true));
+        hours_entry->setText(record_input::hours_text(record_dict->hours, main_app.get_setting("language_name")));
         apply_edit_state();
     } else {
         cbox_selected();

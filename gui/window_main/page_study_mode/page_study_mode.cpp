@@ -1,7 +1,9 @@
 #include "gui/window_main/page_study_mode/page_study_mode.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/app.h"
 #include "core/clock.h"
@@ -23,6 +25,15 @@ QHBoxLayout* add_row(QVBoxLayout* column) {
     return row;
 }
 
+// Every button of the page is a use of the program, which automatic minimising and sleep mode measure
+// from; the stamp comes first, since both act again as soon as a button has quit the study state.
+void on_click(QPushButton* button, QObject* context, DataManager& data_manager, std::function<void()> action) {
+    QObject::connect(button, &QPushButton::clicked, context, [&data_manager, action = std::move(action)] {
+        data_manager.set_last_tracked_interaction();
+        action();
+    });
+}
+
 }  // namespace
 
 // ================================================================================================
@@ -35,7 +46,7 @@ StudyModeHead::StudyModeHead(QWidget* container, App& app, Gui_Manager&, StudyMo
       page(study_page),
       band(container, data_manager, data_manager.language_text("back"), 20,
            data_manager.language_text("study_mode")) {
-    QObject::connect(band.btn_back, &QPushButton::clicked, band.main_frame, [this] { page.back(); });
+    on_click(band.btn_back, band.main_frame, data_manager, [this] { page.back(); });
     update();
 }
 
@@ -159,9 +170,9 @@ void StudyModeBody::create_main_frame(QWidget* container) {
     }
     buttons->addStretch(1);
     panel->addLayout(buttons);
-    QObject::connect(btn_quit, &QPushButton::clicked, main_frame, [this] { page.end_study_state(); });
-    QObject::connect(btn_study, &QPushButton::clicked, main_frame, [this] { page.start_switch_study_state(); });
-    QObject::connect(btn_add, &QPushButton::clicked, main_frame, [this] { page.add_5_min(); });
+    on_click(btn_quit, main_frame, data_manager, [this] { page.end_study_state(); });
+    on_click(btn_study, main_frame, data_manager, [this] { page.start_switch_study_state(); });
+    on_click(btn_add, main_frame, data_manager, [this] { page.add_5_min(); });
 
     update();
 }

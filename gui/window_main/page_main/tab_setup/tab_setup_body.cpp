@@ -398,6 +398,8 @@ void SetupBody::set_font_size() {
 
 void SetupBody::set_language() {
     data_manager.load_language_dict(main_app.get_setting("language_name"));
+    // As at start: the lists and work windows that show the default account read its stored name.
+    data_manager.name_default_account();
     main_app.set_local_format();
     gui.refresh();
 }
