@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPoint>
@@ -16,6 +17,12 @@ class QWidget;
 // when it holds a symbol from a taller fallback font, such as the arrow between a main account's name
 // and a sub-account's.
 void draw_text_line(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text);
+
+// Draws `text` in `room` as QPainter::drawText with these flags would, but in `color` alone. A glyph of
+// a colour font (an emoji) keeps its own colours whatever the pen, so a mark coloured to show a state,
+// or in the background colour to be hidden, would always look the same; here every glyph is drawn as
+// a mask of its shape and shading, filled with the colour.
+void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const QString& text, const QColor& color);
 
 // A row widget that draws its cells itself and follows the pointer from cell to cell. `Base` is the
 // widget the row is (a plain widget, a styled frame); `Cell` names a cell, and `Cell{}` is the place

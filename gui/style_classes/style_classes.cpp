@@ -26,7 +26,8 @@ ThemeColors theme_colors(const TextTable& s) {
     return {style_color(s, "background_color_grey"), style_color(s, "font_color"),
             style_color(s, "cbox_color_grey"),       style_color(s, "btn_color_grey"),
             style_color(s, "header_color_blue"),     style_color(s, "font_color_white"),
-            style_color(s, "selected_color_grey")};
+            style_color(s, "selected_color_grey"),   style_color(s, "highlight_color_grey"),
+            style_color(s, "window_border_color")};
 }
 
 void set_all_groups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -30,6 +31,8 @@ constexpr int kTabBarTop = 5;
 constexpr int kScrollBarExtent = 14;
 constexpr int kScrollBarBorder = 1;
 constexpr int kScrollHandleMin = 20;
+constexpr int kMenuBorder = 1;
+constexpr int kMenuSeparatorMargin = 5;
 
 // The drop-down button of a flat field: the classic bevelled button, laid out by that style's own
 // measures, with Fusion's arrow in it.
@@ -131,6 +134,9 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
             return kScrollBarExtent;
         case PM_ScrollBarSliderMin:
             return kScrollHandleMin;
+        case PM_MenuPanelWidth:
+            // Room for the menu's frame, which the entries would cover otherwise.
+            return kMenuBorder;
         case PM_TabBarTabHSpace:
         case PM_TabBarTabVSpace:
         case PM_TabBarBaseOverlap:
@@ -246,11 +252,11 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 arrow.subControls = SC_ComboBoxArrow;
                 arrow.rect = combo->rect.adjusted(kFieldBorder, kFieldBorder, -kFieldBorder, -kFieldBorder);
                 arrow.frame = false;
-                // The bevel's shades follow the field colour.
+                // The light edge is the field colour itself; the shadow side follows it.
                 QColor field = combo->palette.color(QPalette::Button);
                 arrow.palette.setColor(QPalette::Window, field);
-                arrow.palette.setColor(QPalette::Light, field.lighter(115));
-                arrow.palette.setColor(QPalette::Midlight, field.lighter(107));
+                arrow.palette.setColor(QPalette::Light, field);
+                arrow.palette.setColor(QPalette::Midlight, field);
                 arrow.palette.setColor(QPalette::Dark, field.darker(150));
                 arrow.palette.setColor(QPalette::Shadow, field.darker(300));
                 arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
@@ -283,6 +289,40 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
                 return;
             }
             break;
+        case CE_MenuItem:
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+                    // A line of the theme's separator colour: the base style's shade of the panel all
+                    // but vanishes on a dark one.
+                    const QRect r = item->rect;
+                    painter->fillRect(QRect(r.left() + kMenuSeparatorMargin, r.center().y(),
+                                            r.width() - 2 * kMenuSeparatorMargin, 1),
+                                      colors_.separator);
+                    return;
+                }
+                // The entry's ground is the menu's own colour, or its highlight under the pointer, without
+                // the base style's outline; the base style draws the text and marks on it.
+                const bool selected = (item->state & State_Selected) && (item->state & State_Enabled);
+                painter->fillRect(item->rect, item->palette.color(selected ? QPalette::Highlight : QPalette::Window));
+                QStyleOptionMenuItem plain = *item;
+                plain.state &= ~State_Selected;
+                if (selected) {
+                    plain.palette.setColor(QPalette::Text, item->palette.color(QPalette::HighlightedText));
+                    plain.palette.setColor(QPalette::ButtonText, item->palette.color(QPalette::HighlightedText));
+                }
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                return;
+            }
+            break;
+        case CE_MenuEmptyArea: {
+            // The rest of the menu, its frame included, as the panel.
+            QStyleOption panel = *option;
+            if (widget != nullptr) {
+                panel.rect = widget->rect();
+            }
+            drawPrimitive(PE_PanelMenu, &panel, painter, widget);
+            return;
+        }
         case CE_TabBarTabShape:
             if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
                 bool selected = tab->state & State_Selected;
@@ -316,6 +356,21 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             painter->fillRect(option->rect, colors_.background);
             return;
         case PE_FrameTabBarBase:
+            return;
+        case PE_PanelMenu:
+        case PE_FrameMenu:
+            // The menu in its own colour exactly (the base style lightens it) inside a frame of the theme.
+            if (element == PE_PanelMenu) {
+                painter->fillRect(option->rect, option->palette.color(QPalette::Window));
+            }
+            {
+                // Filled edges: a pen would be smoothed over two pixels.
+                const QRect r = option->rect;
+                painter->fillRect(QRect(r.left(), r.top(), r.width(), kMenuBorder), colors_.border);
+                painter->fillRect(QRect(r.left(), r.bottom() - kMenuBorder + 1, r.width(), kMenuBorder), colors_.border);
+                painter->fillRect(QRect(r.left(), r.top(), kMenuBorder, r.height()), colors_.border);
+                painter->fillRect(QRect(r.right() - kMenuBorder + 1, r.top(), kMenuBorder, r.height()), colors_.border);
+            }
             return;
         default:
             break;

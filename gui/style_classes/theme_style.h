@@ -12,12 +12,14 @@ struct ThemeColors {
     QColor tab_selected;    // header_color_blue
     QColor text_selected;   // font_color_white: the selected tab's text
     QColor list_selection;  // selected_color_grey: the chosen entry of a drop-down list
+    QColor separator;       // highlight_color_grey: the separator lines of pop-up menus
+    QColor border;          // window_border_color: the frame of a pop-up menu
 
     bool operator==(const ThemeColors&) const = default;
 };
 
-// The themed parts that Qt draws itself — combobox fields and their arrow, notebook tabs, scrollbars —
-// painted flat in the theme's colours on top of Fusion. Colours go through palettes and this style,
+// The themed parts that Qt draws itself — combobox fields and their arrow, notebook tabs, scrollbars,
+// pop-up menus — painted flat in the theme's colours on top of Fusion. Colours go through palettes and this style,
 // never through style sheets: a style sheet makes Qt polish every widget with per-widget rule caches,
 // which costs hundreds of megabytes once a recording has hundreds of rows.
 class ThemeStyle : public QProxyStyle {

@@ -916,6 +916,81 @@ TEST_F(CaptureCells, EveryFixedCellShowsItsLongestTextInBothLanguages) {
     }
 }
 
+// The template mark's glyph comes from a colour font; it still shows its state by its colour alone: in
+// the row's background while it is not offered, grey when offered, in the font colour under the pointer.
+TEST_F(CaptureCells, TheTemplateMarkShowsItsStateInItsColourAlone) {
+    AccountRecord record = main_record(1, "Customer portal");
+    record.response_texts = "Daily;Review";
+    EXPECT_TRUE(db().add_account(record));
+    use_real_tables("light");
+    open();
+    gui_manager->root->resize(1250, 700);
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    QWidget* row_widget = main_row->main_frame;
+    click(main_row->lbl_activate_clock);
+    scheduler.advance(30 * kMinute);
+    tab->head->activate_btn_full_time();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
+    const capture::RowCell* mark = main_row->btn_add_response_texts;
+
+    // Every pixel of the mark's room is a blend of the row's background and `ink`; returns how many
+    // are (nearly) the ink itself.
+    auto ink_of_mark = [&](const QColor& ink) -> int {
+        QImage image = row_widget->grab().toImage();
+        const QColor ground = main_row->main_frame->background_color();
+        QRect room = mark->geometry();
+        room.setWidth(mark->contentsRect().width());
+        int full = 0;
+        for (int y = room.top(); y <= room.bottom(); ++y) {
+            for (int x = room.left(); x <= room.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                const int dr = ink.red() - ground.red(), dg = ink.green() - ground.green(), db = ink.blue() - ground.blue();
+                const int span = dr * dr + dg * dg + db * db;
+                double t = span == 0 ? 0.0
+                                     : double((p.red() - ground.red()) * dr + (p.green() - ground.green()) * dg +
+                                              (p.blue() - ground.blue()) * db) / span;
+                t = std::clamp(t, 0.0, 1.0);
+                const int off = std::abs(p.red() - int(ground.red() + t * dr)) +
+                                std::abs(p.green() - int(ground.green() + t * dg)) +
+                                std::abs(p.blue() - int(ground.blue() + t * db));
+                if (off > 6) {
+                    ADD_FAILURE() << "a pixel of its own colour at " << x << "," << y << ": " << p.name().toStdString();
+                    return -1;
+                }
+                full += t > 0.9 ? 1 : 0;
+            }
+        }
+        return full;
+    };
+    auto move_to = [row_widget](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row_widget, &move);
+    };
+    for (const char* style : {"light", "dark"}) {
+        SCOPED_TRACE(style);
+        switch_style(style);
+        main_row->open_response_text_cbox()->setEditText("Daily");
+        main_row->update_response_text_to_clock();
+        move_to(main_row->lbl_name->geometry().center());
+        ASSERT_FALSE(main_row->template_offered());
+        // Not offered: the mark is not there to be seen.
+        EXPECT_EQ(ink_of_mark(main_row->main_frame->background_color()), 0);
+
+        main_row->open_response_text_cbox()->setEditText("Other");
+        main_row->update_response_text_to_clock();
+        ASSERT_TRUE(main_row->template_offered());
+        EXPECT_GE(ink_of_mark(style_color(dm->get_style_dict(), "highlight_color_grey")), 10);
+
+        move_to(mark->geometry().center());
+        EXPECT_GE(ink_of_mark(style_color(dm->get_style_dict(), "font_color")), 10);
+        move_to(main_row->lbl_name->geometry().center());
+        EXPECT_GE(ink_of_mark(style_color(dm->get_style_dict(), "highlight_color_grey")), 10);
+    }
+}
+
 // A row's cells are parts of one widget: the pointer reaches each where it is drawn, a hovered figure
 // with a tip turns yellow until the pointer moves on, and a tick leaves the row's measure alone.
 TEST_F(CaptureCells, CellsAnswerThePointerWhereTheyAreDrawn) {

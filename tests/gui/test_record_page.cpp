@@ -359,10 +359,21 @@ TEST_F(RecordPage, RestylesInPlace) {
     add_accounts();
     open_data_tab();
     data_tab().head->btn_new_record->click();
-    EXPECT_EQ(form().hours_entry->highlight_thickness(), 1);
+    // The hours field, which every new record needs, shows its yellow frame on the page in both styles.
+    auto frame_shows = [this](const char* style) {
+        MyEntry* hours = form().hours_entry;
+        QImage image = hours->grab().toImage();
+        const QColor yellow = QColor::fromString(test_color(style, "highlight_color_yellow"));
+        const int w = image.width(), h = image.height();
+        for (QPoint at : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+            EXPECT_EQ(QColor(image.pixel(at)), yellow) << style << " at " << at.x() << "," << at.y();
+        }
+        EXPECT_NE(yellow.name(), test_color(style, "background_color_grey"));
+    };
+    frame_shows("light");
     switch_style("dark");
     ASSERT_NE(record_page(), nullptr);
-    EXPECT_EQ(form().hours_entry->highlight_thickness(), 0);
+    frame_shows("dark");
     EXPECT_EQ(record_page()->get_head()->band.main_frame->background_color().name(),
               test_color("dark", "header_color_blue"));
     EXPECT_EQ(form().account_marker->text_color().name(), test_color("dark", "highlight_color_yellow"));

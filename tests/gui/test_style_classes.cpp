@@ -1,10 +1,13 @@
 #include <QAbstractItemView>
 #include <QEnterEvent>
+#include <QMenu>
+#include <QStyleOptionComboBox>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "gui/list_selection.h"
 #include "gui/style_classes/style_classes.h"
 #include "test_style_fixture.h"
 
@@ -65,6 +68,77 @@ TEST_F(StyleClasses, ComboboxTabsAndScrollbarsArePaintedInTheThemeColours) {
         EXPECT_EQ(pixel_of(bar, QPoint(0, 0)), color("background_color_grey"));
         EXPECT_EQ(pixel_of(bar, QPoint(7, 5)), color("btn_color_grey"));
         EXPECT_EQ(pixel_of(bar, QPoint(7, bar->height() - 3)), color("background_color_grey"));
+    }
+}
+
+// A row menu is painted in the style's colours exactly: its panel in the background colour (the base
+// style lightens it), the entry under the pointer in the selection colour without an outline, the
+// separator in the separator colour, which stays visible on a dark panel.
+TEST_F(StyleClasses, RowMenusArePaintedInTheStyleColoursExactly) {
+    Myttk myttk(*app);
+    QWidget owner;
+    for (const char* style : {"light", "dark"}) {
+        SCOPED_TRACE(style);
+        switch_style(style);
+        myttk.refresh_style();
+        RowMenu row_menu(&owner, *data_manager);
+        QAction* first = nullptr;
+        QAction* separator = nullptr;
+        row_menu.popup(QPoint(10, 10), [&](QMenu& menu) {
+            first = menu.addAction("first entry");
+            separator = menu.addSeparator();
+            menu.addAction("second entry");
+        });
+        QMenu* menu = row_menu.menu();
+        ASSERT_TRUE(menu->isVisible());
+        QImage image = menu->grab().toImage();
+        // The panel: the colour most pixels have, and where no text is.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ++counts[image.pixel(x, y) | 0xff000000u];
+            }
+        }
+        QRgb most = counts.begin().key();
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            most = it.value() > counts.value(most) ? it.key() : most;
+        }
+        EXPECT_EQ(QColor(most), color("background_color_grey"));
+        const QRect first_rect = menu->actionGeometry(first);
+        EXPECT_EQ(QColor(image.pixel(first_rect.right() - 3, first_rect.center().y())),
+                  color("background_color_grey"));
+        const QRect line = menu->actionGeometry(separator);
+        EXPECT_EQ(QColor(image.pixel(line.center())), color("highlight_color_grey"));
+
+        menu->setActiveAction(first);
+        image = menu->grab().toImage();
+        for (QPoint at : {first_rect.topLeft() + QPoint(0, 0), first_rect.topRight(),
+                          QPoint(first_rect.right() - 3, first_rect.center().y())}) {
+            EXPECT_EQ(QColor(image.pixel(at)), color("selected_color_grey")) << at.x() << "," << at.y();
+        }
+        menu->hide();
+    }
+}
+
+// The combobox arrow's light edge is the field colour itself.
+TEST_F(StyleClasses, TheComboboxArrowsLightEdgeIsTheFieldColour) {
+    Myttk myttk(*app);
+    for (const char* style : {"light", "dark"}) {
+        SCOPED_TRACE(style);
+        switch_style(style);
+        myttk.refresh_style();
+        MyCombobox combo(nullptr);
+        combo.addItems({"a", "b"});
+        combo.resize(120, 24);
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        const QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
+        QImage image = combo.grab().toImage();
+        // The arrow button's top and left edges, two pixels deep.
+        for (QPoint at : {arrow.topLeft() + QPoint(arrow.width() / 2, 0), arrow.topLeft() + QPoint(arrow.width() / 2, 1),
+                          arrow.topLeft() + QPoint(0, arrow.height() / 2), arrow.topLeft() + QPoint(1, arrow.height() / 2)}) {
+            EXPECT_EQ(QColor(image.pixel(at)), color("cbox_color_grey")) << at.x() << "," << at.y();
+        }
     }
 }
 

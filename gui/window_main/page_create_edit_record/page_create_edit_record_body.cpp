@@ -174,8 +174,9 @@ void CreateEditRecordBody::set_marker(MyLabel* marker, bool fillable) {
 }
 
 void CreateEditRecordBody::apply_hours_frame() {
-    // The dark style draws the entry without its frame.
-    hours_entry->set_highlight_thickness(style_dict.value("name") == "dark" ? 0 : 1);
+    // The yellow ring is the only frame the entry has (no border of its own in any style): without it
+    // the field would not show at all on a dark page. It looks as the account page's fillable entries.
+    hours_entry->set_highlight_thickness(1);
     hours_entry->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
 }
 

@@ -10,6 +10,7 @@
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
+#include "gui/window_main/page_main/tab_data/tab_data_record.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 
 DataHead::DataHead(QWidget* container, App& app, Gui_Manager& gui_manager, DataTab& tab)
@@ -77,7 +78,9 @@ void DataHead::size_cell(const Cell& cell) {
     // captions ("Stunden [h]") are longer than the column's figures.
     int spacer = char_width_pixels(cell.frame, cell.spacer_chars);
     cell.frame->layout()->setContentsMargins(1 + spacer, 1, 1, 1);
-    cell.frame->setFixedWidth(char_width_pixels(cell.frame, cell.width_chars + 2 * cell.spacer_chars));
+    // The status column grows with its longest status text, as the rows' does.
+    cell.frame->setFixedWidth(cell.frame == status_cell ? data_status_column_width(cell.frame, data_manager)
+                                                         : char_width_pixels(cell.frame, cell.width_chars + 2 * cell.spacer_chars));
 }
 
 void DataHead::create_table_head() {
@@ -91,7 +94,9 @@ void DataHead::create_table_head() {
     table->addWidget(make_cell(&lbl_name, 0, 0), 1);
     table->addWidget(make_cell(&lbl_response_text, 37, 2));
     table->addWidget(make_cell(&lbl_hours, 9, 2));
-    table->addWidget(make_cell(&lbl_status, 17, 0));
+    status_cell = make_cell(&lbl_status, 17, 0);
+    size_cell(cells.last());
+    table->addWidget(status_cell);
     // Stands above the body's scrollbar.
     strip = new MyFrame(table_head_frame, data_manager);
     strip->setFixedWidth(10);

@@ -56,6 +56,7 @@ private:
         int spacer_chars = 0;
     };
     MyFrame* make_cell(MyLabel** caption, int width_chars, int spacer_chars);
+    MyFrame* status_cell = nullptr;
     void size_cell(const Cell& cell);
 
     TextTable style_dict;

@@ -37,32 +37,46 @@ DataRecordWidget::DataRecordWidget(QWidget* parent, DataRecordFrame& owner) : Pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+int data_status_column_width(const QWidget* widget, DataManager& data_manager) {
+    const int c = char_width_pixels(widget, 1);
+    int widest = 0;
+    for (const char* key : {"external_booking", "booked", "not_booked", "not_bookable"}) {
+        widest = std::max(widest, widget->fontMetrics().horizontalAdvance(data_manager.language_text(key)));
+    }
+    // The mark's two characters, then the text between its margins.
+    return std::max(17 * c, 2 * c + widest + 2 * kCellMargin);
+}
+
 // The columns line up with the captions of the column header: from the right the status (mark and
-// text, 17 characters), the hours between two spacers (13) and the response text after a spacer (41).
+// text, see data_status_column_width), the hours between two spacers (13 characters) and the response
+// text after a spacer (41).
+int DataRecordWidget::status_column_width() const { return data_status_column_width(this, row.data_manager); }
+
 QRect DataRecordWidget::status_rect() const {
     int c = char_width_pixels(this, 1);
-    return QRect(width() - 15 * c, 0, 15 * c, height());
+    int text_width = status_column_width() - 2 * c;
+    return QRect(width() - text_width, 0, text_width, height());
 }
 
 QRect DataRecordWidget::mark_rect() const {
     int c = char_width_pixels(this, 1);
-    return QRect(width() - 17 * c, 0, 2 * c, height());
+    return QRect(width() - status_column_width(), 0, 2 * c, height());
 }
 
 QRect DataRecordWidget::hours_rect() const {
     int c = char_width_pixels(this, 1);
-    return QRect(width() - 28 * c, 0, 9 * c, height());
+    return QRect(width() - status_column_width() - 11 * c, 0, 9 * c, height());
 }
 
 QRect DataRecordWidget::response_rect() const {
     int c = char_width_pixels(this, 1);
-    return QRect(width() - 69 * c, 0, 39 * c, height());
+    return QRect(width() - status_column_width() - 52 * c, 0, 39 * c, height());
 }
 
 QRect DataRecordWidget::name_rect() const {
     int c = char_width_pixels(this, 1);
     int left = c + kNameMargin;
-    int right = width() - 71 * c - kNameMargin;
+    int right = width() - status_column_width() - 54 * c - kNameMargin;
     return QRect(left, 0, std::max(0, right - left), height());
 }
 
@@ -93,8 +107,10 @@ void DataRecordWidget::paintEvent(QPaintEvent*) {
     draw(hours_rect(), row.hours_text_, Qt::AlignHCenter, kCellMargin);
     draw(status_rect(), row.status_text_, Qt::AlignLeft, kCellMargin);
     if (!row.status_mark_.isEmpty()) {
+        // A glyph is never cut to an ellipsis: the symbols are wider than a digit, and at some font
+        // sizes the mark would lose all of itself to its margins. It takes the cell's whole width.
         painter.setPen(row.mark_color_);
-        draw(mark_rect(), row.status_mark_, Qt::AlignHCenter, kCellMargin);
+        draw_text_line(painter, mark_rect(), Qt::AlignHCenter, row.status_mark_);
     }
 }
 

@@ -20,6 +20,10 @@ class DataRecordFrame;
 class DataTab;
 class Gui_Manager;
 
+// The width of the status column, mark and text: 17 characters of the widget's font, or more where a
+// status text of the current language needs it. The column header takes the same width.
+int data_status_column_width(const QWidget* widget, DataManager& data_manager);
+
 // The widget of a record row. A day view holds hundreds of rows, so a row is one widget that draws its
 // cells itself instead of a frame of labels.
 class DataRecordWidget : public PaintedRow<QWidget, int> {
@@ -35,6 +39,7 @@ public:
     QRect hours_rect() const;
     QRect mark_rect() const;
     QRect status_rect() const;
+    int status_column_width() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

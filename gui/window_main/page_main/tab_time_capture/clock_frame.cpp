@@ -242,6 +242,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
                                    [this](QPainter& painter, const QRect& rect) { paint_response_face(painter, rect); });
     btn_add_response_texts = make_label(2);
     btn_add_response_texts->setText("📝");
+    // Its colour tells whether it is offered; the glyph comes from a colour font.
+    btn_add_response_texts->set_single_color(true);
     lbl_edit_spacer_44 = make_label(44);
     btn_edit_response_text = make_label(2);
     btn_edit_response_text->setText("🖍");

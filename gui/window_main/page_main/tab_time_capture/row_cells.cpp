@@ -97,6 +97,11 @@ void RowCell::set_elide(bool on) {
     row_.repaint_cell(*this);
 }
 
+void RowCell::set_single_color(bool on) {
+    single_color_ = on;
+    row_.repaint_cell(*this);
+}
+
 void RowCell::set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint) {
     custom_ = std::make_unique<Custom>(Custom{std::move(size_hint), std::move(paint)});
     width_cache_ = -1;
@@ -215,6 +220,10 @@ void RowCell::paint(QPainter& painter, const QRect& rect) const {
         return;
     }
     if (text_.isEmpty()) {
+        return;
+    }
+    if (single_color_) {
+        draw_text_in_color(painter, room, static_cast<int>(alignment_), shown_text(), color_);
         return;
     }
     painter.setPen(color_);

@@ -43,6 +43,9 @@ public:
     void set_stretch(bool on);
     // A text wider than the cell ends in "…".
     void set_elide(bool on);
+    // The text in its colour alone, also where a glyph comes from a colour font (see draw_text_in_color):
+    // for a mark whose colour shows a state.
+    void set_single_color(bool on);
     // A cell drawn by its owner, at the size it gives, centred in the row's height.
     void set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint);
     void setEnabled(bool on);
@@ -86,6 +89,7 @@ private:
     mutable int width_cache_ = -1;
     bool stretch_ = false;
     bool elide_ = false;
+    bool single_color_ = false;
     bool visible_ = true;
     bool enabled_ = true;
     QRect rect_;
