@@ -138,11 +138,14 @@ public:
         QString standard_folder;
         QString setting;  // "startup_folder" or "desktop_folder"
         QString name;     // file name without extension
+        // The system reads only its own folder: a missing one is made rather than another chosen.
+        bool make_standard_folder = false;
     };
     LinkPlace start_up_link_place() const;
     LinkPlace desktop_link_place() const;
     // The folder for the shortcut, or the empty text when neither folder is a real directory (a symbolic
-    // link or a file standing in its place is refused).
+    // link or a file standing in its place is refused). A standard folder that is to be made counts while
+    // nothing stands in its place; it may then not exist yet.
     QString find_link_folder(const LinkPlace& place) const;
     QString link_file(const LinkPlace& place) const;
     bool link_exists(const LinkPlace& place) const;

@@ -400,11 +400,11 @@ std::pair<bool, QString> App::sign_in_process() {
 // --- start-up shortcut -------------------------------------------------------------------------------
 
 App::LinkPlace App::start_up_link_place() const {
-    return {services_.platform.start_up_folder(), "startup_folder", app_name + "_Link"};
+    return {services_.platform.start_up_folder(), "startup_folder", app_name + "_Link", true};
 }
 
 App::LinkPlace App::desktop_link_place() const {
-    return {services_.platform.desktop_folder(), "desktop_folder", app_name + desktop_link_extension};
+    return {services_.platform.desktop_folder(), "desktop_folder", app_name + desktop_link_extension, false};
 }
 
 QString App::find_link_folder(const LinkPlace& place) const {
@@ -413,6 +413,11 @@ QString App::find_link_folder(const LinkPlace& place) const {
         return !path.isEmpty() && info.isDir() && !info.isSymLink();
     };
     if (real_folder(place.standard_folder)) {
+        return place.standard_folder;
+    }
+    const QFileInfo standard(place.standard_folder);
+    if (place.make_standard_folder && !place.standard_folder.isEmpty() && !standard.exists() &&
+        !standard.isSymLink()) {
         return place.standard_folder;
     }
     QString chosen = get_setting(place.setting);
@@ -441,6 +446,9 @@ App::LinkResult App::set_link(const LinkPlace& place) {
     QString executable = program.filePath(services_.platform.executable_name());
     if (!QFileInfo(executable).isFile()) {
         return LinkResult::no_program;
+    }
+    if (!QDir().mkpath(folder)) {
+        return LinkResult::failed;
     }
     Shortcut shortcut{folder,
                       place.name,

@@ -381,23 +381,21 @@ QString DataManager::second_back_up() {
             qWarning() << "second backup: the folder lies in the working folder";
             return "second_back_up_failed";
         }
-        QDir target(folder);
-        if (!target.mkpath("database") || !target.mkpath("json")) {
-            return "second_back_up_failed";
-        }
         QString live = database_file("");
         QString backup_2 = database_file("_backup_2");
+        // Relative to the backup folder, which others may be able to write (a shared or synced folder):
+        // a link planted there must not carry the copies anywhere else.
         QList<QPair<QString, QString>> copies = {
-            {main_app.path("json/settings.json"), target.filePath("json/settings.json")},
-            {main_app.path("login.json"), target.filePath("login.json")},
-            {live, target.filePath("database/" + QFileInfo(live).fileName())},
+            {main_app.path("json/settings.json"), "json/settings.json"},
+            {main_app.path("login.json"), "login.json"},
+            {live, "database/" + QFileInfo(live).fileName()},
         };
         if (QFileInfo::exists(backup_2)) {
-            copies.append({backup_2, target.filePath("database/" + QFileInfo(backup_2).fileName())});
+            copies.append({backup_2, "database/" + QFileInfo(backup_2).fileName()});
         }
         for (const auto& [source, destination] : copies) {
             QString error;
-            if (!file_copy::copy_atomically(source, destination, &error)) {
+            if (!file_copy::copy_into_folder(source, folder, destination, &error)) {
                 qWarning() << "second backup:" << error;
                 return "second_back_up_failed";
             }

@@ -206,9 +206,10 @@ class DataManager {
     QList<MonthSummary::Table> get_passed_record_summary_dict_list() {
         return month_summary_->get_passed_record_summary_dict_list();
     }
-    // No value on success; otherwise why the workbook could not be written.
-    std::optional<QString> export_passed_times_df(const QString& folder) {
-        return passed_times_export_->export_passed_times_df(folder);
+    // No value on success; otherwise why the workbook could not be written. `written_file`: the file's
+    // path once it is written.
+    std::optional<QString> export_passed_times_df(const QString& folder, QString* written_file = nullptr) {
+        return passed_times_export_->export_passed_times_df(folder, written_file);
     }
 
   private:

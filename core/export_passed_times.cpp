@@ -324,7 +324,7 @@ QString PassedTimesExport::export_file_name() const {
            ".xlsx";
 }
 
-std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& folder) {
+std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& folder, QString* written_file) {
     try {
         RecordTable records = user_db.get_passed_times_with_accounts();
         if (records.isEmpty()) {
@@ -334,8 +334,14 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
         for (const QString& key : sheet_keys) {
             names.append(language_text(key));
         }
-        return write_workbook(build_workbook(records, user_db.get_accounts_df(), names),
-                              QDir(folder).filePath(export_file_name()));
+        // The name once: an export that runs across midnight must report the file it wrote.
+        const QString file = QDir(folder).filePath(export_file_name());
+        std::optional<QString> failure =
+            write_workbook(build_workbook(records, user_db.get_accounts_df(), names), file);
+        if (!failure && written_file != nullptr) {
+            *written_file = file;
+        }
+        return failure;
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }

@@ -45,8 +45,9 @@ class PassedTimesExport {
 
     // Writes the workbook of all records into `folder`, replacing an earlier export of the same day. With no
     // records nothing is written. No value on success or when there was nothing to write; otherwise why the
-    // workbook could not be written (an earlier file of the same name is then left as it was).
-    std::optional<QString> export_passed_times_df(const QString& folder);
+    // workbook could not be written (an earlier file of the same name is then left as it was). On success
+    // `written_file` receives the file's path (it stays empty when nothing was written).
+    std::optional<QString> export_passed_times_df(const QString& folder, QString* written_file = nullptr);
     // "Export_Tidrello_2026_03_02.xlsx" for today.
     QString export_file_name() const;
 

@@ -75,6 +75,49 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
     return out.commit(true, error);
 }
 
+bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error) {
+    const QString destination = QDir::cleanPath(QDir(folder).filePath(relative));
+    const QString parent = QFileInfo(destination).absolutePath();
+    // Checked before anything is made: a linked sub-folder could otherwise have folders made behind it.
+    if (!is_same_or_inside(parent, folder)) {
+        return fail(error, parent + " leads outside " + folder);
+    }
+    if (!QDir().mkpath(parent)) {
+        return fail(error, "cannot make the folder " + parent);
+    }
+    // The temporary file would replace the link's target, wherever that lies; without the link it
+    // replaces the entry itself.
+    if (QFileInfo(destination).isSymLink() && !QFile::remove(destination)) {
+        return fail(error, "cannot remove the link " + destination);
+    }
+    return copy_atomically(source, destination, error);
+}
+
+Removal remove_own_file(const QString& folder, const QString& relative) {
+    const QStringList parts = QDir::cleanPath(relative).split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        return Removal::done;
+    }
+    QString path = QDir(folder).absolutePath();
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path = QDir(path).filePath(parts[i]);
+        QFileInfo step(path);
+        if (step.isSymLink()) {
+            return Removal::behind_link;
+        }
+        if (!step.isDir()) {
+            return Removal::done;
+        }
+    }
+    path = QDir(path).filePath(parts.last());
+    QFileInfo entry(path);
+    // exists() follows a link, so a link to a missing target counts only through isSymLink().
+    if (!entry.exists() && !entry.isSymLink()) {
+        return Removal::done;
+    }
+    return QFile::remove(path) ? Removal::done : Removal::failed;
+}
+
 bool replace_by_rename(const QString& source, const QString& destination, QString* error) {
     // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0) {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// File copies that never leave a torn target and never copy a file onto itself.
+// File copies that never leave a torn target and never copy a file onto itself, and removals that stay in
+// their folder.
 namespace file_copy {
 
 // Copies `source` to `destination` through a temporary file in the destination's folder that is renamed
@@ -18,5 +19,22 @@ QString canonical_path(const QString& path);
 
 // True when `path` is `folder` itself or lies anywhere inside it (links resolved).
 bool is_same_or_inside(const QString& path, const QString& folder);
+
+// Copies `source` to `relative` inside `folder` (made, with missing sub-folders, when absent) without ever
+// writing outside `folder`: a link standing at the target is replaced by the copy instead of being written
+// through, and a sub-folder on the way that leads outside `folder` refuses the copy.
+bool copy_into_folder(const QString& source, const QString& folder, const QString& relative,
+                      QString* error = nullptr);
+
+enum class Removal {
+    // The entry is gone, or was never there.
+    done,
+    // A sub-folder on the way is a link: what lies behind it belongs elsewhere and is left alone.
+    behind_link,
+    failed,
+};
+// Removes the file `relative` below `folder` when it is the folder's own: a link is removed as a link,
+// never followed, and nothing is removed through a linked sub-folder.
+Removal remove_own_file(const QString& folder, const QString& relative);
 
 }  // namespace file_copy

@@ -17,8 +17,8 @@ bool QtDesktopServices::open_folder(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString QtDesktopServices::choose_folder(const QString& start_folder) {
-    return QFileDialog::getExistingDirectory(nullptr, QString(), start_folder);
+QString QtDesktopServices::choose_folder(const QString& start_folder, const QString& title) {
+    return QFileDialog::getExistingDirectory(nullptr, title, start_folder);
 }
 
 QString QtDesktopServices::choose_file(const QString& start_folder, const QString& filter) {

@@ -22,6 +22,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/data_views.h"
+#include "core/file_copy.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/record_input.h"
@@ -1181,23 +1182,27 @@ void DeleteDatabase::delete_database() {
     }
     const QDir base(QDir(main_app.working_folder()).absolutePath());
     close_quitting();
-    auto remove = [this](const QString& file) {
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            failed_files.append(file);
+    // Only the working folder's own files: behind a linked folder lie someone else's.
+    auto remove = [this, &base](const QString& relative) {
+        if (file_copy::remove_own_file(base.path(), relative) == file_copy::Removal::failed) {
+            failed_files.append(base.filePath(relative));
         }
     };
     const QString ending = user_db.get_db_name_ending();
     const QString name = "Tidrello_Database_User";
     const QString database_file = base.filePath("database/" + name + ending);
     for (const QString& suffix : {QString(), QString("_backup"), QString("_backup_2")}) {
-        remove(base.filePath("database/" + name + suffix + ending));
+        remove("database/" + name + suffix + ending);
     }
-    remove(base.filePath("database/previous version/" + name + ending));
-    remove(base.filePath("database/previous version/login.json"));
-    // A database file without its login file would block every later start: both stay then.
+    remove("database/previous version/" + name + ending);
+    remove("database/previous version/login.json");
+    // A database file without its login file would block every later start: both stay then, and the
+    // user is told, also when the database was left because its folder is a link.
     if (!QFileInfo::exists(database_file)) {
-        remove(base.filePath("login.json"));
-        remove(base.filePath("json/settings.json"));
+        remove("login.json");
+        remove("json/settings.json");
+    } else if (!failed_files.contains(database_file)) {
+        failed_files.append(database_file);
     }
     if (!failed_files.isEmpty()) {
         main_app.message_box().show_info(

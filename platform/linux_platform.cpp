@@ -51,10 +51,7 @@ static QString xdg_config_home() {
     return config;
 }
 
-QString LinuxPlatform::start_up_folder() const {
-    QString folder = QDir(xdg_config_home()).filePath("autostart");
-    return QFileInfo(folder).isDir() ? folder : QString();
-}
+QString LinuxPlatform::start_up_folder() const { return QDir(xdg_config_home()).filePath("autostart"); }
 
 QString LinuxPlatform::desktop_folder() const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -65,13 +62,16 @@ QString LinuxPlatform::shortcut_extension() const { return ".desktop"; }
 
 QString LinuxPlatform::executable_name() const { return "Tidrello"; }
 
-// Desktop entry values escape backslashes and line breaks; Exec additionally quotes its argument.
+// Every string value of a desktop entry escapes backslashes and line breaks.
 static QString entry_value(QString text) {
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t");
 }
 
+// The Exec line is parsed twice: as a string value (entry_value, applied on top by the caller) and then as
+// a command line, where a quoted argument escapes '"', '`', '$' and '\\', and a literal '%' must be "%%"
+// because a single one starts a field code.
 static QString exec_argument(QString path) {
-    path.replace("\\", "\\\\").replace("\"", "\\\"").replace("`", "\\`").replace("$", "\\$");
+    path.replace("\\", "\\\\").replace("\"", "\\\"").replace("`", "\\`").replace("$", "\\$").replace("%", "%%");
     return "\"" + path + "\"";
 }
 

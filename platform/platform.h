@@ -34,7 +34,8 @@ public:
     virtual QString system_locale_name() const = 0;
     // Sets the process locale; false when the machine lacks it.
     virtual bool set_process_locale(const QString& locale_name) = 0;
-    // The user's start-up folder, or the empty text when it does not exist.
+    // The folder the user's session starts programs from; it may not exist yet (it is made when the
+    // first entry goes there, since the session reads no other). Empty when there is no such place.
     virtual QString start_up_folder() const = 0;
     // The user's desktop folder, or the empty text when it does not exist.
     virtual QString desktop_folder() const = 0;

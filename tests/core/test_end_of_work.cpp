@@ -399,3 +399,62 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
         EXPECT_TRUE(dm->get_times_saved());
     }
 }
+
+// The backup folder may be shared or synced: links planted in it must not carry the copies elsewhere.
+TEST_F(EndOfWork, SecondBackupNeverWritesThroughALinkInTheBackupFolder) {
+    // An end of work before, so that every later one has a previous copy to send as well.
+    main_clock(1)->start();
+    time.advance_seconds(3600);
+    ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    struct Case {
+        const char* what;
+        const char* link;           // made in the backup folder
+        const char* points_to;      // "victim" (an outside file), "missing" (outside, not there),
+                                    // "outside" (an empty outside folder) or a place inside the backup folder
+        const char* word;
+    } cases[] = {
+        {"settings file", "json/settings.json", "victim", "second_back_up_done"},
+        {"login file", "login.json", "victim", "second_back_up_done"},
+        {"database file", "database/Tidrello_Database_User.db", "victim", "second_back_up_done"},
+        {"previous copy", "database/Tidrello_Database_User_backup_2.db", "victim", "second_back_up_done"},
+        {"a link to a missing file", "json/settings.json", "missing", "second_back_up_done"},
+        {"the json folder", "json", "outside", "second_back_up_failed"},
+        {"the database folder", "database", "outside", "second_back_up_failed"},
+        {"a folder link that stays inside", "database", "store", "second_back_up_done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir backup;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim");
+        write_bytes(victim, "someone else's file");
+        QString target = QString(c.points_to) == "victim"    ? victim
+                         : QString(c.points_to) == "missing" ? outside.filePath("missing")
+                         : QString(c.points_to) == "outside" ? outside.filePath("folder")
+                                                             : backup.filePath(c.points_to);
+        if (QString(c.points_to) != "victim" && QString(c.points_to) != "missing") {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        const QString link = backup.filePath(c.link);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(target, link));
+        app->change_settings("sec_back_up_path", backup.path());
+        dm->deep_reset_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600);
+
+        EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
+        EXPECT_EQ(read_bytes(victim), "someone else's file");
+        EXPECT_EQ(files_below(outside.path()), QStringList{"victim"});
+        if (QString(c.word) == "second_back_up_done") {
+            EXPECT_EQ(read_bytes(backup.filePath("json/settings.json")), read_bytes(path("json/settings.json")));
+            EXPECT_EQ(read_bytes(backup.filePath("login.json")), read_bytes(path("login.json")));
+            EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User.db")), read_bytes(live()));
+            EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User_backup_2.db")),
+                      read_bytes(copy("_backup_2")));
+        }
+        if (QString(c.points_to) == "victim" || QString(c.points_to) == "missing") {
+            EXPECT_FALSE(QFileInfo(link).isSymLink());
+        }
+    }
+}

@@ -704,6 +704,22 @@ TEST_F(AccountsExchange, ExportLeavesOutSubAccountsWithoutTheirMainAccount) {
     close_dialogs();
 }
 
+// A desktop without a file manager: the file is written whole, only its folder cannot be shown.
+TEST_F(AccountsExchange, AWrittenFileWhoseFolderCannotBeShownSaysWhereItIs) {
+    open();
+    enter_tab();
+    search("all");
+    desktop.folders_open = false;
+    choose_entry(1, "export_time_account");
+    const QString file = QDir(export_folder()).filePath("Tidrello_TA_1.json");
+    ASSERT_TRUE(json_util::read_file(file).has_value());
+    EXPECT_TRUE(message_box.boxes.isEmpty());
+    EXPECT_TRUE(info_window_shows("export_folder_not_opened\n\nTidrello_TA_1.json\n" + export_folder()));
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    close_dialogs();
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
 TEST_F(AccountsExchange, ARowReReadAfterReopeningIsWrittenFromItsDetailRecord) {
     open();
     enter_tab();

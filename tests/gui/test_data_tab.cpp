@@ -552,6 +552,33 @@ TEST_F(DataTabExport, WithNoRecordsItSaysSoAndOpensNothing) {
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
 
+// A desktop without a file manager: the workbook is written whole, only its folder cannot be shown.
+TEST_F(DataTabExport, AWrittenWorkbookWhoseFolderCannotBeShownSaysWhereItIs) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    open_data_tab();
+    QDir().mkpath(app->get_filepath());
+    desktop.folders_open = false;
+    for (const QString language : {"english", "german"}) {
+        SCOPED_TRACE(language.toStdString());
+        switch_language(language);
+        QFile::remove(exported());
+        data_tab().head->btn_export->click();
+        EXPECT_TRUE(QFileInfo::exists(exported()));
+        EXPECT_TRUE(message_box.boxes.isEmpty());
+        EXPECT_TRUE(info_window_shows(dm->language_text("export_folder_not_opened") + "\n\n" +
+                                      "Export_Tidrello_2026_03_02.xlsx\n" + export_folder()));
+        EXPECT_FALSE(gui_manager->is_main_window_minimized());
+        close_dialogs();
+        EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    }
+    // With a file manager the folder is shown and the window goes, as before.
+    desktop.folders_open = true;
+    data_tab().head->btn_export->click();
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
+}
+
 TEST_F(DataTabExport, AFailedWriteIsReportedAndLeavesTheWindowUsable) {
     add_accounts();
     add_record(10, 1, kToday, 1.0);

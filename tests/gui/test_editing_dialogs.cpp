@@ -1,5 +1,6 @@
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "core/app.h"
 #include "core/data_views.h"
@@ -361,6 +362,52 @@ TEST_F(DeletingAllData, ADatabaseThatStaysKeepsItsLoginAndIsReported) {
     EXPECT_TRUE(message_box.boxes[0].text.startsWith("delete_data_failed"));
     EXPECT_TRUE(message_box.boxes[0].text.contains(path("database/Tidrello_Database_User.db")));
     EXPECT_EQ(main_loop_ends, 1);
+}
+
+TEST_F(DeletingAllData, NothingIsDeletedThroughALink) {
+    QTemporaryDir elsewhere;
+    // "previous version" is a link to another folder, and the login file a link to another file.
+    for (const char* name : {"Tidrello_Database_User.db", "login.json", "their_login.json"}) {
+        write_bytes(elsewhere.filePath(name), "theirs");
+    }
+    ASSERT_TRUE(QDir(path("database/previous version")).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), path("database/previous version")));
+    ASSERT_TRUE(QFile::remove(path("login.json")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("their_login.json"), path("login.json")));
+    open();
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+
+    QDir other(elsewhere.path());
+    EXPECT_EQ(other.entryList(QDir::Files, QDir::Name),
+              QStringList({"Tidrello_Database_User.db", "login.json", "their_login.json"}));
+    for (const QString& name : other.entryList(QDir::Files)) {
+        EXPECT_EQ(read_bytes(other.filePath(name)), "theirs") << name.toStdString();
+    }
+    // The links themselves: the one at the login file's place goes, the linked folder stays a link.
+    EXPECT_FALSE(QFileInfo(path("login.json")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QFileInfo(path("database/previous version")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+    EXPECT_TRUE(dialog->get_failed_files().isEmpty());
+    EXPECT_TRUE(message_box.boxes.isEmpty());
+}
+
+TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReported) {
+    open();
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath("database");
+    ASSERT_TRUE(QDir().rename(path("database"), moved));
+    ASSERT_TRUE(QFile::link(moved, path("database")));
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+    EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User.db")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User_backup.db")));
+    EXPECT_EQ(dialog->get_failed_files(), QStringList({path("database/Tidrello_Database_User.db")}));
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_TRUE(message_box.boxes[0].text.startsWith("delete_data_failed"));
 }
 
 TEST_F(DeletingAllData, ShortcutInTheRememberedFolderGoesWhenTheSystemHasNone) {

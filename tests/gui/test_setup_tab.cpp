@@ -196,7 +196,28 @@ TEST_F(SetupTabTest, StartUpShortcutIsAddedAndRemovedAndTheMarkFollows) {
     close_dialogs();
 }
 
-TEST_F(SetupTabTest, StartUpFolderThatIsALinkOrMissingAsksForAFolder) {
+TEST_F(SetupTabTest, AMissingAutostartFolderIsMadeAndGetsTheEntry) {
+    // The session reads only this folder; it and its parent are not there yet.
+    const QString autostart = path("config/autostart");
+    platform.start_up = autostart;
+    QDir().mkpath(app->get_filepath());
+    write_bytes(QDir(app->get_filepath()).filePath("Tidrello"), "program");
+    body().update_start_up_link_status();
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
+    EXPECT_EQ(body().start_up_row.folder_tip->text, autostart);
+    body().start_up_row.btn_folder->click();  // nothing to show yet
+    EXPECT_TRUE(desktop.folders.isEmpty());
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+
+    body().start_up_row.btn_add->click();
+    EXPECT_TRUE(desktop.folder_titles.isEmpty());  // no folder is asked for
+    EXPECT_TRUE(QFileInfo::exists(QDir(autostart).filePath("Tidrello_Link.desktop")));
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), check_mark());
+    EXPECT_EQ(app->get_setting("startup_folder"), "");
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+}
+
+TEST_F(SetupTabTest, StartUpFolderThatIsALinkAsksForAFolderUnderItsTitle) {
     QTemporaryDir outside;
     QString link = path("linked_autostart");
     ASSERT_TRUE(QFile::link(outside.path(), link));
@@ -205,24 +226,100 @@ TEST_F(SetupTabTest, StartUpFolderThatIsALinkOrMissingAsksForAFolder) {
     EXPECT_EQ(body().start_up_row.lbl_status->text(), "?");
     desktop.chosen_folder.clear();
     body().start_up_row.btn_add->click();  // the picker is cancelled
+    EXPECT_EQ(desktop.folder_titles, QStringList({"Choose Startup Folder"}));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
     EXPECT_EQ(app->get_setting("startup_folder"), "");
+    body().choose_desktop_folder();
+    EXPECT_EQ(desktop.folder_titles.last(), "Choose Desktop Folder");
 }
 
-TEST_F(SetupTabTest, TheAutostartEntryPassesTheValidator) {
-    QString validator = QStandardPaths::findExecutable("desktop-file-validate");
-    ASSERT_FALSE(validator.isEmpty()) << "scripts/setup installs desktop-file-utils";
+TEST(LinuxStartUpFolder, IsTheSessionsAutostartFolderAlsoBeforeItExists) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool was_set = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    EXPECT_EQ(LinuxPlatform().start_up_folder(), QDir(config.path()).filePath("autostart"));
+    if (was_set) {
+        qputenv("XDG_CONFIG_HOME", saved);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+// "\\s", "\\n", "\\t", "\\r" and "\\\\" of a desktop entry's string values.
+QString unescape_value(const QString& value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        text += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t')
+              : next == 'r' ? QChar('\r') : next;
+    }
+    return text;
+}
+
+// The one quoted argument of an Exec value, as a launcher reads it; empty when it is not one.
+QString exec_program(const QString& value) {
+    const QString line = unescape_value(value);
+    if (line.size() < 2 || !line.startsWith('"') || !line.endsWith('"')) {
+        return {};
+    }
+    QString program;
+    for (qsizetype i = 1; i + 1 < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == '\\' && QString("\"`$\\").contains(line[i + 1])) {
+            program += line[++i];
+        } else if (c == '%' && line[i + 1] == '%') {
+            program += line[++i];
+        } else if (c == '"' || c == '`' || c == '$' || c == '\\' || c == '%') {
+            return {};  // unescaped: the launcher would read something else
+        } else {
+            program += c;
+        }
+    }
+    return program;
+}
+
+class AutostartEntry : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AutostartEntry, PassesTheValidatorAndNamesTheProgramFolderExactly) {
+    const QString program_folder = QString::fromUtf8(GetParam());
     QTemporaryDir folder;
-    Shortcut shortcut{folder.path(), "Tidrello_Link", "/opt/Tidrello folder/Tidrello", "Tidrello - Link",
-                      "/opt/Tidrello folder/Logo.ico", "/opt/Tidrello folder"};
+    Shortcut shortcut{folder.path(), "Tidrello_Link", program_folder + "/Tidrello", "Tidrello - Link",
+                      program_folder + "/Logo.ico", program_folder};
+    const QByteArray entry = LinuxPlatform::desktop_entry(shortcut);
+    QMap<QString, QString> values;
+    for (const QString& line : QString::fromUtf8(entry).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0) {
+            values.insert(line.left(equals), line.mid(equals + 1));
+        }
+    }
+    EXPECT_EQ(exec_program(values.value("Exec")), program_folder + "/Tidrello") << values.value("Exec").toStdString();
+    EXPECT_EQ(unescape_value(values.value("Path")), program_folder);
+    EXPECT_EQ(unescape_value(values.value("Icon")), program_folder + "/Logo.ico");
+
+    QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty()) {
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
+    }
     QString file = QDir(folder.path()).filePath("Tidrello_Link.desktop");
-    write_bytes(file, LinuxPlatform::desktop_entry(shortcut));
+    write_bytes(file, entry);
     QProcess process;
     process.start(validator, {file});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString()
                                      << process.readAllStandardError().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramFolders, AutostartEntry,
+    ::testing::Values("/opt/Tidrello folder", "/home/u/100% sure", "/home/u/%f %U %% %", "/home/u/say \"hi\" 'you'",
+                      "/home/u/$HOME and `date`", "/home/u/back\\slash\\\\twice", "/home/u/Zeiten Müller Ærø ✓",
+                      "/home/u/all of it: % \" $ ` \\ ü"));
 
 struct BackUpCase {
     const char* name;

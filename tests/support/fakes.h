@@ -86,12 +86,18 @@ public:
     }
     bool open_folder(const QString& path) override {
         folders.append(path);
-        return true;
+        return folders_open;
     }
-    QString choose_folder(const QString&) override { return chosen_folder; }
+    QString choose_folder(const QString&, const QString& title = {}) override {
+        folder_titles.append(title);
+        return chosen_folder;
+    }
     QString choose_file(const QString&, const QString&) override { return chosen_file; }
     QStringList urls;
     QStringList folders;
+    // False: a desktop without a file manager.
+    bool folders_open = true;
+    QStringList folder_titles;
     QString chosen_folder;
     QString chosen_file;
 };

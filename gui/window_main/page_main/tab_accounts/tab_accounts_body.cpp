@@ -21,6 +21,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/main_window.h"
+#include "gui/window_main/page_main/export_folder.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 
 namespace {
@@ -734,16 +735,14 @@ void AccountsOptionMenu::export_time_accounts() {
         gui.enable_main_window();
         return;
     }
-    DesktopServices* desktop = main_app.desktop();
-    bool written = json_util::write_file(*path, account_exchange::export_object(objects));
-    bool shown = written && desktop != nullptr && desktop->open_folder(folder);
-    if (!shown) {
+    if (!json_util::write_file(*path, account_exchange::export_object(objects))) {
         main_app.message_box().show_info("Faild", "The Json document could not be exported");
         gui.enable_main_window();
         return;
     }
     gui.enable_main_window();
-    if (!left_out) {
+    // Without the folder shown the main window stays, with the message that says where the file is.
+    if (show_export_folder(main_app, gui, tab.dialog_opener(), *path) && !left_out) {
         gui.minimize_main_window();
     }
 }

@@ -14,6 +14,7 @@
 #include "gui/gui_manager.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/page_main/export_folder.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_data/tab_data_body.h"
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
@@ -213,23 +214,21 @@ void DataTab::export_all_passed_times() {
     }
     bool has_records = false;
     std::optional<QString> failure;
+    QString written_file;
     try {
         // An empty table has no highest id: the next id is 0 only then.
         has_records = data_manager.user_db.get_new_passedid() != 0;
         if (has_records) {
-            failure = data_manager.export_passed_times_df(folder);
+            failure = data_manager.export_passed_times_df(folder, &written_file);
         }
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!has_records && !failure) {
+    if (!failure && written_file.isEmpty()) {
         // Nothing to write: an empty folder opened would look like a lost export.
         gui.enable_main_window();
         new InfoWindow(main_app, gui, dialog_opener(), data_manager.language_text("failed"), 350, 200);
         return;
-    }
-    if (!failure && main_app.desktop() != nullptr && !main_app.desktop()->open_folder(folder)) {
-        failure = QString("the folder could not be opened");
     }
     if (failure) {
         qWarning() << "export:" << *failure;
@@ -238,5 +237,8 @@ void DataTab::export_all_passed_times() {
         return;
     }
     gui.enable_main_window();
-    gui.minimize_main_window();
+    // Without the folder shown the main window stays, with the message that says where the file is.
+    if (show_export_folder(main_app, gui, dialog_opener(), written_file)) {
+        gui.minimize_main_window();
+    }
 }

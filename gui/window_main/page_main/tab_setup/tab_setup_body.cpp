@@ -180,8 +180,10 @@ SetupBody::SetupBody(MyFrame* container, App& app, Gui_Manager& gui_manager, Set
       language_dict(data_manager.get_language_dict()) {
     start_up_row.place = &App::start_up_link_place;
     start_up_row.manual_key = "set_start_up_link_manual";
+    start_up_row.picker_title = "Choose Startup Folder";
     desktop_row.place = &App::desktop_link_place;
     desktop_row.manual_key = "set_desktop_link_manual";
+    desktop_row.picker_title = "Choose Desktop Folder";
     create_main_frame();
 }
 
@@ -445,7 +447,7 @@ QString SetupBody::link_choose_folder(LinkRow& link) {
     if (desktop == nullptr) {
         return {};
     }
-    QString chosen = desktop->choose_folder(QDir::homePath());
+    QString chosen = desktop->choose_folder(QDir::homePath(), link.picker_title);
     QFileInfo info(chosen);
     if (chosen.isEmpty() || !info.isDir() || info.isSymLink()) {
         return {};
@@ -490,7 +492,8 @@ void SetupBody::link_remove(LinkRow& link) {
 
 void SetupBody::link_show(LinkRow& link) {
     QString folder = main_app.find_link_folder((main_app.*link.place)());
-    if (folder.isEmpty() || main_app.desktop() == nullptr) {
+    // The start-up folder may not be made yet: there is nothing to show then.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || main_app.desktop() == nullptr) {
         return;
     }
     main_app.desktop()->open_folder(folder);
