@@ -48,14 +48,14 @@ const char* const german_policy_head =
     "Zuletzt aktualisiert: 15. Oktober 2024\n"
     "\n"
     "Einleitung\n"
-    "Tidrello ist ein Desktop-Programm zur Erfassung der Arbeitszeit. Es läuft vollständig auf Ihrem "
+    "Tidrello ist ein Desktop-Programm zur Erfassung der Arbeitszeit. Es läuft vollständig auf deinem "
     "Computer. Diese Erklärung beschreibt, welche Informationen das Programm während der Ausführung liest "
     "und was es damit tut.\n"
     "\n"
     "Informationen, die das Programm liest\n"
-    "Während der Ausführung liest Tidrello folgende Informationen von Ihrem Computer:\n";
+    "Während der Ausführung liest Tidrello folgende Informationen von deinem Computer:\n";
 
-const char* const german_user_name = "- den Benutzernamen Ihres Betriebssystem-Kontos\n";
+const char* const german_user_name = "- den Benutzernamen deines Betriebssystem-Kontos\n";
 
 const char* const german_policy_tail =
     "- die Standardsprache des Systems\n"
@@ -67,15 +67,15 @@ const char* const german_policy_tail =
     "\n"
     "Verwendung der Informationen\n"
     "Die Informationen dienen der Leistung des Programms, seiner korrekten Funktion auf der Konfiguration "
-    "Ihres Systems, der Speicherung Ihrer Daten und der Sicherstellung, dass das Programm nicht zweimal "
+    "deines Systems, der Speicherung deiner Daten und der Sicherstellung, dass das Programm nicht zweimal "
     "gleichzeitig läuft.\n"
     "\n"
     "Speicherung und Übermittlung\n"
-    "Keine dieser Informationen wird über das laufende Programm hinaus gespeichert oder übermittelt. Ihre "
-    "erfassten Zeiten bleiben in der Datenbank auf Ihrem Computer.\n"
+    "Keine dieser Informationen wird über das laufende Programm hinaus gespeichert oder übermittelt. Deine "
+    "erfassten Zeiten bleiben in der Datenbank auf deinem Computer.\n"
     "\n"
-    "Ihre Rechte\n"
-    "Nach der Datenschutz-Grundverordnung haben Sie das Recht auf Auskunft über Ihre Daten, auf deren "
+    "Deine Rechte\n"
+    "Nach der Datenschutz-Grundverordnung hast du das Recht auf Auskunft über deine Daten, auf deren "
     "Berichtigung, auf deren Löschung und das Recht, der Verarbeitung zu widersprechen.\n"
     "\n"
     "Änderungen dieser Erklärung\n"

@@ -1,5 +1,6 @@
 #include "gui/window_additionals.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -703,6 +705,7 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     close_label = new MyLabelPixel(title_bar, data_manager, "      X      ");
     close_label->set_photo_height(30);
     close_label->set_background_color(widget_color);
+    close_action_ = close_action;
     QObject::connect(close_label, &MyLabel::clicked, this, [close_action] { close_action(); });
     title_layout->addWidget(title_label);
     title_layout->addStretch(1);
@@ -727,6 +730,9 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
         auto* button = new MyButton(button_bar, data_manager, entry.text, entry.width_chars);
         QObject::connect(button, &QPushButton::clicked, this, [action = entry.action] { action(); });
         buttons_.append(button);
+        if (entry.safe) {
+            first_focus_ = button;
+        }
         return button;
     };
     for (const DialogButton& entry : buttons) {
@@ -751,7 +757,7 @@ MyFrame* DialogFrame::run_editing_frame(const QString& title_key, std::function<
     auto back = [this] { close_plain(); };
     return run_main_frame(data_manager.language_text(title_key),
                           {{data_manager.language_text("apply"), 20, std::move(apply)},
-                           {data_manager.language_text("back"), 8, back}},
+                           {data_manager.language_text("back"), 8, back, false, true}},
                           back);
 }
 
@@ -848,8 +854,65 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
 }
 
 void DialogFrame::open() {
+    order_tab_focus();
     show();
     raise();
+    // The keyboard goes to the dialog: the main window below takes none while it is open.
+    activateWindow();
+    if (first_focus_) {
+        first_focus_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void DialogFrame::order_tab_focus() {
+    QList<QWidget*> order;
+    for (QWidget* field = nextInFocusChain(); field != this; field = field->nextInFocusChain()) {
+        if (!isAncestorOf(field) || buttons_.contains(field)) {
+            continue;
+        }
+        if (qobject_cast<QAbstractScrollArea*>(field) != nullptr) {
+            // The body's scroll area shows no focus; the wheel and the fields scroll it.
+            field->setFocusPolicy(Qt::NoFocus);
+        } else if (qobject_cast<QAbstractButton*>(field) != nullptr || qobject_cast<QComboBox*>(field) != nullptr) {
+            // The styled buttons and comboboxes take no keyboard focus elsewhere; in a dialog every
+            // choice is reached with Tab.
+            field->setFocusPolicy(Qt::StrongFocus);
+        }
+        if ((field->focusPolicy() & Qt::TabFocus) != 0 && field->focusProxy() == nullptr) {
+            order.append(field);
+        }
+    }
+    for (QWidget* button : buttons_) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        order.append(button);
+    }
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused widget did not use come here.
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            event->accept();
+            if (close_action_ && !closed_) {
+                close_action_();
+            }
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+                button != nullptr && isAncestorOf(button) && button->isEnabled()) {
+                event->accept();
+                button->click();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DialogFrame::close_plain() {
@@ -946,7 +1009,7 @@ InfoWindow::InfoWindow(App& app, GuiShell& gui_shell, QWidget* opener, const QSt
         style_color(style_dict, highlight_window ? "highlight_color_yellow" : "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
     MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
-                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }}},
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true}},
                                     [this] { close_window(); });
     add_text_body(inner, text, 0);
     open();
@@ -966,7 +1029,7 @@ InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, c
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
     MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
-                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }}},
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true}},
                                     [this] { close_window(); });
     add_info_rows(inner, text_dict, true);
     open();
@@ -984,7 +1047,7 @@ ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opene
     MyFrame* inner = run_main_frame(data_manager.language_text("warning"),
                                     {{data_manager.language_text("no"), 8, [this] { close_window(); }},
                                      {data_manager.language_text("yes"), 8, [this] { back_up_and_close(); }},
-                                     {data_manager.language_text("back"), 8, [this] { return_window(); }}},
+                                     {data_manager.language_text("back"), 8, [this] { return_window(); }, false, true}},
                                     [this] { return_window(); });
     add_text_body(inner, data_manager.language_text("exit_window_text"), 5);
     open();
@@ -1017,7 +1080,7 @@ DeleteRecordWarning::DeleteRecordWarning(App& app, GuiShell& gui_shell, QWidget*
     MyFrame* inner =
         run_main_frame(data_manager.language_text("warning"),
                        {{data_manager.language_text("delete_record"), 20, [this] { delete_record(); }},
-                        {data_manager.language_text("no"), 8, [this] { return_window(); }}},
+                        {data_manager.language_text("no"), 8, [this] { return_window(); }, false, true}},
                        [this] { return_window(); });
     add_text_body(inner, data_manager.language_text("delete_record_text"), 5);
     open();
@@ -1042,7 +1105,7 @@ DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidge
         buttons.append(
             {data_manager.language_text("transfer_delete"), 25, [this] { transfer_delete_account(); }});
     }
-    buttons.append({data_manager.language_text("no"), 8, [this] { return_window(); }});
+    buttons.append({data_manager.language_text("no"), 8, [this] { return_window(); }, false, true});
     MyFrame* inner =
         run_main_frame(data_manager.language_text("warning"), buttons, [this] { return_window(); });
     add_text_body(inner,
@@ -1076,7 +1139,7 @@ CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget*
     MyFrame* inner =
         run_main_frame(data_manager.language_text("warning"),
                        {{data_manager.language_text("close_time_account"), 20, [this] { close_account(); }},
-                        {data_manager.language_text("no"), 8, [this] { return_window(); }}},
+                        {data_manager.language_text("no"), 8, [this] { return_window(); }, false, true}},
                        [this] { return_window(); });
     // Chosen once, when the dialog opens.
     add_text_body(inner,
@@ -1105,7 +1168,7 @@ Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, con
         run_main_frame("   " + data_manager.language_text("recording_closed_saved"),
                        {{data_manager.language_text("close_tidrello"), 20, [this] { close_tidrello(); }},
                         {data_manager.language_text("booking"), 8, [this] { close_window_go_to_booking(); }},
-                        {data_manager.language_text("ok"), 8, [this] { close_window(); }, true}},
+                        {data_manager.language_text("ok"), 8, [this] { close_window(); }, true, true}},
                        [this] { close_window(); });
     add_info_rows(inner, text_dict, false);
     open();
@@ -1156,14 +1219,15 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
     MyFrame* inner =
         run_main_frame(data_manager.language_text("warning"),
                        {{data_manager.language_text("delete_data"), 25, [this] { delete_database(); }},
-                        {data_manager.language_text("back"), 8, [this] { return_window(); }}},
+                        {data_manager.language_text("back"), 8, [this] { return_window(); }, false, true}},
                        [this] { return_window(); });
     QString text = data_manager.language_text("delete_data_info");
     // The copies in the second backup folder are the user's to keep; say so before they confirm.
     if (QString second = main_app.get_setting("sec_back_up_path"); !second.isEmpty()) {
         text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
     }
-    add_text_body(inner, text, 0);
+    // Space around the text, as in the other warnings: it must not touch the red frame.
+    add_text_body(inner, text, 5);
     open();
 }
 
@@ -1234,6 +1298,8 @@ EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, con
     lbl_error_info = error_label(inner, data_manager, style_dict);
     layout->addWidget(lbl_error_info);
     layout->addStretch(1);
+    // Opened to type a name: typing goes there, Escape still goes back.
+    set_first_focus(group_cbox);
     open();
 }
 
@@ -1311,27 +1377,30 @@ EditDataDate::EditDataDate(App& app, GuiShell& gui_shell, QWidget* opener, const
     date_cbox->addItems(dates);
     date_cbox->setCurrentIndex(0);
     layout->addWidget(date_cbox, 0, Qt::AlignLeft);
+    lbl_error_info = error_label(inner, data_manager, style_dict);
+    layout->addWidget(lbl_error_info);
     layout->addStretch(1);
+    set_first_focus(date_cbox);
     open();
 }
+
+QString EditDataDate::get_error_text() const { return lbl_error_info->text(); }
 
 std::optional<QDate> EditDataDate::parse_date(const QString& text) { return record_input::parse_date(text); }
 
 void EditDataDate::save_new_date() {
     std::optional<QDate> date = parse_date(date_cbox->currentText());
     if (!date) {
+        lbl_error_info->setText(data_manager.language_text("date_not_valid"));
         return;
     }
-    try {
+    auto write = [this, &date] {
         // One step: a failure part-way leaves every record on its day.
         data_manager.get_user_db().change_records_date(passed_ids, date->year(), date->month(), date->day());
-    } catch (const std::exception& error) {
-        qWarning() << "moving records:" << error.what();
+    };
+    if (write_and_update(write, after_move, lbl_error_info, data_manager, "moving records:")) {
+        return_window();
     }
-    if (after_move) {
-        after_move();
-    }
-    return_window();
 }
 
 void EditDataDate::return_window() { close_plain(); }
@@ -1394,6 +1463,7 @@ EditRemainingTime::EditRemainingTime(App& app, GuiShell& gui_shell, QWidget* ope
     lbl_error_info = error_label(inner, data_manager, style_dict);
     layout->addWidget(lbl_error_info);
     layout->addStretch(1);
+    set_first_focus(entry);
     open();
 }
 

@@ -258,11 +258,17 @@ struct DialogButton {
     std::function<void()> action;
     // Stands at the left edge instead of among the buttons from the right.
     bool left = false;
+    // The choice that changes nothing: it has the focus when the dialog opens, so that a Return typed
+    // by reflex does no harm.
+    bool safe = false;
 };
 
 // The common frame of the dialogs: borderless, topmost, centred on its opener, dragged by its own
 // title bar. A dialog never blocks: it builds and shows itself and returns; its buttons do the work;
 // it deletes itself when it closes.
+//
+// Keys: Escape does what the close label does (never an action); Return presses the button that has
+// the focus; Tab goes through the body's fields and then the buttons from left to right.
 class DialogFrame : public QWidget {
     Q_OBJECT
 public:
@@ -297,7 +303,10 @@ protected:
     void grow_to_body(MyFrame* inner);
     // Rows of an information table; `copy_marks` honours "=" too.
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
+    // Shows the dialog, takes the keyboard and puts the focus on the first focus: the safe button, or
+    // the field an editing dialog was opened to fill.
     void open();
+    void set_first_focus(QWidget* field) { first_focus_ = field; }
 
     // The closing steps; each dialog closes once.
     void close_plain();
@@ -307,6 +316,7 @@ protected:
     void finish();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     App& main_app;
     GuiShell& gui;
@@ -328,7 +338,12 @@ protected:
     int y_win = 0;
 
 private:
+    // The body's fields, then the buttons as they stand from left to right.
+    void order_tab_focus();
+
     QList<QWidget*> buttons_;
+    std::function<void()> close_action_;
+    QPointer<QWidget> first_focus_;
     bool closed_ = false;
     bool dragging_ = false;
 };
@@ -482,9 +497,12 @@ class EditDataDate : public DialogFrame {
 public:
     EditDataDate(App& main_app, GuiShell& gui, QWidget* opener, const QList<RecordView>& record_list,
                  std::function<void()> after_move);
+    // A text that is no date, or a move that failed, is said in the error label; the dialog stays open
+    // and the records stay where they were.
     void save_new_date();
     void return_window();
     MyCombobox* get_date_cbox() const { return date_cbox; }
+    QString get_error_text() const;
     // A date typed as day.month.year; no value for anything else.
     static std::optional<QDate> parse_date(const QString& text);
 
@@ -492,6 +510,7 @@ private:
     QList<RecordId> passed_ids;
     std::function<void()> after_move;
     MyCombobox* date_cbox = nullptr;
+    MyLabel* lbl_error_info = nullptr;
 };
 
 // Sets a main account's hours budget by way of the hours that are to remain. `after_change` lets the

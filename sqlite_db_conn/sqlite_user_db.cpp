@@ -154,6 +154,13 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         query([](sqlite3* conn) { Statement(conn, "SELECT MAX(accountid) FROM accounts").next(); });
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
+        // The first query loads the container: a key that does not fit and a damaged file look alike.
+        if (db_config == "database_password_encrypted") {
+            start_failure = QString("The database could not be opened: either the password was wrong, or the "
+                                    "database file %1 is damaged. Start Tidrello again to type the password "
+                                    "once more.")
+                                .arg(QString(folder_name + "/" + name + name_ending));
+        }
         return false;
     } catch (...) {
         return false;

@@ -382,6 +382,11 @@ void MyButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(text_color());
     painter.drawText(rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY), flags, text());
+    if (hasFocus()) {
+        // Where Return goes: a thin ring in the text colour inside the edge.
+        painter.setPen(QPen(text_color(), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void MyButton::set_width_chars(int chars) {

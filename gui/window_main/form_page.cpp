@@ -1,5 +1,6 @@
 #include "gui/window_main/form_page.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -81,6 +82,17 @@ void FormPageBody::create_finish_row(QVBoxLayout* layout, std::initializer_list<
     lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
     finish_layout->addWidget(lbl_message, 1);
     layout->addStretch(1);
+    // The finish row is the form's last: every field is there now.
+    order_tab_focus();
+}
+
+void FormPageBody::order_tab_focus() {
+    // The fields were made in the order they stand (down the left column, then down the right), which
+    // is the order Tab follows. The styled comboboxes take no keyboard focus elsewhere; in a form Tab
+    // must not pass them by, or what is typed next lands in the field after them.
+    for (QComboBox* box : main_frame->findChildren<QComboBox*>()) {
+        box->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 QString FormPageBody::failed_text() const { return data_manager.language_text("failed"); }

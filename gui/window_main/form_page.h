@@ -155,4 +155,6 @@ protected:
 private:
     QString failed_text() const;
     void show_message(const QString& text);
+    // Tab goes from field to field in the order they stand, comboboxes included.
+    void order_tab_focus();
 };

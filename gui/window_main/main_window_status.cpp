@@ -483,7 +483,7 @@ SleepModeinfo::SleepModeinfo(App& app, Gui_Manager& gui_shell, QWidget* opener, 
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
     MyFrame* inner = run_main_frame("   Tidrello   " + data_manager.language_text("sleep_mode"),
-                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }},
+                                    {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true},
                                      {restore_btn_text, 40, [this] { restore_recording(); }}},
                                     [this] { close_window(); });
     add_info_rows(inner, text_dict, false);

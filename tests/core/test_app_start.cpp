@@ -6,6 +6,7 @@
 #include "core/app.h"
 #include "platform/linux_platform.h"
 #include "support/app_fixture.h"
+#include "support/german_address.h"
 
 namespace {
 class AppStart : public AppFixture {
@@ -144,6 +145,8 @@ TEST_F(AppStart, BuildProfileAndTexts) {
         EXPECT_TRUE(policy.contains("the Tidrello project")) << language;
         EXPECT_FALSE(policy.contains(QString::fromUtf8("Benutzernamen"))) << language;
     }
+    // The German policy says "du", as the program's other German texts do.
+    EXPECT_EQ(formal_address(a.get_privacy_policy_dict().value("german")), QStringList());
 }
 
 TEST_F(AppStart, MissingLanguageFileEndsTheStartWithAClearText) {

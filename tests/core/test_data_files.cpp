@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/json_util.h"
+#include "support/german_address.h"
 
 namespace {
 
@@ -164,6 +165,38 @@ TEST_F(LanguageTable, TextsSayWhatTheirPlaceNeeds) {
         for (int n = 1; n <= 4; ++n) {
             const std::string label = text(language, "restore_step_" + std::to_string(n));
             EXPECT_NE(label.back(), '.') << language << " " << label;
+        }
+    }
+}
+
+// Texts that misled where they are shown: each fits every place that shows it.
+TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
+    // One button text opens a web link and reopens a closed account.
+    EXPECT_EQ(text("english", "open_up"), "Open");
+    EXPECT_EQ(text("german", "open_up"), "Öffnen");
+    for (const char* language : kLanguages) {
+        auto says = [language](const std::string& key) { return QString::fromStdString(text(language, key)); };
+        // The hours message shows on the record page too, where no budget is typed.
+        EXPECT_FALSE(says("nbr_for_hour_fields").contains("budget", Qt::CaseInsensitive)) << language;
+        // The record page refuses these four in a response text, and takes a comma.
+        const QString refused = says("response_text_not_allowed_characters");
+        for (QChar c : {QChar(';'), QChar('#'), QChar('='), QChar('/')}) {
+            EXPECT_TRUE(refused.contains(c)) << language << " " << QString(c).toStdString();
+        }
+        EXPECT_FALSE(refused.contains(',')) << language;
+        // The legend explains the frame of every field the user fills in, the record's hours among them,
+        // which must be filled.
+        EXPECT_FALSE(says("fillable").contains("Optional", Qt::CaseInsensitive)) << language;
+        // Deleting all data keeps the exported files; the warning says so.
+        EXPECT_TRUE(says("delete_data_info").contains("export", Qt::CaseInsensitive)) << language;
+    }
+}
+
+// Nearly every German text says "du"; none says "Sie".
+TEST_F(LanguageTable, GermanAddressesTheUserAsDu) {
+    for (auto it = table("german").begin(); it != table("german").end(); ++it) {
+        if (it->is_string()) {
+            EXPECT_EQ(formal_address(QString::fromStdString(it->get<std::string>())), QStringList()) << it.key();
         }
     }
 }

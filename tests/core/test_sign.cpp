@@ -119,7 +119,11 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
     };
     EXPECT_EQ(make_app().run(), 1);
     EXPECT_EQ(gui->login_kinds, (QStringList{"sign_up", "sign_in"}));
-    EXPECT_EQ(start_failures(), QStringList{"no db access"});
+    // Said in words: the password, or a damaged file, and that the next start asks again.
+    EXPECT_EQ(start_failures(),
+              QStringList{"The database could not be opened: either the password was wrong, or the database file "
+                          "database/Tidrello_Database_User_crypted.sql.gz is damaged. Start Tidrello again to type "
+                          "the password once more."});
     EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
               R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})");
     ASSERT_FALSE(created.isEmpty());

@@ -2,11 +2,33 @@
 
 #include "core/app.h"
 #include "support/foreign_connection.h"
+#include "tab_steps.h"
 #include "test_account_page_fixture.h"
 
 namespace {
 
 class AccountPage : public AccountPageFixture {};
+
+// Tab follows the form as it stands: down the left column, then down the right; typed text never
+// lands in a field the user did not reach.
+TEST_F(AccountPage, TabGoesThroughTheFieldsInTheOrderTheyStand) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    open_new_main();
+    ASSERT_NE(page(), nullptr);
+    CreateEditAccountBody& f = form();
+    f.btn_bookable->click();
+    const QList<QWidget*> expected = {f.name_entry,  f.group_cbox,     f.project_entry,       f.order_entry,
+                                      f.process_entry, f.description_entry, f.year_cbox,      f.month_cbox,
+                                      f.day_cbox,    f.hours_entry,    f.response_texts_entry, f.check_external_booking,
+                                      f.response_code_entry};
+    EXPECT_EQ(tab_steps(f.name_entry, expected.size() - 1), expected);
+    // What is typed after one Tab from the name goes into the group.
+    tab_steps(f.name_entry, 1);
+    QTest::keyClicks(f.name_entry->window()->focusWidget(), "Team");
+    EXPECT_EQ(f.group_cbox->currentText(), "Team");
+    EXPECT_TRUE(f.project_entry->text().isEmpty());
+}
 
 TEST_F(AccountPage, NewMainAccountShowsInItsGroupAndStarts) {
     add_main(1, "Alpha", "Projects");

@@ -380,13 +380,23 @@ TEST_F(DataTabTest, SeveralRecordsMoveOrGoAllOrNone) {
     dialog->get_date_cbox()->setCurrentText("01.03.2026");
     press_dialog_button(dialog, "apply");
     EXPECT_EQ(stored(), (QMap<int, QDate>{{10, kToday}, {11, kToday}, {12, kToday}}));
+    // The refusal is said where the date was typed; the rows stay, selected as they were.
+    ASSERT_EQ(only_dialog<EditDataDate>(), dialog);
+    EXPECT_EQ(dialog->get_error_text(), "failed");
+    EXPECT_EQ(row_ids(kToday), QList<int>({10, 11, 12}));
+    EXPECT_EQ(selected_ids(), QList<int>({10, 11, 12}));
+    press_dialog_button(dialog, "back");
 
-    click_row(10);
-    row_menu_entry(10, "select_day");
     row_menu_entry(10, "delete");
     press_dialog_button(only_dialog<DeleteRecordWarning>(), "delete_record");
     EXPECT_EQ(stored().keys(), QList<int>({10, 11, 12}));
     EXPECT_EQ(row_ids(kToday), QList<int>({10, 11, 12}));
+    // As the booking tab does: a window says it failed, and the selection stays.
+    EXPECT_TRUE(info_window_shows("failed"));
+    EXPECT_TRUE(gui_manager->get_root_window_disabled());
+    EXPECT_EQ(selected_ids(), QList<int>({10, 11, 12}));
+    close_dialogs();
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
 
 TEST_F(DataTabTest, AccountInformationOfTheRowMenu) {

@@ -1,11 +1,13 @@
 #include <QClipboard>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "gui/qt_message_box.h"
 #include "gui/style_classes/style_classes.h"
 #include "test_style_fixture.h"
 
@@ -321,6 +323,101 @@ TEST_F(Dialogs, CloseAccountTextIsChosenByTheActionStateAtOpening) {
     drain();
 }
 
+// Every dialog on the frame, each with the button that changes nothing.
+struct KeyCase {
+    const char* name;
+    std::function<DialogFrame*()> open;
+    const char* safe;
+};
+
+TEST_F(Dialogs, EscapeAndReturnOnTheFirstFocusCloseWithoutAction) {
+    int actions = 0;
+    auto act = [&] { ++actions; };
+    const std::vector<KeyCase> cases = {
+        {"info", [&] { return new InfoWindow(*app, shell, &main_window, "t", 300, 200); }, "ok"},
+        {"info table", [&] { return new InfoDictWindow(*app, shell, &main_window, {{"a", "=1"}}, 300, 200); }, "ok"},
+        {"exit question",
+         [&] {
+             return new ExitSavingWindow(*app, shell, &main_window, act, [&] {
+                 act();
+                 return true;
+             });
+         },
+         "back"},
+        {"delete record", [&] { return new DeleteRecordWarning(*app, shell, &main_window, act); }, "no"},
+        {"delete main account",
+         [&] { return new DeleteAccountWarning(*app, shell, &main_window, false, [&](bool) { act(); }); }, "no"},
+        {"delete sub-account",
+         [&] { return new DeleteAccountWarning(*app, shell, &main_window, true, [&](bool) { act(); }); }, "no"},
+        {"close account", [&] { return new CloseAccountWarning(*app, shell, &main_window, act); }, "no"},
+        {"end of work", [&] { return new Endofworkinfo(*app, shell, &main_window, {}, 550, 300); }, "ok"},
+    };
+    for (const KeyCase& c : cases) {
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Escape ? " escape" : " return"));
+            shell.interaction_stamps = shell.booking_changes = shell.loop_ends = 0;
+            QPointer<DialogFrame> dialog = c.open();
+            QCoreApplication::processEvents();
+            QWidget* focus = dialog->focusWidget();
+            ASSERT_EQ(focus, button_named(dialog, c.safe));
+            QTest::keyClick(focus, key);
+            drain();
+            EXPECT_TRUE(dialog.isNull());
+            EXPECT_EQ(actions, 0);
+            EXPECT_EQ(shell.loop_ends, 0);
+            EXPECT_EQ(shell.booking_changes, 0);
+            EXPECT_EQ(shell.interaction_stamps, 1);
+            EXPECT_FALSE(shell.gate.is_disabled());
+            if (!dialog.isNull()) {
+                delete dialog.data();
+            }
+        }
+    }
+}
+
+TEST_F(Dialogs, TabGoesThroughTheButtonsFromLeftToRightAndReturnPressesTheFocusedOne) {
+    QList<bool> deleted;
+    QPointer<DialogFrame> dialog =
+        new DeleteAccountWarning(*app, shell, &main_window, true, [&](bool transfer) { deleted.append(transfer); });
+    QCoreApplication::processEvents();
+    auto focused = [&] { return static_cast<QPushButton*>(dialog->focusWidget())->text(); };
+    QStringList order{focused()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        order.append(focused());
+    }
+    EXPECT_EQ(order, QStringList({"no", "transfer_delete", "delete", "no"}));
+    // Shift+Tab goes back: from "no" round to "delete".
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "delete");
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    drain();
+    EXPECT_EQ(deleted, QList<bool>{false});
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(Dialogs, TheFocusedButtonShowsARing) {
+    QPointer<DialogFrame> dialog = new DeleteRecordWarning(*app, shell, &main_window, [] {});
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    QPushButton* no = button_named(dialog, "no");
+    QPushButton* del = button_named(dialog, "delete_record");
+    ASSERT_TRUE(no->hasFocus());
+    // The ring lies two pixels inside the left edge, in the text colour; the other button has none.
+    auto ring = [this](QPushButton* b) {
+        QImage image = b->grab().toImage();
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            dots += QColor(image.pixel(2, y)) == color("font_color") ? 1 : 0;
+        }
+        return dots;
+    };
+    EXPECT_GT(ring(no), 2);
+    EXPECT_EQ(ring(del), 0);
+    QTest::keyClick(no, Qt::Key_Escape);
+    drain();
+}
+
 TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
     auto* info = new InfoWindow(*app, shell, &main_window, "t", 300, 200, false, true);
     info->close_window();
@@ -328,6 +425,39 @@ TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
     EXPECT_EQ(shell.tab_activations, 0);
     EXPECT_FALSE(shell.gate.is_disabled());
     drain();
+    // Escape closes it the same way.
+    QPointer<InfoWindow> escaped = new InfoWindow(*app, shell, &main_window, "t", 300, 200, false, true);
+    QTest::keyClick(escaped->focusWidget(), Qt::Key_Escape);
+    drain();
+    EXPECT_TRUE(escaped.isNull());
+    EXPECT_EQ(shell.login_enables, 2);
+    EXPECT_EQ(shell.tab_activations, 0);
+}
+
+// The box for the moments when no window of ours is open: the window manager's title bar shows the
+// whole title, also over a short text.
+TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
+    struct Case {
+        const char* title;
+        const char* text;
+    } cases[] = {{"Tidrello start failed", "no db access"},
+                 {"No access", "An Tidrello application is already running."},
+                 {"Tidrello", "sql_updates_failed"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<QMessageBox> box = QtMessageBox::make_box(c.title, c.text);
+        box->show();
+        QCoreApplication::processEvents();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QFontMetrics metrics(bold);
+        // The title in bold, with room for the window icon and three title-bar buttons, each about as
+        // wide as the bar is high.
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(c.title) + 4 * metrics.height()) << c.title;
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(c.text)) << c.text;
+        box->hide();
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/app.h"
 #include "core/data_views.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
+#include "support/foreign_connection.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -152,6 +154,8 @@ TEST_F(EditingDialogs, MovingRecordsTakesAnyCalendarDateAndNothingElse) {
         dialog->save_new_date();
         EXPECT_TRUE(dialog->isVisible()) << refused;
         EXPECT_EQ(reloads, 0) << refused;
+        // Said in words, not ignored.
+        EXPECT_EQ(dialog->get_error_text(), "date_not_valid") << refused;
     }
     // A day typed by hand, in the future and with single digits, is taken.
     dates->setCurrentText("5.1.2027");
@@ -167,6 +171,96 @@ TEST_F(EditingDialogs, MovingRecordsTakesAnyCalendarDateAndNothingElse) {
     }
     EXPECT_EQ(moved, 2);
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
+TEST_F(EditingDialogs, AMoveTheDatabaseRefusesIsSaidAndTheRecordsStay) {
+    open();
+    QList<RecordView> records;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        RecordView view;
+        view.passed_id = row.passedid;
+        view.date_record = row.date_record;
+        records.append(view);
+    }
+    int reloads = 0;
+    auto* dialog = new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records.mid(0, 1), [&] { ++reloads; });
+    // Any write now fails; the records stay on their days.
+    ForeignConnection(path("database/Tidrello_Database_User.db"))
+        .exec("CREATE TRIGGER refuse BEFORE UPDATE ON passed_times BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    dialog->get_date_cbox()->setCurrentText("05.01.2027");
+    dialog->save_new_date();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->get_error_text(), "failed");
+    EXPECT_EQ(reloads, 0);
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        EXPECT_NE(row.date_record, QDate(2027, 1, 5));
+    }
+    dialog->return_window();
+    flush();
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+}
+
+// The editing dialogs open with the focus in their field; Escape goes back and writes nothing.
+TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
+    open();
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+        std::function<QWidget*(DialogFrame*)> field;
+        std::function<void(QWidget*)> type;
+    };
+    int after = 0;
+    QList<RecordView> records;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        RecordView view;
+        view.passed_id = row.passedid;
+        view.date_record = row.date_record;
+        records.append(view);
+    }
+    const Case cases[] = {
+        {"group",
+         [&] { return new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [&](const QString&) { ++after; }); },
+         [](DialogFrame* d) { return static_cast<QWidget*>(static_cast<EditGroupName*>(d)->get_group_cbox()); },
+         [](QWidget* w) { static_cast<MyCombobox*>(w)->setCurrentText("Renamed"); }},
+        {"date",
+         [&] { return new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records, [&] { ++after; }); },
+         [](DialogFrame* d) { return static_cast<QWidget*>(static_cast<EditDataDate*>(d)->get_date_cbox()); },
+         [](QWidget* w) { static_cast<MyCombobox*>(w)->setCurrentText("05.01.2027"); }},
+        {"budget",
+         [&] { return new EditRemainingTime(*app, *gui_manager, tab->dialog_opener(), static_cast<MainAccountClock&>(*clock(1)), [&] { ++after; }); },
+         [](DialogFrame* d) { return static_cast<QWidget*>(static_cast<EditRemainingTime*>(d)->get_entry()); },
+         [](QWidget* w) { static_cast<MyEntry*>(w)->setText("3"); }},
+    };
+    const QStringList days_before = [&] {
+        QStringList days;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            days.append(row.date_record.toString());
+        }
+        return days;
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<DialogFrame> dialog = c.open();
+        QCoreApplication::processEvents();
+        QWidget* field = c.field(dialog);
+        EXPECT_EQ(dialog->focusWidget(), field);
+        c.type(field);
+        // Return in the field chooses nothing; Escape goes back.
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isNull());
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        flush();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    }
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(stored_group(1), "Zeta");
+    EXPECT_EQ(db().get_account_details(1).available_hours, 40);
+    QStringList days_after;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        days_after.append(row.date_record.toString());
+    }
+    EXPECT_EQ(days_after, days_before);
 }
 
 // ---- hours budget ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "core/record_input.h"
 #include "gui/window_additionals.h"
 #include "support/foreign_connection.h"
+#include "tab_steps.h"
 #include "test_data_tab_fixture.h"
 
 namespace {
@@ -48,6 +49,17 @@ protected:
         return {};
     }
 };
+
+TEST_F(RecordPage, TabGoesThroughTheFieldsInTheOrderTheyStand) {
+    add_accounts();
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    ASSERT_NE(record_page(), nullptr);
+    choose_account(account_index("Alpha"));
+    CreateEditRecordBody& f = form();
+    const QList<QWidget*> expected = {f.account_cbox, f.date_cbox, f.hours_entry, f.status_cbox, f.response_cbox};
+    EXPECT_EQ(tab_steps(f.account_cbox, expected.size() - 1), expected);
+}
 
 TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
     add_accounts();
@@ -176,10 +188,10 @@ TEST_F(RecordPage, RefusedInputGivesItsMessageAndChangesNothing) {
         {"1,5", "ok", "nbr_for_hour_fields"},
         // The hours message wins over the character message.
         {"-2", "a/b", "nbr_for_hour_fields"},
-        {"1", "a;b", "not_allowed_characters"},
-        {"1", "#1", "not_allowed_characters"},
-        {"1", "x=y", "not_allowed_characters"},
-        {"1", "a/b", "not_allowed_characters"},
+        {"1", "a;b", "response_text_not_allowed_characters"},
+        {"1", "#1", "response_text_not_allowed_characters"},
+        {"1", "x=y", "response_text_not_allowed_characters"},
+        {"1", "a/b", "response_text_not_allowed_characters"},
     };
     for (const Case& c : cases) {
         form().hours_entry->setText(c.hours);

@@ -22,6 +22,7 @@ namespace {
 // The main window with its settings tab, entered as the user enters it.
 class SetupTabTest : public CaptureFixture {
 protected:
+    explicit SetupTabTest(bool program_tables = false) : CaptureFixture(program_tables) {}
     void SetUp() override {
         open();
         enter_tab();
@@ -56,6 +57,31 @@ protected:
     bool apply_shown(const ChoiceRow& r) { return r.btn_apply->isVisibleTo(body().main_frame); }
     QString check_mark() { return QString::fromUtf8("✓"); }
 };
+
+// On the program's own texts: every caption of a settings row shows whole, in both languages, at the
+// smallest and the largest font size offered.
+class SetupTabTexts : public SetupTabTest {
+protected:
+    SetupTabTexts() : SetupTabTest(true) { use_real_tables("light"); }
+};
+
+TEST_F(SetupTabTexts, EveryCaptionShowsWholeInBothLanguagesAndFontSizes) {
+    gui_manager->root->resize(1250, 700);
+    gui_manager->main_window->case_frame->notebook_frame->tab_manager->change_to_tab(4);
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        for (const char* size : {"8", "12"}) {
+            app->change_settings("font_size", size);
+            body().set_font_size();
+            QCoreApplication::sendPostedEvents();
+            for (const auto& r : body().get_choice_rows()) {
+                MyLabel* caption = r->lbl_name;
+                EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+                    << language.toStdString() << " " << size << ": " << caption->text().toStdString();
+            }
+        }
+    }
+}
 
 struct ChoiceCase {
     const char* setting;
@@ -325,6 +351,9 @@ struct BackUpCase {
     const char* name;
     std::function<QString(const QString& working, const QString& outside)> folder;
     bool accepted;
+    // The reason a refusal gives, and whether it names the folder.
+    const char* reason = nullptr;
+    bool names_folder = false;
 };
 
 class SecondBackUpFolder : public SetupTabTest, public ::testing::WithParamInterface<BackUpCase> {};
@@ -341,7 +370,8 @@ TEST_P(SecondBackUpFolder, IsStoredCanonicalOrRefused) {
         EXPECT_EQ(body().lbl_back_up_status->text(), check_mark());
     } else {
         EXPECT_EQ(app->get_setting("sec_back_up_path"), "/kept/before");
-        EXPECT_TRUE(info_window_shows("failed"));
+        EXPECT_TRUE(info_window_shows(GetParam().reason));
+        EXPECT_EQ(info_window_shows(desktop.chosen_folder), GetParam().names_folder);
     }
     close_dialogs();
 }
@@ -351,12 +381,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BackUpCase{"outside", [](const QString&, const QString& o) { return o; }, true},
         BackUpCase{"outside_with_dots", [](const QString&, const QString& o) { return o + "/./"; }, true},
-        BackUpCase{"working_folder", [](const QString& w, const QString&) { return w; }, false},
+        BackUpCase{"working_folder", [](const QString& w, const QString&) { return w; }, false,
+                   "back_up_folder_is_program_folder"},
         BackUpCase{"inside_working_folder", [](const QString& w, const QString&) { return w + "/database/inner"; },
-                   false},
-        BackUpCase{"missing", [](const QString&, const QString& o) { return o + "/missing"; }, false},
-        BackUpCase{"a_file", [](const QString& w, const QString&) { return w + "/a_file"; }, false}),
+                   false, "back_up_folder_inside_program_folder"},
+        BackUpCase{"missing", [](const QString&, const QString& o) { return o + "/missing"; }, false,
+                   "back_up_folder_missing", true},
+        BackUpCase{"a_file", [](const QString& w, const QString&) { return w + "/a_file"; }, false,
+                   "back_up_folder_missing", true}),
     [](const ::testing::TestParamInfo<BackUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupTabTest, AFolderThatCannotBeWrittenIsRefusedAndNamed) {
+    QTemporaryDir outside;
+    QFile::setPermissions(outside.path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(outside.path()).isWritable()) {
+        GTEST_SKIP() << "this user writes into every folder";
+    }
+    desktop.chosen_folder = outside.path();
+    body().btn_back_up_choose->click();
+    EXPECT_TRUE(app->get_setting("sec_back_up_path").isEmpty());
+    EXPECT_TRUE(info_window_shows("back_up_folder_not_writable"));
+    EXPECT_TRUE(info_window_shows(outside.path()));
+    close_dialogs();
+    QFile::setPermissions(outside.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 TEST_F(SetupTabTest, WebLinksOpenOnlyWebAddresses) {
     app->change_settings("web_link_1_url", "https://example.org/help");
@@ -375,9 +423,11 @@ TEST_F(SetupTabTest, WebLinksOpenOnlyWebAddresses) {
 
     body().web_rows[0].btn_open->click();
     EXPECT_EQ(desktop.urls, QStringList({"https://example.org/help"}));
+    // A refused address is named, so the user can see what is wrong with it.
     for (int i : {1, 2}) {
         body().web_rows[i].btn_open->click();
-        EXPECT_TRUE(info_window_shows("failed"));
+        EXPECT_TRUE(info_window_shows("web_link_open_failed"));
+        EXPECT_TRUE(info_window_shows(i == 1 ? "file:///etc/passwd" : "javascript:alert(1)"));
         close_dialogs();
     }
     EXPECT_EQ(desktop.urls.size(), 1);

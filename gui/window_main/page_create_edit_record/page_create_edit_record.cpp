@@ -54,7 +54,8 @@ std::optional<QString> CreateEditRecord::check_new_record_input(const QString& h
 std::optional<QString> CreateEditRecord::check_characters(const QStringList& texts) {
     for (const QString& text : texts) {
         if (record_input::has_reserved_characters(text)) {
-            return data_manager.language_text("not_allowed_characters");
+            // Its own text: the shared one lists "," too, which a response text may hold.
+            return data_manager.language_text("response_text_not_allowed_characters");
         }
     }
     return std::nullopt;

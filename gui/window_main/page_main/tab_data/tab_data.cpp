@@ -155,25 +155,28 @@ void DataTab::update_clocks_and_capture_tab() {
     }
 }
 
-void DataTab::delete_record(const RecordView& record_dict) {
-    try {
-        data_manager.delete_record(record_dict.passed_id);
-    } catch (const std::exception& error) {
-        qWarning() << "deleting a record:" << error.what();
-    }
-    load_data_by_date();
-    update_clocks_and_capture_tab();
-}
+void DataTab::delete_record(const RecordView& record_dict) { run_delete({record_dict.passed_id}); }
 
 void DataTab::delete_records(const QList<RecordView>& record_dicts) {
     QList<RecordId> passed_ids;
     for (const RecordView& record : record_dicts) {
         passed_ids.append(record.passed_id);
     }
+    run_delete(passed_ids);
+}
+
+void DataTab::run_delete(const QList<RecordId>& passed_ids) {
     try {
-        data_manager.delete_records(passed_ids);
+        if (passed_ids.size() == 1) {
+            data_manager.delete_record(passed_ids.first());
+        } else {
+            data_manager.delete_records(passed_ids);
+        }
     } catch (const std::exception& error) {
+        // Nothing was deleted: the rows stay as they are shown, the selection with them.
         qWarning() << "deleting records:" << error.what();
+        new InfoWindow(main_app, gui, dialog_opener(), "\n" + data_manager.language_text("failed"), 350, 200);
+        return;
     }
     load_data_by_date();
     update_clocks_and_capture_tab();

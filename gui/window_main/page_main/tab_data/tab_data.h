@@ -42,6 +42,7 @@ public:
     void activate_all_record_frames(const QList<DataRecordFrame*>& rows);
     void empty_body_clicked();
 
+    // A delete that fails says so and keeps the rows as they are.
     void delete_record(const RecordView& record_dict);
     // Several records of one day in one step: all of them go or none.
     void delete_records(const QList<RecordView>& record_dicts);
@@ -65,6 +66,8 @@ private:
     void show_locked_function();
     // After records were deleted: the clocks re-read their accounts and the capture rows follow.
     void update_clocks_and_capture_tab();
+    // Deletes, then reloads the tab and the clocks; a failure shows `failed` over the tab instead.
+    void run_delete(const QList<RecordId>& passed_ids);
 
     DayList record_dict_list_date_list;
     std::unique_ptr<DataOptionMenu> option_menu_;

@@ -561,18 +561,31 @@ void SetupBody::choose_second_back_up_folder() {
         return;
     }
     // The copies of every end of work go there: the program's own folder, a folder inside it, and a
-    // folder that is missing or cannot be written would copy the data onto itself or nowhere.
+    // folder that is missing or cannot be written would copy the data onto itself or nowhere. The
+    // refusal says which it is.
     QFileInfo info_chosen(chosen);
     QString canonical = info_chosen.canonicalFilePath();
     QString program = QFileInfo(main_app.get_filepath()).canonicalFilePath();
     QString working = QFileInfo(main_app.working_folder()).canonicalFilePath();
+    auto is = [&canonical](const QString& folder) { return !folder.isEmpty() && canonical == folder; };
     auto inside = [&canonical](const QString& folder) {
-        return !folder.isEmpty() && (canonical == folder || canonical.startsWith(folder + "/"));
+        return !folder.isEmpty() && canonical.startsWith(folder + "/");
     };
-    if (canonical.isEmpty() || !info_chosen.isDir() || !info_chosen.isWritable() || inside(program) ||
-        inside(working)) {
+    auto text = [this](const char* key) { return data_manager.language_text(key); };
+    const QString shown = QDir::toNativeSeparators(chosen);
+    QString refusal;
+    if (canonical.isEmpty() || !info_chosen.isDir()) {
+        refusal = text("back_up_folder_missing") + "\n" + shown;
+    } else if (is(program) || is(working)) {
+        refusal = text("back_up_folder_is_program_folder");
+    } else if (inside(program) || inside(working)) {
+        refusal = text("back_up_folder_inside_program_folder");
+    } else if (!info_chosen.isWritable()) {
+        refusal = text("back_up_folder_not_writable") + "\n" + shown;
+    }
+    if (!refusal.isEmpty()) {
         set_mark(lbl_back_up_status, QString::fromUtf8("🗙"), "caution_color_red");
-        info(data_manager.language_text("failed"), 350, 200);
+        info(refusal, 350, 200);
         return;
     }
     main_app.change_settings("sec_back_up_path", canonical);
@@ -600,7 +613,7 @@ void SetupBody::open_url(int link_number) {
     QUrl url(text, QUrl::StrictMode);
     bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
     if (!web || main_app.desktop() == nullptr || !main_app.desktop()->open_url(url.toString())) {
-        info(data_manager.language_text("failed"), 350, 200);
+        info(data_manager.language_text("web_link_open_failed") + "\n" + text, 350, 200);
         return;
     }
     minimize_main_window();
