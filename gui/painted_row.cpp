@@ -1,8 +1,12 @@
 #include "gui/painted_row.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -80,6 +84,54 @@ void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const Q
         filled = colour;
     }
     painter.drawImage(room.topLeft(), filled);
+}
+
+QEvent::Type pointer_recheck_event() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool pointer_over(const QWidget* widget) {
+    return widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+}
+
+namespace {
+
+// Waits for its pop-up to hide, once, and then tells the widget the pop-up was opened from.
+class PopupCloseWatch : public QObject {
+public:
+    PopupCloseWatch(QWidget* popup, QWidget* opened_from) : QObject(popup), opened_from_(opened_from) {
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            if (opened_from_) {
+                QEvent recheck(pointer_recheck_event());
+                QCoreApplication::sendEvent(opened_from_.data(), &recheck);
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> opened_from_;
+};
+
+}  // namespace
+
+bool press_opening_popup(QWidget* widget, const std::function<bool()>& press) {
+    QPointer<QWidget> from = widget;
+    QWidget* popup_before = QApplication::activePopupWidget();
+    const bool result = press();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (from && popup != nullptr && popup != popup_before) {
+        new PopupCloseWatch(popup, from.data());
+    }
+    return result;
 }
 
 void CellTip::schedule(QWidget* row, App& app, const QRect& cell, const QString& text) {

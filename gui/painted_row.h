@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class App;
 class CreateInfo;
@@ -23,6 +26,17 @@ void draw_text_line(QPainter& painter, const QRect& room, Qt::Alignment alignmen
 // or in the background colour to be hidden, would always look the same; here every glyph is drawn as
 // a mask of its shape and shading, filled with the colour.
 void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const QString& text, const QColor& color);
+// The event a widget gets when a pop-up opened by a press on it closes. While the pop-up is open it
+// holds the pointer, so the widget hears neither the pointer leaving nor coming back; on this event it
+// finds out again whether the pointer stands on it.
+QEvent::Type pointer_recheck_event();
+
+// Whether the pointer stands on the shown widget now, judged by its place alone.
+bool pointer_over(const QWidget* widget);
+
+// Runs `press` (the handling of a press on `widget`); when it opened a pop-up, `widget` gets the
+// recheck event once that pop-up hides. Returns what `press` returns.
+bool press_opening_popup(QWidget* widget, const std::function<bool()>& press);
 
 // A row widget that draws its cells itself and follows the pointer from cell to cell. `Base` is the
 // widget the row is (a plain widget, a styled frame); `Cell` names a cell, and `Cell{}` is the place
@@ -53,17 +67,42 @@ protected:
     }
 
     void enterEvent(QEnterEvent* event) override {
+        pointer_in_ = true;
         pointer_entered();
         hover(cell_under(event->position().toPoint()));
     }
     void leaveEvent(QEvent*) override {
         hover(Cell{});
+        pointer_in_ = false;
         pointer_left();
     }
     void mouseMoveEvent(QMouseEvent* event) override { hover(cell_under(event->position().toPoint())); }
+    // The second press of a double click is one more press: every click counts.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { this->mousePressEvent(event); }
+    // A press may open a menu; after it the row tells itself the crossing the toolkit did not.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            return press_opening_popup(this, [this, event] { return Base::event(event); });
+        }
+        if (event->type() != pointer_recheck_event()) {
+            return Base::event(event);
+        }
+        const bool over = pointer_over(this);
+        if (over && !pointer_in_) {
+            pointer_in_ = true;
+            pointer_entered();
+        } else if (!over && pointer_in_) {
+            leaveEvent(event);
+        }
+        if (over) {
+            hover(cell_under(this->mapFromGlobal(QCursor::pos())));
+        }
+        return true;
+    }
 
 private:
     Cell hovered_{};
+    bool pointer_in_ = false;
 };
 
 // The hover tip of one cell of a painted row. It is made when the pointer first rests on the cell, as

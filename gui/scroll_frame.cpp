@@ -39,15 +39,19 @@ bool WheelRouter::eventFilter(QObject* watched, QEvent* event) {
     if (widget->window()->windowType() == Qt::Popup) {
         return false;
     }
+    auto* wheel = static_cast<QWheelEvent*>(event);
     for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         if (qobject_cast<QComboBox*>(w) != nullptr) {
+            return true;
+        }
+        if (auto* drawn = dynamic_cast<DrawnComboboxes*>(w);
+            drawn != nullptr && drawn->combobox_at(w->mapFromGlobal(wheel->globalPosition()).toPoint())) {
             return true;
         }
         if (w->isWindow()) {
             break;
         }
     }
-    auto* wheel = static_cast<QWheelEvent*>(event);
     wheel->accept();
     if (!owner_) {
         // An area destroyed while it owns the wheel: the turn does nothing.

@@ -12,6 +12,16 @@ class GuiShell;
 class MyCanvas;
 class MyFrame;
 
+// A widget that draws comboboxes itself says where they stand: the wheel over one is swallowed as over
+// a real combobox.
+class DrawnComboboxes {
+public:
+    virtual bool combobox_at(const QPoint& pos) = 0;
+
+protected:
+    ~DrawnComboboxes() = default;
+};
+
 // The application's one wheel handler: an event filter on the application that sends every wheel
 // event, over any window, to the scroll area created or activated last. Comboboxes swallow the wheel;
 // the list of an open combobox keeps it. Touchpads send small deltas, which add up to notches.

@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
+#include "gui/painted_row.h"
 #include "gui/qt_image_factory.h"
 #include "gui/status_scheme.h"
 #include "gui/style_classes/style_classes.h"
@@ -32,17 +33,29 @@ public:
 
 protected:
     // A press, release or double-click with a handler here is taken here: it does not reach the
-    // widgets behind, so a double-click on a label inside the status area toggles the view once.
+    // widgets behind, so a double-click on a label inside the status area toggles the view once. A
+    // double-click without a handler of its own is one more press: every click on a mark counts.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!enabled_) {
             return QObject::eventFilter(watched, event);
         }
-        auto run = [event](const std::function<void(QMouseEvent*)>& handler) {
+        // After a menu the widget is told the crossing the toolkit did not tell.
+        if (event->type() == pointer_recheck_event()) {
+            if (pointer_over(static_cast<QWidget*>(watched)) != inside_) {
+                QEvent crossing(inside_ ? QEvent::Leave : QEvent::Enter);
+                eventFilter(watched, &crossing);
+            }
+            return false;
+        }
+        // A press that opens a menu has the widget check the pointer again once the menu closes.
+        auto run = [watched, event](const std::function<void(QMouseEvent*)>& handler) {
             if (!handler) {
                 return false;
             }
-            handler(static_cast<QMouseEvent*>(event));
-            return true;
+            return press_opening_popup(static_cast<QWidget*>(watched), [&handler, event] {
+                handler(static_cast<QMouseEvent*>(event));
+                return true;
+            });
         };
         auto mouse = [event]() { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
@@ -57,12 +70,17 @@ protected:
                 if (mouse()->button() == Qt::LeftButton) return run(binding_.left_release);
                 break;
             case QEvent::MouseButtonDblClick:
-                if (mouse()->button() == Qt::LeftButton) return run(binding_.double_click);
+                if (mouse()->button() == Qt::LeftButton) {
+                    return run(binding_.double_click ? binding_.double_click : binding_.left_press);
+                }
+                if (mouse()->button() == Qt::RightButton) return run(binding_.right_press);
                 break;
             case QEvent::Enter:
+                inside_ = true;
                 if (binding_.enter) binding_.enter();
                 break;
             case QEvent::Leave:
+                inside_ = false;
                 if (binding_.leave) binding_.leave();
                 break;
             default:
@@ -74,6 +92,7 @@ protected:
 private:
     PointerBinding binding_;
     bool enabled_ = true;
+    bool inside_ = false;
 };
 
 }  // namespace

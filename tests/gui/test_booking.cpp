@@ -2,6 +2,7 @@
 // the booking-website links.
 #include <sqlite3.h>
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
@@ -257,6 +258,24 @@ TEST_F(BookingViews, SelectionStaysInOneDayAndFollowsClicksAndCtrlClicks) {
     QWidget* view_frame = view->get_main_frame();
     QTest::mouseClick(view_frame, Qt::LeftButton, Qt::NoModifier, QPoint(5, view_frame->height() - 2));
     EXPECT_TRUE(selected().isEmpty());
+}
+
+// The menu holds the pointer while it is open: once an entry is chosen with the pointer over another
+// row, the right-clicked row drops its hover colour, so no row next to the selection looks selected as
+// well.
+TEST_F(BookingViews, AfterAMenuEntryOnlyTheRowUnderThePointerShowsTheHoverColour) {
+    open_booking("date");
+    QList<BookingRecordFrame*> r = rows();
+    enter(r[0]->main_frame);
+    right_click_row(r[0]);
+    ASSERT_TRUE(menu()->isVisible());
+    QCursor::setPos(r[3]->main_frame->mapToGlobal(QPoint(2, 2)));
+    trigger("copie_data");
+    enter(r[3]->main_frame);
+    click_row(r[3]);
+    EXPECT_EQ(selected(), (QList<BookingRecordFrame*>{r[3]}));
+    EXPECT_EQ(row_color(r[0]), style_key_color("background_color_grey"));
+    EXPECT_EQ(row_color(r[3]), style_key_color("selected_color_grey"));
 }
 
 TEST_F(BookingViews, RowMenuSelectsTheDayOrTheViewAndOffersOnlyWhatOneRowAllows) {

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "core/app.h"
 #include "core/json_util.h"
@@ -1035,6 +1037,117 @@ TEST_F(CaptureCells, CellsAnswerThePointerWhereTheyAreDrawn) {
     scheduler.advance(1000);
     EXPECT_NE(main_row->lbl_total_time->text() + main_row->lbl_total_time_2->text(), before);
     EXPECT_EQ(row_widget->sizeHint(), hint);
+}
+
+// Two quick clicks are two clicks: the second press of a double click counts on every control of the
+// row that takes clicks, as a user clicking fast expects.
+TEST_F(CaptureCells, TheSecondPressOfADoubleClickIsOneMoreClick) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    tab->change_correction_column("full_time");
+    tab->head->activate_btn_full_time();
+    tab->head->toggle_correction();
+    ASSERT_EQ(tab->get_time_column(), "single_times");
+    QCoreApplication::sendPostedEvents();
+
+    const struct {
+        capture::RowCell* button;
+        const char* after_first;
+        const char* after_second;
+    } corrections[] = {
+        {main_row->btn_plus, "00:05:00", "00:10:00"},
+        {main_row->btn_plus_plus, "00:40:00", "01:10:00"},
+        {main_row->btn_minus_minus, "00:40:00", "00:10:00"},
+        {main_row->btn_minus, "00:05:00", "00:00:00"},
+    };
+    for (const auto& correction : corrections) {
+        SCOPED_TRACE(correction.after_second);
+        double_click_at(correction.button, [&] { EXPECT_EQ(total(1), correction.after_first); });
+        EXPECT_EQ(total(1), correction.after_second);
+    }
+
+    // The start button of the running clock: the second press stamps the interaction anew.
+    double_click_at(main_row->lbl_activate_clock, [&] { EXPECT_TRUE(clock(1)->get_runninig()); });
+    EXPECT_TRUE(clock(1)->get_runninig());
+    EXPECT_EQ(dm->get_last_tracked_interaction(), time.now_local());
+
+    // The fold toggle folds and unfolds again; the selection goes and comes back.
+    const bool unfolded = main_row->main_account_frame.tree_view;
+    double_click_at(main_row->lbl_view_sub_clocks, [&] { EXPECT_NE(main_row->main_account_frame.tree_view, unfolded); });
+    EXPECT_EQ(main_row->main_account_frame.tree_view, unfolded);
+    ASSERT_EQ(tab->get_selected_clock_frame(), main_row);
+    double_click_at(main_row->lbl_name, [&] { EXPECT_NE(tab->get_selected_clock_frame(), main_row); });
+    EXPECT_EQ(tab->get_selected_clock_frame(), main_row);
+}
+
+// The drawn response field is a combobox to the wheel: over it the tab keeps its place, beside it the
+// wheel scrolls the tab.
+TEST_F(CaptureCells, TheWheelOverTheDrawnResponseFieldDoesNotScrollTheTab) {
+    for (int id = 1; id <= 30; ++id) {
+        add_main(id, QString("Account %1").arg(id));
+    }
+    use_real_tables("light");
+    open();
+    gui_manager->root->resize(1250, 700);
+    QCoreApplication::sendPostedEvents();
+    capture::ClockFrame* first = row(1);
+    ASSERT_NE(first, nullptr);
+    click(first->lbl_activate_clock);
+    first->clock.set_response_text("Review");
+    first->update_clock();
+    ASSERT_EQ(first->get_response_text_lbl_state(), "cbox");
+    QCoreApplication::sendPostedEvents();
+    ASSERT_GT(first->response_text_face->geometry().width(), 0);
+    QScrollBar* bar = tab->get_scroll_area()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(gui_manager->wheel_router().owner(), tab->get_scroll_area());
+
+    QWidget* row_widget = first->main_frame;
+    auto turn_wheel_at = [row_widget](const capture::RowCell* cell) {
+        const QPointF at = cell->geometry().center();
+        QWheelEvent wheel(at, row_widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(row_widget, &wheel);
+    };
+    turn_wheel_at(first->response_text_face);
+    EXPECT_EQ(bar->value(), 0);
+    turn_wheel_at(first->lbl_name);
+    EXPECT_GT(bar->value(), 0);
+}
+
+// The response column keeps 3 px from the spacer after the name in each of its states; the progress
+// view, which has no response column, keeps none.
+TEST_F(CaptureCells, TheResponseColumnStandsThreePixelsAfterTheNameSpacer) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    const int spacer_room = 2 * main_row->main_frame->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2;
+    auto gap_before = [&](const capture::RowCell* cell) {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(cell->is_shown());
+        return cell->geometry().left() - (main_row->lbl_name_spacer->geometry().left() + spacer_room);
+    };
+    for (const char* view : {"full_time", "single_times"}) {
+        SCOPED_TRACE(view);
+        tab->change_correction_column(view);
+        tab->head->activate_btn_full_time();
+        ASSERT_EQ(tab->get_time_column(), view);
+        main_row->clock.reset_time();
+        main_row->update_clock();
+        ASSERT_EQ(main_row->get_response_text_lbl_state(), "empty");
+        EXPECT_EQ(gap_before(main_row->lbl_empty_spacer_46), 3);
+        main_row->add_time("+", 5);
+        main_row->update_clock();
+        ASSERT_EQ(main_row->get_response_text_lbl_state(), "edit");
+        EXPECT_EQ(gap_before(main_row->lbl_edit_spacer_44), 3);
+        main_row->clock.set_response_text("Review");
+        main_row->update_clock();
+        ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
+        EXPECT_EQ(gap_before(main_row->response_text_face), 3);
+    }
+    tab->head->activate_btn_progress();
+    EXPECT_EQ(gap_before(main_row->lbl_duration_to_expiration), 0);
 }
 
 // With the window shown and nothing else pending, a tick repaints the running row's time and no other

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "core/data_manager.h"
 #include "gui/window_main/case_frame_manager_mw.h"
@@ -165,6 +166,23 @@ protected:
         QPoint at = inside(cell);
         QMouseEvent press(QEvent::MouseButtonPress, at, cell->row().mapToGlobal(at), button, button, Qt::NoModifier);
         cell->row().press_cell(cell, &press);
+    }
+    // A double click as the window system gives it: a press and a release, then `between` runs, 80 ms
+    // pass, and the second press comes as a double click, with its release.
+    void double_click_at(QWidget* widget, const QPoint& at, const std::function<void()>& between = {},
+                         Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(widget, button, Qt::NoModifier, at);
+        QTest::mouseRelease(widget, button, Qt::NoModifier, at);
+        if (between) {
+            between();
+        }
+        scheduler.advance(80);
+        QTest::mouseDClick(widget, button, Qt::NoModifier, at);
+        QTest::mouseRelease(widget, button, Qt::NoModifier, at);
+    }
+    void double_click_at(capture::RowCell* cell, const std::function<void()>& between = {}) {
+        ASSERT_GT(cell->geometry().width(), 0) << "the cell is not drawn";
+        double_click_at(&cell->row(), inside(cell), between);
     }
     void enter(capture::RowCell* cell) {
         QMouseEvent move(QEvent::MouseMove, inside(cell), cell->row().mapToGlobal(inside(cell)), Qt::NoButton,

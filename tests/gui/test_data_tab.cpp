@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
@@ -220,6 +221,26 @@ TEST_F(DataTabTest, SelectionFollowsClicksWithinOneDay) {
     for (int id : {10, 11, 12}) {
         EXPECT_EQ(record_row(id)->background_color().name(), test_color("light", "background_color_grey"));
     }
+}
+
+// The menu holds the pointer while it is open: once an entry is chosen with the pointer over another
+// row, the right-clicked row drops its hover colour.
+TEST_F(DataTabTest, AfterAMenuEntryOnlyTheRowUnderThePointerShowsTheHoverColour) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    add_record(11, 3, kToday, 1.0);
+    open_data_tab();
+    enter(record_row(10)->main_frame);
+    press(record_row(10)->main_frame, Qt::RightButton);
+    ASSERT_TRUE(data_tab().option_menu().menu()->isVisible());
+    QCursor::setPos(record_row(11)->main_frame->mapToGlobal(QPoint(5, 5)));
+    choose_entry("select_day");
+    EXPECT_EQ(selected_ids(), QList<int>({10, 11}));
+    enter(record_row(11)->main_frame);
+    // The empty part of the list clears the selection: each row shows where the pointer is.
+    press(data_tab().get_canvas_container(), Qt::LeftButton);
+    EXPECT_EQ(record_row(10)->background_color().name(), test_color("light", "background_color_grey"));
+    EXPECT_EQ(record_row(11)->background_color().name(), test_color("light", "frame_hover_color_grey"));
 }
 
 TEST_F(DataTabTest, HoverColoursTheRowAndTipsAreMadeOnlyOnHover) {

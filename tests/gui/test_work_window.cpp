@@ -1,6 +1,7 @@
 // The work windows with the real widgets: opening and closing through the GUI manager, swaps, starts
 // from rows and the combobox, the break, the menus and their gates.
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -163,6 +164,20 @@ TEST_F(WorkWindowTest, ARowClickStartsItsAccountAndTheCaptureTabShowsItAfterRest
     EXPECT_EQ(row(4)->get_activation_image(), "photo_btn_on");
     EXPECT_EQ(row(2)->get_activation_image(), "photo_btn_off");
     EXPECT_EQ(row(1)->get_activation_image(), "photo_btn_off");
+}
+
+// The second press of a double click is one more click on a control: on a row's start button it starts
+// the account and then, as every click on the running account's button does, stamps the interaction.
+TEST_F(WorkWindowTest, TheSecondPressOfADoubleClickOnAStartButtonIsOneMoreClick) {
+    open_day();
+    minimise();
+    ASSERT_NE(list_row(1), nullptr);
+    double_click_at(list_row(1)->lbl_activate_clock, QPoint(2, 2), [&] {
+        EXPECT_EQ(running_account(), clock(1));
+        EXPECT_EQ(dm->get_last_tracked_interaction(), time.now_local());
+    });
+    EXPECT_EQ(running_account(), clock(1));
+    EXPECT_EQ(dm->get_last_tracked_interaction(), time.now_local());
 }
 
 TEST_F(WorkWindowTest, ALongNameEndsInAnEllipsisAndItsTipShowsItWhole) {
@@ -461,6 +476,34 @@ TEST_F(WorkWindowTest, AWindowClosedWhileItsMenuIsOpenTakesItsMenuAndTimersWithI
 }  // namespace
 
 namespace {
+
+// The options mark keeps its hover colour after its menu only while the pointer stands on it: the menu
+// held the pointer, so the mark heard nothing of it going.
+TEST_F(WorkWindowTest, AfterItsMenuTheOptionsMarkIsHighlightedOnlyUnderThePointer) {
+    open_day();
+    app->change_settings("list_work_window_modus", "control_view");
+    minimise();
+    WorkWindowList* l = list();
+    MyLabel* mark = l->lbl_option;
+    QMenu* menu = l->get_option_menu().menu();
+    const QColor hover(test_color("light", "header_color_blue"));
+    const QColor state = l->titlebar_frame->background_color();
+    ASSERT_NE(state, hover);
+
+    for (bool pointer_stays : {true, false}) {
+        SCOPED_TRACE(pointer_stays ? "the pointer stays on the mark" : "the pointer moved off the mark");
+        QCursor::setPos(mark->mapToGlobal(QPoint(2, 2)));
+        enter(mark);
+        press(mark);
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(mark->background_color(), hover);
+        if (!pointer_stays) {
+            QCursor::setPos(l->lbl_status->mapToGlobal(QPoint(2, 2)));
+        }
+        menu->hide();
+        EXPECT_EQ(mark->background_color(), pointer_stays ? hover : state);
+    }
+}
 
 TEST_F(WorkWindowTest, ViewsSwitchByDoubleClickAndTheDynamicViewFollowsThePointer) {
     open_day();

@@ -354,8 +354,11 @@ bool BookingRecordWidget::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        row.right_clicked(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        return true;
+        // The menu opens from the row, which checks the pointer again once it closes.
+        return press_opening_popup(this, [this, event] {
+            row.right_clicked(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        });
     }
     return QWidget::eventFilter(watched, event);
 }

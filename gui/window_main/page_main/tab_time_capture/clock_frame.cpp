@@ -240,6 +240,7 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     response_text_face = main_frame->add_cell();
     response_text_face->set_custom([this] { return response_face_size(); },
                                    [this](QPainter& painter, const QRect& rect) { paint_response_face(painter, rect); });
+    response_text_face->set_combobox(true);
     btn_add_response_texts = make_label(2);
     btn_add_response_texts->setText("📝");
     // Its colour tells whether it is offered; the glyph comes from a colour font.
@@ -924,6 +925,9 @@ void ClockFrame::update_packed_time_column() {
     bool single = view == "single_times";
     bool full = view == "full_time";
     lbl_name->setContentsMargins(0, 0, 20, 0);
+    // The response column stands 3 px after the spacer; the drawn field has no margins of its own, so
+    // the spacer holds the gap, in every state of the column.
+    lbl_name_spacer->setContentsMargins(0, 0, progress ? 0 : 3, 0);
     // Which cells the view shows; the row places them once, at its next painting or measuring.
     std::vector<std::pair<RowCell*, bool>> cells;
     // Response column by its state; none in "progress". The combobox, while it exists, takes the face's place.

@@ -346,6 +346,11 @@ RowCell* RowWidget::cell_at(const QPoint& pos) {
     return nullptr;
 }
 
+bool RowWidget::combobox_at(const QPoint& pos) {
+    RowCell* cell = cell_at(pos);
+    return cell != nullptr && cell->combobox_;
+}
+
 void RowWidget::hover_moved(RowCell* from, RowCell* to) {
     if (from != nullptr && on_cell_leave) {
         on_cell_leave(from);
@@ -404,11 +409,6 @@ void RowWidget::press_cell(RowCell* cell, QMouseEvent* event) {
     if (on_press) {
         on_press(cell, event);
     }
-}
-
-void RowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click is no further click on a cell.
-    event->ignore();
 }
 
 }  // namespace capture

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/painted_row.h"
+#include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
 
 class QMouseEvent;
@@ -48,6 +49,8 @@ public:
     void set_single_color(bool on);
     // A cell drawn by its owner, at the size it gives, centred in the row's height.
     void set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint);
+    // The cell draws a combobox: the wheel over it is swallowed.
+    void set_combobox(bool on) { combobox_ = on; }
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     // The background of a cell whose tip is on its way or shown; invalid for the row's own.
@@ -92,6 +95,7 @@ private:
     bool single_color_ = false;
     bool visible_ = true;
     bool enabled_ = true;
+    bool combobox_ = false;
     QRect rect_;
     struct Custom {
         std::function<QSize()> size_hint;
@@ -104,7 +108,7 @@ private:
 // (no spacing, the stretching cell taking the rest), each drawn in place, with the pointer's entering,
 // leaving and pressing reported per cell. Only a widget that takes typed input (the response text's
 // combobox while it is edited) is a child, placed over its cell.
-class RowWidget : public PaintedRow<MyFrame, RowCell*> {
+class RowWidget : public PaintedRow<MyFrame, RowCell*>, public DrawnComboboxes {
 public:
     RowWidget(QWidget* parent, DataManager& data_manager);
 
@@ -114,6 +118,7 @@ public:
     // A child widget over a cell, shown while the cell is; nullptr takes it away.
     void set_editor(QWidget* editor, RowCell* cell);
     RowCell* cell_at(const QPoint& pos);
+    bool combobox_at(const QPoint& pos) override;
     // A press on the cell, as a press at its place reports it (a cell whose image is missing has no
     // width to press on).
     void press_cell(RowCell* cell, QMouseEvent* event);
@@ -133,7 +138,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     RowCell* cell_under(const QPoint& pos) override { return cell_at(pos); }
     void pointer_entered() override;
     void pointer_left() override;
