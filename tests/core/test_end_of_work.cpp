@@ -444,8 +444,8 @@ TEST_F(EndOfWork, SecondBackupNeverWritesThroughALinkInTheBackupFolder) {
         time.advance_seconds(3600);
 
         EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
-        EXPECT_EQ(read_bytes(victim), "someone else's file");
-        EXPECT_EQ(files_below(outside.path()), QStringList{"victim"});
+        EXPECT_EQ(read_bytes(victim).toStdString(), "someone else's file");
+        EXPECT_EQ(files_below(outside.path()).join(" | ").toStdString(), "victim");
         if (QString(c.word) == "second_back_up_done") {
             EXPECT_EQ(read_bytes(backup.filePath("json/settings.json")), read_bytes(path("json/settings.json")));
             EXPECT_EQ(read_bytes(backup.filePath("login.json")), read_bytes(path("login.json")));
