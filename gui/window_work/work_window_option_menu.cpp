@@ -14,6 +14,7 @@
 #include "gui/painted_row.h"
 #include "gui/qt_image_factory.h"
 #include "gui/status_scheme.h"
+#include "gui/task_bar_hint.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
@@ -131,6 +132,7 @@ WorkWindowBase::WorkWindowBase(App& app, Gui_Manager& gui_manager, const QString
     // program twice.
     root_window = new MyFrame(nullptr, data_manager);
     root_window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    keep_off_task_bar(root_window);
     root_window->setAttribute(Qt::WA_ShowWithoutActivating);
     root_window->setWindowTitle(main_app.get_name());
     root_window->set_highlight_thickness(1);
