@@ -39,6 +39,24 @@ protected:
             {db().get_new_passedid(), account_id, day.year(), day.month(), day.day(), hours, 0, " - "}));
     }
     QString stored_group(int account_id) { return db().get_account_details(account_id).group; }
+    // Every stored record as the recorded-times tab hands it to the dialogs.
+    QList<RecordView> all_record_views() {
+        QList<RecordView> records;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            RecordView view;
+            view.passed_id = row.passedid;
+            view.date_record = row.date_record;
+            records.append(view);
+        }
+        return records;
+    }
+    QStringList stored_days() {
+        QStringList days;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            days.append(row.date_record.toString());
+        }
+        return days;
+    }
     template <typename T>
     T* only_dialog() {
         QList<T*> found = dialogs<T>();
@@ -175,13 +193,7 @@ TEST_F(EditingDialogs, MovingRecordsTakesAnyCalendarDateAndNothingElse) {
 
 TEST_F(EditingDialogs, AMoveTheDatabaseRefusesIsSaidAndTheRecordsStay) {
     open();
-    QList<RecordView> records;
-    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
-        RecordView view;
-        view.passed_id = row.passedid;
-        view.date_record = row.date_record;
-        records.append(view);
-    }
+    const QList<RecordView> records = all_record_views();
     int reloads = 0;
     auto* dialog = new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records.mid(0, 1), [&] { ++reloads; });
     // Any write now fails; the records stay on their days.
@@ -210,13 +222,7 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
         std::function<void(QWidget*)> type;
     };
     int after = 0;
-    QList<RecordView> records;
-    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
-        RecordView view;
-        view.passed_id = row.passedid;
-        view.date_record = row.date_record;
-        records.append(view);
-    }
+    const QList<RecordView> records = all_record_views();
     const Case cases[] = {
         {"group",
          [&] { return new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [&](const QString&) { ++after; }); },
@@ -231,13 +237,7 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
          [](DialogFrame* d) { return static_cast<QWidget*>(static_cast<EditRemainingTime*>(d)->get_entry()); },
          [](QWidget* w) { static_cast<MyEntry*>(w)->setText("3"); }},
     };
-    const QStringList days_before = [&] {
-        QStringList days;
-        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
-            days.append(row.date_record.toString());
-        }
-        return days;
-    }();
+    const QStringList days_before = stored_days();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QPointer<DialogFrame> dialog = c.open();
@@ -247,7 +247,10 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
         c.type(field);
         // Return in the field chooses nothing; Escape goes back.
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(dialog.isNull());
+        // A dialog that closed would be deleted only on the next turn of the event loop.
+        flush();
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         flush();
         EXPECT_TRUE(dialog.isNull());
@@ -256,11 +259,7 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(stored_group(1), "Zeta");
     EXPECT_EQ(db().get_account_details(1).available_hours, 40);
-    QStringList days_after;
-    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
-        days_after.append(row.date_record.toString());
-    }
-    EXPECT_EQ(days_after, days_before);
+    EXPECT_EQ(stored_days(), days_before);
 }
 
 // ---- hours budget ----------------------------------------------------------------------------------------

@@ -329,9 +329,7 @@ TEST_P(AutostartEntry, PassesTheValidatorAndNamesTheProgramFolderExactly) {
     EXPECT_EQ(unescape_value(values.value("Icon")), program_folder + "/Logo.ico");
 
     QString validator = QStandardPaths::findExecutable("desktop-file-validate");
-    if (validator.isEmpty()) {
-        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/setup installs it)";
-    }
+    ASSERT_FALSE(validator.isEmpty()) << "scripts/setup installs desktop-file-utils";
     QString file = QDir(folder.path()).filePath("Tidrello_Link.desktop");
     write_bytes(file, entry);
     QProcess process;
