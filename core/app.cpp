@@ -12,6 +12,7 @@
 #include "core/data_manager.h"
 #include "core/gui.h"
 #include "core/message_box.h"
+#include "core/numbers.h"
 #include "core/time_source.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -114,25 +115,48 @@ std::optional<QString> App::start_process() {
 }
 
 void App::tell_damaged_accounts() {
+    SqlUserDataManager& db = data_manager->get_user_db();
     AccountTable orphans;
+    QList<RecordsWithoutAccount> lost;
     try {
-        orphans = data_manager->get_user_db().get_sub_accounts_without_main_account();
+        orphans = db.get_sub_accounts_without_main_account();
+        lost = db.get_records_without_account();
     } catch (const std::exception& error) {
         // Only the notice is lost: the lists show what they can either way.
-        qWarning() << "checking the sub-accounts:" << error.what();
+        qWarning() << "checking the accounts:" << error.what();
         return;
     }
-    if (orphans.isEmpty()) {
+    if (orphans.isEmpty() && lost.isEmpty()) {
         return;
     }
-    QStringList lines;
-    for (const AccountTableRow& orphan : orphans) {
-        lines.append(data_manager->language_text("sub_account_without_main_account_line")
-                         .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
-                              QString::number(orphan.main_id)));
+    // Both kinds of damage in one box, each named once.
+    QStringList parts;
+    if (!orphans.isEmpty()) {
+        QStringList lines;
+        for (const AccountTableRow& orphan : orphans) {
+            lines.append(data_manager->language_text("sub_account_without_main_account_line")
+                             .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
+                                  QString::number(orphan.main_id)));
+        }
+        parts.append(data_manager->language_text("sub_accounts_without_main_account").arg(lines.join("\n")));
     }
-    services_.message_box.show_info(
-        "Tidrello", data_manager->language_text("sub_accounts_without_main_account").arg(lines.join("\n")));
+    if (!lost.isEmpty()) {
+        const QString language = get_setting("language_name");
+        auto hours = [&language](double value) { return numbers::format_for_language(value, 2, language, true); };
+        QStringList lines;
+        qint64 records = 0;
+        double total = 0;
+        for (const RecordsWithoutAccount& account : lost) {
+            lines.append(data_manager->language_text("records_without_account_line")
+                             .arg(data_manager->language_text("missing_account").arg(account.account_id), QString::number(account.records),
+                                  hours(account.hours)));
+            records += account.records;
+            total += account.hours;
+        }
+        parts.append(data_manager->language_text("records_without_account").arg(QString::number(records), hours(total), lines.join("\n")));
+    }
+    parts.append(data_manager->language_text("damaged_accounts_repair"));
+    services_.message_box.show_info("Tidrello", parts.join("\n\n"));
 }
 
 std::optional<QString> App::check_only_task() {

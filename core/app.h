@@ -192,8 +192,9 @@ private:
     // copy: the text that stops the start, since a sign-up would delete the login file and reset the
     // settings, and the new empty database would soon be rotated over both copies.
     std::optional<QString> missing_database_with_copies() const;
-    // Names, once at the start, the sub-accounts whose main account is missing: the lists show their
-    // records under their own names, and the user can repair the database.
+    // Names, once at the start, the sub-accounts whose main account is missing and the records whose
+    // account is missing, with their count and hours: the lists show them under their own or a stand-in
+    // name, and the user can repair the database.
     void tell_damaged_accounts();
 
     AppServices services_;

@@ -43,7 +43,7 @@ DataManager::DataManager(App& app)
         DataTables::read(app.path("json/style.json"), app.path("json/language.json"),
                          app.get_setting("style_name"), app.get_setting("language_name"), &tables_error_);
     auto text = [this](const QString& key) { return language_text(key); };
-    record_views_ = std::make_unique<RecordViews>(*user_db_);
+    record_views_ = std::make_unique<RecordViews>(*user_db_, text);
     month_summary_ = std::make_unique<MonthSummary>(*user_db_, app, text);
     passed_times_export_ = std::make_unique<PassedTimesExport>(*user_db_, app, text);
 }

@@ -41,17 +41,37 @@ bool less(const QString& first, const QString& second) { return compare(first, s
 
 using view_text::text;
 
+AccountNames::AccountNames(QMap<int, QString> existing_names, QString missing_account_text)
+    : existing(std::move(existing_names)), missing_account(std::move(missing_account_text)) {}
+
+AccountNames AccountNames::of(const AccountTable& accounts, QString missing_account) {
+    QMap<int, QString> names;
+    for (const AccountTableRow& account : accounts) {
+        names.insert(account.accountid, text(account.name));
+    }
+    return AccountNames(std::move(names), std::move(missing_account));
+}
+
+QString AccountNames::name(int account_id) const {
+    auto found = existing.constFind(account_id);
+    return found != existing.cend() ? *found : missing_account.arg(account_id);
+}
+
+QString AccountNames::of(const RecordTableRow& record) const {
+    return record.account_missing ? missing_account.arg(record.accountid) : text(record.name);
+}
+
 namespace {
 
 // The account columns that every view takes from a stored row, in the shown form (a missing text is
 // empty). Records, sum rows and account entries all carry them.
 template <typename View, typename Row>
-void copy_account_columns(View& view, const Row& row, const QMap<int, QString>& main_names) {
+void copy_account_columns(View& view, const Row& row, const AccountNames& main_names) {
     view.account_id = row.accountid;
     view.account_kind = row.account_kind;
     view.main_id = row.main_id;
-    view.main_name = main_names.value(row.main_id);
-    view.name = text(row.name);
+    view.main_name = main_names.name(row.main_id);
+    view.name = main_names.of(row);
     view.group = text(row.group_name);
     view.description_text = text(row.description_text);
     view.project_label = text(row.project_label);
@@ -66,7 +86,7 @@ void copy_account_columns(View& view, const Row& row, const QMap<int, QString>& 
     view.available_hours = row.available_hours;
 }
 
-RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main_names) {
+RecordView record_view(const RecordTableRow& row, const AccountNames& main_names) {
     RecordView view;
     copy_account_columns(view, row, main_names);
     view.passed_id = row.passedid;
@@ -75,11 +95,12 @@ RecordView record_view(const RecordTableRow& row, const QMap<int, QString>& main
     view.date_record = row.date_record;
     view.booked = row.booked;
     view.hours = row.hours;
+    view.account_missing = row.account_missing;
     return view;
 }
 
 // A sum row with the account values of one record and no hours yet.
-BookingSumRow sum_row(const RecordTableRow& row, const QMap<int, QString>& main_names) {
+BookingSumRow sum_row(const RecordTableRow& row, const AccountNames& main_names) {
     BookingSumRow sum;
     copy_account_columns(sum, row, main_names);
     sum.response_text = text(row.response_text);
@@ -105,7 +126,14 @@ bool is_blank(const QString& response_text) { return response_text.trimmed().isE
 
 }  // namespace
 
-RecordViews::RecordViews(SqlUserDataManager& db) : user_db(db) {}
+RecordViews::RecordViews(SqlUserDataManager& db, std::function<QString(const QString&)> text_of)
+    : user_db(db), language_text(std::move(text_of)) {}
+
+AccountNames RecordViews::names_of(const QList<int>& account_ids) {
+    return AccountNames(account_ids.isEmpty() ? QMap<int, QString>{}
+                                              : user_db.get_namedict_of_existing_accounts(account_ids),
+                        language_text("missing_account"));
+}
 
 // --- accounts ---------------------------------------------------------------------------------------------
 
@@ -175,12 +203,10 @@ QList<AccountListEntry> RecordViews::create_account_dict_list_group_list(const A
             main_ids.append(row.main_id);
         }
     }
-    return tree_order(accounts, main_ids.isEmpty() ? QMap<int, QString>{}
-                                                   : user_db.get_namedict_of_existing_accounts(main_ids));
+    return tree_order(accounts, names_of(main_ids));
 }
 
-QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts,
-                                                const QMap<int, QString>& main_names) {
+QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts, const AccountNames& main_names) {
     QList<AccountListEntry> list;
     list.reserve(accounts.size());
     for (const AccountTableRow& row : accounts) {
@@ -247,8 +273,16 @@ void RecordViews::update_account(const AccountRecord& account) {
     });
 }
 
+bool RecordViews::can_transfer_records(const AccountRecord& account) {
+    return account.account_kind == 0 && !user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
+}
+
 void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
     user_db.run_in_transaction([&] {
+        if (transfer && !can_transfer_records(account)) {
+            throw DbError("database: account " + std::to_string(account.account_id) +
+                          " has no main account to take its records; nothing was deleted");
+        }
         if (account.account_kind == 1) {
             for (int sub_id : user_db.get_sub_accounts(account.account_id)) {
                 user_db.delete_passed_time_by_account_id(sub_id);
@@ -267,14 +301,18 @@ void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
 
 double RecordViews::check_unbooked_hours() { return user_db.check_unbooked_hours(true); }
 
-QMap<int, QString> RecordViews::main_names_of(const RecordTable& records) {
+AccountNames RecordViews::main_names_of(const RecordTable& records) {
     QList<int> main_ids;
     for (const RecordTableRow& row : records) {
         if (!main_ids.contains(row.main_id)) {
             main_ids.append(row.main_id);
         }
     }
-    return main_ids.isEmpty() ? QMap<int, QString>{} : user_db.get_namedict_of_existing_accounts(main_ids);
+    return names_of(main_ids);
+}
+
+int RecordViews::sum_head(const RecordTableRow& record, const AccountNames& main_names) {
+    return main_names.exists(record.main_id) ? record.main_id : record.accountid;
 }
 
 QList<BookingSumRow> RecordViews::get_unbooked_record_dict_list_sum_list() {
@@ -298,10 +336,10 @@ DayList RecordViews::get_unbooked_record_dict_list_date_list() {
 }
 
 QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& records,
-                                                        const QMap<int, QString>& main_names) {
+                                                        const AccountNames& main_names) {
     QMap<int, QList<qsizetype>> by_main;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        by_main[records[i].main_id].append(i);
+        by_main[sum_head(records[i], main_names)].append(i);
     }
     QList<BookingSumRow> rows;
     for (auto it = by_main.cbegin(); it != by_main.cend(); ++it) {
@@ -317,8 +355,9 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
                     row->account_id = it.key();
                     row->main_id = it.key();
                     row->account_kind = 1;
-                    // A sub-account whose main account is missing sums under its own name.
-                    row->name = main_names.contains(it.key()) ? main_names.value(it.key()) : text(records[i].name);
+                    // A row of its own, when the main account is missing, shows the account's own name.
+                    row->name = main_names.exists(it.key()) ? main_names.name(it.key()) : main_names.of(records[i]);
+                    row->main_name = row->name;
                 }
                 row->hours += records[i].hours;
             }
@@ -328,8 +367,7 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
     return rows;
 }
 
-QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records,
-                                                   const QMap<int, QString>& main_names) {
+QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records, const AccountNames& main_names) {
     QMap<int, QMap<int, QList<qsizetype>>> by_main_and_account;
     for (qsizetype i = 0; i < records.size(); ++i) {
         by_main_and_account[records[i].main_id][records[i].accountid].append(i);
@@ -358,8 +396,10 @@ QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records,
 void RecordViews::set_unbooked_times_sum_by_main_id(int main_id, const QString& response_text) {
     user_db.run_in_transaction([&] {
         QList<int> account_ids;
-        for (const RecordTableRow& row : user_db.get_passed_times_with_accounts(true, "unbooked")) {
-            if (row.main_id == main_id && !account_ids.contains(row.accountid)) {
+        const RecordTable records = user_db.get_passed_times_with_accounts(true, "unbooked");
+        const AccountNames main_names = main_names_of(records);
+        for (const RecordTableRow& row : records) {
+            if (sum_head(row, main_names) == main_id && !account_ids.contains(row.accountid)) {
                 account_ids.append(row.accountid);
             }
         }
@@ -407,7 +447,7 @@ DayList RecordViews::create_record_dict_list_date_list(const RecordTable& record
     return day_list(records, main_names_of(records));
 }
 
-DayList RecordViews::day_list(const RecordTable& records, const QMap<int, QString>& main_names) {
+DayList RecordViews::day_list(const RecordTable& records, const AccountNames& main_names) {
     QList<const RecordTableRow*> order;
     order.reserve(records.size());
     for (const RecordTableRow& row : records) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "sqlite_db_conn/records.h"
 
@@ -19,6 +20,28 @@ bool less(const QString& first, const QString& second);
 // -1, 0 or 1 in that order.
 int compare(const QString& first, const QString& second);
 }  // namespace view_text
+
+// The names under which the lists show accounts. An account id that names no account row (the account
+// of a record, or the main account of a sub-account, lost from a damaged or hand-edited database) shows
+// under a stand-in that says the account is missing and gives its number, so that its hours stay in view.
+class AccountNames {
+  public:
+    // `missing_account`: the language text of `missing_account`, %1 standing for the number.
+    AccountNames(QMap<int, QString> existing, QString missing_account);
+    // Every account of the table by its id.
+    static AccountNames of(const AccountTable& accounts, QString missing_account);
+
+    bool exists(int account_id) const { return existing.contains(account_id); }
+    // The stored name, or the stand-in when no account has the id.
+    QString name(int account_id) const;
+    // The shown name of a row's own account.
+    QString of(const RecordTableRow& record) const;
+    QString of(const AccountTableRow& account) const { return view_text::text(account.name); }
+
+  private:
+    QMap<int, QString> existing;
+    QString missing_account;
+};
 
 // One record joined with its account: the recorded-times tab, the by-date booking view, the record page.
 struct RecordView {
@@ -45,6 +68,8 @@ struct RecordView {
     QDate date_record;
     int booked = 0;
     double hours = 0;
+    // The record's account row is missing: the account values are the stand-in's.
+    bool account_missing = false;
 
     bool operator==(const RecordView&) const = default;
 };
@@ -105,7 +130,8 @@ struct AccountListEntry {
 // behind them. Holds no state: every call reads the database afresh.
 class RecordViews {
   public:
-    explicit RecordViews(SqlUserDataManager& user_db);
+    // `language_text` gives the current language's text of a key.
+    RecordViews(SqlUserDataManager& user_db, std::function<QString(const QString&)> language_text);
 
     // --- accounts -------------------------------------------------------------------------------------
     // A new account record with the next id; nothing is stored. A main account's main id is its own id.
@@ -127,8 +153,12 @@ class RecordViews {
     // A main account takes its sub-accounts' shared fields along; all in one transaction.
     void update_account(const AccountRecord& account);
     // A main account goes with its sub-accounts and all their records; a sub-account with `transfer`
-    // first hands its records to its main account. All in one transaction.
+    // first hands its records to its main account. All in one transaction. Throws DbError, changing
+    // nothing, when `transfer` is asked for and the main account is missing: the records would go to
+    // an id that names no account.
     void delete_account(const AccountRecord& account, bool transfer = false);
+    // True for a sub-account whose main account exists, the one case where delete_account can transfer.
+    bool can_transfer_records(const AccountRecord& account);
 
     // --- booking ----------------------------------------------------------------------------------------
     // The unbooked hours of bookable accounts in the two-month window.
@@ -147,19 +177,23 @@ class RecordViews {
     DayList get_passed_record_dict_list_date_list();
     DayList create_record_dict_list_date_list(const RecordTable& records);
 
-    // The same lists from tables already read, with the main-account names given.
-    static QList<BookingSumRow> sums_per_main_account(const RecordTable& records,
-                                                      const QMap<int, QString>& main_names);
-    static QList<BookingSumRow> sums_per_account(const RecordTable& records,
-                                                 const QMap<int, QString>& main_names);
-    static DayList day_list(const RecordTable& records, const QMap<int, QString>& main_names);
-    static QList<AccountListEntry> tree_order(const AccountTable& accounts,
-                                              const QMap<int, QString>& main_names);
+    // The same lists from tables already read, with the main-account names given. A sum per main
+    // account gathers a family under its main account; a record whose main account is missing (a
+    // sub-account's, or its own account's) sums on its own account's row under that account's name.
+    static QList<BookingSumRow> sums_per_main_account(const RecordTable& records, const AccountNames& main_names);
+    static QList<BookingSumRow> sums_per_account(const RecordTable& records, const AccountNames& main_names);
+    static DayList day_list(const RecordTable& records, const AccountNames& main_names);
+    static QList<AccountListEntry> tree_order(const AccountTable& accounts, const AccountNames& main_names);
+    // The account whose row in the sums per main account carries the record: its main account, or the
+    // record's own account when the main account is missing.
+    static int sum_head(const RecordTableRow& record, const AccountNames& main_names);
 
   private:
-    QMap<int, QString> main_names_of(const RecordTable& records);
+    AccountNames names_of(const QList<int>& account_ids);
+    AccountNames main_names_of(const RecordTable& records);
     // Books the accounts' unbooked records of the shown text, whatever their date.
     void book_accounts_text(const QList<int>& account_ids, const QString& response_text);
 
     SqlUserDataManager& user_db;
+    std::function<QString(const QString&)> language_text;
 };

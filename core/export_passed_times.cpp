@@ -63,10 +63,10 @@ struct KeyLess {
 
 // The 20 record columns of one record, with blank texts as the empty text and the no-budget and
 // no-expiration values as " - ".
-QList<SheetValue> record_columns(const RecordTableRow& record, const QMap<int, QString>& names) {
+QList<SheetValue> record_columns(const RecordTableRow& record, const AccountNames& names) {
     using view_text::text;
-    const QString name = text(record.name);
-    const QString main_name = names.value(record.main_id);
+    const QString name = names.of(record);
+    const QString main_name = names.name(record.main_id);
     const bool main = record.account_kind == 1;
     QList<SheetValue> row;
     row.reserve(kRecordColumns.size());
@@ -337,7 +337,8 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
         // The name once: an export that runs across midnight must report the file it wrote.
         const QString file = QDir(folder).filePath(export_file_name());
         std::optional<QString> failure =
-            write_workbook(build_workbook(records, user_db.get_accounts_df(), names), file);
+            write_workbook(build_workbook(records, user_db.get_accounts_df(), names, language_text("missing_account")),
+                           file);
         if (!failure && written_file != nullptr) {
             *written_file = file;
         }
@@ -348,11 +349,8 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
 }
 
 QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, const AccountTable& accounts,
-                                                    const QStringList& sheet_names) {
-    QMap<int, QString> names;
-    for (const AccountTableRow& account : accounts) {
-        names.insert(account.accountid, view_text::text(account.name));
-    }
+                                                    const QStringList& sheet_names, const QString& missing_account) {
+    const AccountNames names = AccountNames::of(accounts, missing_account);
     QList<QList<SheetValue>> rows;
     rows.reserve(records.size());
     for (const RecordTableRow& record : records) {

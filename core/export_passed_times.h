@@ -51,9 +51,10 @@ class PassedTimesExport {
     // "Export_Tidrello_2026_03_02.xlsx" for today.
     QString export_file_name() const;
 
-    // The six sheets of the records; main-account names come from `accounts`.
+    // The six sheets of the records; main-account names come from `accounts`, and an account missing
+    // from it is named by `missing_account` (%1 standing for its number).
     static QList<SheetModel> build_workbook(const RecordTable& records, const AccountTable& accounts,
-                                            const QStringList& sheet_names);
+                                            const QStringList& sheet_names, const QString& missing_account);
     // Writes the sheets through a temporary file in the target's folder that then replaces the target.
     static std::optional<QString> write_workbook(const QList<SheetModel>& sheets, const QString& file_path);
 

@@ -13,7 +13,7 @@ MonthSummary::MonthSummary(SqlUserDataManager& db, App& app, std::function<QStri
 
 MonthSummary::Texts MonthSummary::texts() const {
     return {language_text("analysis"), language_text("hours"), language_text("booked"),
-            main_app.get_setting("language_name")};
+            main_app.get_setting("language_name"), language_text("missing_account")};
 }
 
 QList<MonthSummary::Table> MonthSummary::get_passed_record_summary_dict_list() {
@@ -29,10 +29,7 @@ QList<MonthSummary::Table> MonthSummary::create_record_dict_summary_list(const R
 
 QList<MonthSummary::Table> MonthSummary::summarise(const RecordTable& records, const AccountTable& accounts,
                                                    const Texts& texts) {
-    QMap<int, QString> names;
-    for (const AccountTableRow& account : accounts) {
-        names.insert(account.accountid, view_text::text(account.name));
-    }
+    const AccountNames names = AccountNames::of(accounts, texts.missing_account);
     struct Month {
         QMap<QString, double> hours_by_main;
         double total = 0;
@@ -41,7 +38,7 @@ QList<MonthSummary::Table> MonthSummary::summarise(const RecordTable& records, c
     QMap<QString, Month> months;
     for (const RecordTableRow& record : records) {
         Month& month = months[record.date_record.toString("yyyy-MM")];
-        month.hours_by_main[names.value(record.main_id)] += record.hours;
+        month.hours_by_main[names.name(record.main_id)] += record.hours;
         month.total += record.hours;
         if (record.booked == 1) {
             month.booked += record.hours;

@@ -22,6 +22,8 @@ class MonthSummary {
         QString hours;
         QString booked;
         QString language_name;
+        // The name of a missing main account, %1 standing for its number.
+        QString missing_account = "%1";
     };
 
     // `language_text` gives the current language's text of a key.

@@ -1096,12 +1096,12 @@ void DeleteRecordWarning::delete_record() {
 void DeleteRecordWarning::return_window() { close_plain(); }
 
 DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener, bool sub_account,
-                                           std::function<void(bool)> action)
+                                           std::function<void(bool)> action, bool main_account_exists)
     : DialogFrame(app, gui_shell, opener, 500, 200), delete_action(std::move(action)) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
     QList<DialogButton> buttons{{data_manager.language_text("delete"), 15, [this] { delete_account(); }}};
-    if (sub_account) {
+    if (sub_account && main_account_exists) {
         buttons.append(
             {data_manager.language_text("transfer_delete"), 25, [this] { transfer_delete_account(); }});
     }
@@ -1109,8 +1109,9 @@ DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidge
     MyFrame* inner =
         run_main_frame(data_manager.language_text("warning"), buttons, [this] { return_window(); });
     add_text_body(inner,
-                  sub_account ? data_manager.language_text("delete_time_account_text_2")
-                              : data_manager.language_text("delete_time_account_text"),
+                  !sub_account          ? data_manager.language_text("delete_time_account_text")
+                  : main_account_exists ? data_manager.language_text("delete_time_account_text_2")
+                                        : data_manager.language_text("delete_time_account_text_3"),
                   5);
     open();
 }

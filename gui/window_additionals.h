@@ -407,9 +407,10 @@ private:
 class DeleteAccountWarning : public DialogFrame {
     Q_OBJECT
 public:
-    // `delete_action` gets the transfer flag: a sub-account's records go to its main account first.
+    // `delete_action` gets the transfer flag: a sub-account's records go to its main account first. The
+    // transfer is offered only for a sub-account whose main account exists to take the times.
     DeleteAccountWarning(App& main_app, GuiShell& gui, QWidget* opener, bool sub_account,
-                         std::function<void(bool transfer)> delete_action);
+                         std::function<void(bool transfer)> delete_action, bool main_account_exists = true);
     void delete_account();
     void transfer_delete_account();
     void return_window();

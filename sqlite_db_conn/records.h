@@ -122,6 +122,9 @@ inline QDate stored_date(int year, int month, int day) {
 }
 
 // One row of the record table: a record joined with its account, in storage order of the records.
+// A record whose account row is missing keeps its place with a stand-in account (see
+// get_passed_times_with_accounts) and `account_missing` set; its name is left to the views, which
+// name it in the interface language.
 struct RecordTableRow {
     QDate date_expiration;
     QDate date_record;
@@ -145,7 +148,17 @@ struct RecordTableRow {
     TextCell group_name;
     int bookable = 0;
     double available_hours = 0;
+    bool account_missing = false;
 
     bool operator==(const RecordTableRow&) const = default;
 };
 using RecordTable = QList<RecordTableRow>;
+
+// The records of one account id that names no account row.
+struct RecordsWithoutAccount {
+    int account_id = 0;
+    qint64 records = 0;
+    double hours = 0;
+
+    bool operator==(const RecordsWithoutAccount&) const = default;
+};

@@ -307,23 +307,13 @@ int SqlUserDataManager::get_new_accountid() {
     });
 }
 
-QMap<int, QString> SqlUserDataManager::get_namedict_by_accountid_list(const QList<int>& account_ids) {
-    return names_by_accountid(account_ids, true);
-}
-
 QMap<int, QString> SqlUserDataManager::get_namedict_of_existing_accounts(const QList<int>& account_ids) {
-    return names_by_accountid(account_ids, false);
-}
-
-QMap<int, QString> SqlUserDataManager::names_by_accountid(const QList<int>& account_ids, bool every_id_must_exist) {
     return query([&](sqlite3* conn) {
         QMap<int, QString> names;
         for (int id : account_ids) {
             Statement row(conn, "SELECT name FROM accounts WHERE accountid = ?", id);
             if (row.next()) {
                 names.insert(id, row.text(0));
-            } else if (every_id_must_exist) {
-                throw DbError("database: no account " + std::to_string(id));
             }
         }
         return names;
@@ -338,6 +328,19 @@ AccountTable SqlUserDataManager::get_sub_accounts_without_main_account() {
                                  .c_str(),
                        0);
         return read_account_table(rows);
+    });
+}
+
+QList<RecordsWithoutAccount> SqlUserDataManager::get_records_without_account() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn, "SELECT p.accountid, COUNT(*), TOTAL(p.hours) FROM passed_times AS p WHERE NOT EXISTS "
+                             "(SELECT 1 FROM accounts AS a WHERE a.accountid = p.accountid) "
+                             "GROUP BY p.accountid ORDER BY p.accountid");
+        QList<RecordsWithoutAccount> found;
+        while (rows.next()) {
+            found.append({rows.integer(0), rows.integer64(1), rows.real(2)});
+        }
+        return found;
     });
 }
 
@@ -602,8 +605,8 @@ double SqlUserDataManager::check_unbooked_hours(bool limit) {
     return query([&](sqlite3* conn) {
         Statement sum(
             conn,
-            "SELECT TOTAL(p.hours) FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
-            "WHERE p.booked = 0 AND a.bookable = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
+            "SELECT TOTAL(p.hours) FROM passed_times p LEFT JOIN accounts a ON a.accountid = p.accountid "
+            "WHERE p.booked = 0 AND COALESCE(a.bookable, 1) = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
             "OR (p.year = ?4 AND p.month = ?5))",
             limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month);
         sum.next();
@@ -617,15 +620,18 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
     return query([&](sqlite3* conn) {
         Statement rows(
             conn,
-            "SELECT a.expiration_year, a.expiration_month, a.expiration_day, p.year, p.month, p.day, "
-            "p.passedid, p.accountid, p.hours, p.booked, p.response_text, a.account_kind, a.main_id, "
-            "a.name, a.description_text, a.project_label, a.order_label, a.process_label, "
-            "a.response_code, a.response_texts_main, a.response_texts, a.external_booking, a.status, "
-            "a.group_name, a.bookable, a.available_hours "
-            "FROM passed_times p JOIN accounts a ON a.accountid = p.accountid "
+            "SELECT COALESCE(a.expiration_year, 2000), COALESCE(a.expiration_month, 1), "
+            "COALESCE(a.expiration_day, 1), p.year, p.month, p.day, p.passedid, p.accountid, p.hours, "
+            "p.booked, p.response_text, COALESCE(a.account_kind, 1), COALESCE(a.main_id, p.accountid), "
+            "a.name, COALESCE(a.description_text, ?7), COALESCE(a.project_label, ?7), "
+            "COALESCE(a.order_label, ?7), COALESCE(a.process_label, ?7), COALESCE(a.response_code, ?7), "
+            "COALESCE(a.response_texts_main, 1), COALESCE(a.response_texts, ?7), "
+            "COALESCE(a.external_booking, 0), COALESCE(a.status, 'open'), COALESCE(a.group_name, ?7), "
+            "COALESCE(a.bookable, 1), COALESCE(a.available_hours, 0), a.accountid IS NULL "
+            "FROM passed_times p LEFT JOIN accounts a ON a.accountid = p.accountid "
             "WHERE (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5)) "
-            "AND (?6 = 0 OR (p.booked = 0 AND a.bookable = 1)) ORDER BY p.rowid",
-            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked);
+            "AND (?6 = 0 OR (p.booked = 0 AND COALESCE(a.bookable, 1) = 1)) ORDER BY p.rowid",
+            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked, kEmptyMarker);
         RecordTable table;
         while (rows.next()) {
             RecordTableRow r;
@@ -651,6 +657,7 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
             r.group_name = rows.cell(23);
             r.bookable = rows.integer(24);
             r.available_hours = rows.real(25);
+            r.account_missing = rows.integer(26) != 0;
             table.append(r);
         }
         return table;

@@ -37,13 +37,13 @@ class SqlUserDataManager : public SqlManager {
     bool update_sub_account(const AccountRecord& account);
     // Throws IdsExhausted when the highest id leaves no next one in the ids' range.
     int get_new_accountid();
-    // Throws DbError when an id does not exist.
-    QMap<int, QString> get_namedict_by_accountid_list(const QList<int>& account_ids);
-    // The same for the lists: an id without an account is left out of the map, so one damaged row (a
-    // sub-account whose main account is missing) cannot take every other row with it.
+    // The names of the given account ids. An id without an account is left out of the map, so one
+    // damaged row (a sub-account whose main account is missing) cannot take every other row with it.
     QMap<int, QString> get_namedict_of_existing_accounts(const QList<int>& account_ids);
     // The sub-accounts whose main id names no account, in storage order.
     AccountTable get_sub_accounts_without_main_account();
+    // The records, of every date, whose account id names no account: count and hours per id, ascending.
+    QList<RecordsWithoutAccount> get_records_without_account();
     // kind "all", "main" (kind 1) or "sub" (kind 0 with the given main id); storage order.
     QStringList get_account_name_list(const QString& kind = "all", int main_account_id = 0);
     QList<int> get_open_main_accounts();
@@ -71,8 +71,12 @@ class SqlUserDataManager : public SqlManager {
     // --- records ----------------------------------------------------------------------------------
     bool add_passed_times(const PassedTimeRecord& record);
     RecordId get_new_passedid();
+    // A record whose account row is missing counts as bookable (as in the record table below).
     double check_unbooked_hours(bool limit = false);
-    // booking_status: empty for none, or "unbooked".
+    // booking_status: empty for none, or "unbooked". A record whose account row is missing stays in the
+    // table with a stand-in account chosen so that none of its hours drops out of a list or a sum: a
+    // main account of its own (main id its account id), bookable, not booked elsewhere, open, without
+    // group, labels, templates, expiration or budget; no name, and account_missing set.
     RecordTable get_passed_times_with_accounts(bool limit = false, const QString& booking_status = {});
     void set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
     void set_unbooked_time_booked(RecordId passed_id);
@@ -99,7 +103,5 @@ class SqlUserDataManager : public SqlManager {
     QStringList groups_get_fold_up_list();
 
   private:
-    QMap<int, QString> names_by_accountid(const QList<int>& account_ids, bool every_id_must_exist);
-
     QString start_failure;
 };

@@ -68,7 +68,7 @@ TEST(ExportSheets, OverviewColumnsOfAMainAndASubAccount) {
     RecordTableRow sub = record(2, 1, "Sub", QDate(2026, 3, 1), 2.0);
     sub.description_text.reset();  // blank in the database
     auto sheets =
-        PassedTimesExport::build_workbook({main, sub}, accounts_named({{1, "Main"}, {2, "Sub"}}), {});
+        PassedTimesExport::build_workbook({main, sub}, accounts_named({{1, "Main"}, {2, "Sub"}}), {}, "%1");
     ASSERT_EQ(sheets.size(), 6);
     const SheetModel& overview = sheets[0];
     EXPECT_EQ(overview.header.size(), 20);
@@ -88,7 +88,7 @@ TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
     const QDate first(2026, 2, 27);
     const QDate second(2026, 3, 2);
     auto all_booked = PassedTimesExport::build_workbook(
-        {record(1, 1, "M", second, 2, 1), record(1, 1, "M", first, 1, 1)}, accounts_named({{1, "M"}}), {});
+        {record(1, 1, "M", second, 2, 1), record(1, 1, "M", first, 1, 1)}, accounts_named({{1, "M"}}), {}, "%1");
     const SheetModel& rate = all_booked[1];
     EXPECT_EQ(rate.header, (QStringList{"month", "date", "weekday", "booked"}));
     ASSERT_EQ(rate.rows.size(), 2);
@@ -97,7 +97,7 @@ TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
     auto mixed =
         PassedTimesExport::build_workbook({record(1, 1, "M", second, 1, 1), record(1, 1, "M", second, 7),
                                            record(1, 1, "M", first, 3, 1), record(1, 1, "M", first, 0)},
-                                          accounts_named({{1, "M"}}), {});
+                                          accounts_named({{1, "M"}}), {}, "%1");
     EXPECT_EQ(mixed[1].header,
               (QStringList{"month", "date", "weekday", "booked", "not booked", "Sum [h]", "Rate [%]"}));
     EXPECT_EQ(texts_of(mixed[1].rows[0]),
@@ -107,7 +107,7 @@ TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
               (QStringList{"2026-03", "2026-03-02", "Monday", "1", "7", "8", "12"}));
 
     auto idle = PassedTimesExport::build_workbook(
-        {record(1, 1, "M", first, 0, 1), record(1, 1, "M", first, 0)}, accounts_named({{1, "M"}}), {});
+        {record(1, 1, "M", first, 0, 1), record(1, 1, "M", first, 0)}, accounts_named({{1, "M"}}), {}, "%1");
     EXPECT_EQ(text_of(idle[1].rows[0][6]).toStdString(), "<blank>");
 }
 
@@ -127,7 +127,7 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
         labelled(4, 4, "C", march, 1, "P1", "O1"),     labelled(1, 1, "A", feb, 5, "P2", "O1"),
     };
     auto sheets = PassedTimesExport::build_workbook(
-        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys);
+        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys, "%1");
     const SheetModel& month = sheets[2];
     EXPECT_EQ(month.name.toStdString(), "pivot_accounts_month_without_sub_accounts");
     EXPECT_EQ(month.header, (QStringList{"month", "project_label", "order_label", "process_label",
@@ -194,7 +194,7 @@ TEST(ExportSheets, SumsCarryNoMoreDecimalsThanTheRecordsTheyAddUp) {
     };
     for (const SumCase& c : cases) {
         auto sheets = PassedTimesExport::build_workbook(records_of(c, QDate(2026, 3, 2)),
-                                                        accounts_named({{1, "M"}}), PassedTimesExport::sheet_keys);
+                                                        accounts_named({{1, "M"}}), PassedTimesExport::sheet_keys, "%1");
         const QList<SheetValue>& rate = sheets[1].rows.at(0);
         EXPECT_EQ(std::get<double>(rate[3]), c.booked_sum) << c.what;
         EXPECT_EQ(std::get<double>(rate[4]), c.not_booked_sum) << c.what;
@@ -235,6 +235,7 @@ protected:
         {"pivot_accounts_total_without_sub_accounts", "Gesamt ohne Unterkonten"},
         {"pivot_accounts_month_with_sub_accounts", "Monat mit Unterkonten"},
         {"pivot_accounts_total_with_sub_accounts", "Gesamt mit Unterkonten"},
+        {"missing_account", "Fehlendes Konto (Nummer %1)"},
     };
     QString folder;
 };
@@ -293,6 +294,45 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
               ordered_json::parse(R"j([null, null, null, null, null, "Sub", " - ", 4.5, 75])j"));
     EXPECT_EQ(sheets[4]["merged"], ordered_json::parse(R"j(["A4:A5", "B4:B5", "C4:C5", "D4:D5", "E4:E5"])j"));
     EXPECT_EQ(sheets[3]["rows"][0].back(), "hours");
+}
+
+// Every record is exported, also those whose account row or main account is missing, and the sheets
+// add up to the database's hours.
+TEST_F(ExportFile, RecordsOfMissingAccountsAreExportedUnderAStandIn) {
+    int main = add_main("Main");
+    AccountRecord orphan = db->get_account_details(add_sub(main, "Orphan"));
+    db->delete_account_by_id(orphan.account_id);
+    orphan.sum_passed_times.reset();
+    orphan.main_name.reset();
+    orphan.main_id = 999;
+    db->add_account(orphan);
+    add_record(main, QDate(2026, 3, 2), 1.5);
+    add_record(orphan.account_id, QDate(2026, 3, 2), 2.0);
+    for (int i = 0; i < 30; ++i) {
+        add_record(77, QDate(2026, 1, 1 + i), 0.25 * (i + 1), "lost", i % 2);
+    }
+    const double total = 1.5 + 2.0 + 0.25 * 465;
+    ASSERT_EQ(export_now(), std::nullopt);
+    const ordered_json book = read_back(exported());
+    const auto& sheets = book["sheets"];
+    const auto& overview = sheets[0]["rows"];
+    ASSERT_EQ(overview.size(), 33u);
+    double exported_hours = 0;
+    for (size_t r = 1; r < overview.size(); ++r) {
+        exported_hours += overview[r][15].get<double>();
+    }
+    EXPECT_DOUBLE_EQ(exported_hours, total);
+    EXPECT_EQ(overview[2][6], "Fehlendes Konto (Nummer 999)");
+    EXPECT_EQ(overview[3], ordered_json::parse(R"j(["2026-01", "2026-01-01", "Thursday", 77,
+        "Fehlendes Konto (Nummer 77)", "main", "Fehlendes Konto (Nummer 77)", "Fehlendes Konto (Nummer 77) ",
+        " - ", " - ", " - ", " - ", " - ", " - ", "lost", 0.25, "not booked", "yes", " - ", " - "])j"));
+    // The total sheet without sub-accounts holds the same hours.
+    double pivot_hours = 0;
+    const auto& pivot = sheets[3]["rows"];
+    for (size_t r = 1; r < pivot.size(); ++r) {
+        pivot_hours += pivot[r].back().get<double>();
+    }
+    EXPECT_DOUBLE_EQ(pivot_hours, total);
 }
 
 TEST_F(ExportFile, WrittenSumsReadBackWithoutFloatingResidue) {
@@ -371,7 +411,7 @@ TEST(ExportSheets, DeliveredLanguagesGiveValidSheetNames) {
             names.append(json_util::to_q((*languages)[language][key.toStdString()].get<std::string>()));
         }
         auto sheets = PassedTimesExport::build_workbook({record(1, 1, "M", QDate(2026, 3, 2), 1)},
-                                                        accounts_named({{1, "M"}}), names);
+                                                        accounts_named({{1, "M"}}), names, "%1");
         EXPECT_EQ(PassedTimesExport::write_workbook(sheets, out.filePath(QString(language) + ".xlsx")),
                   std::nullopt);
     }

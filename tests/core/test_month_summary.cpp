@@ -154,7 +154,7 @@ TEST_F(MonthSummaryFromDatabase, CoversTheWindowWithEveryAccountAndNamesSubAccou
                                 {" hours", "2 h"},
                                 {" booked", "50 %"}}));
     EXPECT_EQ(tables[1][1].first.toStdString(), "  Without allocation");
-    EXPECT_EQ(keys, (QStringList{"analysis", "hours", "booked"}));
+    EXPECT_EQ(keys, (QStringList{"analysis", "hours", "booked", "missing_account"}));
 
     db->delete_passed_time_by_account_id(0);
     db->delete_passed_time_by_account_id(main);

@@ -241,9 +241,8 @@ TEST_F(Accounts, ListsInStorageOrder) {
     EXPECT_EQ(db->get_all_active_account_groups(), (QStringList{" - ", "Team", " - ", " - ", " - "}));
     EXPECT_EQ(ids(db->get_accounts_by_main_id({1, 1, 2})), (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(ids(db->get_accounts_by_main_id({})), QList<int>{});
-    EXPECT_EQ(db->get_namedict_by_accountid_list({2, 0}),
+    EXPECT_EQ(db->get_namedict_of_existing_accounts({2, 77, 0}),
               (QMap<int, QString>{{0, "Without allocation"}, {2, "beta"}}));
-    EXPECT_THROW(db->get_namedict_by_accountid_list({2, 77}), DbError);
 }
 
 TEST_F(Accounts, TablesDeliverBlankTextsAsMissing) {
@@ -388,9 +387,9 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
     db->add_passed_times(record(2, 1, {2025, 11, 30}, 4));
     db->add_passed_times(record(3, 1, {2026, 1, 2}, 8, "booked", 1));
     db->add_passed_times(record(4, 2, {2026, 1, 2}, 16));
-    db->add_passed_times(record(5, 9, {2026, 1, 2}, 32));
-    EXPECT_EQ(db->check_unbooked_hours(true), 3.0);
-    EXPECT_EQ(db->check_unbooked_hours(), 7.0);
+    db->add_passed_times(record(5, 9, {2026, 1, 2}, 32));  // account 9 is missing: it counts as bookable
+    EXPECT_EQ(db->check_unbooked_hours(true), 35.0);
+    EXPECT_EQ(db->check_unbooked_hours(), 39.0);
 
     auto passed_ids = [](const RecordTable& table) {
         QList<int> out;
@@ -399,17 +398,39 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
         }
         return out;
     };
-    // A record whose account is gone is not in the table.
-    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts()), (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(false, "unbooked")), (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true)), (QList<int>{0, 1, 3, 4}));
-    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true, "unbooked")), (QList<int>{0, 1}));
+    // A record whose account is gone stays in the table, with a stand-in account.
+    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts()), (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(false, "unbooked")), (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true)), (QList<int>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true, "unbooked")), (QList<int>{0, 1, 5}));
     RecordTableRow row = db->get_passed_times_with_accounts(true)[0];
     EXPECT_EQ(row.date_record, QDate(2026, 1, 14));
     EXPECT_EQ(row.date_expiration, QDate(2000, 1, 1));
     EXPECT_EQ(row.name, QString("bookable"));
     EXPECT_EQ(row.response_text, QString(" - "));
     EXPECT_EQ(row.bookable, 1);
+    EXPECT_FALSE(row.account_missing);
+
+    RecordTableRow stand_in;
+    stand_in.date_expiration = QDate(2000, 1, 1);
+    stand_in.date_record = QDate(2026, 1, 2);
+    stand_in.passedid = 5;
+    stand_in.accountid = 9;
+    stand_in.hours = 32;
+    stand_in.response_text = " - ";
+    stand_in.account_kind = 1;
+    stand_in.main_id = 9;
+    for (TextCell* cell : {&stand_in.description_text, &stand_in.project_label, &stand_in.order_label,
+                           &stand_in.process_label, &stand_in.response_code, &stand_in.response_texts,
+                           &stand_in.group_name}) {
+        *cell = " - ";
+    }
+    stand_in.response_texts_main = 1;
+    stand_in.status = "open";
+    stand_in.bookable = 1;
+    stand_in.account_missing = true;
+    EXPECT_EQ(db->get_passed_times_with_accounts(true, "unbooked").last(), stand_in);
+    EXPECT_EQ(db->get_records_without_account(), (QList<RecordsWithoutAccount>{{9, 1, 32.0}}));
 }
 
 TEST_F(Records, BookingMovingAndDeleting) {

@@ -170,7 +170,7 @@ TEST_F(ImpossibleDates, KeepTheirYearAndMonthInTheSummaryAndTheExport) {
 
     RecordTable records = db->get_passed_times_with_accounts();
     ASSERT_EQ(records.size(), 2);
-    auto sheets = PassedTimesExport::build_workbook(records, db->get_accounts_df(), {});
+    auto sheets = PassedTimesExport::build_workbook(records, db->get_accounts_df(), {}, "%1");
     ASSERT_FALSE(sheets.isEmpty());
     const SheetModel& overview = sheets[0];
     ASSERT_EQ(overview.rows.size(), 2);

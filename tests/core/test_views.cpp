@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_views.h"
+#include "core/month_summary.h"
 #include "user_db_fixture.h"
 
 namespace {
@@ -9,7 +10,9 @@ class Views : public UserDbFixture {
   protected:
     void SetUp() override {
         UserDbFixture::SetUp();
-        views = std::make_unique<RecordViews>(*db);
+        views = std::make_unique<RecordViews>(*db, [](const QString& key) {
+            return key == "missing_account" ? QString("Missing account (number %1)") : key;
+        });
     }
 
     static QStringList texts_of(const QList<BookingSumRow>& rows) {
@@ -18,6 +21,28 @@ class Views : public UserDbFixture {
             texts.append(row.response_text);
         }
         return texts;
+    }
+
+    // A sub-account whose main id names no account, as an imported or hand-edited database holds it.
+    int add_orphan(int account_id, int missing_main_id, const QString& name) {
+        AccountRecord orphan = db->get_account_details(add_main("template"));
+        db->delete_account_by_id(orphan.account_id);
+        orphan.sum_passed_times.reset();
+        orphan.account_id = account_id;
+        orphan.account_kind = 0;
+        orphan.main_id = missing_main_id;
+        orphan.name = name;
+        db->add_account(orphan);
+        return account_id;
+    }
+
+    template <typename Rows>
+    static std::string names_and_hours(const Rows& rows) {
+        QStringList shown;
+        for (const auto& row : rows) {
+            shown.append(row.name + " " + QString::number(row.hours));
+        }
+        return shown.join(", ").toStdString();
     }
 
     std::unique_ptr<RecordViews> views;
@@ -59,30 +84,17 @@ TEST_F(Views, SumsPerMainAccountAndPerAccount) {
 TEST_F(Views, ASubAccountWithoutItsMainAccountCostsNoOtherRow) {
     int main = add_main("Main");
     int sub = add_sub(main, "Sub");
-    AccountRecord orphan = db->get_account_details(sub);
-    orphan.sum_passed_times.reset();
-    orphan.main_name.reset();
-    orphan.account_id = 20;
-    orphan.main_id = 999;
-    orphan.name = "Orphan";
-    db->add_account(orphan);
+    add_orphan(20, 999, "Orphan");
     add_record(main, today, 1.0);
     add_record(sub, today, 2.0);
     add_record(20, today, 4.0);
-
-    auto names_and_hours = [](const auto& rows) {
-        QStringList shown;
-        for (const auto& row : rows) {
-            shown.append(row.name + " " + QString::number(row.hours));
-        }
-        return shown.join(", ").toStdString();
-    };
     EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_list()), "Main 3, Orphan 4");
     EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_subaccounts_list()), "Main 1, Sub 2, Orphan 4");
     for (const DayList& days : {views->get_unbooked_record_dict_list_date_list(), views->get_passed_record_dict_list_date_list()}) {
         ASSERT_EQ(days.size(), 1);
         EXPECT_EQ(names_and_hours(days[0]), "Main 1, Sub 2, Orphan 4");
-        EXPECT_EQ(days[0][2].main_name, "");
+        // Its main account's name says that it is missing.
+        EXPECT_EQ(days[0][2].main_name.toStdString(), "Missing account (number 999)");
     }
     QStringList listed;
     for (const AccountListEntry& entry : views->get_account_dict_list_by_search("all")) {
@@ -95,8 +107,98 @@ TEST_F(Views, ASubAccountWithoutItsMainAccountCostsNoOtherRow) {
     ASSERT_EQ(damaged.size(), 1);
     EXPECT_EQ(damaged[0].accountid, 20);
     // Its sum row books its own records.
-    views->set_unbooked_times_sum_by_main_id(999, " - ");
+    const BookingSumRow orphan_row = views->get_unbooked_record_dict_list_sum_list().value(1);
+    views->set_unbooked_times_sum_by_main_id(orphan_row.main_id, orphan_row.response_text);
     EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_list()), "Main 3");
+}
+
+// Two sub-accounts of one missing main account: each keeps a row of its own in the sums per main
+// account, and booking one row books that account's records only.
+TEST_F(Views, SubAccountsOfOneMissingMainAccountSumOnRowsOfTheirOwn) {
+    add_orphan(20, 999, "First orphan");
+    add_orphan(21, 999, "Second orphan");
+    int first = add_record(20, today, 1.0);
+    int second = add_record(21, today, 2.0);
+    auto rows = views->get_unbooked_record_dict_list_sum_list();
+    EXPECT_EQ(names_and_hours(rows), "First orphan 1, Second orphan 2");
+    ASSERT_EQ(rows.size(), 2);
+    views->set_unbooked_times_sum_by_main_id(rows[1].main_id, rows[1].response_text);
+    auto flags = booked_flags();
+    EXPECT_EQ(flags[first], 0);
+    EXPECT_EQ(flags[second], 1);
+}
+
+// Records whose account row is missing (30 of them made the lists lose a quarter of their rows) stay in
+// every list and sum under a name that gives the account's number, count as bookable and can be booked.
+TEST_F(Views, RecordsOfAMissingAccountStayInEveryListAndSum) {
+    int main = add_main("Main");
+    add_orphan(20, 77, "Orphan");
+    add_record(main, today, 1.0);
+    add_record(20, today, 8.0);
+    int lost = add_record(77, today, 2.0, "work");
+    int lost_earlier = add_record(77, QDate(2026, 2, 10), 0.5, "work");
+    add_record(77, QDate(2026, 2, 10), 4.0, " - ", 1);
+    int lost_old = add_record(77, QDate(2025, 12, 1), 16.0, "work");
+    add_record(78, today, 0.25);
+
+    EXPECT_DOUBLE_EQ(views->check_unbooked_hours(), 1.0 + 8.0 + 2.0 + 0.5 + 0.25);
+    auto per_main = views->get_unbooked_record_dict_list_sum_list();
+    EXPECT_EQ(names_and_hours(per_main),
+              "Main 1, Orphan 8, Missing account (number 77) 2.5, Missing account (number 78) 0.25");
+    EXPECT_EQ(names_and_hours(views->get_unbooked_record_dict_list_sum_subaccounts_list()),
+              "Main 1, Orphan 8, Missing account (number 77) 2.5, Missing account (number 78) 0.25");
+    DayList unbooked = views->get_unbooked_record_dict_list_date_list();
+    ASSERT_EQ(unbooked.size(), 2);
+    EXPECT_EQ(names_and_hours(unbooked[0]),
+              "Main 1, Orphan 8, Missing account (number 77) 2, Missing account (number 78) 0.25");
+    const RecordView& shown = unbooked[0][2];
+    EXPECT_TRUE(shown.account_missing);
+    EXPECT_EQ(shown.account_kind, 1);
+    EXPECT_EQ(shown.main_name.toStdString(), "Missing account (number 77)");
+    EXPECT_EQ(shown.bookable, 1);
+    DayList all = views->get_passed_record_dict_list_date_list();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].size() + all[1].size(), 6);
+    MonthSummary summary(*db, *app, [](const QString& key) {
+        return key == "missing_account" ? QString("Missing account (number %1)") : key;
+    });
+    QStringList march;
+    for (const auto& [label, value] : summary.get_passed_record_summary_dict_list().value(0)) {
+        march.append(label + " = " + value);
+    }
+    EXPECT_EQ(march.join("; ").toStdString(),
+              "2026-03 = #;  Missing account (number 77) = 89 %    10 h;  Main = 9 %    1 h;  "
+              "Missing account (number 78) = 2 %    0.2 h;  analysis = -------------;  hours = 11.2 h;  booked = 0 %")
+        << "the orphan sub-account's 8 h go to its missing main account";
+
+    const BookingSumRow& lost_row = per_main[2];
+    views->set_unbooked_times_sum_by_main_id(lost_row.main_id, lost_row.response_text);
+    auto flags = booked_flags();
+    EXPECT_EQ(flags[lost], 1);
+    EXPECT_EQ(flags[lost_earlier], 1);
+    // As for every account, booking a sum books the account's older records of the text too.
+    EXPECT_EQ(flags[lost_old], 1);
+    EXPECT_DOUBLE_EQ(views->check_unbooked_hours(), 1.0 + 8.0 + 0.25);
+}
+
+// Moving a sub-account's times to a main account that is missing would make them records of no account.
+TEST_F(Views, DeletingASubAccountWithoutItsMainAccountRefusesTheTransfer) {
+    int main = add_main("Main");
+    int sub = add_sub(main, "Sub");
+    add_orphan(20, 999, "Orphan");
+    add_record(20, today, 4.0);
+    EXPECT_TRUE(views->can_transfer_records(db->get_account_details(sub)));
+    EXPECT_FALSE(views->can_transfer_records(db->get_account_details(main)));
+    const AccountRecord orphan = db->get_account_details(20);
+    EXPECT_FALSE(views->can_transfer_records(orphan));
+
+    EXPECT_THROW(views->delete_account(orphan, true), DbError);
+    EXPECT_EQ(db->get_account_details(20).name.toStdString(), "Orphan");
+    EXPECT_EQ(db->get_passed_times_with_accounts().size(), 1);
+    EXPECT_TRUE(db->get_records_without_account().isEmpty());
+
+    views->delete_account(orphan);
+    EXPECT_TRUE(db->get_passed_times_with_accounts().isEmpty());
 }
 
 TEST_F(Views, NothingUnbookedGivesEmptyLists) {

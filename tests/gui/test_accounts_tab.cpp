@@ -396,6 +396,40 @@ TEST_F(AccountsTabTest, DeletingAClosedAccountTakesItsRecordsAndBackupRows) {
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
 
+// The transfer would give the times to a main account that is missing: the dialog does not offer it.
+TEST_F(AccountsTabTest, DeletingASubAccountWithoutItsMainAccountOffersNoTransfer) {
+    add_sub(7, 4, "Gamma_sub");
+    AccountRecord orphan = db().get_account_details(7);
+    orphan.sum_passed_times.reset();
+    orphan.main_name.reset();
+    orphan.account_id = 8;
+    orphan.main_id = 999;
+    orphan.name = "Orphan_sub";
+    ASSERT_TRUE(db().add_account(orphan));
+    add_hours(8, 1.5);
+    open();
+    enter_tab();
+    search("name", "_sub");
+    for (auto [id, buttons, body] : {std::tuple{7, 3, "delete_time_account_text_2"}, {8, 2, "delete_time_account_text_3"}}) {
+        choose_entry(id, "delete");
+        DeleteAccountWarning* warning = only_dialog<DeleteAccountWarning>();
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->get_buttons().size(), buttons) << id;
+        bool shows_body = false;
+        for (QLabel* label : warning->findChildren<QLabel*>()) {
+            shows_body = shows_body || label->text() == dm->language_text(body);
+        }
+        EXPECT_TRUE(shows_body) << id;
+        warning->return_window();
+        flush();
+    }
+    choose_entry(8, "delete");
+    only_dialog<DeleteAccountWarning>()->delete_account();
+    flush();
+    EXPECT_THROW(account(8), DbError);
+    EXPECT_TRUE(db().get_passed_times_with_accounts().isEmpty());
+}
+
 TEST_F(AccountsTabTest, DeletingAClosedSubAccountOfAnOpenMainAccountDropsItsClock) {
     add_sub(8, 1, "Old_sub");
     ASSERT_NO_FATAL_FAILURE(db().account_set_closed(8));

@@ -16,11 +16,17 @@ namespace {
 
 const QString kEmptyMarker = " - ";
 
-AccountListEntry list_entry(const AccountRecord& record) {
+QString main_name_of(const AccountRecord& record) { return record.main_name.value_or(record.name); }
+QString main_name_of(const RecordView& record) { return record.main_name; }
+
+// A stored account, or the account of a record whose account row is missing as the record's view shows
+// it (saving the record then keeps it there until another account is chosen).
+template <typename Account>
+AccountListEntry list_entry(const Account& record) {
     AccountListEntry entry;
     entry.account_id = record.account_id;
     entry.main_id = record.main_id;
-    entry.main_name = record.main_name.value_or(record.name);
+    entry.main_name = main_name_of(record);
     entry.account_kind = record.account_kind;
     entry.name = record.name;
     entry.group = record.group;
@@ -62,8 +68,10 @@ CreateEditRecordBody::CreateEditRecordBody(QWidget* container, App& app, Gui_Man
 void CreateEditRecordBody::build_account_list() {
     account_dict_list = data_manager.get_account_dict_list_by_search("open");
     if (record_dict) {
-        // The record's own account stands first, so that a closed one is offered at all.
-        account_dict_list.prepend(list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
+        // The record's own account stands first, so that a closed or a missing one is offered at all.
+        account_dict_list.prepend(record_dict->account_missing
+                                      ? list_entry(*record_dict)
+                                      : list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
     }
 }
 

@@ -640,8 +640,17 @@ void AccountsOptionMenu::ask_delete_account() {
     }
     AccountsTab* owner = &tab;
     AccountRecord account = *account_dict;
-    new DeleteAccountWarning(main_app, gui, tab.dialog_opener(), account.account_kind != 1,
-                             [owner, account](bool transfer) { owner->delete_account(account, transfer); });
+    const bool sub_account = account.account_kind != 1;
+    bool main_account_exists = !sub_account;
+    try {
+        main_account_exists = !sub_account || data_manager.can_transfer_records(account);
+    } catch (const std::exception& error) {
+        // Offering no transfer is the safe side: the times could go to an id that names no account.
+        qWarning() << "looking up the main account:" << error.what();
+    }
+    new DeleteAccountWarning(main_app, gui, tab.dialog_opener(), sub_account,
+                             [owner, account](bool transfer) { owner->delete_account(account, transfer); },
+                             main_account_exists);
 }
 
 void AccountsOptionMenu::edit_account() {
