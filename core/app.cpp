@@ -142,18 +142,21 @@ void App::tell_damaged_accounts() {
     }
     if (!lost.isEmpty()) {
         const QString language = get_setting("language_name");
-        auto hours = [&language](double value) { return numbers::format_for_language(value, 2, language, true); };
+        auto hours = [&language](double value) {
+            return numbers::format_for_language(value, 2, language, true);
+        };
         QStringList lines;
         qint64 records = 0;
         double total = 0;
         for (const RecordsWithoutAccount& account : lost) {
             lines.append(data_manager->language_text("records_without_account_line")
-                             .arg(data_manager->language_text("missing_account").arg(account.account_id), QString::number(account.records),
-                                  hours(account.hours)));
+                             .arg(data_manager->language_text("missing_account").arg(account.account_id),
+                                  QString::number(account.records), hours(account.hours)));
             records += account.records;
             total += account.hours;
         }
-        parts.append(data_manager->language_text("records_without_account").arg(QString::number(records), hours(total), lines.join("\n")));
+        parts.append(data_manager->language_text("records_without_account")
+                         .arg(QString::number(records), hours(total), lines.join("\n")));
     }
     parts.append(data_manager->language_text("damaged_accounts_repair"));
     services_.message_box.show_info("Tidrello", parts.join("\n\n"));

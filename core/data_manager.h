@@ -185,7 +185,9 @@ class DataManager {
     void delete_account(const AccountRecord& account, bool transfer = false) {
         record_views_->delete_account(account, transfer);
     }
-    bool can_transfer_records(const AccountRecord& account) { return record_views_->can_transfer_records(account); }
+    bool can_transfer_records(const AccountRecord& account) {
+        return record_views_->can_transfer_records(account);
+    }
     double check_unbooked_hours() { return record_views_->check_unbooked_hours(); }
     QList<BookingSumRow> get_unbooked_record_dict_list_sum_list() {
         return record_views_->get_unbooked_record_dict_list_sum_list();

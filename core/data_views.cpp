@@ -130,9 +130,9 @@ RecordViews::RecordViews(SqlUserDataManager& db, std::function<QString(const QSt
     : user_db(db), language_text(std::move(text_of)) {}
 
 AccountNames RecordViews::names_of(const QList<int>& account_ids) {
-    return AccountNames(account_ids.isEmpty() ? QMap<int, QString>{}
-                                              : user_db.get_namedict_of_existing_accounts(account_ids),
-                        language_text("missing_account"));
+    return AccountNames(
+        account_ids.isEmpty() ? QMap<int, QString>{} : user_db.get_namedict_of_existing_accounts(account_ids),
+        language_text("missing_account"));
 }
 
 // --- accounts ---------------------------------------------------------------------------------------------
@@ -206,7 +206,8 @@ QList<AccountListEntry> RecordViews::create_account_dict_list_group_list(const A
     return tree_order(accounts, names_of(main_ids));
 }
 
-QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts, const AccountNames& main_names) {
+QList<AccountListEntry> RecordViews::tree_order(const AccountTable& accounts,
+                                                const AccountNames& main_names) {
     QList<AccountListEntry> list;
     list.reserve(accounts.size());
     for (const AccountTableRow& row : accounts) {
@@ -274,7 +275,8 @@ void RecordViews::update_account(const AccountRecord& account) {
 }
 
 bool RecordViews::can_transfer_records(const AccountRecord& account) {
-    return account.account_kind == 0 && !user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
+    return account.account_kind == 0 &&
+           !user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
 }
 
 void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
@@ -356,7 +358,8 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
                     row->main_id = it.key();
                     row->account_kind = 1;
                     // A row of its own, when the main account is missing, shows the account's own name.
-                    row->name = main_names.exists(it.key()) ? main_names.name(it.key()) : main_names.of(records[i]);
+                    row->name =
+                        main_names.exists(it.key()) ? main_names.name(it.key()) : main_names.of(records[i]);
                     row->main_name = row->name;
                 }
                 row->hours += records[i].hours;
@@ -367,7 +370,8 @@ QList<BookingSumRow> RecordViews::sums_per_main_account(const RecordTable& recor
     return rows;
 }
 
-QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records, const AccountNames& main_names) {
+QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records,
+                                                   const AccountNames& main_names) {
     QMap<int, QMap<int, QList<qsizetype>>> by_main_and_account;
     for (qsizetype i = 0; i < records.size(); ++i) {
         by_main_and_account[records[i].main_id][records[i].accountid].append(i);

@@ -336,9 +336,9 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
         }
         // The name once: an export that runs across midnight must report the file it wrote.
         const QString file = QDir(folder).filePath(export_file_name());
-        std::optional<QString> failure =
-            write_workbook(build_workbook(records, user_db.get_accounts_df(), names, language_text("missing_account")),
-                           file);
+        std::optional<QString> failure = write_workbook(
+            build_workbook(records, user_db.get_accounts_df(), names, language_text("missing_account")),
+            file);
         if (!failure && written_file != nullptr) {
             *written_file = file;
         }
@@ -349,7 +349,8 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
 }
 
 QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, const AccountTable& accounts,
-                                                    const QStringList& sheet_names, const QString& missing_account) {
+                                                    const QStringList& sheet_names,
+                                                    const QString& missing_account) {
     const AccountNames names = AccountNames::of(accounts, missing_account);
     QList<QList<SheetValue>> rows;
     rows.reserve(records.size());

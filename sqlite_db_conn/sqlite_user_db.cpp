@@ -333,9 +333,10 @@ AccountTable SqlUserDataManager::get_sub_accounts_without_main_account() {
 
 QList<RecordsWithoutAccount> SqlUserDataManager::get_records_without_account() {
     return query([](sqlite3* conn) {
-        Statement rows(conn, "SELECT p.accountid, COUNT(*), TOTAL(p.hours) FROM passed_times AS p WHERE NOT EXISTS "
-                             "(SELECT 1 FROM accounts AS a WHERE a.accountid = p.accountid) "
-                             "GROUP BY p.accountid ORDER BY p.accountid");
+        Statement rows(conn,
+                       "SELECT p.accountid, COUNT(*), TOTAL(p.hours) FROM passed_times AS p WHERE NOT EXISTS "
+                       "(SELECT 1 FROM accounts AS a WHERE a.accountid = p.accountid) "
+                       "GROUP BY p.accountid ORDER BY p.accountid");
         QList<RecordsWithoutAccount> found;
         while (rows.next()) {
             found.append({rows.integer(0), rows.integer64(1), rows.real(2)});
@@ -606,8 +607,8 @@ double SqlUserDataManager::check_unbooked_hours(bool limit) {
         Statement sum(
             conn,
             "SELECT TOTAL(p.hours) FROM passed_times p LEFT JOIN accounts a ON a.accountid = p.accountid "
-            "WHERE p.booked = 0 AND COALESCE(a.bookable, 1) = 1 AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) "
-            "OR (p.year = ?4 AND p.month = ?5))",
+            "WHERE p.booked = 0 AND COALESCE(a.bookable, 1) = 1 "
+            "AND (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5))",
             limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month);
         sum.next();
         return sum.real(0);

@@ -14,7 +14,7 @@ struct NoticeCase {
 // The start names the damage of a database once, in one box: sub-accounts whose main account is missing,
 // and records whose account is missing, with their count and hours.
 class DamageNotice : public AppFixture, public ::testing::WithParamInterface<NoticeCase> {
-  protected:
+protected:
     void sign_up_in(const QString& language) {
         gui->on_login = [this, language](const QString& kind) {
             if (kind == "sign_up") {
@@ -56,7 +56,8 @@ TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTh
     EXPECT_EQ(message_box.boxes[0].title, "Tidrello");
     const QStringList shown = message_box.boxes[0].text.split('\n');
     for (const QString& line : GetParam().lines) {
-        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\nin:\n" << message_box.boxes[0].text.toStdString();
+        EXPECT_TRUE(shown.contains(line)) << line.toStdString() << "\nin:\n"
+                                          << message_box.boxes[0].text.toStdString();
     }
 }
 
@@ -67,13 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"The database holds sub-accounts whose main account is missing:",
                     "Orphan (number 20, main account number 999)",
                     "The database holds records whose account is missing (3 in all, 7.5 h):",
-                    "Missing account (number 77): 3.25 h, records: 2", "Missing account (number 78): 4.25 h, records: 1"}},
-        NoticeCase{"german",
-                   {QString::fromUtf8("Die Datenbank enthält Unterkonten, deren Hauptkonto fehlt:"),
-                    "Orphan (Nummer 20, Hauptkonto Nummer 999)",
-                    QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 3, 7,5 h):"),
-                    QString::fromUtf8("Fehlendes Konto (Nummer 77): 3,25 h, Einträge: 2"),
-                    QString::fromUtf8("Fehlendes Konto (Nummer 78): 4,25 h, Einträge: 1")}}),
+                    "Missing account (number 77): 3.25 h, records: 2",
+                    "Missing account (number 78): 4.25 h, records: 1"}},
+        NoticeCase{
+            "german",
+            {QString::fromUtf8("Die Datenbank enthält Unterkonten, deren Hauptkonto fehlt:"),
+             "Orphan (Nummer 20, Hauptkonto Nummer 999)",
+             QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 3, 7,5 h):"),
+             QString::fromUtf8("Fehlendes Konto (Nummer 77): 3,25 h, Einträge: 2"),
+             QString::fromUtf8("Fehlendes Konto (Nummer 78): 4,25 h, Einträge: 1")}}),
     [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -87,8 +87,9 @@ TEST(ExportSheets, OverviewColumnsOfAMainAndASubAccount) {
 TEST(ExportSheets, RateSheetColumnsFollowTheBookingStatesPresent) {
     const QDate first(2026, 2, 27);
     const QDate second(2026, 3, 2);
-    auto all_booked = PassedTimesExport::build_workbook(
-        {record(1, 1, "M", second, 2, 1), record(1, 1, "M", first, 1, 1)}, accounts_named({{1, "M"}}), {}, "%1");
+    auto all_booked =
+        PassedTimesExport::build_workbook({record(1, 1, "M", second, 2, 1), record(1, 1, "M", first, 1, 1)},
+                                          accounts_named({{1, "M"}}), {}, "%1");
     const SheetModel& rate = all_booked[1];
     EXPECT_EQ(rate.header, (QStringList{"month", "date", "weekday", "booked"}));
     ASSERT_EQ(rate.rows.size(), 2);
@@ -127,7 +128,8 @@ TEST(ExportSheets, AccountSheetsSumPerKeyInKeyOrderWithMonthSharesAndMergedRuns)
         labelled(4, 4, "C", march, 1, "P1", "O1"),     labelled(1, 1, "A", feb, 5, "P2", "O1"),
     };
     auto sheets = PassedTimesExport::build_workbook(
-        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys, "%1");
+        records, accounts_named({{1, "A"}, {2, "B"}, {3, "B sub"}, {4, "C"}}), PassedTimesExport::sheet_keys,
+        "%1");
     const SheetModel& month = sheets[2];
     EXPECT_EQ(month.name.toStdString(), "pivot_accounts_month_without_sub_accounts");
     EXPECT_EQ(month.header, (QStringList{"month", "project_label", "order_label", "process_label",
@@ -193,8 +195,9 @@ TEST(ExportSheets, SumsCarryNoMoreDecimalsThanTheRecordsTheyAddUp) {
         {"the decimals the records carry stay", {1.23456789}, {2.5}, 1.23456789, 2.5, 3.73456789},
     };
     for (const SumCase& c : cases) {
-        auto sheets = PassedTimesExport::build_workbook(records_of(c, QDate(2026, 3, 2)),
-                                                        accounts_named({{1, "M"}}), PassedTimesExport::sheet_keys, "%1");
+        auto sheets =
+            PassedTimesExport::build_workbook(records_of(c, QDate(2026, 3, 2)), accounts_named({{1, "M"}}),
+                                              PassedTimesExport::sheet_keys, "%1");
         const QList<SheetValue>& rate = sheets[1].rows.at(0);
         EXPECT_EQ(std::get<double>(rate[3]), c.booked_sum) << c.what;
         EXPECT_EQ(std::get<double>(rate[4]), c.not_booked_sum) << c.what;

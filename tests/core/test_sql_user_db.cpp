@@ -400,7 +400,8 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
     };
     // A record whose account is gone stays in the table, with a stand-in account.
     EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts()), (QList<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(false, "unbooked")), (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(false, "unbooked")),
+              (QList<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true)), (QList<int>{0, 1, 3, 4, 5}));
     EXPECT_EQ(passed_ids(db->get_passed_times_with_accounts(true, "unbooked")), (QList<int>{0, 1, 5}));
     RecordTableRow row = db->get_passed_times_with_accounts(true)[0];
@@ -420,9 +421,9 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
     stand_in.response_text = " - ";
     stand_in.account_kind = 1;
     stand_in.main_id = 9;
-    for (TextCell* cell : {&stand_in.description_text, &stand_in.project_label, &stand_in.order_label,
-                           &stand_in.process_label, &stand_in.response_code, &stand_in.response_texts,
-                           &stand_in.group_name}) {
+    for (TextCell* cell :
+         {&stand_in.description_text, &stand_in.project_label, &stand_in.order_label, &stand_in.process_label,
+          &stand_in.response_code, &stand_in.response_texts, &stand_in.group_name}) {
         *cell = " - ";
     }
     stand_in.response_texts_main = 1;

@@ -168,7 +168,8 @@ TEST_F(Views, RecordsOfAMissingAccountStayInEveryListAndSum) {
     }
     EXPECT_EQ(march.join("; ").toStdString(),
               "2026-03 = #;  Missing account (number 77) = 89 %    10 h;  Main = 9 %    1 h;  "
-              "Missing account (number 78) = 2 %    0.2 h;  analysis = -------------;  hours = 11.2 h;  booked = 0 %")
+              "Missing account (number 78) = 2 %    0.2 h;  analysis = -------------;  hours = 11.2 h;  "
+              "booked = 0 %")
         << "the orphan sub-account's 8 h go to its missing main account";
 
     const BookingSumRow& lost_row = per_main[2];

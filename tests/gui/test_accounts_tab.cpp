@@ -410,7 +410,8 @@ TEST_F(AccountsTabTest, DeletingASubAccountWithoutItsMainAccountOffersNoTransfer
     open();
     enter_tab();
     search("name", "_sub");
-    for (auto [id, buttons, body] : {std::tuple{7, 3, "delete_time_account_text_2"}, {8, 2, "delete_time_account_text_3"}}) {
+    for (auto [id, buttons, body] :
+         {std::tuple{7, 3, "delete_time_account_text_2"}, {8, 2, "delete_time_account_text_3"}}) {
         choose_entry(id, "delete");
         DeleteAccountWarning* warning = only_dialog<DeleteAccountWarning>();
         ASSERT_NE(warning, nullptr);

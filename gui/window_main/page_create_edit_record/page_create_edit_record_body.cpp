@@ -69,9 +69,10 @@ void CreateEditRecordBody::build_account_list() {
     account_dict_list = data_manager.get_account_dict_list_by_search("open");
     if (record_dict) {
         // The record's own account stands first, so that a closed or a missing one is offered at all.
-        account_dict_list.prepend(record_dict->account_missing
-                                      ? list_entry(*record_dict)
-                                      : list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
+        account_dict_list.prepend(
+            record_dict->account_missing
+                ? list_entry(*record_dict)
+                : list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
     }
 }
 

@@ -648,9 +648,9 @@ void AccountsOptionMenu::ask_delete_account() {
         // Offering no transfer is the safe side: the times could go to an id that names no account.
         qWarning() << "looking up the main account:" << error.what();
     }
-    new DeleteAccountWarning(main_app, gui, tab.dialog_opener(), sub_account,
-                             [owner, account](bool transfer) { owner->delete_account(account, transfer); },
-                             main_account_exists);
+    new DeleteAccountWarning(
+        main_app, gui, tab.dialog_opener(), sub_account,
+        [owner, account](bool transfer) { owner->delete_account(account, transfer); }, main_account_exists);
 }
 
 void AccountsOptionMenu::edit_account() {
