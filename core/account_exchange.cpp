@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 #include "core/account_input.h"
 
@@ -285,6 +287,140 @@ QString shown_name(const ordered_json& object) {
     return name.size() > longest ? name.left(longest) + QString::fromUtf8("…") : name;
 }
 
+// The members the import reads; every other member of an account object is left unread.
+const std::vector<std::string> read_members = {
+    "account_id",     "main_id",          "account_kind",  "name",          "description_text",
+    "project_label",  "order_label",      "process_label", "response_code", "response_texts_main",
+    "response_texts", "external_booking", "status",        "bookable",      "date_expiration",
+    "available_hours"};
+
+// Why a file was refused: the failure's language key, the reason's with its texts, and the account.
+struct Refusal {
+    QString error_key = "import_time_accounts_failed";
+    QString reason_key;
+    QStringList reason_args;
+    int account_number = 0;
+    QString account_name;
+};
+
+// Checks and numbers the accounts of a file in file order, one at a time as they are read, until the
+// first refused one.
+class AccountsOfFile {
+public:
+    explicit AccountsOfFile(const ImportContext& context)
+        : context_(context), main_names_(context.stored_names), next_id_(context.first_id) {}
+
+    // True while the accounts so far pass.
+    bool take(std::string&& member_name, ordered_json&& object) {
+        Refusal refusal;
+        refusal.account_number = static_cast<int>(accounts_.size()) + 1;
+        try {
+            // An export never writes a member name twice; a reader that kept only one of them would
+            // drop an account without a word.
+            if (!member_names_.insert(std::move(member_name)).second) {
+                refusal.account_number = 0;
+                throw Refused("import_reason_not_accounts");
+            }
+            // Account ids travel as int: the file's accounts must all fit below the top of that range.
+            if (next_id_ > std::numeric_limits<int>::max()) {
+                refusal.error_key = "account_ids_exhausted";
+                refusal.account_number = 0;
+                throw Refused(QString());
+            }
+            refusal.account_name = shown_name(object);
+            accounts_.append(checked(object));
+            return true;
+        } catch (const Refused& refused) {
+            refusal.reason_key = refused.key;
+            refusal.reason_args = refused.args;
+        } catch (const std::exception&) {
+            refusal.reason_key = "import_reason_not_accounts";
+            refusal.account_number = 0;
+            refusal.account_name.clear();
+        }
+        refusal_ = refusal;
+        return false;
+    }
+
+    const QList<AccountRecord>& accounts() const { return accounts_; }
+    const std::optional<Refusal>& refusal() const { return refusal_; }
+
+private:
+    AccountRecord checked(const ordered_json& object) {
+        AccountRecord record;
+        record.account_kind = flag_member(object, "account_kind");
+        record.name = free_text_member(object, "name");
+        record.description_text =
+            account_input::marker_if_blank(free_text_member(object, "description_text"));
+        record.project_label = account_input::marker_if_blank(free_text_member(object, "project_label"));
+        record.order_label = account_input::marker_if_blank(free_text_member(object, "order_label"));
+        record.process_label = account_input::marker_if_blank(free_text_member(object, "process_label"));
+        record.response_code = account_input::marker_if_blank(free_text_member(object, "response_code"));
+        record.response_texts_main = flag_member(object, "response_texts_main");
+        record.response_texts =
+            account_input::normalise_response_texts(free_text_member(object, "response_texts"));
+        record.external_booking = flag_member(object, "external_booking");
+        record.bookable = flag_member(object, "bookable");
+        record.available_hours = hours_member(object);
+        record.status = text_member(object, "status");
+        if (record.status != "open" && record.status != "closed") {
+            throw Refused("import_reason_status");
+        }
+        record.date_expiration = date_member(object);
+        record.group = context_.group;
+        record.account_id = static_cast<int>(next_id_);
+        record.sum_passed_times = 0.0;
+        if (record.account_kind == 1) {
+            current_old_main_id_ = integer_member(object, "account_id");
+            record.main_id = record.account_id;
+            // The file's own name is checked before it is numbered: a reserved or empty name that
+            // happens to be taken must not slip through as "name_2".
+            check_like_editor(record, "new_main", false);
+            record.name = main_names_.free_name(record.name);
+            // Two main accounts of one file are told apart as well.
+            main_names_.take(record.name);
+            current_main_ = record;
+            sibling_names_.clear();
+        } else {
+            qint64 old_main_id = integer_member(object, "main_id");
+            if (!current_old_main_id_ || old_main_id != *current_old_main_id_) {
+                throw Refused("import_reason_sub_without_main");
+            }
+            record.main_id = current_main_.account_id;
+            // The fields a sub-account shares with its main account, as the account editor keeps them.
+            record.project_label = current_main_.project_label;
+            record.order_label = current_main_.order_label;
+            record.process_label = current_main_.process_label;
+            record.response_code = current_main_.response_code;
+            record.external_booking = current_main_.external_booking;
+            record.bookable = current_main_.bookable;
+            record.date_expiration = current_main_.date_expiration;
+            record.available_hours = current_main_.available_hours;
+            if (current_main_.bookable == 0) {
+                record.response_texts_main = 1;
+            }
+            if (record.response_texts_main == 1) {
+                record.response_texts = current_main_.response_texts;
+            }
+            check_like_editor(record, "new_sub", sibling_names_.contains(record.name));
+            sibling_names_.insert(record.name);
+        }
+        ++next_id_;
+        return record;
+    }
+
+    const ImportContext& context_;
+    MainNames main_names_;
+    std::unordered_set<std::string> member_names_;
+    // Wider than an id, so that the one past the top of the range can be told.
+    qint64 next_id_;
+    QList<AccountRecord> accounts_;
+    std::optional<qint64> current_old_main_id_;
+    AccountRecord current_main_;
+    QSet<QString> sibling_names_;
+    std::optional<Refusal> refusal_;
+};
+
 }  // namespace
 
 QString failure_text(const ImportResult& result, const std::function<QString(const QString&)>& language_text) {
@@ -313,106 +449,55 @@ ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& co
         return result;
     }
     result.error_key = "import_time_accounts_failed";
-    try {
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            throw Refused("import_reason_not_json");
-        }
-        // The program's own reader: linear in the file's size, and no deeper than an export nests.
-        std::optional<ordered_json> parsed = json_util::parse(bytes, max_depth);
-        if (!parsed) {
-            throw Refused("import_reason_not_json");
-        }
-        const ordered_json& file = *parsed;
-        if (!file.is_object()) {
-            throw Refused("import_reason_not_accounts");
-        }
-        if (file.empty()) {
-            result.error_key = "import_no_time_accounts";
-            return result;
-        }
-        MainNames main_names(context.stored_names);
-        QList<AccountRecord> accounts;
-        std::optional<qint64> current_old_main_id;
-        AccountRecord current_main;
-        QSet<QString> sibling_names;
-        int next_id = context.first_id;
-        for (auto it = file.begin(); it != file.end(); ++it) {
-            const ordered_json& object = it.value();
-            result.account_number = static_cast<int>(accounts.size()) + 1;
-            if (!object.is_object()) {
-                throw Refused("import_reason_account_not_object");
-            }
-            result.account_name = shown_name(object);
-            AccountRecord record;
-            record.account_kind = flag_member(object, "account_kind");
-            record.name = free_text_member(object, "name");
-            record.description_text = account_input::marker_if_blank(free_text_member(object, "description_text"));
-            record.project_label = account_input::marker_if_blank(free_text_member(object, "project_label"));
-            record.order_label = account_input::marker_if_blank(free_text_member(object, "order_label"));
-            record.process_label = account_input::marker_if_blank(free_text_member(object, "process_label"));
-            record.response_code = account_input::marker_if_blank(free_text_member(object, "response_code"));
-            record.response_texts_main = flag_member(object, "response_texts_main");
-            record.response_texts =
-                account_input::normalise_response_texts(free_text_member(object, "response_texts"));
-            record.external_booking = flag_member(object, "external_booking");
-            record.bookable = flag_member(object, "bookable");
-            record.available_hours = hours_member(object);
-            record.status = text_member(object, "status");
-            if (record.status != "open" && record.status != "closed") {
-                throw Refused("import_reason_status");
-            }
-            record.date_expiration = date_member(object);
-            record.group = context.group;
-            record.account_id = next_id++;
-            record.sum_passed_times = 0.0;
-            if (record.account_kind == 1) {
-                current_old_main_id = integer_member(object, "account_id");
-                record.main_id = record.account_id;
-                // The file's own name is checked before it is numbered: a reserved or empty name that
-                // happens to be taken must not slip through as "name_2".
-                check_like_editor(record, "new_main", false);
-                record.name = main_names.free_name(record.name);
-                // Two main accounts of one file are told apart as well.
-                main_names.take(record.name);
-                current_main = record;
-                sibling_names.clear();
-            } else {
-                qint64 old_main_id = integer_member(object, "main_id");
-                if (!current_old_main_id || old_main_id != *current_old_main_id) {
-                    throw Refused("import_reason_sub_without_main");
-                }
-                record.main_id = current_main.account_id;
-                // The fields a sub-account shares with its main account, as the account editor keeps them.
-                record.project_label = current_main.project_label;
-                record.order_label = current_main.order_label;
-                record.process_label = current_main.process_label;
-                record.response_code = current_main.response_code;
-                record.external_booking = current_main.external_booking;
-                record.bookable = current_main.bookable;
-                record.date_expiration = current_main.date_expiration;
-                record.available_hours = current_main.available_hours;
-                if (current_main.bookable == 0) {
-                    record.response_texts_main = 1;
-                }
-                if (record.response_texts_main == 1) {
-                    record.response_texts = current_main.response_texts;
-                }
-                check_like_editor(record, "new_sub", sibling_names.contains(record.name));
-                sibling_names.insert(record.name);
-            }
-            accounts.append(record);
-        }
-        result = ImportResult{};
-        result.accounts = accounts;
-        result.ok = true;
-    } catch (const Refused& refused) {
-        result.reason_key = refused.key;
-        result.reason_args = refused.args;
-    } catch (const std::exception&) {
-        result.reason_key = "import_reason_not_accounts";
-        result.account_number = 0;
-        result.account_name.clear();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        result.reason_key = "import_reason_not_json";
+        return result;
     }
+    // Each account is checked as soon as it is read, only the members the import reads are kept, and the
+    // reading ends at the first value an export never holds, as soon as it begins: a file costs the
+    // memory of the accounts it yields, however many empty or nested values it holds.
+    AccountsOfFile file(context);
+    json_util::RecordsRead read =
+        json_util::parse_records(bytes, read_members, [&file](std::string&& name, ordered_json&& object) {
+            return file.take(std::move(name), std::move(object));
+        });
+    const int next_number = static_cast<int>(file.accounts().size()) + 1;
+    switch (read.found) {
+        case json_util::RecordsFound::not_json:
+            result.reason_key = "import_reason_not_json";
+            return result;
+        case json_util::RecordsFound::not_object:
+            result.reason_key = "import_reason_not_accounts";
+            return result;
+        case json_util::RecordsFound::record_not_object:
+            result.reason_key = "import_reason_account_not_object";
+            result.account_number = next_number;
+            return result;
+        case json_util::RecordsFound::nested:
+            result.reason_key = "import_reason_member_nested";
+            result.reason_args = QStringList{QString::fromStdString(read.member)};
+            result.account_number = next_number;
+            result.account_name = shown_name(read.partial_record);
+            return result;
+        case json_util::RecordsFound::stopped:
+        case json_util::RecordsFound::records:
+            break;
+    }
+    if (const std::optional<Refusal>& refusal = file.refusal()) {
+        result.error_key = refusal->error_key;
+        result.reason_key = refusal->reason_key;
+        result.reason_args = refusal->reason_args;
+        result.account_number = refusal->account_number;
+        result.account_name = refusal->account_name;
+        return result;
+    }
+    if (file.accounts().isEmpty()) {
+        result.error_key = "import_no_time_accounts";
+        return result;
+    }
+    result = ImportResult{};
+    result.accounts = file.accounts();
+    result.ok = true;
     return result;
 }
 

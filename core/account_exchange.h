@@ -20,8 +20,6 @@ namespace account_exchange {
 // A file larger than this is no export of ours and is not read. An export writes about 430 bytes for an
 // account of short texts, so this leaves room for well over a hundred thousand accounts.
 inline constexpr qint64 max_file_bytes = 64 * 1024 * 1024;
-// An export nests two levels; anything much deeper is refused while it is parsed.
-inline constexpr int max_depth = 16;
 
 inline const QString export_folder_name = "TIME_ACCOUNT_EXPORT";
 inline const QString export_file_prefix = "Tidrello_TA_";
@@ -62,8 +60,9 @@ struct ImportResult {
     // The records to store, in file order, with new ids; empty on failure.
     QList<AccountRecord> accounts;
     bool ok = false;
-    // The language key of the failure: "import_time_accounts_failed", "import_file_too_large", or
-    // "import_no_time_accounts" for a file that holds no account.
+    // The language key of the failure: "import_time_accounts_failed", "import_file_too_large",
+    // "import_no_time_accounts" for a file that holds no account, or "account_ids_exhausted" when the
+    // file's accounts would take ids past the top of their range.
     QString error_key;
     // Why, as a language key whose text takes `reason_args` for its %1, %2, ...: one of the account
     // editor's checks, or what is wrong with the file or with one of its members.

@@ -1,6 +1,7 @@
 #include "core/json_util.h"
 
 #include <QFile>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -129,7 +130,115 @@ class Builder {
     std::vector<Frame> stack_;
 };
 
+// The reader of `parse_records`: the depth is the number of containers open, so a record's value stands
+// at depth 1 and a record's member at depth 2. An event returns false to end the reading.
+class RecordReader {
+public:
+    using string_t = ordered_json::string_t;
+    using number_integer_t = ordered_json::number_integer_t;
+    using number_unsigned_t = ordered_json::number_unsigned_t;
+    using number_float_t = ordered_json::number_float_t;
+    using binary_t = ordered_json::binary_t;
+
+    RecordReader(const std::vector<std::string>& kept, const RecordTaker& take) : kept_(kept), take_(take) {}
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool value) { return scalar(value); }
+    bool number_integer(number_integer_t value) { return scalar(value); }
+    bool number_unsigned(number_unsigned_t value) { return scalar(value); }
+    bool number_float(number_float_t value, const string_t&) { return scalar(value); }
+    bool string(string_t& value) { return scalar(std::move(value)); }
+    // JSON text holds no binary values.
+    bool binary(binary_t&) { return scalar(nullptr); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& key) {
+        if (depth_ == 1) {
+            name_ = std::move(key);
+        } else {
+            member_ = std::move(key);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        read_.found = RecordsFound::not_json;
+        return false;
+    }
+
+    RecordsRead take_result() { return std::move(read_); }
+
+private:
+    bool scalar(ordered_json&& value) {
+        if (depth_ == 0) {
+            return stop(RecordsFound::not_object);
+        }
+        if (depth_ == 1) {
+            return stop(RecordsFound::record_not_object);
+        }
+        if (std::find(kept_.begin(), kept_.end(), member_) != kept_.end()) {
+            record_[member_] = std::move(value);
+        }
+        return true;
+    }
+    bool open(bool object) {
+        if (depth_ == 2) {
+            read_.member = std::move(member_);
+            read_.partial_record = std::move(record_);
+            return stop(RecordsFound::nested);
+        }
+        if (!object) {
+            return stop(depth_ == 0 ? RecordsFound::not_object : RecordsFound::record_not_object);
+        }
+        if (depth_ == 1) {
+            record_ = ordered_json::object();
+        }
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        if (depth_ == 1) {
+            bool wanted = take_(std::move(name_), std::move(record_));
+            record_ = nullptr;
+            return wanted || stop(RecordsFound::stopped);
+        }
+        if (depth_ == 0) {
+            read_.found = RecordsFound::records;
+        }
+        return true;
+    }
+    bool stop(RecordsFound found) {
+        read_.found = found;
+        return false;
+    }
+
+    const std::vector<std::string>& kept_;
+    const RecordTaker& take_;
+    int depth_ = 0;
+    RecordsRead read_;
+    // The record being built, its name in the outer object, and the name of its member being read.
+    ordered_json record_;
+    std::string name_;
+    std::string member_;
+};
+
 }  // namespace
+
+RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
+                          const RecordTaker& take) {
+    RecordReader reader(kept, take);
+    if (ordered_json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) {
+        return reader.take_result();
+    }
+    RecordsRead read = reader.take_result();
+    // The reader always names why it stopped; a text that ends early names nothing.
+    if (read.found == RecordsFound::records) {
+        read.found = RecordsFound::not_json;
+    }
+    return read;
+}
 
 std::optional<ordered_json> parse(const QByteArray& text, int max_depth) {
     Builder builder(max_depth);

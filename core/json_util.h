@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 using ordered_json = nlohmann::ordered_json;
 
@@ -21,6 +23,42 @@ inline constexpr int kMaxDepth = 32;
 // Parses UTF-8 JSON text in member order, in time linear in its size; no value when it is not valid JSON
 // or nests objects and arrays deeper than `max_depth` (1: one object or array of plain values).
 std::optional<ordered_json> parse(const QByteArray& text, int max_depth = kMaxDepth);
+
+// What `parse_records` found in a text.
+enum class RecordsFound {
+    // An object of flat records, each handed to the taker.
+    records,
+    // The taker wanted no more.
+    stopped,
+    // No JSON text, as far as it was read.
+    not_json,
+    // The top level is no object.
+    not_object,
+    // A record is no object.
+    record_not_object,
+    // A member of a record holds an object or array.
+    nested,
+};
+
+struct RecordsRead {
+    RecordsFound found = RecordsFound::not_json;
+    // For `nested`: the member, and the kept members of its record that stood before it.
+    std::string member;
+    ordered_json partial_record;
+};
+
+// Hands one record to the reader of `parse_records`: its member name in the outer object and its value.
+// True while more records are wanted.
+using RecordTaker = std::function<bool(std::string&& name, ordered_json&& record)>;
+
+// Reads JSON text that is one object of flat records (objects whose values are neither objects nor
+// arrays) without ever holding the whole value: each record is handed to `take` as soon as it ends, in
+// file order, holding only the members that `kept` names (a later one of a name replaces an earlier).
+// Reading stops at the first value that does not fit that form, as soon as it begins, and when `take`
+// returns false; so a text costs the memory of one record and time in proportion to what was read,
+// whatever it holds.
+RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
+                          const RecordTaker& take);
 
 // Reads a JSON file in member order. No value when it is missing, not valid JSON or nested deeper than
 // `max_depth`; the reason goes to `error` when given.

@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cmath>
-#include <map>
-#include <set>
 #include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
 #include <random>
+#include <set>
 
 #include "core/account_exchange.h"
 #include "core/account_input.h"
@@ -124,6 +127,89 @@ private:
 };
 
 const char* const kLanguages[] = {"english", "german"};
+
+// The sanitizer's allocator tells every allocation and release, so a test can see how much heap a step
+// needs at most. A build without it has no such meter.
+#if defined(__SANITIZE_ADDRESS__)
+#define TIDRELLO_HEAP_METER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIDRELLO_HEAP_METER 1
+#endif
+#endif
+
+#ifdef TIDRELLO_HEAP_METER
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+}
+
+std::atomic<bool> metering{false};
+std::atomic<qint64> held{0};
+std::atomic<qint64> most_held{0};
+
+void on_allocation(const volatile void*, std::size_t size) {
+    if (metering.load(std::memory_order_relaxed)) {
+        qint64 now =
+            held.fetch_add(static_cast<qint64>(size), std::memory_order_relaxed) + static_cast<qint64>(size);
+        qint64 most = most_held.load(std::memory_order_relaxed);
+        while (now > most && !most_held.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+        }
+    }
+}
+void on_release(const volatile void* pointer) {
+    if (pointer != nullptr && metering.load(std::memory_order_relaxed)) {
+        held.fetch_sub(static_cast<qint64>(__sanitizer_get_allocated_size(pointer)),
+                       std::memory_order_relaxed);
+    }
+}
+#endif
+
+// The most heap bytes `step` holds at once beyond what was held before it; no value without the meter.
+std::optional<qint64> peak_heap_of(const std::function<void()>& step) {
+#ifdef TIDRELLO_HEAP_METER
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_allocation, on_release);
+    EXPECT_NE(installed, 0);
+    held = 0;
+    most_held = 0;
+    metering = true;
+    step();
+    metering = false;
+    return most_held.load();
+#else
+    step();
+    return std::nullopt;
+#endif
+}
+
+// `head`, then `piece` until the text has about `size` bytes, then `tail`; the last piece loses its
+// final character (its separator).
+QByteArray filled(const QByteArray& head, const QByteArray& piece, const QByteArray& tail, qint64 size) {
+    QByteArray text = head;
+    while (text.size() + piece.size() + tail.size() <= size) {
+        text.append(piece);
+    }
+    text.chop(1);
+    return text + tail;
+}
+
+// A main account as a user with many projects has them, found by a search.
+AccountListEntry everyday_entry() {
+    AccountListEntry entry;
+    entry.account_kind = 1;
+    entry.group = "Customers";
+    entry.description_text = "Work for the customer";
+    entry.project_label = "P-1234";
+    entry.order_label = "O-5678";
+    entry.response_code = "RC-12";
+    entry.response_texts = "meeting;review;travel";
+    entry.bookable = 1;
+    entry.status = "open";
+    entry.date_expiration = QDate(2027, 12, 31);
+    entry.available_hours = 120;
+    return entry;
+}
 
 TEST(AccountExchange, ExportIsTheOneLineAsciiFormOfTheGoldenFile) {
     std::string text = export_text(fixture_objects());
@@ -361,6 +447,7 @@ TEST(AccountExchange, MalformedAndHostileFilesAreRefusedWhole) {
     };
     std::string deep = "{\"0\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
     QByteArray valid = file_of({good, object(0, 6, 5, "S")});
+    QByteArray twice = file_of({good, object(1, 6, 6, "N")}).replace("\"1\": {", "\"0\": {");
     // The reason, and the account it concerns (its place in the file; 0 for the file as a whole).
     struct Case {
         const char* what;
@@ -376,40 +463,69 @@ TEST(AccountExchange, MalformedAndHostileFilesAreRefusedWhole) {
         {"a text", "\"0\"", "import_reason_not_accounts", {}, 0},
         {"a byte-order mark", "\xEF\xBB\xBF" + valid, "import_reason_not_json", {}, 0},
         {"truncated", valid.left(valid.size() / 2), "import_reason_not_json", {}, 0},
-        {"nested deeply", QByteArray::fromStdString(deep), "import_reason_not_json", {}, 0},
+        {"nested deeply", QByteArray::fromStdString(deep), "import_reason_account_not_object"},
+        {"a member holding values",
+         with("response_texts", ordered_json::array({"a", "b"})),
+         "import_reason_member_nested",
+         {"response_texts"}},
         {"an account that is no object", "{\"0\": 5}", "import_reason_account_not_object"},
         {"a member missing", without("name"), "import_reason_member_missing", {"name"}},
-        {"a main account without its id", without("account_id"), "import_reason_member_missing", {"account_id"}},
+        {"a main account without its id",
+         without("account_id"),
+         "import_reason_member_missing",
+         {"account_id"}},
         {"a text member of another type", with("name", 12), "import_reason_member_not_text", {"name"}},
-        {"a kind given as text", with("account_kind", "1"), "import_reason_member_not_whole_number",
+        {"a kind given as text",
+         with("account_kind", "1"),
+         "import_reason_member_not_whole_number",
          {"account_kind"}},
         {"a kind of 2", with("account_kind", 2), "import_reason_member_not_flag", {"account_kind"}},
         {"a flag of 2", with("bookable", 2), "import_reason_member_not_flag", {"bookable"}},
-        {"a flag as fraction", with("external_booking", 0.5), "import_reason_member_not_whole_number",
+        {"a flag as fraction",
+         with("external_booking", 0.5),
+         "import_reason_member_not_whole_number",
          {"external_booking"}},
         {"a free-text status", with("status", "half open"), "import_reason_status"},
         {"a status with a control character", with("status", "open\n"), "import_reason_status"},
-        {"hours as text", with("available_hours", "5"), "import_reason_member_not_number", {"available_hours"}},
+        {"hours as text",
+         with("available_hours", "5"),
+         "import_reason_member_not_number",
+         {"available_hours"}},
         {"negative hours", with("available_hours", -1), "import_reason_hours"},
         {"too many hours", with("available_hours", 2e6), "import_reason_hours"},
         {"hours that overflow",
          QByteArray::fromStdString(json_util::dump_plain(ordered_json{{"0", good}})).replace("4.5", "1e400"),
-         "import_reason_not_json", {}, 0},
+         "import_reason_not_json",
+         {},
+         0},
         {"a date that does not exist", with("date_expiration", "31.02.2025"), "import_reason_date"},
         {"a date in another form", with("date_expiration", "2025-02-01"), "import_reason_date"},
-        {"an id out of range", with("account_id", 1e30), "import_reason_member_not_whole_number", {"account_id"}},
+        {"an id out of range",
+         with("account_id", 1e30),
+         "import_reason_member_not_whole_number",
+         {"account_id"}},
         {"a name of digits only", with("name", "2024"), "not_only_numbers"},
         {"a blank name", with("name", "   "), "not_only_spaces"},
         {"a reserved name", with("name", "Time account"), "no_falid_name"},
         {"a sub-account before any main account", file_of({object(0, 6, 5, "S"), good}),
          "import_reason_sub_without_main"},
-        {"a sub-account of another main account", file_of({good, object(0, 6, 4, "S")}),
-         "import_reason_sub_without_main", {}, 2},
-        {"two sub-accounts of one name", file_of({good, object(0, 6, 5, "S"), object(0, 7, 5, "S")}),
-         "name_already_exists", {}, 3},
+        {"a sub-account of another main account",
+         file_of({good, object(0, 6, 4, "S")}),
+         "import_reason_sub_without_main",
+         {},
+         2},
+        {"two sub-accounts of one name",
+         file_of({good, object(0, 6, 5, "S"), object(0, 7, 5, "S")}),
+         "name_already_exists",
+         {},
+         3},
+        {"a member name twice", twice, "import_reason_not_accounts", {}, 0},
         {"invalid UTF-8", "{\"0\": {\"name\": \"\xC3\x28\"}}", "import_reason_not_json", {}, 0},
-        {"a bad account after good ones", file_of({good, object(1, 8, 8, "N"), object(1, 9, 9, "2")}),
-         "not_only_numbers", {}, 3},
+        {"a bad account after good ones",
+         file_of({good, object(1, 8, 8, "N"), object(1, 9, 9, "2")}),
+         "not_only_numbers",
+         {},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,18 +588,7 @@ TEST(AccountExchange, ARefusalTellsWhichAccountAndWhy) {
 // A select-all export of a few thousand accounts, as a user with many projects writes it, reads back
 // whole; its many equal names are numbered in one pass.
 TEST(AccountExchange, ALargeExportOfEqualNamesIsReadBack) {
-    AccountListEntry entry;
-    entry.account_kind = 1;
-    entry.group = "Customers";
-    entry.description_text = "Work for the customer";
-    entry.project_label = "P-1234";
-    entry.order_label = "O-5678";
-    entry.response_code = "RC-12";
-    entry.response_texts = "meeting;review;travel";
-    entry.bookable = 1;
-    entry.status = "open";
-    entry.date_expiration = QDate(2027, 12, 31);
-    entry.available_hours = 120;
+    AccountListEntry entry = everyday_entry();
     const QStringList names = {"Development", "Support", "Meetings", "Travel"};
     QList<ordered_json> objects;
     for (int i = 0; i < 3200; ++i) {
@@ -519,6 +624,122 @@ TEST(AccountExchange, ALargeExportOfEqualNamesIsReadBack) {
     ImportResult fits = read_exchange_file(file_of(same), context());
     ASSERT_TRUE(fits.ok);
     EXPECT_EQ(fits.accounts.back().name, "Same_1000");
+}
+
+// Account ids travel as int: a file whose accounts would take ids past the top of that range is refused
+// whole, before any id wraps round; one that just fits takes the top id itself.
+TEST(AccountExchange, AccountsThatWouldPassTheTopIdRefuseTheFile) {
+    constexpr int top = std::numeric_limits<int>::max();
+    const QList<ordered_json> file = {object(1, 5, 5, "M"), object(0, 6, 5, "S"), object(1, 7, 7, "N")};
+    struct Case {
+        int first_id;
+        int accounts;
+        bool fits;
+    };
+    for (const Case& c : {Case{top - 2, 3, true}, Case{top - 1, 3, false}, Case{top - 1, 2, true},
+                          Case{top, 1, true}, Case{top, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << "first id " << c.first_id << ", " << c.accounts << " accounts");
+        ImportContext at_the_top = context();
+        at_the_top.first_id = c.first_id;
+        ImportResult result = read_exchange_file(file_of(file.mid(0, c.accounts)), at_the_top);
+        ASSERT_EQ(result.ok, c.fits);
+        if (c.fits) {
+            ASSERT_EQ(result.accounts.size(), c.accounts);
+            EXPECT_EQ(result.accounts.back().account_id, top);
+            EXPECT_EQ(result.accounts[0].main_id, c.first_id);
+            continue;
+        }
+        EXPECT_TRUE(result.accounts.isEmpty());
+        EXPECT_EQ(result.error_key, "account_ids_exhausted");
+        for (const char* name : kLanguages) {
+            Language language(name);
+            EXPECT_EQ(failure_text(result, std::ref(language)), language("account_ids_exhausted"));
+            EXPECT_TRUE(language.missing.empty());
+        }
+    }
+}
+
+// Empty and nested values that no export holds, as many as fit in a file, are refused at the first of
+// them and cost next to no memory: a reader that builds the whole text first needs many times the file's
+// size for them.
+TEST(AccountExchange, ValuesNoExportHoldsAreRefusedWithoutBeingBuilt) {
+    constexpr qint64 size = 4 * 1024 * 1024;
+    QByteArray good = file_of({object(1, 5, 5, "M")});
+    good.chop(2);
+    QByteArray empty_accounts = "{";
+    for (int i = 0; empty_accounts.size() < size; ++i) {
+        empty_accounts += "\"" + QByteArray::number(i) + "\":{},";
+    }
+    empty_accounts.back() = '}';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason_key;
+        QStringList reason_args = {};
+        int account_number = 1;
+    };
+    const Case cases[] = {
+        {"an array of empty objects", filled("[", "{},", "]", size), "import_reason_not_accounts", {}, 0},
+        {"an account of empty arrays", filled("{\"0\": [", "[],", "]}", size),
+         "import_reason_account_not_object"},
+        {"a text of empty objects",
+         filled("{\"0\": {\"name\": [", "{},", "]}}", size),
+         "import_reason_member_nested",
+         {"name"}},
+        {"an unread member of empty arrays",
+         filled(good + ", \"notes\": [", "[],", "]}}", size),
+         "import_reason_member_nested",
+         {"notes"}},
+        {"empty accounts", empty_accounts, "import_reason_member_missing", {"account_kind"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportResult result;
+        std::optional<qint64> peak = peak_heap_of([&] { result = read_exchange_file(c.bytes, context()); });
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.accounts.isEmpty());
+        EXPECT_EQ(result.reason_key, QString(c.reason_key));
+        EXPECT_EQ(result.reason_args, c.reason_args);
+        EXPECT_EQ(result.account_number, c.account_number);
+        if (peak) {
+            EXPECT_LT(*peak, c.bytes.size() / 64) << "bytes held at most: " << *peak;
+        }
+    }
+}
+
+// A large export of main and sub-accounts reads back whole and needs no more memory than a small
+// multiple of its size: the accounts it yields, not the text's whole value besides.
+TEST(AccountExchange, ALargeExportReadsWithinASmallMultipleOfItsSize) {
+    AccountListEntry main = everyday_entry();
+    QList<ordered_json> objects;
+    for (int id = 1; id <= 9000; ++id) {
+        AccountListEntry entry = main;
+        entry.account_id = id;
+        if (id % 4 == 1) {
+            entry.name = entry.main_name = "Customer " + QString::number(id);
+            main = entry;
+        } else {
+            entry.account_kind = 0;
+            entry.name = "Part " + QString::number(id % 4);
+        }
+        entry.main_id = main.account_id;
+        objects.append(account_object(entry));
+    }
+    QByteArray bytes = file_of(objects);
+    EXPECT_GT(bytes.size(), 3 * 1024 * 1024);
+    ImportResult result;
+    std::optional<qint64> peak = peak_heap_of([&] { result = read_exchange_file(bytes, context()); });
+    ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
+    ASSERT_EQ(result.accounts.size(), objects.size());
+    EXPECT_EQ(result.accounts.back().account_id, 100 + objects.size() - 1);
+    // The last main account stands at every fourth place.
+    EXPECT_EQ(result.accounts.back().main_id,
+              result.accounts[(result.accounts.size() - 1) / 4 * 4].account_id);
+    if (peak) {
+        std::cout << "file " << bytes.size() << " bytes, " << objects.size()
+                  << " accounts, heap held at most " << *peak << " bytes\n";
+        EXPECT_LT(*peak, 3 * bytes.size());
+    }
 }
 
 TEST(AccountExchange, AFileLargerThanTheLimitIsNotRead) {

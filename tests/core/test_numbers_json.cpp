@@ -79,3 +79,53 @@ TEST(Json, ReadKeepsFileOrderAndRefusesBrokenText) {
     EXPECT_FALSE(json_util::parse("{\"a\": ").has_value());
     EXPECT_FALSE(json_util::parse("").has_value());
 }
+
+// Records are handed one at a time in file order, holding only the kept members; the reading ends at the
+// first value that is no flat record, as soon as it begins, and says which.
+TEST(Json, RecordsComeOneAtATimeWithTheKeptMembersOnly) {
+    using json_util::RecordsFound;
+    const std::vector<std::string> kept = {"a", "b"};
+    std::vector<std::pair<std::string, std::string>> handed;
+    auto take_all = [&](std::string&& name, ordered_json&& record) {
+        handed.emplace_back(std::move(name), json_util::dump_plain(record));
+        return true;
+    };
+    const QByteArray text =
+        R"({"r1": {"a": 1, "x": true, "b": "t", "a": "again"}, "r2": {}, "r3": {"b": null}})";
+    EXPECT_EQ(json_util::parse_records(text, kept, take_all).found, RecordsFound::records);
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{
+                          {"r1", R"({"a": "again", "b": "t"})"}, {"r2", "{}"}, {"r3", R"({"b": null})"}}));
+
+    int calls = 0;
+    auto take_one = [&](std::string&&, ordered_json&&) { return ++calls < 1; };
+    EXPECT_EQ(json_util::parse_records(text, kept, take_one).found, RecordsFound::stopped);
+    EXPECT_EQ(calls, 1);
+
+    struct Case {
+        const char* text;
+        RecordsFound found;
+        std::size_t handed;
+    };
+    const Case cases[] = {
+        {R"({"r1": {"a": 1}, "r2": {"a": 2)", RecordsFound::not_json, 1},
+        {R"({"r1": {"a": 1}} x)", RecordsFound::not_json, 1},
+        {"", RecordsFound::not_json, 0},
+        {R"([{"a": 1}])", RecordsFound::not_object, 0},
+        {"3", RecordsFound::not_object, 0},
+        {R"({"r1": {"a": 1}, "r2": [)", RecordsFound::record_not_object, 1},
+        {R"({"r1": 5})", RecordsFound::record_not_object, 0},
+        // Nothing after the opening bracket is read.
+        {R"({"r1": {"a": 1, "x": 2, "b": [)", RecordsFound::nested, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        handed.clear();
+        json_util::RecordsRead read = json_util::parse_records(c.text, kept, take_all);
+        EXPECT_EQ(read.found, c.found);
+        EXPECT_EQ(handed.size(), c.handed);
+        if (c.found == RecordsFound::nested) {
+            EXPECT_EQ(read.member, "b");
+            EXPECT_EQ(json_util::dump_plain(read.partial_record), R"({"a": 1})");
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <limits>
 
 #include "core/account_exchange.h"
 #include "test_accounts_tab_fixture.h"
@@ -787,11 +788,15 @@ TEST_F(AccountsExchange, RefusedFilesStoreNothing) {
         {"too large", big, "import_file_too_large"},
         {"a bad account after a good one",
          "{\"0\": {\"account_id\": 1, \"main_id\": 1, \"account_kind\": 1, \"name\": \"Fine\", "
-         "\"description_text\": \"\", \"project_label\": \"\", \"order_label\": \"\", \"process_label\": \"\", "
-         "\"response_code\": \"\", \"response_texts_main\": 1, \"response_texts\": \"\", \"external_booking\": 0, "
+         "\"description_text\": \"\", \"project_label\": \"\", \"order_label\": \"\", \"process_label\": "
+         "\"\", "
+         "\"response_code\": \"\", \"response_texts_main\": 1, \"response_texts\": \"\", "
+         "\"external_booking\": 0, "
          "\"status\": \"open\", \"bookable\": 0, \"date_expiration\": \"\", \"available_hours\": 0.0}, "
          "\"1\": {\"account_kind\": 1}}",
          "import_time_accounts_failed"},
+        {"an account of empty arrays", "{\"0\": [" + QByteArray("[],").repeated(1000) + "[]]}",
+         "import_reason_account_not_object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -808,6 +813,42 @@ TEST_F(AccountsExchange, RefusedFilesStoreNothing) {
     EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
     close_dialogs();
     EXPECT_EQ(stored_accounts(), before);
+}
+
+// Account ids travel as int: a file whose accounts would take ids past the top of that range is refused
+// whole and stores nothing; one that just fits takes the top id itself.
+TEST_F(AccountsExchange, AFileOfMoreAccountsThanIdsAreLeftStoresNothing) {
+    constexpr int top = std::numeric_limits<int>::max();
+    EXPECT_TRUE(db().add_account(main_record(top - 2, "Near the top")));
+    open();
+    enter_tab();
+    const ordered_json main = account_exchange::account_object(db().get_account_details(1));
+    const ordered_json sub = account_exchange::account_object(db().get_account_details(5));
+    const ordered_json other = account_exchange::account_object(db().get_account_details(6));
+    const int before = stored_accounts();
+    const QString three = dir.filePath("three.json");
+    write_bytes(three, QByteArray::fromStdString(account_exchange::export_text({main, sub, other})));
+    import(three);
+    EXPECT_TRUE(info_window_shows("account_ids_exhausted"));
+    EXPECT_EQ(stored_accounts(), before);
+    EXPECT_EQ(group(import_group("three")), nullptr);
+    close_dialogs();
+
+    const QString two = dir.filePath("two.json");
+    write_bytes(two, QByteArray::fromStdString(account_exchange::export_text({main, sub})));
+    import(two);
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_EQ(stored_accounts(), before + 2);
+    EXPECT_EQ(account(top - 1).name, "Alpha_2");
+    EXPECT_EQ(account(top).name, "Sub_ab");
+    EXPECT_EQ(account(top).main_id, top - 1);
+    EXPECT_NE(group(import_group("two")), nullptr);
+
+    // At the top no further account fits at all.
+    import(two);
+    EXPECT_TRUE(info_window_shows("account_ids_exhausted"));
+    EXPECT_EQ(stored_accounts(), before + 2);
+    close_dialogs();
 }
 
 // The window's import checks the texts like the account editor: a comma in a description is taken; a
