@@ -98,6 +98,14 @@ TEST_F(CheckedWrites, AWriteThatRunsOutOfSpaceAnywhereKeepsTheOldFileAndSaysSo) 
              return std::pair{path("copies/target.bin"), qint64(copy_source.size())};
          },
          [&] { return file_copy::copy_atomically(path("source.bin"), path("copies/target.bin")); }},
+        {"copy into the second backup folder",
+         [&] {
+             QDir().mkpath(path("backup/database"));
+             write_bytes(path("source.bin"), copy_source);
+             write_bytes(path("backup/database/target.bin"), QByteArray(100000, 'o'));
+             return std::pair{path("backup/database/target.bin"), qint64(copy_source.size())};
+         },
+         [&] { return file_copy::copy_into_folder(path("source.bin"), path("backup"), "database/target.bin"); }},
         {"start-up shortcut",
          [&] {
              QDir().mkpath(shortcut.folder);
