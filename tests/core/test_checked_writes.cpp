@@ -111,7 +111,7 @@ TEST_F(CheckedWrites, AWriteThatRunsOutOfSpaceAnywhereKeepsTheOldFileAndSaysSo) 
              QDir().mkpath(shortcut.folder);
              write_bytes(path("autostart/Tidrello_Link.desktop"), "[Desktop Entry]\nName=old\n");
              return std::pair{path("autostart/Tidrello_Link.desktop"),
-                              qint64(LinuxPlatform::desktop_entry(shortcut).size())};
+                              qint64(LinuxPlatform::desktop_entry(shortcut).value().size())};
          },
          [&] { return LinuxPlatform().make_shortcut(shortcut); }},
     };

@@ -536,6 +536,16 @@ TEST_F(StartUpLink, IsMadeAndRemoved) {
     EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("startup_folder": "")"));
 }
 
+// A link standing at the entry's own name leads elsewhere: the entry replaces it and is never written through.
+TEST_F(StartUpLink, ALinkAtTheEntrysNameIsReplacedNotWrittenThrough) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath("theirs.desktop"), entry()));
+    EXPECT_EQ(app->set_start_up_link(), App::LinkResult::written);
+    EXPECT_FALSE(QFileInfo(entry()).isSymLink());
+    EXPECT_TRUE(read_bytes(entry()).startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
 TEST_F(StartUpLink, MissingStartUpFolderChangesNothing) {
     app->change_settings("startup_folder", "/chosen/by/hand");
     platform.start_up.clear();
