@@ -505,11 +505,13 @@ TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {
 
 class StartUpLink : public AppFixture {
   protected:
-    void SetUp() override {
+    void SetUp() override { make_app_in(path("program")); }
+    void make_app_in(const QString& folder) {
+        program_folder = folder;
         make_app();
         ASSERT_TRUE(app->load_settings());
-        QDir().mkpath(path("program"));
-        write_bytes(path("program/Tidrello"), "executable");
+        QDir().mkpath(folder);
+        write_bytes(QDir(folder).filePath("Tidrello"), "executable");
         platform.start_up = start_up.path();
     }
     QString entry() const { return QDir(start_up.path()).filePath("Tidrello_Link.desktop"); }
@@ -544,6 +546,14 @@ TEST_F(StartUpLink, ALinkAtTheEntrysNameIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(QFileInfo(entry()).isSymLink());
     EXPECT_TRUE(read_bytes(entry()).startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// A program folder whose name an entry cannot carry: the result says it failed, which the settings row shows
+// as an entry that could not be made; nothing the session would refuse is left behind.
+TEST_F(StartUpLink, AProgramFolderAnEntryCannotCarryIsReportedAsFailed) {
+    make_app_in(path("program \x1b[31m red"));
+    EXPECT_EQ(app->set_start_up_link(), App::LinkResult::failed);
+    EXPECT_TRUE(QDir(start_up.path()).isEmpty());
 }
 
 TEST_F(StartUpLink, MissingStartUpFolderChangesNothing) {

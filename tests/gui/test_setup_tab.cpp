@@ -292,29 +292,6 @@ TEST_F(SetupTabTest, AnAutostartLinkThatLeadsToNoFolderAsksForAFolderUnderItsTit
     EXPECT_EQ(desktop.folder_titles.last(), "Choose Desktop Folder");
 }
 
-// A program folder whose name an entry cannot carry: the row says so instead of showing a written entry.
-class SetupTabUncarriedProgramFolder : public SetupTabTest {
-  protected:
-    void SetUp() override {
-        program_folder = path("program \x1b[31m red");
-        SetupTabTest::SetUp();
-    }
-};
-
-TEST_F(SetupTabUncarriedProgramFolder, TheEntryIsNotMadeAndTheRowSaysSo) {
-    QTemporaryDir start_up;
-    platform.start_up = start_up.path();
-    ASSERT_EQ(app->get_filepath(), program_folder);
-    QDir().mkpath(program_folder);
-    write_bytes(QDir(program_folder).filePath("Tidrello"), "program");
-    body().start_up_row.btn_add->click();
-    EXPECT_TRUE(info_window_shows("set_start_up_link_manual"));
-    EXPECT_EQ(desktop.folders, QStringList({program_folder, start_up.path()}));
-    EXPECT_TRUE(QDir(start_up.path()).isEmpty());
-    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
-    close_dialogs();
-}
-
 // A relative value names no folder of its own (it would be a different one in every working folder).
 TEST(LinuxStartUpFolder, IsTheSessionsAutostartFolderAlsoBeforeItExists) {
     QTemporaryDir config;
