@@ -412,7 +412,9 @@ QString App::find_link_folder(const LinkPlace& place) const {
         QFileInfo info(path);
         return !path.isEmpty() && info.isDir() && !info.isSymLink();
     };
-    if (real_folder(place.standard_folder)) {
+    // The session reads its own folder through a link as well (dotfile managers make it one), so a link
+    // to a folder is that folder; a link to anything else is refused like a file.
+    if (!place.standard_folder.isEmpty() && QFileInfo(place.standard_folder).isDir()) {
         return place.standard_folder;
     }
     const QFileInfo standard(place.standard_folder);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/checked_file.h"
+#include "platform/open_folder.h"
 
 namespace file_copy {
 
@@ -16,6 +17,28 @@ bool fail(QString* error, const QString& text) {
         *error = text;
     }
     return false;
+}
+
+// Copies the open `in` whole through a writer that replaces its target only once every byte is written
+// (CheckedFile, FolderFile).
+template <class Writer>
+bool copy_whole(QFile& in, Writer& out, QString* error) {
+    if (!out.open(error)) {
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        QByteArray chunk = in.read(kChunk);
+        if (in.error() != QFileDevice::NoError) {
+            out.cancel();
+            return fail(error, "cannot read " + in.fileName() + ": " + in.errorString());
+        }
+        if (!out.write(chunk, error)) {
+            return false;
+        }
+    }
+    // The copies are the database's backups: they reach the disk before they replace the old ones.
+    return out.commit(true, error);
 }
 
 }  // namespace
@@ -57,40 +80,37 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
         return fail(error, "cannot read " + source + ": " + in.errorString());
     }
     CheckedFile out(destination);
-    if (!out.open(error)) {
-        return false;
-    }
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        QByteArray chunk = in.read(kChunk);
-        if (in.error() != QFileDevice::NoError) {
-            out.cancel();
-            return fail(error, "cannot read " + source + ": " + in.errorString());
-        }
-        if (!out.write(chunk, error)) {
-            return false;
-        }
-    }
-    // The copies are the database's backups: they reach the disk before they replace the old ones.
-    return out.commit(true, error);
+    return copy_whole(in, out, error);
 }
 
-bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error) {
-    const QString destination = QDir::cleanPath(QDir(folder).filePath(relative));
-    const QString parent = QFileInfo(destination).absolutePath();
-    // Checked before anything is made: a linked sub-folder could otherwise have folders made behind it.
-    if (!is_same_or_inside(parent, folder)) {
-        return fail(error, parent + " leads outside " + folder);
+bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error,
+                      const std::function<void()>& before_write) {
+    const QStringList parts = QDir::cleanPath(relative).split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains("..") || QDir::isAbsolutePath(relative)) {
+        return fail(error, relative + " is not a place inside " + folder);
     }
-    if (!QDir().mkpath(parent)) {
-        return fail(error, "cannot make the folder " + parent);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return fail(error, "cannot read " + source + ": " + in.errorString());
     }
-    // The temporary file would replace the link's target, wherever that lies; without the link it
-    // replaces the entry itself.
-    if (QFileInfo(destination).isSymLink() && !QFile::remove(destination)) {
-        return fail(error, "cannot remove the link " + destination);
+    // The folder itself is the user's choice and is made with its parents; from here on every name is
+    // looked up from the open folder without following a link, so a link planted in it, even between
+    // one step and the next, leads the copy nowhere else.
+    if (!QDir().mkpath(folder)) {
+        return fail(error, "cannot make the folder " + folder);
     }
-    return copy_atomically(source, destination, error);
+    OpenFolder target(folder);
+    for (qsizetype i = 0; i + 1 < parts.size() && target.is_open(); ++i) {
+        target = target.sub_folder(parts[i]);
+    }
+    if (!target.is_open()) {
+        return fail(error, target.error());
+    }
+    if (before_write) {
+        before_write();
+    }
+    FolderFile out(target, parts.last());
+    return copy_whole(in, out, error);
 }
 
 Removal remove_own_file(const QString& folder, const QString& relative) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // File copies that never leave a torn target and never copy a file onto itself, and removals that stay in
 // their folder.
@@ -21,10 +22,13 @@ QString canonical_path(const QString& path);
 bool is_same_or_inside(const QString& path, const QString& folder);
 
 // Copies `source` to `relative` inside `folder` (made, with missing sub-folders, when absent) without ever
-// writing outside `folder`: a link standing at the target is replaced by the copy instead of being written
-// through, and a sub-folder on the way that leads outside `folder` refuses the copy.
+// writing outside `folder`: the folder is opened once and every part below it is looked up from it without
+// following a link, so a link standing at the target is replaced by the copy instead of being written
+// through, and a link on the way refuses the copy, even one that another process plants while the copy
+// runs. The copy goes through a temporary file renamed over the target. `before_write` runs once the
+// target's folder is open, before the first byte is written (a test puts a link in the way there).
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative,
-                      QString* error = nullptr);
+                      QString* error = nullptr, const std::function<void()>& before_write = {});
 
 enum class Removal {
     // The entry is gone, or was never there.

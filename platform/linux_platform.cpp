@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <algorithm>
 #include <clocale>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
-#include "platform/checked_file.h"
+#include "platform/open_folder.h"
 
 InstanceLock LinuxPlatform::lock_single_instance(const QString& working_folder) {
     auto lock = std::make_unique<QLockFile>(QDir(working_folder).filePath(".tidrello.lock"));
@@ -43,9 +44,11 @@ bool LinuxPlatform::set_process_locale(const QString& locale_name) {
     return std::setlocale(LC_ALL, locale_name.toLocal8Bit().constData()) != nullptr;
 }
 
+// A relative value is to be ignored, as an empty one is: it would name a different folder in every
+// working folder.
 static QString xdg_config_home() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty()) {
+    if (config.isEmpty() || QDir::isRelativePath(config)) {
         config = QDir::home().filePath(".config");
     }
     return config;
@@ -62,6 +65,14 @@ QString LinuxPlatform::shortcut_extension() const { return ".desktop"; }
 
 QString LinuxPlatform::executable_name() const { return "Tidrello"; }
 
+// A string value of a desktop entry holds no control character; tab, line feed and carriage return have
+// escapes, the others (ESC, for one) cannot be carried at all.
+static bool carries(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\r') || c.unicode() == 0x7f;
+    });
+}
+
 // Every string value of a desktop entry escapes backslashes and line breaks.
 static QString entry_value(QString text) {
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t");
@@ -75,7 +86,13 @@ static QString exec_argument(QString path) {
     return "\"" + path + "\"";
 }
 
-QByteArray LinuxPlatform::desktop_entry(const Shortcut& shortcut) {
+std::optional<QByteArray> LinuxPlatform::desktop_entry(const Shortcut& shortcut) {
+    for (const QString* value : {&shortcut.name, &shortcut.description, &shortcut.target, &shortcut.working_folder,
+                                 &shortcut.icon}) {
+        if (!carries(*value)) {
+            return std::nullopt;
+        }
+    }
     QString text;
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
@@ -90,6 +107,12 @@ QByteArray LinuxPlatform::desktop_entry(const Shortcut& shortcut) {
 }
 
 bool LinuxPlatform::make_shortcut(const Shortcut& shortcut) {
-    return write_whole_file(QDir(shortcut.folder).filePath(shortcut.name + shortcut_extension()),
-                            desktop_entry(shortcut));
+    const std::optional<QByteArray> entry = desktop_entry(shortcut);
+    if (!entry) {
+        return false;
+    }
+    // The folder may be a link to the folder the session reads; the entry in it is replaced, never written
+    // through a link that stands at its name.
+    OpenFolder folder(shortcut.folder, OpenFolder::OwnLink::followed);
+    return write_file_in(folder, shortcut.name + shortcut_extension(), *entry);
 }

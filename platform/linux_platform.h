@@ -2,6 +2,7 @@
 
 #include <QLockFile>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -19,8 +20,9 @@ public:
     QString executable_name() const override;
     bool make_shortcut(const Shortcut& shortcut) override;
 
-    // The XDG desktop entry text for a shortcut.
-    static QByteArray desktop_entry(const Shortcut& shortcut);
+    // The XDG desktop entry text for a shortcut; none when a value holds a character that an entry cannot
+    // carry, since the session would refuse the whole entry.
+    static std::optional<QByteArray> desktop_entry(const Shortcut& shortcut);
 
 private:
     std::unique_ptr<QLockFile> instance_lock_;

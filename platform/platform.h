@@ -43,5 +43,7 @@ public:
     virtual QString shortcut_extension() const = 0;
     // The file name of the program's executable.
     virtual QString executable_name() const = 0;
+    // Writes the shortcut into its folder (which may be a link to a folder), replacing what stands at its
+    // name. False when it could not be written or cannot be made at all (a path it cannot carry).
     virtual bool make_shortcut(const Shortcut& shortcut) = 0;
 };

@@ -98,12 +98,20 @@ TEST_F(CheckedWrites, AWriteThatRunsOutOfSpaceAnywhereKeepsTheOldFileAndSaysSo) 
              return std::pair{path("copies/target.bin"), qint64(copy_source.size())};
          },
          [&] { return file_copy::copy_atomically(path("source.bin"), path("copies/target.bin")); }},
+        {"copy into the second backup folder",
+         [&] {
+             QDir().mkpath(path("backup/database"));
+             write_bytes(path("source.bin"), copy_source);
+             write_bytes(path("backup/database/target.bin"), QByteArray(100000, 'o'));
+             return std::pair{path("backup/database/target.bin"), qint64(copy_source.size())};
+         },
+         [&] { return file_copy::copy_into_folder(path("source.bin"), path("backup"), "database/target.bin"); }},
         {"start-up shortcut",
          [&] {
              QDir().mkpath(shortcut.folder);
              write_bytes(path("autostart/Tidrello_Link.desktop"), "[Desktop Entry]\nName=old\n");
              return std::pair{path("autostart/Tidrello_Link.desktop"),
-                              qint64(LinuxPlatform::desktop_entry(shortcut).size())};
+                              qint64(LinuxPlatform::desktop_entry(shortcut).value().size())};
          },
          [&] { return LinuxPlatform().make_shortcut(shortcut); }},
     };

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 #include <optional>
 
+#include "core/file_copy.h"
 #include "support/file_size_limit.h"
 #include "test_clock_fixture.h"
 
@@ -420,7 +421,8 @@ TEST_F(EndOfWork, SecondBackupNeverWritesThroughALinkInTheBackupFolder) {
         {"a link to a missing file", "json/settings.json", "missing", "second_back_up_done"},
         {"the json folder", "json", "outside", "second_back_up_failed"},
         {"the database folder", "database", "outside", "second_back_up_failed"},
-        {"a folder link that stays inside", "database", "store", "second_back_up_done"},
+        // Any link on the way is refused: following one could not be checked and used in one step.
+        {"a folder link that stays inside", "database", "store", "second_back_up_failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,5 +458,47 @@ TEST_F(EndOfWork, SecondBackupNeverWritesThroughALinkInTheBackupFolder) {
         if (QString(c.points_to) == "victim" || QString(c.points_to) == "missing") {
             EXPECT_FALSE(QFileInfo(link).isSymLink());
         }
+    }
+}
+
+// Another process that can write the backup folder swaps a folder on the way for a link to somewhere else
+// after the copy has found its way there, but before the copy is written: the copy still goes into the
+// folder it opened, never into the link's target.
+TEST(SecondBackupCopy, AFolderSwappedForALinkWhileTheCopyRunsLeadsItNowhereElse) {
+    struct Case {
+        const char* relative;
+        const char* swapped;  // the folder that is swapped, relative to the scratch folder
+        const char* held;     // where the copy is then: in the folder that was opened, moved away
+    } cases[] = {
+        {"database/Tidrello_Database_User.db", "backup/database", "backup/database.moved/Tidrello_Database_User.db"},
+        {"json/settings.json", "backup/json", "backup/json.moved/settings.json"},
+        {"login.json", "backup", "backup.moved/login.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        QTemporaryDir scratch;
+        auto at = [&](const QString& relative) { return scratch.filePath(relative); };
+        write_bytes(at("source"), "the new copy");
+        const QString name = QFileInfo(c.relative).fileName();
+        ASSERT_TRUE(QDir().mkpath(at("outside")));
+        write_bytes(at("outside/" + name), "someone else's file");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(at("backup/" + QString(c.relative))).absolutePath()));
+        write_bytes(at("backup/" + QString(c.relative)), "the old copy");
+        const QString swapped = at(c.swapped);
+        const QString moved = swapped + ".moved";
+        int swaps = 0;
+        auto swap = [&] {
+            ++swaps;
+            ASSERT_TRUE(QDir().rename(swapped, moved));
+            ASSERT_TRUE(QFile::link(at("outside"), swapped));
+        };
+
+        QString error;
+        EXPECT_TRUE(file_copy::copy_into_folder(at("source"), at("backup"), c.relative, &error, swap))
+            << error.toStdString();
+        EXPECT_EQ(swaps, 1);
+        EXPECT_EQ(read_bytes(at("outside/" + name)).toStdString(), "someone else's file");
+        EXPECT_EQ(files_below(at("outside")), QStringList{name});
+        EXPECT_EQ(read_bytes(at(c.held)).toStdString(), "the new copy");
     }
 }

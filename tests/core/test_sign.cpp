@@ -505,11 +505,13 @@ TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {
 
 class StartUpLink : public AppFixture {
   protected:
-    void SetUp() override {
+    void SetUp() override { make_app_in(path("program")); }
+    void make_app_in(const QString& folder) {
+        program_folder = folder;
         make_app();
         ASSERT_TRUE(app->load_settings());
-        QDir().mkpath(path("program"));
-        write_bytes(path("program/Tidrello"), "executable");
+        QDir().mkpath(folder);
+        write_bytes(QDir(folder).filePath("Tidrello"), "executable");
         platform.start_up = start_up.path();
     }
     QString entry() const { return QDir(start_up.path()).filePath("Tidrello_Link.desktop"); }
@@ -534,6 +536,24 @@ TEST_F(StartUpLink, IsMadeAndRemoved) {
     EXPECT_FALSE(QFileInfo::exists(entry() + ".desktop"));
     EXPECT_EQ(app->get_setting("startup_folder").toStdString(), "");
     EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("startup_folder": "")"));
+}
+
+// A link standing at the entry's own name leads elsewhere: the entry replaces it and is never written through.
+TEST_F(StartUpLink, ALinkAtTheEntrysNameIsReplacedNotWrittenThrough) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath("theirs.desktop"), entry()));
+    EXPECT_EQ(app->set_start_up_link(), App::LinkResult::written);
+    EXPECT_FALSE(QFileInfo(entry()).isSymLink());
+    EXPECT_TRUE(read_bytes(entry()).startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// A program folder whose name an entry cannot carry: the result says it failed, which the settings row shows
+// as an entry that could not be made; nothing the session would refuse is left behind.
+TEST_F(StartUpLink, AProgramFolderAnEntryCannotCarryIsReportedAsFailed) {
+    make_app_in(path("program \x1b[31m red"));
+    EXPECT_EQ(app->set_start_up_link(), App::LinkResult::failed);
+    EXPECT_TRUE(QDir(start_up.path()).isEmpty());
 }
 
 TEST_F(StartUpLink, MissingStartUpFolderChangesNothing) {

@@ -243,28 +243,81 @@ TEST_F(SetupTabTest, AMissingAutostartFolderIsMadeAndGetsTheEntry) {
     EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
 }
 
-TEST_F(SetupTabTest, StartUpFolderThatIsALinkAsksForAFolderUnderItsTitle) {
+// Dotfile managers make the session's autostart folder a link: the session reads the entry through it.
+TEST_F(SetupTabTest, AnAutostartFolderThatIsALinkToAFolderGetsTheEntry) {
     QTemporaryDir outside;
-    QString link = path("linked_autostart");
+    const QString link = path("linked_autostart");
     ASSERT_TRUE(QFile::link(outside.path(), link));
     platform.start_up = link;
+    QDir().mkpath(app->get_filepath());
+    write_bytes(QDir(app->get_filepath()).filePath("Tidrello"), "program");
     body().update_start_up_link_status();
-    EXPECT_EQ(body().start_up_row.lbl_status->text(), "?");
-    desktop.chosen_folder.clear();
-    body().start_up_row.btn_add->click();  // the picker is cancelled
-    EXPECT_EQ(desktop.folder_titles, QStringList({"Choose Startup Folder"}));
-    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
+    EXPECT_EQ(body().start_up_row.folder_tip->text, link);
+
+    body().start_up_row.btn_add->click();
+    EXPECT_TRUE(desktop.folder_titles.isEmpty());  // no other folder is asked for
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_TRUE(QFileInfo(QDir(outside.path()).filePath("Tidrello_Link.desktop")).isFile());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), check_mark());
     EXPECT_EQ(app->get_setting("startup_folder"), "");
+
+    body().start_up_row.btn_remove->click();
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(body().start_up_row.lbl_status->text(), QString::fromUtf8("🗙"));
+}
+
+// A link to a file or to nothing is no folder: another one is asked for, and nothing is made through it.
+TEST_F(SetupTabTest, AnAutostartLinkThatLeadsToNoFolderAsksForAFolderUnderItsTitle) {
+    QTemporaryDir outside;
+    write_bytes(QDir(outside.path()).filePath("a_file"), "not a folder");
+    for (const char* target : {"a_file", "missing"}) {
+        SCOPED_TRACE(target);
+        const QString link = path(QString("autostart_to_") + target);
+        ASSERT_TRUE(QFile::link(QDir(outside.path()).filePath(target), link));
+        platform.start_up = link;
+        body().update_start_up_link_status();
+        EXPECT_EQ(body().start_up_row.lbl_status->text(), "?");
+        desktop.chosen_folder.clear();
+        desktop.folder_titles.clear();
+        body().start_up_row.btn_add->click();  // the picker is cancelled
+        EXPECT_EQ(desktop.folder_titles, QStringList({"Choose Startup Folder"}));
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"a_file"}));
+        EXPECT_EQ(read_bytes(QDir(outside.path()).filePath("a_file")), "not a folder");
+        EXPECT_EQ(app->get_setting("startup_folder"), "");
+    }
     body().choose_desktop_folder();
     EXPECT_EQ(desktop.folder_titles.last(), "Choose Desktop Folder");
 }
 
+// A relative value names no folder of its own (it would be a different one in every working folder).
 TEST(LinuxStartUpFolder, IsTheSessionsAutostartFolderAlsoBeforeItExists) {
     QTemporaryDir config;
+    const QString standard = QDir::home().filePath(".config/autostart");
+    const struct {
+        const char* what;
+        std::optional<QString> value;
+        QString folder;
+    } cases[] = {
+        {"absolute", config.path(), QDir(config.path()).filePath("autostart")},
+        {"relative", QString("relative/config"), standard},
+        {"dot", QString("."), standard},
+        {"empty", QString(), standard},
+        {"unset", std::nullopt, standard},
+    };
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     const bool was_set = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    EXPECT_EQ(LinuxPlatform().start_up_folder(), QDir(config.path()).filePath("autostart"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.value) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(*c.value));
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+        EXPECT_EQ(LinuxPlatform().start_up_folder(), c.folder);
+    }
     if (was_set) {
         qputenv("XDG_CONFIG_HOME", saved);
     } else {
@@ -309,14 +362,22 @@ QString exec_program(const QString& value) {
     return program;
 }
 
-class AutostartEntry : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(AutostartEntry, PassesTheValidatorAndNamesTheProgramFolderExactly) {
+// The start-up entry of a program in the folder the parameter names, written into a scratch folder.
+class ProgramFolderEntry : public ::testing::TestWithParam<const char*> {
+  protected:
     const QString program_folder = QString::fromUtf8(GetParam());
     QTemporaryDir folder;
-    Shortcut shortcut{folder.path(), "Tidrello_Link", program_folder + "/Tidrello", "Tidrello - Link",
-                      program_folder + "/Logo.ico", program_folder};
-    const QByteArray entry = LinuxPlatform::desktop_entry(shortcut);
+    const Shortcut shortcut{folder.path(), "Tidrello_Link", program_folder + "/Tidrello", "Tidrello - Link",
+                            program_folder + "/Logo.ico", program_folder};
+};
+
+class AutostartEntry : public ProgramFolderEntry {};
+
+TEST_P(AutostartEntry, PassesTheValidatorAndNamesTheProgramFolderExactly) {
+    ASSERT_TRUE(LinuxPlatform().make_shortcut(shortcut));
+    const QString file = QDir(folder.path()).filePath("Tidrello_Link.desktop");
+    const QByteArray entry = read_bytes(file);
+    EXPECT_EQ(entry, LinuxPlatform::desktop_entry(shortcut));
     QMap<QString, QString> values;
     for (const QString& line : QString::fromUtf8(entry).split('\n', Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf('=');
@@ -330,8 +391,6 @@ TEST_P(AutostartEntry, PassesTheValidatorAndNamesTheProgramFolderExactly) {
 
     QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     ASSERT_FALSE(validator.isEmpty()) << "scripts/setup installs desktop-file-utils";
-    QString file = QDir(folder.path()).filePath("Tidrello_Link.desktop");
-    write_bytes(file, entry);
     QProcess process;
     process.start(validator, {file});
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -343,7 +402,20 @@ INSTANTIATE_TEST_SUITE_P(
     ProgramFolders, AutostartEntry,
     ::testing::Values("/opt/Tidrello folder", "/home/u/100% sure", "/home/u/%f %U %% %", "/home/u/say \"hi\" 'you'",
                       "/home/u/$HOME and `date`", "/home/u/back\\slash\\\\twice", "/home/u/Zeiten Müller Ærø ✓",
-                      "/home/u/all of it: % \" $ ` \\ ü"));
+                      "/home/u/all of it: % \" $ ` \\ ü", "/home/u/tab\there, line\nfeed, carriage\rreturn"));
+
+// Control characters other than tab and line breaks have no escape: the session would refuse the whole entry.
+class UncarriedAutostartEntry : public ProgramFolderEntry {};
+
+TEST_P(UncarriedAutostartEntry, IsNotMadeAndTheWriterSaysSo) {
+    EXPECT_FALSE(LinuxPlatform::desktop_entry(shortcut).has_value());
+    EXPECT_FALSE(LinuxPlatform().make_shortcut(shortcut));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolders, UncarriedAutostartEntry,
+                         ::testing::Values("/home/u/\x1b[31mred\x1b[0m", "/home/u/bell\x07", "/home/u/\x01start",
+                                           "/home/u/unit\x1f", "/home/u/delete\x7f"));
 
 struct BackUpCase {
     const char* name;

@@ -50,7 +50,7 @@ App& AppFixture::make_app() {
         random,      platform,
         message_box, image_factory,
         &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-        dir.path(),  dir.filePath("program"),
+        dir.path(),  program_folder.isEmpty() ? dir.filePath("program") : program_folder,
     };
     app = std::make_unique<App>(std::move(services));
     if (booking_link_access) {

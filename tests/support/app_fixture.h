@@ -34,6 +34,8 @@ protected:
     FakeDesktopServices desktop;
     // No images unless a test hands in a factory before make_app.
     ImageFactory* image_factory = nullptr;
+    // The program folder as the App sees it; empty: "program" in the working folder.
+    QString program_folder;
     // The build flag for booking-website links as the App sees it; none: the build's own.
     std::optional<bool> booking_link_access;
     // The GUI the App will own; kept as a raw pointer for the test to look at.

@@ -1,8 +1,5 @@
 #include "support/fakes.h"
 
-#include <QDir>
-#include <QFile>
-
 #include "platform/linux_platform.h"
 
 InstanceLock FakePlatform::lock_single_instance(const QString& working_folder) {
@@ -16,14 +13,8 @@ InstanceLock FakePlatform::lock_single_instance(const QString& working_folder) {
     return InstanceLock::taken;
 }
 
-bool FakePlatform::make_shortcut(const Shortcut& shortcut) {
-    QFile file(QDir(shortcut.folder).filePath(shortcut.name + shortcut_extension()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(LinuxPlatform::desktop_entry(shortcut));
-    return true;
-}
+// The real writer: it writes only into the folder it is given, which the tests choose.
+bool FakePlatform::make_shortcut(const Shortcut& shortcut) { return LinuxPlatform().make_shortcut(shortcut); }
 
 QByteArray CountingRandom::bytes(int count) {
     QByteArray out(count, '\0');
