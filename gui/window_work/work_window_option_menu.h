@@ -181,6 +181,12 @@ protected:
     void show_window();
     // Moves and sizes the top-level window.
     void place(int x, int y, int width = -1, int height = -1);
+    // Where the window stands on the screen. The work windows have no frame, so their place is that of
+    // their client area, which Qt keeps from the window system's reports. QWidget::pos() and move() go by
+    // Qt's guess at a window-manager frame around it instead, which on X11 is taken once and kept: taken
+    // before the window manager has adopted a freshly shown window, it is the window's whole distance
+    // from the desktop's corner, so pos() reads (0, 0) and the first drag starts from there.
+    QPoint window_pos() const;
 
     TextTable style_dict;
     TextTable language_dict;
