@@ -451,16 +451,16 @@ void WorkWindowBase::place(int x, int y, int width, int height) {
     if (width > 0 && height > 0) {
         root_window->setFixedSize(width, height);
     }
-    if (root_window->testAttribute(Qt::WA_WState_Created)) {
-        // The client area's place, past any frame guess (see window_pos).
-        root_window->setGeometry(QRect(QPoint(x, y), root_window->size()));
-    } else {
-        // Not on the screen yet: Qt takes the place as it is.
-        root_window->move(x, y);
-    }
+    root_window->move(x, y);
+    placed_at_ = QPoint(x, y);
 }
 
-QPoint WorkWindowBase::window_pos() const { return root_window ? root_window->geometry().topLeft() : QPoint(); }
+QPoint WorkWindowBase::window_pos() const {
+    if (placed_at_) {
+        return *placed_at_;
+    }
+    return root_window ? root_window->pos() : QPoint();
+}
 
 // --- the menus ----------------------------------------------------------------------------------------
 

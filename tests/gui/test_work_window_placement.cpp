@@ -1,5 +1,7 @@
 // Where the work windows open over one and two monitors, from remembered positions inside, at the
 // edge of and outside every screen; dragging and changing edges.
+#include <QWindow>
+
 #include "core/app.h"
 #include "test_work_window_fixture.h"
 
@@ -195,6 +197,13 @@ TEST_F(WorkWindowPlacement, ABoxFromABarOnTheSecondScreenFollowsThePointerFromWh
     ASSERT_NE(box(), nullptr);
     const QPoint start = geometry().topLeft();
     ASSERT_EQ(start, origin + QPoint(0, 100));
+    // What an X11 window manager does to a freshly shown window: Qt's record of its place reads the
+    // desktop's corner while the window stands where it was put.
+    QWindow* handle = box()->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->setGeometry(QRect(QPoint(0, 0), handle->size()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box()->window()->pos(), QPoint(0, 0));
 
     // A real press, two moves and a release on the title, by the pointer's place on the desktop.
     QWidget* title = box()->lbl_status;
