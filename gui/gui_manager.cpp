@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
+#include "gui/interaction_watch.h"
 #include "gui/qt_message_box.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
@@ -134,6 +135,9 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
         seams_.work_windows = own_work_windows_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
+    // Installed after the gate, so it runs first: a press that the gate holds back from the main window
+    // under a dialog still tells that the user is at work.
+    interaction_watch_ = std::make_unique<InteractionWatch>(app.time(), [this] { stamp_interaction(); });
     wheel_router_ = std::make_unique<WheelRouter>();
 }
 

@@ -17,6 +17,7 @@ class LoginWindow;
 class MainWindow;
 class Myttk;
 class InputGate;
+class InteractionWatch;
 class WheelRouter;
 class QCloseEvent;
 class TabFactory;
@@ -249,6 +250,7 @@ private:
     std::unique_ptr<TabFactory> own_tabs_;
     std::unique_ptr<WorkWindowFactory> own_work_windows_;
     std::unique_ptr<InputGate> input_gate_;
+    std::unique_ptr<InteractionWatch> interaction_watch_;
     std::unique_ptr<WheelRouter> wheel_router_;
     std::unique_ptr<LoginWindow> login_window_;
     std::unique_ptr<MainWindow> main_window_;

@@ -1,6 +1,7 @@
 #include "gui/window_main/main_window_status.h"
 #include "gui/window_main/session_info_rows.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -261,6 +262,11 @@ void MainWindowStatus::check_auto_minimize(const QDateTime& now) {
     if (main_app.get_setting("auto_minimize_mode") != "on" || gui.get_sleeping() ||
         main_app.get_action_state() != "normal" || !gui.status_main_window ||
         gui.is_main_window_minimized() || gui.get_root_window_disabled()) {
+        return;
+    }
+    // A menu or drop-down of the program stands open (a row menu, a combobox list): the user is in the
+    // middle of a choice, which would be lost with the window.
+    if (QApplication::activePopupWidget() != nullptr) {
         return;
     }
     std::optional<QDateTime> last = data_manager.get_last_tracked_interaction();

@@ -169,20 +169,20 @@ void WorkWindowBar::reset_window_pos() {
 void WorkWindowBar::set_attach_pos(const QString& edge) {
     main_app.change_settings("bar_work_window_attach_pos", edge);
     attach_pos_ = edge;
-    ScreenMeasure screen = screen_at(window()->x(), window()->y());
-    pin(screen, window()->x());
+    ScreenMeasure screen = screen_at(window_pos().x(), window_pos().y());
+    pin(screen, window_pos().x());
     save_window_pos();
 }
 
-void WorkWindowBar::save_window_pos() { gui.set_bar_work_window_pos(window()->x(), window()->y()); }
+void WorkWindowBar::save_window_pos() { gui.set_bar_work_window_pos(window_pos().x(), window_pos().y()); }
 
-void WorkWindowBar::get_pos(int pointer_x) { x_win = window()->x() - pointer_x; }
+void WorkWindowBar::get_pos(int pointer_x) { x_win = window_pos().x() - pointer_x; }
 
 void WorkWindowBar::move_window(int pointer_x) {
     if (!x_win) {
         return;
     }
-    window()->move(pointer_x + *x_win, y_pos_pinned);
+    place(pointer_x + *x_win, y_pos_pinned);
     pos_moved = true;
 }
 
@@ -190,8 +190,8 @@ void WorkWindowBar::save_and_adjust_pos() {
     if (!pos_moved) {
         return;
     }
-    ScreenMeasure screen = screen_at(window()->x(), window()->y());
-    pin(screen, window()->x());
+    ScreenMeasure screen = screen_at(window_pos().x(), window_pos().y());
+    pin(screen, window_pos().x());
     save_window_pos();
     pos_moved = false;
 }

@@ -98,22 +98,22 @@ void WorkWindowBox::reset_window_pos() {
 }
 
 void WorkWindowBox::get_pos(const QPoint& pointer) {
-    x_win = window()->x() - pointer.x();
-    y_win = window()->y() - pointer.y();
+    x_win = window_pos().x() - pointer.x();
+    y_win = window_pos().y() - pointer.y();
 }
 
 void WorkWindowBox::move_window(const QPoint& pointer) {
     if (!x_win || !y_win) {
         return;
     }
-    window()->move(pointer.x() + *x_win, pointer.y() + *y_win);
+    place(pointer.x() + *x_win, pointer.y() + *y_win);
 }
 
 void WorkWindowBox::save_pos() {
     if (ww_kind_original == "ww_list") {
-        gui.set_list_work_window_pos(window()->x(), window()->y());
+        gui.set_list_work_window_pos(window_pos().x(), window_pos().y());
     } else if (ww_kind_original == "ww_bar") {
-        gui.set_bar_work_window_pos(window()->x(), window()->y());
+        gui.set_bar_work_window_pos(window_pos().x(), window_pos().y());
     }
 }
 

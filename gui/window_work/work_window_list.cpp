@@ -529,7 +529,7 @@ void WorkWindowList::save_window_pos() { gui.set_list_work_window_pos(expanded_x
 
 void WorkWindowList::get_pos(int pointer_y) {
     if (window() != nullptr) {
-        drag_offset = window()->y() - pointer_y;
+        drag_offset = window_pos().y() - pointer_y;
     }
 }
 
@@ -538,7 +538,7 @@ void WorkWindowList::move_window(int pointer_y) {
         return;
     }
     top_y = pointer_y + *drag_offset;
-    window()->move(expand_frame_displayed_ ? expanded_x : strip_x, top_y);
+    place(expand_frame_displayed_ ? expanded_x : strip_x, top_y);
     pos_moved = true;
 }
 
@@ -546,7 +546,7 @@ void WorkWindowList::save_and_adjust_pos() {
     if (!pos_moved || window() == nullptr) {
         return;
     }
-    top_y = window()->y();
+    top_y = window_pos().y();
     ScreenMeasure screen = gui.check_screen(expanded_x, top_y);
     if ((attach_pos_ == "right" && screen.left + screen.width != edge_x) ||
         (attach_pos_ != "right" && screen.left != edge_x)) {

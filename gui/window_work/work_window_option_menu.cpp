@@ -452,6 +452,14 @@ void WorkWindowBase::place(int x, int y, int width, int height) {
         root_window->setFixedSize(width, height);
     }
     root_window->move(x, y);
+    placed_at_ = QPoint(x, y);
+}
+
+QPoint WorkWindowBase::window_pos() const {
+    if (placed_at_) {
+        return *placed_at_;
+    }
+    return root_window ? root_window->pos() : QPoint();
 }
 
 // --- the menus ----------------------------------------------------------------------------------------

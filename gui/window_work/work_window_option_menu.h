@@ -181,9 +181,16 @@ protected:
     void show_window();
     // Moves and sizes the top-level window.
     void place(int x, int y, int width = -1, int height = -1);
+    // Where the window stands on the screen: where it was last placed. A work window has no frame to be
+    // dragged by, so the program is the only one that moves it. Qt's own record is not to be trusted for
+    // a freshly shown window: under an X11 window manager it often reads (0, 0) until the window is
+    // moved once, though the window stands where it was put, and a drag that started from there threw
+    // the window to the pointer's travel from the desktop's corner.
+    QPoint window_pos() const;
 
     TextTable style_dict;
     TextTable language_dict;
+    std::optional<QPoint> placed_at_;
     // "list_work_window" or "bar_work_window": the first part of the kind's setting keys; empty for
     // the box.
     QString settings_prefix;

@@ -5,14 +5,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/clock.h"
+#include "gui/interaction_watch.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
+#include "support/fake_time_source.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -393,4 +396,50 @@ TEST_F(GuiManagerTest, TheMainWindowTakesInputAgainOnlyWhenTheLastDialogCloses) 
     EXPECT_FALSE(gui_manager.get_root_window_disabled());
     QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, {}, booking_tab);
     EXPECT_EQ(gui_manager.get_active_tab_nbr(), 1);
+}
+
+// ---- use of the program's windows -------------------------------------------------------------------
+
+TEST(InteractionWatch, KeysPressesAndWheelStepsCountAtMostOncePerSecond) {
+    FakeTimeSource time;
+    int uses = 0;
+    InteractionWatch watch(time, [&uses] { ++uses; });
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    window.resize(100, 100);
+    inner->setGeometry(0, 0, 50, 50);
+    window.show();
+
+    // The pointer passing over, keys let go and the pointer moving are no use of the program.
+    QTest::keyRelease(&window, Qt::Key_A);
+    QTest::mouseMove(inner, QPoint(10, 10));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(inner, &enter);
+    EXPECT_EQ(uses, 0);
+
+    struct Step {
+        const char* name;
+        qint64 after_ms;
+        std::function<void()> event;
+        int uses;
+    };
+    auto wheel = [&] {
+        QWheelEvent step(QPointF(5, 5), inner->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inner, &step);
+    };
+    const Step steps[] = {
+        {"a key", 0, [&] { QTest::keyClick(inner, Qt::Key_A); }, 1},
+        // The inner widget ignores the press, which Qt then hands to its parent: still one stamp.
+        {"a press handed on", 0, [&] { QTest::mouseClick(inner, Qt::LeftButton); }, 1},
+        {"a wheel step within the second", 999, wheel, 1},
+        {"a wheel step a second on", 1, wheel, 2},
+        {"a press", 1000, [&] { QTest::mouseClick(inner, Qt::RightButton); }, 3},
+        {"a double click", 1000, [&] { QTest::mouseDClick(inner, Qt::LeftButton); }, 4},
+    };
+    for (const Step& step : steps) {
+        time.advance_ms(step.after_ms);
+        step.event();
+        EXPECT_EQ(uses, step.uses) << step.name;
+    }
 }

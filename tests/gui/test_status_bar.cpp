@@ -1,10 +1,17 @@
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWheelEvent>
 
 #include "core/app.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
+#include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
+#include "gui/window_main/page_create_edit_account/page_create_edit_account_body.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -310,6 +317,96 @@ TEST_F(AutoMinimise, NeverBeforeTheRecordingStarts) {
     EXPECT_TRUE(dialogs<InfoDictWindow>().isEmpty());
 }
 
+// The user works in the main window with the pointer resting inside: nothing but keys, clicks and wheel
+// steps tells that they are there.
+class AutoMinimiseInUse : public AutoMinimise {
+protected:
+    AutoMinimiseInUse() { app->change_settings("minimize_mode_without_interaction_minutes", "1"); }
+    TabManager& tabs() { return *gui_manager->main_window->case_frame->notebook_frame->tab_manager; }
+    void click_tab(int index) {
+        QTabBar* bar = tabs().notebook->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    void wheel_step(QWidget* widget) {
+        QPointF at(5, 5);
+        QWheelEvent step(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &step);
+    }
+    MyEntry* account_name_field() {
+        auto* page = dynamic_cast<CreateEditAccount*>(gui_manager->main_window->case_frame->current_page());
+        return page != nullptr ? page->get_body()->name_entry : nullptr;
+    }
+};
+
+TEST_F(AutoMinimiseInUse, EveryKeyClickAndWheelStepInTheWindowCountsAsUse) {
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> use;
+    };
+    const Case cases[] = {
+        {"a tab click", [&] { click_tab(tabs().get_active_tab_nbr() == 1 ? 0 : 1); }},
+        {"a wheel step", [&] { wheel_step(tabs().notebook->currentWidget()); }},
+        {"typing on the account page",
+         [&] {
+             if (account_name_field() == nullptr) {
+                 tab->head->btn_add_clock->click();
+             }
+             ASSERT_NE(account_name_field(), nullptr);
+             QTest::keyClicks(account_name_field(), "Delta");
+         }},
+    };
+    for (const Case& c : cases) {
+        gui_manager->stamp_interaction();
+        scheduler.advance(45 * kSecond);
+        c.use();
+        // 90 s after the last stamp of the program itself, 45 s after the user's last touch.
+        scheduler.advance(45 * kSecond);
+        EXPECT_FALSE(minimised()) << c.name;
+        // Without further use the window goes once the minute since that touch is over.
+        scheduler.advance(15 * kSecond - kSecond);
+        EXPECT_FALSE(minimised()) << c.name;
+        scheduler.advance(kSecond);
+        EXPECT_TRUE(minimised()) << c.name;
+        restore();
+    }
+    EXPECT_EQ(account_name_field()->text(), "Delta");
+}
+
+TEST_F(AutoMinimiseInUse, WaitsWhileAMenuOrADropDownIsOpen) {
+    open();
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open_popup;
+    };
+    const Case cases[] = {
+        {"a row menu",
+         [&]() -> QWidget* {
+             click(row(1)->lbl_name, Qt::RightButton);
+             return row(1)->option_menu->menu();
+         }},
+        {"a combobox list",
+         [&]() -> QWidget* {
+             click_tab(4);
+             QComboBox* box = tabs().setup_tab->get_body()->choice_row("language_name")->cbox;
+             box->showPopup();
+             return box->view()->window();
+         }},
+    };
+    for (const Case& c : cases) {
+        QWidget* popup = c.open_popup();
+        ASSERT_TRUE(popup->isVisible()) << c.name;
+        scheduler.advance(5 * kMinute);
+        EXPECT_FALSE(minimised()) << c.name;
+        // Closed without a key or a click (by the program), the idle time has long run out.
+        popup->hide();
+        scheduler.advance(kSecond);
+        EXPECT_TRUE(minimised()) << c.name;
+        restore();
+    }
+}
+
 // ---- sleep mode -----------------------------------------------------------------------------------------
 
 class SleepMode : public StatusBar {
@@ -357,6 +454,21 @@ TEST_F(SleepMode, EntersAfterBothPeriodsAndTheRestoreGivesBackExactlyTheSleepSpa
     EXPECT_EQ(dm->get_last_tracked_interaction_list_list().first().first.toString("HH:mm"), "16:30");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sleep_dialog(), nullptr);
+}
+
+TEST_F(SleepMode, TypingInTheProgramKeepsItAway) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    // Nine hours of typing in the capture tab, a key every half hour and nothing else.
+    for (int half_hour = 0; half_hour < 18; ++half_hour) {
+        scheduler.advance(30 * kMinute);
+        QTest::keyClick(gui_manager->root, Qt::Key_Shift);
+    }
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    scheduler.advance(2 * kHour);
+    EXPECT_TRUE(gui_manager->get_sleeping());
+    ASSERT_NE(sleep_dialog(), nullptr);
+    EXPECT_EQ(Clock::str_timedelta(sleep_dialog()->get_restore_time_diff()), "02:00:00");
 }
 
 TEST_F(SleepMode, RecordingPeriodCountsFromTheStartWithoutBreaks) {

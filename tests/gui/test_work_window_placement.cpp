@@ -1,5 +1,7 @@
 // Where the work windows open over one and two monitors, from remembered positions inside, at the
 // edge of and outside every screen; dragging and changing edges.
+#include <QWindow>
+
 #include "core/app.h"
 #include "test_work_window_fixture.h"
 
@@ -177,6 +179,51 @@ TEST_F(WorkWindowPlacement, AResetBoxSitsAtFiveSixthsAndAMovedBoxBringsItsOrigin
     press(box()->attach_btn);
     ASSERT_NE(bar(), nullptr);
     EXPECT_EQ(geometry().topLeft(), QPoint(960, 0));
+}
+
+TEST_F(WorkWindowPlacement, ABoxFromABarOnTheSecondScreenFollowsThePointerFromWhereItStands) {
+    screens.screens = {primary, second};
+    app->change_settings("work_window_default", "bar_work_window");
+    app->change_settings("bar_work_window_attach_pos", "top");
+    open_day();
+    gui_manager->bar_work_window_x = 3040;
+    gui_manager->bar_work_window_y = 0;
+    minimise();
+    ASSERT_NE(bar(), nullptr);
+    QPoint origin = geometry().topLeft();
+    ASSERT_GE(origin.x(), second.left);
+    bar()->option_clicked(QPoint(5, 5));
+    choose(bar()->get_option_menu().menu(), "detach_window");
+    ASSERT_NE(box(), nullptr);
+    const QPoint start = geometry().topLeft();
+    ASSERT_EQ(start, origin + QPoint(0, 100));
+    // What an X11 window manager does to a freshly shown window: Qt's record of its place reads the
+    // desktop's corner while the window stands where it was put.
+    QWindow* handle = box()->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->setGeometry(QRect(QPoint(0, 0), handle->size()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box()->window()->pos(), QPoint(0, 0));
+
+    // A real press, two moves and a release on the title, by the pointer's place on the desktop.
+    QWidget* title = box()->lbl_status;
+    const QPoint grab(4, 4);
+    const QPoint travel(300, 300);
+    auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, title->mapFromGlobal(QPointF(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    const QPoint pointer = title->mapToGlobal(grab);
+    send(QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+    send(QEvent::MouseMove, pointer + travel / 2, Qt::LeftButton);
+    EXPECT_EQ(geometry().topLeft(), start + travel / 2);
+    send(QEvent::MouseMove, pointer + travel, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, pointer + travel, Qt::NoButton);
+    EXPECT_EQ(geometry().topLeft(), start + travel);
+    // The place handed to the bar is where the box stands.
+    EXPECT_EQ(gui_manager->bar_work_window_x, start.x() + travel.x());
+    EXPECT_EQ(gui_manager->bar_work_window_y, start.y() + travel.y());
 }
 
 TEST_F(WorkWindowPlacement, DraggingTheListMovesItOnlyUpAndDownAndReattachesItOnRelease) {
