@@ -1,6 +1,7 @@
 #include "core/account_input.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "core/json_util.h"
 #include "core/numbers.h"
@@ -27,6 +28,10 @@ bool read_digit_part(const QList<uint>& text, qsizetype& pos) {
         }
     }
     return pos > start;
+}
+
+bool holds_any(const QString& text, const QString& characters) {
+    return std::any_of(characters.begin(), characters.end(), [&text](QChar c) { return text.contains(c); });
 }
 
 }  // namespace
@@ -195,9 +200,13 @@ std::optional<ReferenceData> parse_reference_data(const QString& clipboard_text,
     return ReferenceData{*project, *order, *process, *response_code};
 }
 
+QString reserved_characters() { return QStringLiteral("#=/"); }
+
+QString group_reserved_characters() { return reserved_characters() + ','; }
+
 CheckedTexts checked_texts(const AccountRecord& a) {
     return {{a.group},
-            {a.name, a.project_label, a.order_label, a.process_label, a.group, a.description_text, a.response_code,
+            {a.name, a.project_label, a.order_label, a.process_label, a.description_text, a.response_code,
              a.response_texts}};
 }
 
@@ -227,13 +236,13 @@ std::optional<QString> check_new_account_input(const CheckInput& input) {
         }
     }
     for (const QString& text : input.comma_free) {
-        if (text.contains(',')) {
-            return "not_allowed_characters";
+        if (holds_any(text, group_reserved_characters())) {
+            return "group_not_allowed_characters";
         }
     }
     for (const QString& text : input.reserved_free) {
-        if (text.contains('#') || text.contains('=') || text.contains('/')) {
-            return "not_allowed_characters";
+        if (holds_any(text, reserved_characters())) {
+            return "account_text_not_allowed_characters";
         }
     }
     if (!parse_available_hours(input.available_hours, input.language_name)) {

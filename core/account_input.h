@@ -98,9 +98,15 @@ struct CheckInput {
 };
 std::optional<QString> check_new_account_input(const CheckInput& input);
 
+// The characters that no text of an account may hold, and those that a group refuses: the same and
+// ",", since the list of folded groups is split at ",". Each set has its own refusal, which names just
+// those characters: `account_text_not_allowed_characters` and `group_not_allowed_characters`.
+QString reserved_characters();
+QString group_reserved_characters();
+
 // Which of an account's texts the checks look at, for the account page and the import alike: the group
-// alone must hold no comma, since the folded-group list is split at ","; the name, the three labels, the
-// group, the description, the response code and the templates must hold no "#", "=" or "/".
+// must hold none of the group's reserved characters; the name, the three labels, the description, the
+// response code and the templates none of the reserved characters.
 struct CheckedTexts {
     QStringList comma_free;
     QStringList reserved_free;

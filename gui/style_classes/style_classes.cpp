@@ -383,9 +383,8 @@ void MyButton::paintEvent(QPaintEvent*) {
     painter.setPen(text_color());
     painter.drawText(rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY), flags, text());
     if (hasFocus()) {
-        // Where Return goes: a thin ring in the text colour inside the edge.
-        painter.setPen(QPen(text_color(), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        // Where Return goes.
+        draw_focus_ring(&painter, rect(), text_color());
     }
 }
 
@@ -528,6 +527,10 @@ void MyCheckbutton::paintEvent(QPaintEvent* event) {
     edge.setAlphaF(0.6f);
     painter.setPen(edge);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        // The box has no text beside it that the style could frame.
+        draw_focus_ring(&painter, box.adjusted(-3, -3, 3, 3), palette().color(QPalette::WindowText));
+    }
 }
 
 MyCanvas::MyCanvas(QWidget* parent, DataManager& dm) : QWidget(parent), StyledWidget(dm) {

@@ -242,6 +242,14 @@ QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option,
     return rect;
 }
 
+void draw_focus_ring(QPainter* painter, const QRect& rect, const QColor& text_color) {
+    painter->save();
+    painter->setPen(QPen(text_color, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(2, 2, -3, -3));
+    painter->restore();
+}
+
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                     QPainter* painter, const QWidget* widget) const {
     if (control == CC_ComboBox) {
@@ -260,6 +268,10 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 arrow.palette.setColor(QPalette::Dark, field.darker(150));
                 arrow.palette.setColor(QPalette::Shadow, field.darker(300));
                 arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
+            }
+            if ((combo->state & State_HasFocus) != 0) {
+                // The field is flat: without the ring a combobox that has the keyboard looks like any other.
+                draw_focus_ring(painter, combo->rect, combo->palette.color(QPalette::ButtonText));
             }
             return;
         }

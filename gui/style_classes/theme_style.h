@@ -18,6 +18,10 @@ struct ThemeColors {
     bool operator==(const ThemeColors&) const = default;
 };
 
+// The ring that shows which field or button has the keyboard focus: a dotted line of the text colour
+// just inside the edge of `rect`, the same on buttons, switches and comboboxes in every style.
+void draw_focus_ring(QPainter* painter, const QRect& rect, const QColor& text_color);
+
 // The themed parts that Qt draws itself — combobox fields and their arrow, notebook tabs, scrollbars,
 // pop-up menus — painted flat in the theme's colours on top of Fusion. Colours go through palettes and this style,
 // never through style sheets: a style sheet makes Qt polish every widget with per-widget rule caches,

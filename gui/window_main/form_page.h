@@ -16,6 +16,7 @@ class Gui_Manager;
 class MyButton;
 class MyFrame;
 class MyLabel;
+class QAbstractButton;
 class QVBoxLayout;
 
 // What the form pages (the account page and the record page) are besides their head and body: a page
@@ -45,6 +46,11 @@ protected:
     void discard_frame();
     // Re-reads the tables and recolours the two frames.
     void refresh_frames();
+    // Gives the page its keyboard, once head and form are built: the first field of `form` takes the
+    // focus when the page shows; Tab and Shift+Tab go round every field and button of the page in the
+    // order they stand; Return in a field presses `finish_button` (on a focused button, that button);
+    // Escape does what the back button does.
+    void take_keyboard(QWidget* form, QAbstractButton* finish_button);
 };
 
 // A form page with its head (the band with the back button) and its body (the form).
@@ -72,6 +78,7 @@ protected:
         try {
             create_main_frame();
             build_parts();
+            take_keyboard(body->main_frame, body->btn_finish);
         } catch (...) {
             body.reset();
             head.reset();
@@ -155,6 +162,4 @@ protected:
 private:
     QString failed_text() const;
     void show_message(const QString& text);
-    // Tab goes from field to field in the order they stand, comboboxes included.
-    void order_tab_focus();
 };

@@ -343,7 +343,7 @@ TEST(AccountExchange, TextsPassTheAccountEditorsCharacterChecks) {
     struct Case {
         const char* key;
         std::string text;
-        // What is stored, or no value when the file is refused with `not_allowed_characters`.
+        // What is stored, or no value when the file is refused with `account_text_not_allowed_characters`.
         std::optional<QString> stored;
     };
     const Case cases[] = {
@@ -382,7 +382,7 @@ TEST(AccountExchange, TextsPassTheAccountEditorsCharacterChecks) {
         ImportResult result = read_exchange_file(file_of({main}), context());
         if (!c.stored) {
             EXPECT_FALSE(result.ok);
-            EXPECT_EQ(result.reason_key, "not_allowed_characters");
+            EXPECT_EQ(result.reason_key, "account_text_not_allowed_characters");
             continue;
         }
         ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
@@ -405,7 +405,7 @@ TEST(AccountExchange, TextsPassTheAccountEditorsCharacterChecks) {
     EXPECT_EQ(with_commas.accounts[1].name, "Sub, part 1");
     sub["name"] = "Sub=1";
     ImportResult reserved = read_exchange_file(file_of({object(1, 5, 5, "M"), sub}), context());
-    EXPECT_EQ(reserved.reason_key, "not_allowed_characters");
+    EXPECT_EQ(reserved.reason_key, "account_text_not_allowed_characters");
     EXPECT_EQ(reserved.account_number, 2);
 }
 
@@ -565,7 +565,7 @@ TEST(AccountExchange, ARefusalTellsWhichAccountAndWhy) {
                                        std::ref(language));
         EXPECT_TRUE(refused.startsWith(failed + "\n\n"));
         EXPECT_TRUE(refused.contains(language("import_refused_named_account").arg("2", "=Alpha #1 / B")));
-        EXPECT_TRUE(refused.endsWith(language("not_allowed_characters")));
+        EXPECT_TRUE(refused.endsWith(language("account_text_not_allowed_characters")));
 
         QString missing = failure_text(read_exchange_file(file_of({nameless}), context()), std::ref(language));
         EXPECT_TRUE(missing.contains(language("import_refused_account").arg(1)));
@@ -581,7 +581,7 @@ TEST(AccountExchange, ARefusalTellsWhichAccountAndWhy) {
     }
     // A long name is cut short for the window.
     ImportResult long_name = read_exchange_file(file_of({object(1, 5, 5, std::string(500, 'x') + "#")}), context());
-    EXPECT_EQ(long_name.reason_key, "not_allowed_characters");
+    EXPECT_EQ(long_name.reason_key, "account_text_not_allowed_characters");
     EXPECT_LT(long_name.account_name.size(), 100);
 }
 

@@ -158,10 +158,13 @@ TEST(AccountInput, ChecksInTheirOrder) {
         {"new_main", "42", " - ", " - ", "0", "not_only_numbers"},
         {"new_sub", "42", " - ", " - ", "0", "name_already_exists"},
         {"edit_sub", "1e3", " - ", " - ", "0", "not_only_numbers"},
-        {"new_main", "Project", "A,B", " - ", "0", "not_allowed_characters"},
-        {"new_main", "Pro/ject", " - ", " - ", "0", "not_allowed_characters"},
-        {"new_main", "Project", " - ", "a=b", "0", "not_allowed_characters"},
-        {"new_main", "Project", "#1", " - ", "0", "not_allowed_characters"},
+        // Each refusal names the characters of its own set: a group refuses "," too, other texts do not.
+        {"new_main", "Project", "A,B", " - ", "0", "group_not_allowed_characters"},
+        {"new_main", "Project", "#1", " - ", "0", "group_not_allowed_characters"},
+        {"new_main", "Pro/ject", "A,B", " - ", "0", "group_not_allowed_characters"},
+        {"new_main", "Pro/ject", " - ", " - ", "0", "account_text_not_allowed_characters"},
+        {"new_main", "Project", " - ", "a=b", "0", "account_text_not_allowed_characters"},
+        {"new_main", "Project, part 2", "A;B", "a;b, c", "0", std::nullopt},
         {"new_main", "Project", " - ", " - ", "-1", "nbr_for_hour_fields"},
         {"new_main", "Project", " - ", " - ", "abc", "nbr_for_hour_fields"},
         {"new_main", "Project", " - ", " - ", "2000000", "nbr_for_hour_fields"},
@@ -169,8 +172,7 @@ TEST(AccountInput, ChecksInTheirOrder) {
     };
     for (const Case& c : cases) {
         CheckInput input{
-            c.modus,  c.name, {c.group}, {c.name, c.group, c.description}, c.hours, {"Taken", "42", "1e3x"},
-            "english"};
+            c.modus, c.name, {c.group}, {c.name, c.description}, c.hours, {"Taken", "42", "1e3x"}, "english"};
         EXPECT_EQ(check_new_account_input(input), c.key) << c.modus << " " << c.name;
     }
 }

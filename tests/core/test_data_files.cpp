@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/account_input.h"
 #include "core/json_util.h"
 #include "support/german_address.h"
 
@@ -184,6 +185,15 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
             EXPECT_TRUE(refused.contains(c)) << language << " " << QString(c).toStdString();
         }
         EXPECT_FALSE(refused.contains(',')) << language;
+        // The account page and the import name just the characters the refusing text may not hold.
+        const std::pair<const char*, QString> account_sets[] = {
+            {"account_text_not_allowed_characters", account_input::reserved_characters()},
+            {"group_not_allowed_characters", account_input::group_reserved_characters()}};
+        for (const auto& [key, characters] : account_sets) {
+            for (QChar c : QString("#=/;,")) {
+                EXPECT_EQ(says(key).contains(c), characters.contains(c)) << language << " " << key << " " << c.toLatin1();
+            }
+        }
         // The legend explains the frame of every field the user fills in, the record's hours among them,
         // which must be filled.
         EXPECT_FALSE(says("fillable").contains("Optional", Qt::CaseInsensitive)) << language;

@@ -1,20 +1,44 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QList>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
-// The widgets the keyboard focus visits from `start` on, as the user presses Tab `steps` times.
-inline QList<QWidget*> tab_steps(QWidget* start, int steps) {
-    QWidget* window = start->window();
+// Makes `window` the active window, as the user's click into it does: the keyboard goes to it.
+inline void activate_window(QWidget* window) {
     window->activateWindow();
     QCoreApplication::processEvents();
+}
+
+// A key typed by the user: it goes to the widget that has the keyboard focus.
+inline void press_key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+// The widgets the keyboard focus visits from `start` on, as the user presses Tab `steps` times.
+inline QList<QWidget*> tab_steps(QWidget* start, int steps, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* window = start->window();
+    activate_window(window);
     start->setFocus(Qt::TabFocusReason);
     QList<QWidget*> visited{window->focusWidget()};
     for (int i = 0; i < steps; ++i) {
-        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab, modifiers);
         visited.append(window->focusWidget());
     }
     return visited;
+}
+
+// True when `label` lies within its window's width and is tall enough for its whole text: a long message
+// wraps instead of running past the window's edge.
+inline bool shows_whole_within_window(QLabel* label) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QPoint right = label->mapTo(label->window(), QPoint(label->width(), 0));
+    const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    return right.x() <= label->window()->width() && label->height() >= needed;
 }

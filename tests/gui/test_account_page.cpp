@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <functional>
 
 #include "core/app.h"
 #include "support/foreign_connection.h"
@@ -9,25 +11,206 @@ namespace {
 
 class AccountPage : public AccountPageFixture {};
 
-// Tab follows the form as it stands: down the left column, then down the right; typed text never
-// lands in a field the user did not reach.
-TEST_F(AccountPage, TabGoesThroughTheFieldsInTheOrderTheyStand) {
+// ---- keyboard ---------------------------------------------------------------------------------------------
+
+// The page opens with the keyboard in the name, in every layout, also when the window is activated only
+// after it opened; what is typed lands there.
+TEST_F(AccountPage, OpensWithTheKeyboardInTheName) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    activate_window(gui_manager->root);
+    const std::pair<const char*, std::function<void()>> openings[] = {
+        {"new main account", [this] { open_new_main(); }},
+        {"new sub-account", [this] { menu_entry(1, dm->language_text("new_sub_account")); }},
+        {"edit main account", [this] { menu_entry(1, dm->language_text("edit_time_account")); }},
+    };
+    for (const auto& [label, open_page] : openings) {
+        SCOPED_TRACE(label);
+        open_page();
+        ASSERT_NE(page(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), form().name_entry);
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Another window has the keyboard while the page opens; the user then clicks into this one.
+    QWidget other;
+    other.show();
+    activate_window(&other);
+    open_new_main();
+    activate_window(gui_manager->root);
+    EXPECT_EQ(QApplication::focusWidget(), form().name_entry);
+    QTest::keyClicks(QApplication::focusWidget(), "Beta");
+    EXPECT_EQ(form().name_entry->text(), "Beta");
+}
+
+// Tab goes round every field and button that can be used, in the order they stand: the left column,
+// the right column, the finish button, then up to the back button and the name again; Shift+Tab goes the
+// other way. Nothing in between takes the focus unseen, and each stop shows that it has it.
+TEST_F(AccountPage, TabGoesRoundEveryFieldAndButtonInTheOrderTheyStand) {
     add_main(1, "Alpha", "Projects");
     open();
     open_new_main();
     ASSERT_NE(page(), nullptr);
     CreateEditAccountBody& f = form();
-    f.btn_bookable->click();
-    const QList<QWidget*> expected = {f.name_entry,  f.group_cbox,     f.project_entry,       f.order_entry,
-                                      f.process_entry, f.description_entry, f.year_cbox,      f.month_cbox,
-                                      f.day_cbox,    f.hours_entry,    f.response_texts_entry, f.check_external_booking,
-                                      f.response_code_entry};
-    EXPECT_EQ(tab_steps(f.name_entry, expected.size() - 1), expected);
-    // What is typed after one Tab from the name goes into the group.
-    tab_steps(f.name_entry, 1);
-    QTest::keyClicks(f.name_entry->window()->focusWidget(), "Team");
-    EXPECT_EQ(f.group_cbox->currentText(), "Team");
-    EXPECT_TRUE(f.project_entry->text().isEmpty());
+    QWidget* back = page()->get_head()->btn_back;
+    // Not bookable: external booking and the response code are switched off and passed by.
+    const QList<QWidget*> not_bookable = {
+        f.name_entry,   f.group_cbox,  f.btn_clipboard, f.project_entry,        f.order_entry,
+        f.process_entry, f.description_entry, f.year_cbox, f.month_cbox,        f.day_cbox,
+        f.hours_entry,  f.response_texts_entry, f.btn_bookable, f.btn_finish,  back,
+        f.name_entry};
+    EXPECT_EQ(tab_steps(f.name_entry, not_bookable.size() - 1), not_bookable);
+    QList<QWidget*> backwards(not_bookable.rbegin(), not_bookable.rend());
+    EXPECT_EQ(tab_steps(f.name_entry, backwards.size() - 1, Qt::ShiftModifier), backwards);
+
+    // The switch pressed from the keyboard brings the two fields in.
+    tab_steps(f.btn_bookable, 0);
+    press_key(Qt::Key_Space);
+    ASSERT_EQ(f.lbl_bookable->text(), "yes");
+    const QList<QWidget*> bookable = {f.btn_bookable, f.check_external_booking, f.response_code_entry, f.btn_finish,
+                                      back};
+    EXPECT_EQ(tab_steps(f.btn_bookable, bookable.size() - 1), bookable);
+
+    QList<QWidget*> stops = not_bookable;
+    stops.append({f.check_external_booking, f.response_code_entry});
+    for (QWidget* stop : stops) {
+        tab_steps(stop, 0);
+        const QImage focused = stop->grab().toImage();
+        tab_steps(stop == f.name_entry ? static_cast<QWidget*>(f.group_cbox) : f.name_entry, 0);
+        EXPECT_NE(stop->grab().toImage(), focused) << stop->metaObject()->className();
+    }
+
+    // The sub-account layout: the templates are the main account's until the switch is pressed.
+    page()->back();
+    menu_entry(1, dm->language_text("new_sub_account"));
+    ASSERT_NE(page(), nullptr);
+    CreateEditAccountBody& s = form();
+    const QList<QWidget*> sub = {s.name_entry, s.description_entry, s.btn_response_texts_main, s.btn_finish,
+                                 page()->get_head()->btn_back, s.name_entry};
+    EXPECT_EQ(tab_steps(s.name_entry, sub.size() - 1), sub);
+}
+
+// Return in a field stores the account as the finish button does, whatever field has the keyboard;
+// the keypad's Enter does the same.
+TEST_F(AccountPage, ReturnInAFieldAddsTheAccount) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    activate_window(gui_manager->root);
+    struct Case {
+        const char* field;
+        std::function<QWidget*(CreateEditAccountBody&)> widget;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"name", [](CreateEditAccountBody& f) { return f.name_entry; }, Qt::Key_Return},
+        {"group", [](CreateEditAccountBody& f) { return f.group_cbox; }, Qt::Key_Return},
+        {"project", [](CreateEditAccountBody& f) { return f.project_entry; }, Qt::Key_Enter},
+        {"year", [](CreateEditAccountBody& f) { return f.year_cbox; }, Qt::Key_Return},
+        {"hours", [](CreateEditAccountBody& f) { return f.hours_entry; }, Qt::Key_Return},
+        {"templates", [](CreateEditAccountBody& f) { return f.response_texts_entry; }, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        open_new_main();
+        ASSERT_NE(page(), nullptr);
+        const QString name = QString("Typed in ") + c.field;
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        tab_steps(c.widget(form()), 0);
+        press_key(c.key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(page(), nullptr);
+        EXPECT_TRUE(db().get_account_name_list("main").contains(name));
+    }
+    // A refused name leaves the page open with its message, as the button does.
+    open_new_main();
+    press_key(Qt::Key_Return);
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(form().lbl_message->text(), "no_falid_name");
+}
+
+// Return on a button presses that button, not the finish button; in an open drop-down list it only
+// chooses.
+TEST_F(AccountPage, ReturnOnAButtonOrInAListDoesNotAdd) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    AccountTable before = db().get_accounts_df();
+    open_new_main();
+    CreateEditAccountBody& f = form();
+    f.name_entry->setText("Not stored");
+    set_clipboard(R"({"project_no": "P-7", "order_no": "", "operation_no": "", "confirmation_no": ""})");
+    tab_steps(f.btn_clipboard, 0);
+    press_key(Qt::Key_Return);
+    EXPECT_EQ(f.project_entry->text(), "P-7");
+    tab_steps(f.group_cbox, 0);
+    f.group_cbox->showPopup();
+    QTest::keyClick(f.group_cbox->view(), Qt::Key_Return);
+    EXPECT_FALSE(f.group_cbox->view()->isVisible());
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(db().get_accounts_df(), before);
+    tab_steps(page()->get_head()->btn_back, 0);
+    press_key(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page(), nullptr);
+    EXPECT_EQ(db().get_accounts_df(), before);
+}
+
+// Escape does what the back button does, from a field of any kind; in an open drop-down list it only
+// closes the list.
+TEST_F(AccountPage, EscapeGoesBackWithoutStoring) {
+    add_main(1, "Alpha", "Projects");
+    open();
+    AccountTable before = db().get_accounts_df();
+    for (const char* field : {"name", "group"}) {
+        SCOPED_TRACE(field);
+        open_new_main();
+        CreateEditAccountBody& f = form();
+        QTest::keyClicks(f.name_entry, "Not stored");
+        if (QString(field) == "group") {
+            tab_steps(f.group_cbox, 0);
+            f.group_cbox->showPopup();
+            QTest::keyClick(f.group_cbox->view(), Qt::Key_Escape);
+            EXPECT_FALSE(f.group_cbox->view()->isVisible());
+            ASSERT_NE(page(), nullptr);
+        } else {
+            tab_steps(f.name_entry, 0);
+        }
+        press_key(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(page(), nullptr);
+        EXPECT_EQ(gui_manager->wheel_router().owner(), tab->get_scroll_area());
+    }
+    EXPECT_EQ(db().get_accounts_df(), before);
+}
+
+// The page in the program's own texts.
+class AccountPageTexts : public AccountPageFixture {
+protected:
+    AccountPageTexts() : AccountPageFixture(true) {}
+};
+
+// The longest messages of the page, in German at the largest font size, wrap within the window.
+TEST_F(AccountPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
+    use_real_tables("light");
+    app->change_settings("font_size", "12");
+    open();
+    switch_language("german");
+    for (const char* key : {"nbr_for_hour_fields", "clipboard_paste_info"}) {
+        SCOPED_TRACE(key);
+        open_new_main();
+        CreateEditAccountBody& f = form();
+        if (QString(key) == "clipboard_paste_info") {
+            set_clipboard("no reference data");
+            f.btn_clipboard->click();
+        } else {
+            f.name_entry->setText("Neu");
+            f.hours_entry->setText("-1");
+            f.btn_finish->click();
+        }
+        ASSERT_EQ(f.lbl_message->text(), dm->language_text(key));
+        EXPECT_TRUE(shows_whole_within_window(f.lbl_message));
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(AccountPage, NewMainAccountShowsInItsGroupAndStarts) {
@@ -408,15 +591,15 @@ TEST_F(AccountPage, RefusedInputGivesTheCheckAndStoresNothing) {
         {"new_main", "name", "nan", "not_only_numbers"},
         {"new_main", "name", "Alpha", "name_already_exists"},
         {"new_main", "name", "Closed one", "name_already_exists"},
-        {"new_main", "group", "A,B", "not_allowed_characters"},
-        {"new_main", "group", "A/B", "not_allowed_characters"},
-        {"new_main", "name", "A#B", "not_allowed_characters"},
-        {"new_main", "project", "P=1", "not_allowed_characters"},
-        {"new_main", "order", "O/1", "not_allowed_characters"},
-        {"new_main", "process", "#", "not_allowed_characters"},
-        {"new_main", "description", "a/b", "not_allowed_characters"},
-        {"new_main", "templates", "a;b=c", "not_allowed_characters"},
-        {"new_main", "code", "#1", "not_allowed_characters"},
+        {"new_main", "group", "A,B", "group_not_allowed_characters"},
+        {"new_main", "group", "A/B", "group_not_allowed_characters"},
+        {"new_main", "name", "A#B", "account_text_not_allowed_characters"},
+        {"new_main", "project", "P=1", "account_text_not_allowed_characters"},
+        {"new_main", "order", "O/1", "account_text_not_allowed_characters"},
+        {"new_main", "process", "#", "account_text_not_allowed_characters"},
+        {"new_main", "description", "a/b", "account_text_not_allowed_characters"},
+        {"new_main", "templates", "a;b=c", "account_text_not_allowed_characters"},
+        {"new_main", "code", "#1", "account_text_not_allowed_characters"},
         {"new_main", "hours", "abc", "nbr_for_hour_fields"},
         {"new_main", "hours", "-1", "nbr_for_hour_fields"},
         {"new_main", "hours", "NaN", "nbr_for_hour_fields"},
@@ -427,8 +610,8 @@ TEST_F(AccountPage, RefusedInputGivesTheCheckAndStoresNothing) {
         {"new_sub", "name", "42", "name_already_exists"},
         {"new_sub", "name", "43", "not_only_numbers"},
         {"new_sub", "name", "Time account", "no_falid_name"},
-        {"new_sub", "description", "x=y", "not_allowed_characters"},
-        {"new_sub", "templates", "a/b", "not_allowed_characters"},
+        {"new_sub", "description", "x=y", "account_text_not_allowed_characters"},
+        {"new_sub", "templates", "a/b", "account_text_not_allowed_characters"},
     };
     AccountTable before = db().get_accounts_df();
     for (const Case& c : cases) {

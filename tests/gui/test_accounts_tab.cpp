@@ -881,7 +881,7 @@ TEST_F(AccountsExchange, TheImportChecksTextsLikeTheAccountEditor) {
     import(file);
     EXPECT_TRUE(info_window_shows("import_time_accounts_failed"));
     EXPECT_TRUE(info_window_shows("import_refused_named_account"));
-    EXPECT_TRUE(info_window_shows("not_allowed_characters"));
+    EXPECT_TRUE(info_window_shows("account_text_not_allowed_characters"));
     EXPECT_EQ(stored_accounts(), before);
     EXPECT_EQ(group(import_group("reserved")), nullptr);
     EXPECT_EQ(work_window_groups(), groups_before);

@@ -10,6 +10,7 @@ const QDate kToday(2026, 3, 2);
 
 class RecordPage : public DataTabFixture {
 protected:
+    explicit RecordPage(bool program_tables = false) : DataTabFixture(program_tables) {}
     void add_accounts() {
         AccountRecord alpha = main_record(1, "Alpha", "Projects", 1);
         alpha.response_texts = "design;review";
@@ -50,15 +51,76 @@ protected:
     }
 };
 
-TEST_F(RecordPage, TabGoesThroughTheFieldsInTheOrderTheyStand) {
+// ---- keyboard ---------------------------------------------------------------------------------------------
+
+// The page opens with the keyboard in its first field, the account; Tab goes round every field and
+// button in the order they stand, a switched-off field passed by.
+TEST_F(RecordPage, OpensInTheAccountAndTabGoesRoundTheFieldsAndButtons) {
     add_accounts();
     open_data_tab();
+    activate_window(gui_manager->root);
     data_tab().head->btn_new_record->click();
     ASSERT_NE(record_page(), nullptr);
-    choose_account(account_index("Alpha"));
     CreateEditRecordBody& f = form();
-    const QList<QWidget*> expected = {f.account_cbox, f.date_cbox, f.hours_entry, f.status_cbox, f.response_cbox};
+    EXPECT_EQ(QApplication::focusWidget(), f.account_cbox);
+    QWidget* back = record_page()->get_head()->band.btn_back;
+    choose_account(account_index("Alpha"));
+    const QList<QWidget*> expected = {f.account_cbox, f.date_cbox,  f.hours_entry, f.status_cbox,
+                                      f.response_cbox, f.btn_finish, back,          f.account_cbox};
     EXPECT_EQ(tab_steps(f.account_cbox, expected.size() - 1), expected);
+    choose_account(account_index("Gamma"));
+    ASSERT_FALSE(f.status_cbox->isEnabled());
+    EXPECT_EQ(tab_steps(f.hours_entry, 1), QList<QWidget*>({f.hours_entry, f.response_cbox}));
+}
+
+// Return in a field saves the record as the finish button does, a typed response text included;
+// Escape goes back without storing.
+TEST_F(RecordPage, ReturnSavesAndEscapeGoesBack) {
+    add_accounts();
+    open_data_tab();
+    activate_window(gui_manager->root);
+    struct Case {
+        const char* field;
+        const char* response;
+        QString stored_response;
+    };
+    const Case cases[] = {{"hours", "design", "design"}, {"response", "pairing", "pairing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        data_tab().head->btn_new_record->click();
+        ASSERT_NE(record_page(), nullptr);
+        choose_account(account_index("Alpha"));
+        CreateEditRecordBody& f = form();
+        tab_steps(f.response_cbox, 0);
+        f.response_cbox->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), c.response);
+        tab_steps(f.hours_entry, 0);
+        QTest::keyClicks(QApplication::focusWidget(), "1.5");
+        if (QString(c.field) == "response") {
+            tab_steps(f.response_cbox, 0);
+        }
+        const int before = stored().size();
+        press_key(Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(record_page(), nullptr);
+        ASSERT_EQ(stored().size(), before + 1);
+        const PassedTimeRecord record = stored_record(stored().lastKey());
+        EXPECT_DOUBLE_EQ(record.hours, 1.5);
+        EXPECT_EQ(record.response_text, c.stored_response);
+    }
+    // A refusal keeps the page, as the button does.
+    data_tab().head->btn_new_record->click();
+    tab_steps(form().hours_entry, 0);
+    QTest::keyClicks(QApplication::focusWidget(), "-1");
+    press_key(Qt::Key_Return);
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().lbl_message->text(), "nbr_for_hour_fields");
+
+    const int before = stored().size();
+    press_key(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(record_page(), nullptr);
+    EXPECT_EQ(stored().size(), before);
 }
 
 TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
@@ -348,6 +410,33 @@ TEST_F(RecordPage, TwoAccountsOfOneNameStoreOnTheChosenOne) {
     form().hours_entry->setText("2");
     EXPECT_EQ(finish(), "");
     EXPECT_EQ(stored_record(stored().lastKey()).account_id, 2);
+}
+
+// The page in the program's own texts.
+class RecordPageTexts : public RecordPage {
+protected:
+    RecordPageTexts() : RecordPage(true) {}
+};
+
+// The longest messages of the page, in German at the largest font size, wrap within the window.
+TEST_F(RecordPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0, 1);
+    use_real_tables("light");
+    app->change_settings("font_size", "12");
+    open_data_tab();
+    switch_language("german");
+    data_tab().head->btn_new_record->click();
+    ASSERT_NE(record_page(), nullptr);
+    form().hours_entry->setText("-1");
+    form().btn_finish->click();
+    ASSERT_EQ(form().lbl_message->text(), dm->language_text("nbr_for_hour_fields"));
+    EXPECT_TRUE(shows_whole_within_window(form().lbl_message));
+    record_page()->back();
+    data_tab().reload();
+    row_menu_entry(10, dm->language_text("edit"));
+    ASSERT_NE(form().lbl_booked_note, nullptr);
+    EXPECT_TRUE(shows_whole_within_window(form().lbl_booked_note));
 }
 
 TEST(RecordInput, DateListsFollowTheCalendar) {
