@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-// What a mark's room shows: how many pixels are (nearly) the ink itself, and the first pixel that is no
-// blend of the ground and the ink, as a glyph in its own colours would leave.
+// What a mark's room shows: how many pixels are (nearly) the ink itself, how much ink there is in all
+// (a pixel half ink counts a half), and the first pixel that is no blend of the ground and the ink, as
+// a glyph in its own colours would leave.
 struct MarkPixels {
     int full_ink = 0;
+    double ink = 0;
     QString stray;
 };
 
@@ -33,6 +35,7 @@ inline MarkPixels mark_pixels(const QImage& image, const QRect& room, const QCol
                 result.stray = QString("%1,%2: %3").arg(x).arg(y).arg(p.name());
             }
             result.full_ink += t > 0.9 ? 1 : 0;
+            result.ink += t;
         }
     }
     return result;

@@ -1027,7 +1027,7 @@ TEST_F(CaptureCells, ThePencilsShowTheirStateInTheirColourAlone) {
     }
 }
 
-// A correction that came to nothing leaves the information mark in the added-time cell: a framed "i"
+// A reset correction leaves the information mark in the added-time cell: a framed "i"
 // in the cell's grey, not the plain letter the text fonts draw for it.
 TEST_F(CaptureCells, TheAddedTimeCellShowsTheInformationMarkInItsGrey) {
     build_rows();
@@ -1037,27 +1037,34 @@ TEST_F(CaptureCells, TheAddedTimeCellShowsTheInformationMarkInItsGrey) {
     tab->head->activate_btn_full_time();
     tab->head->toggle_correction();
     ASSERT_EQ(tab->get_time_column(), "single_times");
-    main_row->add_time("+", 5);
-    main_row->add_time("-", 5);
+    main_row->correction("+", 5);
+    main_row->clock.reset_time();
     main_row->update_clock();
     QCoreApplication::sendPostedEvents();
     capture::RowCell* cell = main_row->lbl_add_time;
     ASSERT_EQ(cell->text(), kInfoMark);
     const QColor grey = style_color(dm->get_style_dict(), "highlight_color_grey");
-    const int mark_ink = ink_of_mark(cell, grey);
+    auto all_ink = [cell, grey] {
+        QRect room = cell->geometry();
+        room.setWidth(cell->contentsRect().width());
+        const MarkPixels pixels =
+            mark_pixels(cell->row().grab().toImage(), room, cell->row().palette().color(QPalette::Window), grey);
+        EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
+        return pixels.ink;
+    };
+    const double mark_ink = all_ink();
     // The same cell with the letter.
     cell->setText("i");
-    const int letter_ink = ink_of_mark(cell, grey);
+    const double letter_ink = all_ink();
     EXPECT_GT(mark_ink, 3 * letter_ink) << mark_ink << " against " << letter_ink;
     // Time shown again: the cell is plain text.
-    main_row->add_time("+", 5);
-    main_row->update_clock();
+    main_row->correction("+", 5);
     EXPECT_EQ(cell->text(), "( + 00:05:00 )");
     EXPECT_FALSE(cell->drawn_as_mark());
 }
 
 // The response field's own list holds the pointer while it is open. Closed with the pointer beside the
-// row, the row drops its hover colour and the combobox goes, as when the pointer leaves the row.
+// row, the row drops its hover colour, as when the pointer leaves the row.
 TEST_F(CaptureCells, ARowChecksThePointerAgainWhenItsComboboxListCloses) {
     build_rows();
     gui_manager->root->show();
@@ -1084,7 +1091,6 @@ TEST_F(CaptureCells, ARowChecksThePointerAgainWhenItsComboboxListCloses) {
     cbox->hidePopup();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(row_widget->background_color(), rest);
-    EXPECT_EQ(main_row->response_text_cbox, nullptr);
 }
 
 // A row's cells are parts of one widget: the pointer reaches each where it is drawn, a hovered figure

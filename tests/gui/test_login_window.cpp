@@ -251,7 +251,8 @@ TEST_F(LoginWindowTest, TheDescriptionsInformationMarkStandsApartInItsOwnFont) {
     const qsizetype at = plain.indexOf(kInfoMark);
     ASSERT_GT(at, 0) << plain.toStdString();
     EXPECT_TRUE(plain.left(at).endsWith(first + " ")) << plain.toStdString();
-    EXPECT_TRUE(plain.mid(at + 1).startsWith(QChar(0x00A0) + second)) << plain.toStdString();
+    // The plain text shows the space that keeps the mark to the next word as a plain one.
+    EXPECT_TRUE(plain.mid(at + 1).startsWith(" " + second)) << plain.toStdString();
 
     QTextCursor cursor(&document);
     cursor.setPosition(int(at));

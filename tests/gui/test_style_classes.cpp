@@ -177,7 +177,7 @@ TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheLabelsColour) {
         const MarkPixels pixels = mark_pixels(label->grab().toImage(), label->rect(), label->background_color(),
                                               label->text_color());
         EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
-        return pixels.full_ink;
+        return pixels.ink;
     };
     const struct {
         const char* ground;
