@@ -1078,6 +1078,11 @@ TEST_F(CaptureCells, ARowChecksThePointerAgainWhenItsComboboxListCloses) {
     ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
     MyFrame* row_widget = main_row->main_frame;
     const QColor rest = row_widget->background_color();
+    // The pointer goes back where it stood, so that no later window opens under it.
+    struct PointerBack {
+        QPoint from = QCursor::pos();
+        ~PointerBack() { QCursor::setPos(from); }
+    } pointer_back;
     const QPoint at = main_row->response_text_face->geometry().center();
     QCursor::setPos(row_widget->mapToGlobal(at));
     QEnterEvent entering(at, at, row_widget->mapToGlobal(at));
