@@ -25,7 +25,7 @@ Row add_row(QVBoxLayout* column, App& main_app, const QString& tip_text, const Q
     row.layout = new QHBoxLayout(row.frame);
     row.layout->setContentsMargins(10, 4, 10, 4);
     row.layout->setSpacing(0);
-    row.mark = char_space(row.frame, data_manager, 3, tip_text.isNull() ? QString() : QString("ℹ"));
+    row.mark = char_space(row.frame, data_manager, 3, tip_text.isNull() ? QString() : kInfoMark);
     row.layout->addWidget(row.mark);
     if (!tip_text.isNull()) {
         new CreateToolTip(row.mark, main_app, 0, 30, tip_text, true);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "gui/marks.h"
+
 class App;
 class CreateInfo;
 class QPainter;
@@ -21,11 +23,6 @@ class QWidget;
 // and a sub-account's.
 void draw_text_line(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text);
 
-// Draws `text` in `room` as QPainter::drawText with these flags would, but in `color` alone. A glyph of
-// a colour font (an emoji) keeps its own colours whatever the pen, so a mark coloured to show a state,
-// or in the background colour to be hidden, would always look the same; here every glyph is drawn as
-// a mask of its shape and shading, filled with the colour.
-void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const QString& text, const QColor& color);
 // The event a widget gets when a pop-up opened by a press on it closes. While the pop-up is open it
 // holds the pointer, so the widget hears neither the pointer leaving nor coming back; on this event it
 // finds out again whether the pointer stands on it.

@@ -1285,7 +1285,7 @@ EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, con
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(5, 5, 5, 5);
     auto* row = new QHBoxLayout();
-    auto* info_mark = new MyLabel(inner, data_manager, QString::fromUtf8("ℹ"));
+    auto* info_mark = new MyLabel(inner, data_manager, kInfoMark);
     info_mark->set_width_chars(3);
     new CreateToolTip(info_mark, main_app, 0, 30, data_manager.language_text("edit_group_name"), true);
     group_cbox = new MyCombobox(inner, 50);

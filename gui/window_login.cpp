@@ -145,6 +145,7 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
     layout->addWidget(spacer(header, data_manager, 4), 0, Qt::AlignTop);
     lbl_description = new MyLabel(header, data_manager, description_text());
     lbl_description->setFont(small_font);
+    lbl_description->setTextFormat(Qt::RichText);
     lbl_description->setWordWrap(true);
     lbl_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(lbl_description, 1);
@@ -191,9 +192,10 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
 }
 
 QString LoginWindow::description_text() const {
-    return data_manager.language_text("tidrello_short_description") + "\n\n" +
-           data_manager.language_text("info_description_1") + "ℹ" +
-           data_manager.language_text("info_description_2");
+    // Rich text, for the information mark comes from its own font; the language texts are plain.
+    auto plain = [this](const char* key) { return data_manager.language_text(key).toHtmlEscaped(); };
+    return plain("tidrello_short_description") + "<br><br>" + plain("info_description_1") + info_mark_html() +
+           plain("info_description_2");
 }
 
 QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, MyLabel*& label,
@@ -241,7 +243,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     auto* option_row = new MyFrame(new_db_frame, data_manager);
     auto* option_layout = row_layout(option_row);
     option_layout->addWidget(spacer(option_row, data_manager, 4));
-    lbl_db_config_info = new MyLabel(option_row, data_manager, "ℹ");
+    lbl_db_config_info = new MyLabel(option_row, data_manager, kInfoMark);
     lbl_db_config_info->set_width_chars(3);
     option_layout->addWidget(lbl_db_config_info);
     lbl_options = new MyLabel(option_row, data_manager, data_manager.language_text("options") + ":");
@@ -308,7 +310,7 @@ void LoginWindow::create_import_form(QWidget* parent) {
     auto* folder_row = new MyFrame(import_frame, data_manager);
     auto* folder_layout = row_layout(folder_row);
     folder_layout->addWidget(spacer(folder_row, data_manager, 4));
-    lbl_transfer_info = new MyLabel(folder_row, data_manager, "ℹ");
+    lbl_transfer_info = new MyLabel(folder_row, data_manager, kInfoMark);
     lbl_transfer_info->set_width_chars(3);
     folder_layout->addWidget(lbl_transfer_info);
     transfer_info_tip_ = new CreateToolTip(lbl_transfer_info, main_app, 0, 30,

@@ -247,6 +247,13 @@ void MyLabel::set_fit_texts(const QStringList& texts) {
 
 QSize MyLabel::sizeHint() const {
     QSize size = QLabel::sizeHint();
+    if (drawn_as_mark()) {
+        // Measured in the font it is drawn from; the height stays the text's, as beside a letter.
+        const QMargins margins = contentsMargins();
+        const int mark_width = QFontMetrics(mark_font(font())).horizontalAdvance(text()) + 2 * margin() + 2 +
+                               margins.left() + margins.right();
+        size.setWidth(std::max(size.width(), mark_width));
+    }
     if (width_chars_ > 0) {
         // The character width is the text's room; margin and contents margins come on top of it.
         const QMargins margins = contentsMargins();
@@ -274,7 +281,28 @@ QString MyLabel::shown_text() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, text_room()));
 }
 
+void MyLabel::set_mark(bool on) {
+    if (on != mark_) {
+        mark_ = on;
+        updateGeometry();
+        update();
+    }
+}
+
+void MyLabel::set_info_mark(bool shown) {
+    setText(shown ? kInfoMark : QString());
+    updateGeometry();
+}
+
 void MyLabel::paintEvent(QPaintEvent* event) {
+    if (drawn_as_mark()) {
+        QPainter painter(this);
+        painter.setFont(font());
+        const int m = margin();
+        draw_mark(painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()), text(),
+                  palette().color(foregroundRole()));
+        return;
+    }
     QString shown = elide_ ? shown_text() : text();
     if (shown == text()) {
         QLabel::paintEvent(event);

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "core/data_tables.h"
+#include "gui/marks.h"
 #include "gui/style_classes/theme_style.h"
 
 class App;
@@ -124,6 +125,12 @@ public:
     void set_elide(bool on);
     // The text as drawn: elided when it does not fit.
     QString shown_text() const;
+    // The text is a mark (see mark_font): drawn from the marks' font in the label's text colour alone,
+    // so that it takes the label's colours as a letter would. The information mark is always drawn so.
+    void set_mark(bool on);
+    bool drawn_as_mark() const { return mark_ || text() == kInfoMark; }
+    // Shows the information mark, or nothing.
+    void set_info_mark(bool shown = true);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -140,6 +147,7 @@ private:
     int text_room() const;
 
     bool elide_ = false;
+    bool mark_ = false;
     int width_chars_ = 0;
     bool width_is_minimum_ = false;
     QStringList fit_texts_;

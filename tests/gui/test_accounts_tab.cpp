@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <limits>
 
@@ -639,9 +640,45 @@ protected:
     void import(const QString& path) {
         desktop.chosen_file = path;
         QTest::mouseClick(at().head->btn_import, Qt::LeftButton);
+        scheduler.advance(0);
         flush();
     }
 };
+
+// The chooser must be gone from the screen before a long import: the import waits for the event loop
+// to run once, under the wait cursor, which is restored after it, also when the file is refused.
+TEST_F(AccountsExchange, TheImportRunsAfterTheChooserUnderTheWaitCursor) {
+    open();
+    enter_tab();
+    const QString good = dir.filePath("one.json");
+    write_bytes(good, QByteArray::fromStdString(account_exchange::export_text(
+                          {account_exchange::account_object(db().get_account_details(1))})));
+    const QString refused = dir.filePath("refused.json");
+    write_bytes(refused, "no json");
+    const int before = stored_accounts();
+    const struct {
+        const QString& path;
+        int stored_after;
+        bool refused;
+    } cases[] = {{good, before + 1, false}, {refused, before + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const int stored_before = stored_accounts();
+        desktop.chosen_file = c.path;
+        QTest::mouseClick(at().head->btn_import, Qt::LeftButton);
+        EXPECT_EQ(stored_accounts(), stored_before);
+        EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        scheduler.advance(0);
+        flush();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(stored_accounts(), c.stored_after);
+        EXPECT_EQ(info_window_shows("import_time_accounts_failed"), c.refused);
+        close_dialogs();
+    }
+}
 
 TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {
     AccountRecord rich = db().get_account_details(6);

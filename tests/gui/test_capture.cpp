@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "core/app.h"
 #include "core/json_util.h"
 #include "gui/style_classes/style_classes.h"
+#include "mark_pixels.h"
 #include "support/foreign_connection.h"
 #include "test_capture_fixture.h"
 
@@ -784,6 +787,33 @@ class CaptureCells : public CaptureFixture {
 protected:
     CaptureCells() : CaptureFixture(true) {}
 
+    // Every pixel of the mark's room is a blend of the row's background and `ink`; returns how many
+    // are (nearly) the ink itself, or -1 after a failure for a pixel of its own colour.
+    int ink_of_mark(const capture::RowCell* mark, const QColor& ink) {
+        QWidget& row_widget = mark->row();
+        QRect room = mark->geometry();
+        room.setWidth(mark->contentsRect().width());
+        const MarkPixels pixels = mark_pixels(row_widget.grab().toImage(), room,
+                                              row_widget.palette().color(QPalette::Window), ink);
+        if (!pixels.stray.isEmpty()) {
+            ADD_FAILURE() << "a pixel of its own colour at " << pixels.stray.toStdString();
+            return -1;
+        }
+        return pixels.full_ink;
+    }
+    static void move_pointer(capture::ClockFrame* clock_row, QPoint at) {
+        QWidget* row_widget = clock_row->main_frame;
+        QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(row_widget, &move);
+    }
+    void apply_font_size(int size) {
+        app->change_settings("font_size", QString::number(size));
+        gui_manager->myttk->set_defaultFont_size(size);
+        gui_manager->refresh();
+        QCoreApplication::sendPostedEvents();
+    }
+
     void build_rows() {
         AccountRecord record = main_record(1, "Customer portal");
         record.date_expiration = time.now_local().date().addDays(19 * 7);
@@ -803,7 +833,10 @@ protected:
             return ::testing::AssertionFailure() << "hidden: " << text.toStdString();
         }
         int room = label->contentsRect().width() - 2 * label->margin();
-        int needed = label->fontMetrics().horizontalAdvance(text);
+        // A mark is measured in the font it is drawn from.
+        const QFontMetrics metrics =
+            label->drawn_as_mark() ? QFontMetrics(mark_font(label->row().font())) : label->fontMetrics();
+        int needed = metrics.horizontalAdvance(text);
         if (room < needed) {
             return ::testing::AssertionFailure()
                    << text.toStdString() << " needs " << needed << " px, has " << room;
@@ -929,48 +962,14 @@ TEST_F(CaptureCells, TheTemplateMarkShowsItsStateInItsColourAlone) {
     gui_manager->root->resize(1250, 700);
     capture::ClockFrame* main_row = row(1);
     ASSERT_NE(main_row, nullptr);
-    QWidget* row_widget = main_row->main_frame;
     click(main_row->lbl_activate_clock);
     scheduler.advance(30 * kMinute);
     tab->head->activate_btn_full_time();
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
     const capture::RowCell* mark = main_row->btn_add_response_texts;
-
-    // Every pixel of the mark's room is a blend of the row's background and `ink`; returns how many
-    // are (nearly) the ink itself.
-    auto ink_of_mark = [&](const QColor& ink) -> int {
-        QImage image = row_widget->grab().toImage();
-        const QColor ground = main_row->main_frame->background_color();
-        QRect room = mark->geometry();
-        room.setWidth(mark->contentsRect().width());
-        int full = 0;
-        for (int y = room.top(); y <= room.bottom(); ++y) {
-            for (int x = room.left(); x <= room.right(); ++x) {
-                const QColor p = image.pixelColor(x, y);
-                const int dr = ink.red() - ground.red(), dg = ink.green() - ground.green(), db = ink.blue() - ground.blue();
-                const int span = dr * dr + dg * dg + db * db;
-                double t = span == 0 ? 0.0
-                                     : double((p.red() - ground.red()) * dr + (p.green() - ground.green()) * dg +
-                                              (p.blue() - ground.blue()) * db) / span;
-                t = std::clamp(t, 0.0, 1.0);
-                const int off = std::abs(p.red() - int(ground.red() + t * dr)) +
-                                std::abs(p.green() - int(ground.green() + t * dg)) +
-                                std::abs(p.blue() - int(ground.blue() + t * db));
-                if (off > 6) {
-                    ADD_FAILURE() << "a pixel of its own colour at " << x << "," << y << ": " << p.name().toStdString();
-                    return -1;
-                }
-                full += t > 0.9 ? 1 : 0;
-            }
-        }
-        return full;
-    };
-    auto move_to = [row_widget](QPoint at) {
-        QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(row_widget, &move);
-    };
+    auto ink_of_mark = [&](const QColor& ink) { return this->ink_of_mark(mark, ink); };
+    auto move_to = [this, main_row](QPoint at) { move_pointer(main_row, at); };
     for (const char* style : {"light", "dark"}) {
         SCOPED_TRACE(style);
         switch_style(style);
@@ -991,6 +990,112 @@ TEST_F(CaptureCells, TheTemplateMarkShowsItsStateInItsColourAlone) {
         move_to(main_row->lbl_name->geometry().center());
         EXPECT_GE(ink_of_mark(style_color(dm->get_style_dict(), "highlight_color_grey")), 10);
     }
+}
+
+// The two pencils come from a colour font as well: they are grey at rest and in the font colour under
+// the pointer, in both styles and at the smallest and the largest font size.
+TEST_F(CaptureCells, ThePencilsShowTheirStateInTheirColourAlone) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    main_row->add_time("+", 5);
+    main_row->update_clock();
+    ASSERT_EQ(main_row->get_response_text_lbl_state(), "edit");
+    const struct {
+        const char* view;
+        capture::RowCell* pencil;
+    } pencils[] = {{"full_time", main_row->btn_edit_response_text}, {"progress", main_row->btn_edit_hours_left}};
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        for (int size : {8, 12}) {
+            apply_font_size(size);
+            for (const auto& p : pencils) {
+                SCOPED_TRACE(std::string(style) + " " + std::to_string(size) + " " + p.view);
+                if (std::string(p.view) == "progress") {
+                    tab->head->activate_btn_progress();
+                } else {
+                    tab->head->activate_btn_full_time();
+                }
+                QCoreApplication::sendPostedEvents();
+                ASSERT_TRUE(p.pencil->isVisible());
+                move_pointer(main_row, main_row->lbl_name->geometry().center());
+                EXPECT_GE(ink_of_mark(p.pencil, style_color(dm->get_style_dict(), "highlight_color_grey")), 10);
+                move_pointer(main_row, p.pencil->geometry().center());
+                EXPECT_GE(ink_of_mark(p.pencil, style_color(dm->get_style_dict(), "font_color")), 10);
+            }
+        }
+    }
+}
+
+// A reset correction leaves the information mark in the added-time cell: a framed "i"
+// in the cell's grey, not the plain letter the text fonts draw for it.
+TEST_F(CaptureCells, TheAddedTimeCellShowsTheInformationMarkInItsGrey) {
+    build_rows();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    tab->change_correction_column("full_time");
+    tab->head->activate_btn_full_time();
+    tab->head->toggle_correction();
+    ASSERT_EQ(tab->get_time_column(), "single_times");
+    main_row->correction("+", 5);
+    main_row->clock.reset_time();
+    main_row->update_clock();
+    QCoreApplication::sendPostedEvents();
+    capture::RowCell* cell = main_row->lbl_add_time;
+    ASSERT_EQ(cell->text(), kInfoMark);
+    const QColor grey = style_color(dm->get_style_dict(), "highlight_color_grey");
+    auto all_ink = [cell, grey] {
+        QRect room = cell->geometry();
+        room.setWidth(cell->contentsRect().width());
+        const MarkPixels pixels =
+            mark_pixels(cell->row().grab().toImage(), room, cell->row().palette().color(QPalette::Window), grey);
+        EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
+        return pixels.ink;
+    };
+    const double mark_ink = all_ink();
+    // The same cell with the letter.
+    cell->setText("i");
+    const double letter_ink = all_ink();
+    EXPECT_GT(mark_ink, 3 * letter_ink) << mark_ink << " against " << letter_ink;
+    // Time shown again: the cell is plain text.
+    main_row->correction("+", 5);
+    EXPECT_EQ(cell->text(), "( + 00:05:00 )");
+    EXPECT_FALSE(cell->drawn_as_mark());
+}
+
+// The response field's own list holds the pointer while it is open. Closed with the pointer beside the
+// row, the row drops its hover colour, as when the pointer leaves the row.
+TEST_F(CaptureCells, ARowChecksThePointerAgainWhenItsComboboxListCloses) {
+    build_rows();
+    gui_manager->root->show();
+    capture::ClockFrame* main_row = row(1);
+    ASSERT_NE(main_row, nullptr);
+    tab->head->activate_btn_full_time();
+    main_row->add_time("+", 5);
+    main_row->clock.set_response_text("Review");
+    main_row->update_clock();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(main_row->get_response_text_lbl_state(), "cbox");
+    MyFrame* row_widget = main_row->main_frame;
+    const QColor rest = row_widget->background_color();
+    // The pointer goes back where it stood, so that no later window opens under it.
+    struct PointerBack {
+        QPoint from = QCursor::pos();
+        ~PointerBack() { QCursor::setPos(from); }
+    } pointer_back;
+    const QPoint at = main_row->response_text_face->geometry().center();
+    QCursor::setPos(row_widget->mapToGlobal(at));
+    QEnterEvent entering(at, at, row_widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(row_widget, &entering);
+    ASSERT_NE(row_widget->background_color(), rest);
+    MyCombobox* cbox = main_row->open_response_text_cbox();
+    cbox->showPopup();
+    ASSERT_TRUE(cbox->view()->isVisible());
+    // The pointer goes away over the open list, which then closes without a click on the row.
+    QCursor::setPos(row_widget->mapToGlobal(QPoint(row_widget->width() / 2, row_widget->height() + 200)));
+    cbox->hidePopup();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(row_widget->background_color(), rest);
 }
 
 // A row's cells are parts of one widget: the pointer reaches each where it is drawn, a hovered figure

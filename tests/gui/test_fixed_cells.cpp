@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "gui/marks.h"
+
 #include "gui/window_main/page_main/tab_setup/tab_setup.h"
 #include "gui/window_main/page_main/tab_setup/tab_setup_body.h"
 #include "test_booking_fixture.h"
@@ -19,6 +21,14 @@ bool holds_symbol(const QString& text) {
         }
     }
     return false;
+}
+
+// The font a cell or label draws its text from: a mark comes from the marks' font.
+QFontMetrics drawn_in(const capture::RowCell* cell) {
+    return cell->drawn_as_mark() ? QFontMetrics(mark_font(cell->row().font())) : cell->fontMetrics();
+}
+QFontMetrics drawn_in(const MyLabel* label) {
+    return label->drawn_as_mark() ? QFontMetrics(mark_font(label->font())) : label->fontMetrics();
 }
 
 ::testing::AssertionResult has_room(const char* what, int room, const QFontMetrics& metrics, const QString& text) {
@@ -129,7 +139,7 @@ protected:
               clock_row->lbl_add_time, clock_row->lbl_duration_to_expiration, clock_row->lbl_hours_left,
               clock_row->btn_edit_hours_left, clock_row->lbl_prozent_progress, clock_row->lbl_hours_used}) {
             if (cell->isVisible() && !cell->text().trimmed().isEmpty()) {
-                EXPECT_TRUE(has_room("capture cell", cell->contentsRect().width(), cell->fontMetrics(), cell->text()));
+                EXPECT_TRUE(has_room("capture cell", cell->contentsRect().width(), drawn_in(cell), cell->text()));
                 EXPECT_EQ(cell->shown_text(), cell->text());
             }
         }
@@ -207,7 +217,7 @@ protected:
                 continue;
             }
             int room = label->contentsRect().width() - 2 * label->margin();
-            EXPECT_TRUE(has_room("label", room, label->fontMetrics(), label->shown_text())) << "tab " << tab_index;
+            EXPECT_TRUE(has_room("label", room, drawn_in(label), label->shown_text())) << "tab " << tab_index;
         }
     }
 };

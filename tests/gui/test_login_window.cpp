@@ -1,7 +1,12 @@
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
+#include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
@@ -231,4 +236,28 @@ TEST_F(LoginWindowTexts, CaptionsShowTheirWholeTextAndPasswordsShowStars) {
                 << caption->text().toStdString();
         }
     }
+}
+
+// The description's mark stands apart from the sentences on either side, as a framed "i" from the mark
+// font rather than the plain letter of the text font, which made it read "…record.iAll data…".
+TEST_F(LoginWindowTest, TheDescriptionsInformationMarkStandsApartInItsOwnFont) {
+    LoginWindow& w = open("sign_up");
+    const QString first = app->get_data_manager()->language_text("info_description_1");
+    const QString second = app->get_data_manager()->language_text("info_description_2");
+    QTextDocument document;
+    document.setDefaultFont(w.lbl_description->font());
+    document.setHtml(w.lbl_description->text());
+    const QString plain = document.toPlainText();
+    const qsizetype at = plain.indexOf(kInfoMark);
+    ASSERT_GT(at, 0) << plain.toStdString();
+    EXPECT_TRUE(plain.left(at).endsWith(first + " ")) << plain.toStdString();
+    // The plain text shows the space that keeps the mark to the next word as a plain one.
+    EXPECT_TRUE(plain.mid(at + 1).startsWith(" " + second)) << plain.toStdString();
+
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at) + 1, QTextCursor::KeepAnchor);
+    const QFont mark = cursor.charFormat().font();
+    EXPECT_EQ(QFontInfo(mark).family(), "Noto Color Emoji");
+    EXPECT_TRUE(QFontMetrics(mark).inFontUcs4(0x2139));
 }

@@ -1,5 +1,7 @@
 #include <QAbstractItemView>
 #include <QEnterEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QStyleOptionComboBox>
 #include <QScrollBar>
@@ -8,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "gui/list_selection.h"
+#include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
+#include "mark_pixels.h"
 #include "test_style_fixture.h"
 
 namespace {
@@ -140,6 +144,62 @@ TEST_F(StyleClasses, TheComboboxArrowsLightEdgeIsTheFieldColour) {
             EXPECT_EQ(QColor(image.pixel(at)), color("cbox_color_grey")) << at.x() << "," << at.y();
         }
     }
+}
+
+// The text fonts hold "ℹ" as a plain "i"; the marks come from the emoji font, which holds each of them.
+TEST_F(StyleClasses, TheMarkFontHoldsEveryMarkAsAPictureOfItsOwn) {
+    for (int size : {8, 12}) {
+        SCOPED_TRACE(size);
+        const QFont font = mark_font(QFont("Segoe UI", size));
+        EXPECT_EQ(QFontInfo(font).family(), "Noto Color Emoji");
+        EXPECT_EQ(QFontInfo(font).pointSize(), size);
+        const QFontMetrics metrics(font);
+        for (char32_t mark : {U'\u2139', U'\U0001F58D', U'\U0001F4DD'}) {
+            EXPECT_TRUE(metrics.inFontUcs4(mark)) << std::hex << uint32_t(mark);
+        }
+    }
+}
+
+// A label showing the information mark draws a framed "i" in its own text colour alone, whatever its
+// colours and font size; the letter "i" beside it stays a letter.
+TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheLabelsColour) {
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    auto* mark = new MyLabel(&root, *data_manager, kInfoMark);
+    auto* letter = new MyLabel(&root, *data_manager, "i");
+    for (MyLabel* label : {mark, letter}) {
+        label->set_width_chars(3);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    root.show();
+    auto ink = [](MyLabel* label) {
+        const MarkPixels pixels = mark_pixels(label->grab().toImage(), label->rect(), label->background_color(),
+                                              label->text_color());
+        EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
+        return pixels.ink;
+    };
+    const struct {
+        const char* ground;
+        const char* text;
+    } colours[] = {{"background_color_grey", "font_color"}, {"header_color_blue", "font_color_white"}};
+    for (int size : {8, 12}) {
+        QFont font = root.font();
+        font.setPointSize(size);
+        root.setFont(font);
+        for (const auto& c : colours) {
+            SCOPED_TRACE(std::to_string(size) + " " + c.text);
+            for (MyLabel* label : {mark, letter}) {
+                label->set_background_color(color(c.ground));
+                label->set_text_color(color(c.text));
+            }
+            EXPECT_TRUE(mark->drawn_as_mark());
+            EXPECT_GT(ink(mark), 3 * ink(letter));
+        }
+    }
+    mark->set_info_mark(false);
+    EXPECT_TRUE(mark->text().isEmpty());
+    EXPECT_EQ(ink(mark), 0);
 }
 
 TEST_F(StyleClasses, DefaultFontSizeReachesWidgetsWithoutOwnFontAtOnce) {

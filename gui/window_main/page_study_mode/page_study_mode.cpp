@@ -245,12 +245,12 @@ void StudyModeBody::end_auto_update_timer_frame() {
 void StudyModeBody::show_minimize_note(const QString& note) {
     lbl_minimize_note->setText(note);
     if (note.isEmpty()) {
-        lbl_info_mark->setText("");
+        lbl_info_mark->set_info_mark(false);
         lbl_info_mark->hide();
         info_mark_tip->text.clear();
         info_mark_tip->hidetip();
     } else {
-        lbl_info_mark->setText(QString::fromUtf8("ℹ"));
+        lbl_info_mark->set_info_mark(true);
         lbl_info_mark->show();
         info_mark_tip->text = data_manager.language_text("note_to_minimize_3");
     }

@@ -61,6 +61,8 @@ private:
     QString current_search_key() const;
     // The import's steps once the file is chosen; failures come back as the text to show.
     std::optional<QString> import_file(const QString& file_path, QString* group_name);
+    // Shows the failure, or the imported group and its clocks.
+    void finish_import(const std::optional<QString>& failure, const QString& group_name);
 
     App& main_app;
     DataManager& data_manager;

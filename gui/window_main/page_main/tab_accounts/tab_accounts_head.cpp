@@ -2,12 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <memory>
 
 #include "core/account_exchange.h"
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/desktop_services.h"
+#include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
@@ -165,6 +168,19 @@ void AccountsHead::show_info(const QString& text) {
 
 // ---- import ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The wait cursor over all of the program's windows while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
 void AccountsHead::import_time_accounts() {
     // An import registers clocks: not while the backup question or a locked state holds the clocks.
     if (!tab.check_unlocked()) {
@@ -183,8 +199,27 @@ void AccountsHead::import_time_accounts() {
         show_info(data_manager.language_text("import_time_accounts_failed"));
         return;
     }
-    QString group_name;
-    if (std::optional<QString> failure = import_file(path, &group_name)) {
+    // A large file takes seconds. The chooser is hidden now, but its picture stays on the screen until
+    // the event loop has run: the import starts after that, under the wait cursor, which is restored
+    // on every path (also when the tab goes before the import starts).
+    auto waiting = std::make_shared<WaitCursor>();
+    main_app.scheduler().call_later(this, 0, [this, path, waiting]() mutable {
+        // The clocks may have been locked while the chooser was open.
+        const bool unlocked = tab.check_unlocked();
+        QString group_name;
+        std::optional<QString> failure;
+        if (unlocked) {
+            failure = import_file(path, &group_name);
+        }
+        waiting.reset();
+        if (unlocked) {
+            finish_import(failure, group_name);
+        }
+    });
+}
+
+void AccountsHead::finish_import(const std::optional<QString>& failure, const QString& group_name) {
+    if (failure) {
         show_info(*failure);
         return;
     }

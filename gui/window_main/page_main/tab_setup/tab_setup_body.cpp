@@ -48,7 +48,7 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int vertical
 ChoiceRow::ChoiceRow(SetupBody& setup_body, QGridLayout* grid_layout, int grid_row, Definition row_definition)
     : definition(std::move(row_definition)), body(setup_body), grid(grid_layout), row(grid_row) {
     DataManager& dm = body.data_manager;
-    lbl_info = new MyLabel(body.main_frame, dm, definition.info_key.isEmpty() ? QString() : QString::fromUtf8("ℹ"));
+    lbl_info = new MyLabel(body.main_frame, dm, definition.info_key.isEmpty() ? QString() : kInfoMark);
     lbl_info->set_width_chars(3);
     if (!definition.info_key.isEmpty()) {
         info_tip = new CreateToolTip(lbl_info, body.main_app, 0, 30, dm.language_text(definition.info_key), true);
@@ -220,7 +220,7 @@ QGridLayout* SetupBody::add_section(QVBoxLayout* column, const QString& key) {
 }
 
 MyLabel* SetupBody::info_mark(QGridLayout* grid, int row, const QString& tip_key) {
-    auto* mark = new MyLabel(main_frame, data_manager, tip_key.isEmpty() ? QString() : QString::fromUtf8("ℹ"));
+    auto* mark = new MyLabel(main_frame, data_manager, tip_key.isEmpty() ? QString() : kInfoMark);
     mark->set_width_chars(3);
     if (!tip_key.isEmpty()) {
         info_tips.append({new CreateToolTip(mark, main_app, 0, 30, data_manager.language_text(tip_key), true), tip_key});

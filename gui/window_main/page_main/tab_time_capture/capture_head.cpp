@@ -40,7 +40,7 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     btn_add_clock = new MyButton(main_head_frame, data_manager, QString(), 25);
     band->addWidget(btn_add_clock);
     band->addStretch(1);
-    lbl_break_info = new MyLabel(main_head_frame, data_manager, "ℹ");
+    lbl_break_info = new MyLabel(main_head_frame, data_manager, kInfoMark);
     lbl_break_info->set_width_chars(3);
     band->addWidget(lbl_break_info);
     lbl_activate_pause = new MyLabel(main_head_frame, data_manager);

@@ -35,16 +35,21 @@ const QString kZero = "00:00:00";
 
 QString marker_to_empty(const QString& text) { return text == kEmptyMarker ? QString() : text; }
 
-// The combobox of a row refills its list each time the list is about to open.
+// The combobox of a row refills its list each time the list is about to open. The open list holds the
+// pointer, so the row hears neither the pointer leaving nor coming back; once the list closes, however
+// it closes, the row finds out again whether the pointer stands on it.
 class ResponseCombobox : public MyCombobox {
 public:
-    ResponseCombobox(QWidget* parent, int width_chars) : MyCombobox(parent, width_chars) {}
+    ResponseCombobox(QWidget* row, int width_chars) : MyCombobox(row, width_chars) {}
     std::function<void()> before_popup;
     void showPopup() override {
         if (before_popup) {
             before_popup();
         }
-        MyCombobox::showPopup();
+        press_opening_popup(parentWidget(), [this] {
+            MyCombobox::showPopup();
+            return true;
+        });
     }
 };
 
@@ -243,11 +248,12 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     response_text_face->set_combobox(true);
     btn_add_response_texts = make_label(2);
     btn_add_response_texts->setText("📝");
-    // Its colour tells whether it is offered; the glyph comes from a colour font.
-    btn_add_response_texts->set_single_color(true);
+    // The marks' colours tell whether they are offered and whether the pointer is on them.
+    btn_add_response_texts->set_mark(true);
     lbl_edit_spacer_44 = make_label(44);
     btn_edit_response_text = make_label(2);
     btn_edit_response_text->setText("🖍");
+    btn_edit_response_text->set_mark(true);
     lbl_edit_spacer_2 = make_label(2);
     lbl_empty_spacer_46 = make_label(46);
     lbl_empty_spacer_2 = make_label(2);
@@ -266,6 +272,7 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     lbl_hours_left = make_label(7, right);
     btn_edit_hours_left = make_label(2);
     btn_edit_hours_left->setText("🖍");
+    btn_edit_hours_left->set_mark(true);
     lbl_hours_spacer = make_label(2);
     lbl_prozent_progress = make_label(7, right);
     lbl_hours_used = make_label(7, right);
@@ -799,7 +806,7 @@ void ClockFrame::auto_update_clock(int count) {
     lbl_total_time->setText(total);
     lbl_total_time_2->setText(total);
     if (added == kZero) {
-        lbl_add_time->setText(clock.get_recording_correction_dict_list().isEmpty() ? QString() : "ℹ");
+        lbl_add_time->set_info_mark(!clock.get_recording_correction_dict_list().isEmpty());
     } else {
         lbl_add_time->setText("( " + sign + " " + added + " )");
     }

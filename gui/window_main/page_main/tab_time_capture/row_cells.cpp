@@ -97,10 +97,17 @@ void RowCell::set_elide(bool on) {
     row_.repaint_cell(*this);
 }
 
-void RowCell::set_single_color(bool on) {
-    single_color_ = on;
-    row_.repaint_cell(*this);
+void RowCell::set_mark(bool on) {
+    if (on != mark_) {
+        mark_ = on;
+        width_cache_ = -1;
+        row_.cells_changed();
+    }
 }
+
+void RowCell::set_info_mark(bool shown) { setText(shown ? kInfoMark : QString()); }
+
+bool RowCell::drawn_as_mark() const { return mark_ || text_ == kInfoMark; }
 
 void RowCell::set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint) {
     custom_ = std::make_unique<Custom>(Custom{std::move(size_hint), std::move(paint)});
@@ -179,14 +186,17 @@ int RowCell::width_hint() const {
         // The character width is the text's room; the label's two pixels and the margins come on top.
         QFontMetrics metrics = fontMetrics();
         int text_width = width_chars_ * metrics.horizontalAdvance(QLatin1Char('0'));
+        // A mark's texts are measured in the font they are drawn from.
+        QFontMetrics fit_metrics = mark_ ? QFontMetrics(mark_font(row_.font())) : metrics;
         for (const QString& text : fit_texts_) {
-            text_width = std::max(text_width, metrics.horizontalAdvance(text));
+            text_width = std::max(text_width, fit_metrics.horizontalAdvance(text));
         }
         width = text_width + 2 + margins_.left() + margins_.right();
     } else if (!pixmap_.isNull()) {
         width = static_cast<int>(pixmap_.deviceIndependentSize().width()) + margins_.left() + margins_.right();
     } else if (!text_.isEmpty()) {
-        width = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), static_cast<int>(alignment_), text_).width() +
+        QFontMetrics metrics = drawn_as_mark() ? QFontMetrics(mark_font(row_.font())) : fontMetrics();
+        width = metrics.boundingRect(QRect(0, 0, 2000, 2000), static_cast<int>(alignment_), text_).width() +
                 margins_.left() + margins_.right();
     }
     width_cache_ = width;
@@ -222,8 +232,8 @@ void RowCell::paint(QPainter& painter, const QRect& rect) const {
     if (text_.isEmpty()) {
         return;
     }
-    if (single_color_) {
-        draw_text_in_color(painter, room, static_cast<int>(alignment_), shown_text(), color_);
+    if (drawn_as_mark()) {
+        draw_mark(painter, room, static_cast<int>(alignment_), text_, color_);
         return;
     }
     painter.setPen(color_);

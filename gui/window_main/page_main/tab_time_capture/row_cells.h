@@ -44,9 +44,13 @@ public:
     void set_stretch(bool on);
     // A text wider than the cell ends in "…".
     void set_elide(bool on);
-    // The text in its colour alone, also where a glyph comes from a colour font (see draw_text_in_color):
-    // for a mark whose colour shows a state.
-    void set_single_color(bool on);
+    // The text is a mark (see mark_font): drawn from the marks' font in the cell's colour alone, so that
+    // its colour can show a state.
+    // The information mark is always drawn as a mark.
+    void set_mark(bool on);
+    // Shows the information mark, or nothing.
+    void set_info_mark(bool shown);
+    bool drawn_as_mark() const;
     // A cell drawn by its owner, at the size it gives, centred in the row's height.
     void set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint);
     // The cell draws a combobox: the wheel over it is swallowed.
@@ -92,7 +96,7 @@ private:
     mutable int width_cache_ = -1;
     bool stretch_ = false;
     bool elide_ = false;
-    bool single_color_ = false;
+    bool mark_ = false;
     bool visible_ = true;
     bool enabled_ = true;
     bool combobox_ = false;
