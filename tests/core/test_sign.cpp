@@ -564,7 +564,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         next_start();
         write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
         QDir().mkpath(path("database"));
-        write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+        // Not an end-of-work copy: a copy without its database stops the start before the sign-up.
+        write_bytes(path("database/notes.txt"), "mine");
         gui->on_login = [this, c](const QString&) {
             app->sign_up_import_data = true;
             app->old_tidrello_path_dict = {c.login, c.database, c.settings};
@@ -573,8 +574,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         EXPECT_EQ(start_failures(),
                   QStringList{"sign up failed\nThe chosen folder overlaps this Tidrello folder."});
         EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
-                  QStringList{"Tidrello_Database_User_backup.db"});
-        EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "mine");
+                  QStringList{"notes.txt"});
+        EXPECT_EQ(read_bytes(path("database/notes.txt")).toStdString(), "mine");
         EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
         EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     }
@@ -596,7 +597,7 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
     ASSERT_TRUE(QFile::link(old.filePath("database/gone.db"), old.filePath("database/z_broken_link.db")));
     write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
     QDir().mkpath(path("database"));
-    write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+    write_bytes(path("database/notes.txt"), "mine");
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     choose_import(old.path());
     make_app().run();
@@ -609,7 +610,7 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
     EXPECT_TRUE(text.contains("z_broken_link.db")) << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_EQ(QDir(path("database")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"Tidrello_Database_User_backup.db"});
+              QStringList{"notes.txt"});
     EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
     // No staging folder is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
