@@ -14,6 +14,7 @@
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/time_source.h"
+#include "core/user_files.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
@@ -62,6 +63,10 @@ std::optional<QString> App::start_process() {
             return refused;
         }
     }
+    // Before anything writes: the settings load, the migration and a sign-up all change files.
+    if (std::optional<QString> refused = missing_database_with_copies()) {
+        return refused;
+    }
     QString settings_error;
     if (!load_settings(&settings_error)) {
         return settings_error;
@@ -74,8 +79,9 @@ std::optional<QString> App::start_process() {
     QDir().mkpath(path("database"));
     load_booking_link_dict();
 
-    bool crypted_exists = QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz"));
-    bool plain_exists = QFileInfo::exists(path("database/Tidrello_Database_User.db"));
+    // A folder or a link to a drive not mounted stands in the database's place too: no sign-up over it.
+    bool crypted_exists = user_files::inspect(path("database/Tidrello_Database_User_crypted.sql.gz")).present();
+    bool plain_exists = user_files::inspect(path("database/Tidrello_Database_User.db")).present();
     if ((crypted_exists || plain_exists) && !QFileInfo::exists(path("login.json"))) {
         return QString("Please store the correct login file in your Tidrello directory");
     }
@@ -83,11 +89,6 @@ std::optional<QString> App::start_process() {
     data_manager = std::make_unique<DataManager>(*this);
     if (!data_manager->tables_ok()) {
         return data_manager->get_tables_error();
-    }
-    if (!crypted_exists && !plain_exists) {
-        if (std::optional<QString> refused = missing_database_with_copies()) {
-            return refused;
-        }
     }
     gui = services_.make_gui(*this);
 

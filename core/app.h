@@ -188,10 +188,11 @@ private:
     void build_privacy_policy_texts();
     // A text member of "login.json"; empty when the file, the member or its text is missing.
     QString login_member(const char* key) const;
-    // When the login file's configuration has lost its live database file but still has an end-of-work
-    // copy: the text that stops the start, since a sign-up would delete the login file and reset the
-    // settings, and the new empty database would soon be rotated over both copies.
-    std::optional<QString> missing_database_with_copies() const;
+    // When no live database file stands but an end-of-work copy of either configuration does: the text
+    // that stops the start, in the settings' language read without writing them, since a sign-up would
+    // delete the login file and reset the settings, and the new empty database would soon be rotated over
+    // both copies.
+    std::optional<QString> missing_database_with_copies();
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose
     // account is missing, with their count and hours: the lists show them under their own or a stand-in
     // name, and the user can repair the database.

@@ -13,6 +13,7 @@
 #include "core/data_manager.h"
 #include "core/file_copy.h"
 #include "core/gui.h"
+#include "core/user_files.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
@@ -327,26 +328,42 @@ QString App::login_member(const char* key) const {
                : QString();
 }
 
-std::optional<QString> App::missing_database_with_copies() const {
-    const QString config = login_member("user_db_config");
-    if (!db_name_ending_dict.contains(config)) {
+std::optional<QString> App::missing_database_with_copies() {
+    const std::optional<user_files::MissingDatabase> missing = user_files::find_missing_database(
+        services_.working_folder, db_name_ending_dict.value(login_member("user_db_config")));
+    if (!missing) {
         return std::nullopt;
     }
-    const QString ending = db_name_ending_dict.value(config);
-    const QString live = kDbFolder + "/" + kDbName + ending;
-    QStringList copies;
-    for (const char* suffix : {"_backup", "_backup_2"}) {
-        QString copy = kDbFolder + "/" + kDbName + suffix + ending;
-        if (QFileInfo(path(copy)).isFile()) {
-            copies.append(QDir::toNativeSeparators(copy));
+    QString settings_error;
+    if (!settings_.load(&settings_error, false)) {
+        return settings_error;
+    }
+    data_manager = std::make_unique<DataManager>(*this);
+    if (!data_manager->tables_ok()) {
+        return data_manager->get_tables_error();
+    }
+    auto native = [](const QString& file) { return QDir::toNativeSeparators(file); };
+    QStringList named;
+    // The copies are listed later one first, so the first that can be read is the one to go on with.
+    QString to_restore;
+    for (const user_files::MissingDatabase::Copy& copy : missing->copies) {
+        if (copy.entry.kind == user_files::Entry::Kind::dangling_link) {
+            named.append(data_manager->language_text("database_copy_link_missing")
+                             .arg(native(copy.path), native(copy.entry.target)));
+        } else if (QFileInfo(copy.path).isDir()) {
+            named.append(data_manager->language_text("database_copy_is_folder").arg(native(copy.path)));
+        } else {
+            named.append(native(copy.path));
+            if (to_restore.isEmpty() && copy.ending == missing->ending) {
+                to_restore = native(copy.path);
+            }
         }
     }
-    if (QFileInfo::exists(path(live)) || copies.isEmpty()) {
-        return std::nullopt;
+    const QString live = native(path(user_files::database_file(missing->ending)));
+    if (to_restore.isEmpty()) {
+        return data_manager->language_text("database_missing_copies_unreachable").arg(live, named.join(", "));
     }
-    // The first copy is the later one: "_backup" is the state of the last end of work.
-    return data_manager->language_text("database_missing_copies_exist")
-        .arg(QDir::toNativeSeparators(live), copies.join(", "), copies.first());
+    return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore);
 }
 
 std::pair<bool, QString> App::sign_in_process() {
@@ -365,9 +382,18 @@ std::pair<bool, QString> App::sign_in_process() {
     if (config == "database_username_encrypted" && !sign_option_database_username_encrypted) {
         return {false, "no permission, database username encrypted not supported"};
     }
-    if (!db_name_ending_dict.contains(config) ||
-        !QFileInfo::exists(path(kDbFolder + "/" + kDbName + db_name_ending_dict.value(config)))) {
+    const QString live = path(user_files::database_file(db_name_ending_dict.value(config)));
+    const user_files::Entry live_entry = user_files::inspect(live);
+    if (!live_entry.present()) {
         return {false, "wrong database type"};
+    }
+    // Named for what they are before a password is asked for: neither is a damaged file.
+    if (live_entry.kind == user_files::Entry::Kind::dangling_link) {
+        return {false, data_manager->language_text("database_file_link_missing")
+                           .arg(QDir::toNativeSeparators(live), QDir::toNativeSeparators(live_entry.target))};
+    }
+    if (QFileInfo(live).isDir()) {
+        return {false, data_manager->language_text("database_file_is_folder").arg(QDir::toNativeSeparators(live))};
     }
 
     QByteArray password;

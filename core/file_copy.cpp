@@ -113,7 +113,7 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
     return copy_whole(in, out, error);
 }
 
-Removal remove_own_file(const QString& folder, const QString& relative) {
+Removal remove_own_file(const QString& folder, const QString& relative, AtLink at_link) {
     const QStringList parts = QDir::cleanPath(relative).split('/', Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
         return Removal::done;
@@ -134,6 +134,9 @@ Removal remove_own_file(const QString& folder, const QString& relative) {
     // exists() follows a link, so a link to a missing target counts only through isSymLink().
     if (!entry.exists() && !entry.isSymLink()) {
         return Removal::done;
+    }
+    if (entry.isSymLink() && at_link == AtLink::keep_link) {
+        return Removal::link_kept;
     }
     return QFile::remove(path) ? Removal::done : Removal::failed;
 }

@@ -35,10 +35,13 @@ enum class Removal {
     done,
     // A sub-folder on the way is a link: what lies behind it belongs elsewhere and is left alone.
     behind_link,
+    // The entry is a link and was asked to stay one: removing it would leave its target behind unnoticed.
+    link_kept,
     failed,
 };
-// Removes the file `relative` below `folder` when it is the folder's own: a link is removed as a link,
-// never followed, and nothing is removed through a linked sub-folder.
-Removal remove_own_file(const QString& folder, const QString& relative);
+enum class AtLink { remove_link, keep_link };
+// Removes the file `relative` below `folder` when it is the folder's own: a link is never followed, it is
+// removed as a link or (`keep_link`) left, and nothing is removed through a linked sub-folder.
+Removal remove_own_file(const QString& folder, const QString& relative, AtLink at_link = AtLink::remove_link);
 
 }  // namespace file_copy

@@ -12,7 +12,11 @@ using json_util::to_std;
 SettingsStore::SettingsStore(QString file_path, ordered_json defaults)
     : file_path_(std::move(file_path)), defaults_(std::move(defaults)) {}
 
-bool SettingsStore::load(QString* error) {
+bool SettingsStore::load(QString* error, bool create_when_missing) {
+    if (!QFileInfo::exists(file_path_) && !create_when_missing) {
+        settings_ = defaults_;
+        return true;
+    }
     if (!QFileInfo::exists(file_path_)) {
         QDir().mkpath(QFileInfo(file_path_).absolutePath());
         settings_ = defaults_;

@@ -11,9 +11,10 @@ class SettingsStore {
 public:
     SettingsStore(QString file_path, ordered_json defaults);
 
-    // Creates the file from the defaults when it is missing, then reads it. False (with the reason in
-    // `error`) when the file cannot be read or is not a flat JSON object; the file is then left alone.
-    bool load(QString* error = nullptr);
+    // Creates the file from the defaults when it is missing (without `create_when_missing`, the map is then
+    // the defaults and nothing is written), then reads it. False (with the reason in `error`) when the file
+    // cannot be read or is not a flat JSON object; the file is then left alone.
+    bool load(QString* error = nullptr, bool create_when_missing = true);
 
     // The stored text; a key the file lacks falls back to its default.
     QString get(const QString& key) const;

@@ -24,11 +24,11 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/data_views.h"
-#include "core/file_copy.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/record_input.h"
 #include "core/time_source.h"
+#include "core/user_files.h"
 #include "gui/gui_shell.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
@@ -1214,7 +1214,7 @@ bool write_and_update(const std::function<void()>& write, const std::function<vo
 }  // namespace
 
 DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
-    : DialogFrame(app, gui_shell, opener, 350, 200), user_db(data_manager.get_user_db()) {
+    : DialogFrame(app, gui_shell, opener, 350, 200) {
     widget_color = style_color(style_dict, "caution_color_red");
     title_fcolor = style_color(style_dict, "font_color");
     MyFrame* inner =
@@ -1245,29 +1245,12 @@ void DeleteDatabase::delete_database() {
     } catch (const std::exception& error) {
         qWarning() << "start-up shortcut:" << error.what();
     }
-    const QDir base(QDir(main_app.working_folder()).absolutePath());
     close_quitting();
-    // Only the working folder's own files: behind a linked folder lie someone else's.
-    auto remove = [this, &base](const QString& relative) {
-        if (file_copy::remove_own_file(base.path(), relative) == file_copy::Removal::failed) {
-            failed_files.append(base.filePath(relative));
-        }
-    };
-    const QString ending = user_db.get_db_name_ending();
-    const QString name = "Tidrello_Database_User";
-    const QString database_file = base.filePath("database/" + name + ending);
-    for (const QString& suffix : {QString(), QString("_backup"), QString("_backup_2")}) {
-        remove("database/" + name + suffix + ending);
-    }
-    remove("database/previous version/" + name + ending);
-    remove("database/previous version/login.json");
-    // A database file without its login file would block every later start: both stay then, and the
-    // user is told, also when the database was left because its folder is a link.
-    if (!QFileInfo::exists(database_file)) {
-        remove("login.json");
-        remove("json/settings.json");
-    } else if (!failed_files.contains(database_file)) {
-        failed_files.append(database_file);
+    // Only the working folder's own files: a link, and what lies behind a linked folder, stay and are named
+    // with where they lead.
+    for (const user_files::Remaining& entry : user_files::delete_all_data(main_app.working_folder())) {
+        failed_files.append(entry.target.isEmpty() ? entry.path
+                                                   : entry.path + QString::fromUtf8(" → ") + entry.target);
     }
     if (!failed_files.isEmpty()) {
         main_app.message_box().show_info(

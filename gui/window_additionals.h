@@ -462,11 +462,11 @@ public:
     // The folder that holds the start-up shortcut, or the empty text.
     QString get_start_up_link() const;
     void remove_start_up_link();
-    // The files, absolute, that could not be deleted by the last try.
+    // The entries, absolute, that the last try left; a link, or an entry behind a linked folder, is
+    // followed by " → " and where it leads.
     QStringList get_failed_files() const { return failed_files; }
 
 private:
-    SqlUserDataManager& user_db;
     QStringList failed_files;
 };
 

@@ -55,6 +55,19 @@ class Sign : public AppFixture {
         };
     }
 
+    // Empties the working folder of the user's files and signs up a new database of `config` (password
+    // "secret"); true when that start ran.
+    bool sign_up_anew(const QString& config) {
+        for (const char* folder : {"database", "drive"}) {
+            QDir(path(folder)).removeRecursively();
+        }
+        QFile::remove(path("login.json"));
+        QFile::remove(path("json/settings.json"));
+        next_start();
+        answer(config, "secret", "secret");
+        return make_app().run() == 0;
+    }
+
     void write_login(const QString& config) {
         write_bytes(path("login.json"),
                     QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
@@ -230,13 +243,19 @@ TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
     }
 }
 
-// Every file below the working folder with its bytes.
+// Every entry below the working folder, links not followed: a file with its bytes, a folder, a link with
+// its target.
 QMap<QString, QByteArray> files_with_bytes(const QString& folder) {
     QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        QString file = it.next();
-        files.insert(QDir(folder).relativeFilePath(file), read_bytes(file));
+        const QString entry = it.next();
+        const QFileInfo info(entry);
+        files.insert(QDir(folder).relativeFilePath(entry),
+                     info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
+                     : info.isDir()   ? QByteArray("folder")
+                                      : read_bytes(entry));
     }
     return files;
 }
@@ -258,12 +277,7 @@ TEST_F(Sign, AMissingDatabaseWithCopiesStopsTheStartAndChangesNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.config) + " " + c.copies.join(",").toStdString());
-        QDir(path("database")).removeRecursively();
-        QFile::remove(path("login.json"));
-        QFile::remove(path("json/settings.json"));
-        next_start();
-        answer(c.config, "secret", "secret");
-        ASSERT_EQ(make_app().run(), 0);
+        ASSERT_TRUE(sign_up_anew(c.config));
         app->change_settings("sec_back_up_path", "/media/stick/tidrello");
         app->change_settings("style_name", "dark");
         const QString live = QString("database/Tidrello_Database_User") + c.ending;
@@ -282,15 +296,137 @@ TEST_F(Sign, AMissingDatabaseWithCopiesStopsTheStartAndChangesNoFile) {
         EXPECT_TRUE(gui->login_kinds.isEmpty());
         EXPECT_EQ(gui->main_window_runs, 0);
         ASSERT_EQ(start_failures().size(), 1);
-        // In the settings' language, which the sign-up set to German.
+        // In the settings' language, which the sign-up set to German, naming the whole working folder.
         const QString text = start_failures()[0];
-        EXPECT_TRUE(text.startsWith("Die Datenbankdatei " + live + " fehlt")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("Die Datenbankdatei " + path(live) + " fehlt")) << text.toStdString();
         for (const QString& suffix : c.copies) {
-            EXPECT_TRUE(text.contains("database/Tidrello_Database_User" + suffix + c.ending)) << text.toStdString();
+            EXPECT_TRUE(text.contains(path("database/Tidrello_Database_User" + suffix + c.ending))) << text.toStdString();
         }
-        EXPECT_TRUE(text.contains(QString("kopiere database/Tidrello_Database_User") + c.copy_to_restore + c.ending +
-                                  " nach " + live))
+        EXPECT_TRUE(text.contains("kopiere " + path(QString("database/Tidrello_Database_User") + c.copy_to_restore +
+                                                    c.ending) + " nach " + path(live)))
             << text.toStdString();
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+    }
+}
+
+// The copies are found without the login file's help: it can be gone too, or name the other configuration,
+// and a copy on a drive not mounted (a link to nothing) or a folder in a copy's place still counts.
+TEST_F(Sign, CopiesOfEitherConfigurationStopTheStartWhateverTheLoginFileSays) {
+    enum class Login { gone, other_configuration, kept };
+    enum class Copy { file, folder, dangling_link };
+    struct Case {
+        const char* config;
+        const char* ending;
+        Login login;
+        Copy backup;    // what stands at "_backup"
+        Copy backup_2;  // and at "_backup_2"
+        bool settings_gone;
+        const char* restore;  // the copy the text says to go on with; empty: none can be read
+    } cases[] = {
+        {"database_unencrypted", ".db", Login::gone, Copy::file, Copy::file, false, "_backup"},
+        {"database_password_encrypted", "_crypted.sql.gz", Login::gone, Copy::file, Copy::file, true, "_backup"},
+        {"database_unencrypted", ".db", Login::other_configuration, Copy::file, Copy::file, false, "_backup"},
+        {"database_password_encrypted", "_crypted.sql.gz", Login::other_configuration, Copy::dangling_link,
+         Copy::file, false, "_backup_2"},
+        {"database_unencrypted", ".db", Login::kept, Copy::dangling_link, Copy::dangling_link, false, ""},
+        {"database_password_encrypted", "_crypted.sql.gz", Login::gone, Copy::dangling_link, Copy::folder, true,
+         ""},
+    };
+    const QString other_login_of[] = {"database_password_encrypted", "database_unencrypted"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " case " + std::to_string(&c - cases));
+        ASSERT_TRUE(sign_up_anew(c.config));
+        ASSERT_TRUE(app->get_data_manager()->get_user_db().add_account([] {
+            AccountRecord account;
+            account.account_id = 5;
+            account.account_kind = 1;
+            account.main_id = 5;
+            account.name = "Kept";
+            return account;
+        }()));
+        const QString live = path(QString("database/Tidrello_Database_User") + c.ending);
+        const QString copies[] = {path(QString("database/Tidrello_Database_User_backup") + c.ending),
+                                  path(QString("database/Tidrello_Database_User_backup_2") + c.ending)};
+        for (int i = 0; i < 2; ++i) {
+            switch (i == 0 ? c.backup : c.backup_2) {
+            case Copy::file:
+                ASSERT_TRUE(QFile::copy(live, copies[i]));
+                break;
+            case Copy::folder:
+                ASSERT_TRUE(QDir().mkpath(copies[i]));
+                break;
+            case Copy::dangling_link:
+                ASSERT_TRUE(QFile::link(path("drive/unmounted/copy" + QString::number(i)), copies[i]));
+                break;
+            }
+        }
+        ASSERT_TRUE(QFile::remove(live));
+        if (c.login == Login::gone) {
+            ASSERT_TRUE(QFile::remove(path("login.json")));
+        } else if (c.login == Login::other_configuration) {
+            write_login(other_login_of[c.ending == QString(".db") ? 0 : 1]);
+        }
+        if (c.settings_gone) {
+            ASSERT_TRUE(QFile::remove(path("json/settings.json")));
+        }
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        next_start();
+        EXPECT_EQ(make_app().run(), 1);
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        EXPECT_EQ(gui->main_window_runs, 0);
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+        ASSERT_EQ(start_failures().size(), 1);
+        // German as the sign-up chose; without the settings, the system's language.
+        const QString text = start_failures()[0];
+        const QString missing = c.settings_gone ? "The database file %1 is missing" : "Die Datenbankdatei %1 fehlt";
+        EXPECT_TRUE(text.startsWith(missing.arg(live))) << text.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(text.contains(copies[i])) << text.toStdString();
+        }
+        if (c.backup == Copy::dangling_link) {
+            EXPECT_TRUE(text.contains(path("drive/unmounted/copy0"))) << text.toStdString();
+        }
+        if (*c.restore != 0) {
+            const QString restore = path(QString("database/Tidrello_Database_User") + c.restore + c.ending);
+            EXPECT_TRUE(text.contains(QString(c.settings_gone ? "copy %1 to %2" : "kopiere %1 nach %2").arg(restore, live)))
+                << text.toStdString();
+        } else {
+            EXPECT_FALSE(text.contains(c.settings_gone ? "copy " : "kopiere ")) << text.toStdString();
+        }
+    }
+}
+
+// A live database that is a folder, or a link to a drive not mounted, is named for what it is, before any
+// password is asked for.
+TEST_F(Sign, ALiveDatabaseThatIsAFolderOrADanglingLinkIsNamedAsSuch) {
+    struct Case {
+        const char* config;
+        const char* ending;
+        bool folder;
+    } cases[] = {
+        {"database_unencrypted", ".db", true},
+        {"database_password_encrypted", "_crypted.sql.gz", true},
+        {"database_unencrypted", ".db", false},
+        {"database_password_encrypted", "_crypted.sql.gz", false},
+    };
+    const QString folder_text = "Die Datenbankdatei %1 ist ein Ordner und keine Datei";
+    const QString link_text = QString::fromUtf8("Die Datenbankdatei %1 ist eine Verknüpfung, deren Ziel %2 nicht");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + (c.folder ? " folder" : " link"));
+        ASSERT_TRUE(sign_up_anew(c.config));
+        const QString live = path(QString("database/Tidrello_Database_User") + c.ending);
+        const QString target = path("drive/unmounted/database");
+        ASSERT_TRUE(QFile::remove(live));
+        ASSERT_TRUE(c.folder ? QDir().mkpath(live + "/inside") : QFile::link(target, live));
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        next_start();
+        EXPECT_EQ(make_app().run(), 1);
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        ASSERT_EQ(start_failures().size(), 1);
+        EXPECT_TRUE(start_failures()[0].startsWith(c.folder ? folder_text.arg(live) : link_text.arg(live, target)))
+            << start_failures()[0].toStdString();
         EXPECT_EQ(files_with_bytes(dir.path()), before);
     }
 }
@@ -428,7 +564,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         next_start();
         write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
         QDir().mkpath(path("database"));
-        write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+        // Not an end-of-work copy: a copy without its database stops the start before the sign-up.
+        write_bytes(path("database/notes.txt"), "mine");
         gui->on_login = [this, c](const QString&) {
             app->sign_up_import_data = true;
             app->old_tidrello_path_dict = {c.login, c.database, c.settings};
@@ -437,8 +574,8 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         EXPECT_EQ(start_failures(),
                   QStringList{"sign up failed\nThe chosen folder overlaps this Tidrello folder."});
         EXPECT_EQ(QDir(path("database")).entryList(QDir::Files),
-                  QStringList{"Tidrello_Database_User_backup.db"});
-        EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")).toStdString(), "mine");
+                  QStringList{"notes.txt"});
+        EXPECT_EQ(read_bytes(path("database/notes.txt")).toStdString(), "mine");
         EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
         EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     }
@@ -460,7 +597,7 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
     ASSERT_TRUE(QFile::link(old.filePath("database/gone.db"), old.filePath("database/z_broken_link.db")));
     write_bytes(path("json/settings.json"), R"({"style_name": "light"})");
     QDir().mkpath(path("database"));
-    write_bytes(path("database/Tidrello_Database_User_backup.db"), "mine");
+    write_bytes(path("database/notes.txt"), "mine");
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     choose_import(old.path());
     make_app().run();
@@ -473,7 +610,7 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
     EXPECT_TRUE(text.contains("z_broken_link.db")) << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_EQ(QDir(path("database")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"Tidrello_Database_User_backup.db"});
+              QStringList{"notes.txt"});
     EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(), R"({"style_name": "light"})");
     // No staging folder is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);

@@ -482,8 +482,35 @@ TEST_F(DeletingAllData, NothingIsDeletedThroughALink) {
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo(path("database/previous version")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
-    EXPECT_TRUE(dialog->get_failed_files().isEmpty());
-    EXPECT_TRUE(message_box.boxes.isEmpty());
+    // What stays behind the linked folder is named where it lies.
+    const QStringList left = {
+        path("database/previous version/Tidrello_Database_User.db") + QString::fromUtf8(" → ") +
+            other.filePath("Tidrello_Database_User.db"),
+        path("database/previous version/login.json") + QString::fromUtf8(" → ") + other.filePath("login.json")};
+    EXPECT_EQ(dialog->get_failed_files(), left);
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + left.join("\n"));
+}
+
+// A live database that is a link: the link, its target and the login stay, and the box says where the data lies.
+TEST_F(DeletingAllData, ALinkedDatabaseStaysWithItsLoginAndItsTargetIsNamed) {
+    open();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("data.db");
+    ASSERT_TRUE(QFile::rename(path("database/Tidrello_Database_User.db"), target));
+    ASSERT_TRUE(QFile::link(target, path("database/Tidrello_Database_User.db")));
+    const QByteArray data = read_bytes(target);
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+    EXPECT_EQ(read_bytes(target), data);
+    EXPECT_TRUE(QFileInfo(path("database/Tidrello_Database_User.db")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    const QString line = path("database/Tidrello_Database_User.db") + QString::fromUtf8(" → ") + target;
+    EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + line);
+    EXPECT_EQ(main_loop_ends, 1);
 }
 
 TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReported) {
@@ -496,7 +523,13 @@ TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReport
     dialog->delete_database();
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User.db")));
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User_backup.db")));
-    EXPECT_EQ(dialog->get_failed_files(), QStringList({path("database/Tidrello_Database_User.db")}));
+    QStringList left;
+    for (const char* name : {"Tidrello_Database_User.db", "Tidrello_Database_User_backup.db",
+                             "Tidrello_Database_User_backup_2.db", "previous version/Tidrello_Database_User.db",
+                             "previous version/login.json"}) {
+        left.append(path(QString("database/") + name) + QString::fromUtf8(" → ") + QDir(moved).filePath(name));
+    }
+    EXPECT_EQ(dialog->get_failed_files(), left);
     EXPECT_TRUE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
     ASSERT_EQ(message_box.boxes.size(), 1);

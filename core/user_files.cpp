@@ -1,0 +1,124 @@
+#include "core/user_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/file_copy.h"
+
+namespace user_files {
+
+const QStringList& database_endings() {
+    static const QStringList endings = {"_crypted.sql.gz", ".db"};
+    return endings;
+}
+
+QString database_file(const QString& ending, const QString& suffix) {
+    return "database/Tidrello_Database_User" + suffix + ending;
+}
+
+const QStringList& copy_suffixes() {
+    static const QStringList suffixes = {"_backup", "_backup_2"};
+    return suffixes;
+}
+
+Entry inspect(const QString& path) {
+    QFileInfo info(path);
+    Entry entry;
+    if (info.isSymLink()) {
+        entry.target = info.symLinkTarget();
+        // exists() follows the link: a link to a drive not mounted is still a link.
+        entry.kind = info.exists() ? Entry::Kind::link : Entry::Kind::dangling_link;
+    } else if (info.isDir()) {
+        entry.kind = Entry::Kind::folder;
+    } else if (info.isFile()) {
+        entry.kind = Entry::Kind::file;
+    } else if (info.exists()) {
+        entry.kind = Entry::Kind::other;
+    }
+    return entry;
+}
+
+std::optional<MissingDatabase> find_missing_database(const QString& working_folder, const QString& login_ending) {
+    const QDir base(working_folder);
+    MissingDatabase found;
+    for (const QString& ending : database_endings()) {
+        if (inspect(base.filePath(database_file(ending))).present()) {
+            return std::nullopt;
+        }
+        for (const QString& suffix : copy_suffixes()) {
+            const QString copy = base.filePath(database_file(ending, suffix));
+            if (Entry entry = inspect(copy); entry.present()) {
+                found.copies.append({copy, ending, entry});
+                if (found.ending.isEmpty() || ending == login_ending) {
+                    found.ending = ending;
+                }
+            }
+        }
+    }
+    if (found.copies.isEmpty()) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+QList<Remaining> delete_all_data(const QString& working_folder) {
+    const QString base = QDir(working_folder).absolutePath();
+    const QString resolved_base = file_copy::canonical_path(base);
+    QList<Remaining> remaining;
+    // Notes an entry that stays, with where it leads when it is a link or lies behind a linked folder.
+    auto stays = [&](const QString& relative) {
+        const QString path = QDir(base).filePath(relative);
+        QFileInfo info(path);
+        QString target = info.isSymLink() ? info.symLinkTarget() : file_copy::canonical_path(path);
+        remaining.append({path, target == QDir(resolved_base).filePath(relative) ? QString() : target});
+    };
+    // True when the entry is gone.
+    auto remove = [&](const QString& relative, file_copy::AtLink at_link) {
+        switch (file_copy::remove_own_file(base, relative, at_link)) {
+        case file_copy::Removal::done:
+            return true;
+        case file_copy::Removal::behind_link:
+            // A name with nothing behind the link was never there.
+            if (inspect(QDir(base).filePath(relative)).present()) {
+                stays(relative);
+            }
+            return false;
+        case file_copy::Removal::link_kept:
+        case file_copy::Removal::failed:
+            stays(relative);
+            return false;
+        }
+        return false;
+    };
+    // A database file that is a link stays a link: the data lies at its target, and removing the link
+    // alone would tell the user nothing while the data stayed.
+    constexpr auto keep = file_copy::AtLink::keep_link;
+    bool live_gone = true;
+    for (const QString& ending : database_endings()) {
+        const QString live = database_file(ending);
+        const bool gone = remove(live, keep);
+        live_gone = live_gone && gone;
+        for (const QString& suffix : copy_suffixes()) {
+            remove(database_file(ending, suffix), keep);
+        }
+        // The copy the end of work writes in full before it rotates the copies; a crash leaves it behind.
+        remove(database_file(ending, "_backup") + ".new", keep);
+        // SQLite's rollback journal belongs to its database: a database that stays needs it to undo a
+        // half-written change.
+        if (gone) {
+            remove(live + "-journal", keep);
+        } else if (inspect(QDir(base).filePath(live + "-journal")).present()) {
+            stays(live + "-journal");
+        }
+        remove("database/previous version/Tidrello_Database_User" + ending, keep);
+    }
+    remove("database/previous version/login.json", keep);
+    // A database file without its login file would block every later start.
+    if (live_gone) {
+        remove("login.json", file_copy::AtLink::remove_link);
+        remove("json/settings.json", file_copy::AtLink::remove_link);
+    }
+    return remaining;
+}
+
+}  // namespace user_files

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/user_files.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+// A working folder holding the data of both configurations, each a real SQLite file, with what an end of
+// work interrupted by a crash leaves: the unfinished copy and a hot journal.
+class DeletingAllDataFiles : public ::testing::Test {
+protected:
+    DeletingAllDataFiles() {
+        for (const char* name :
+             {"database/Tidrello_Database_User.db", "database/Tidrello_Database_User_backup.db",
+              "database/Tidrello_Database_User_backup_2.db", "database/Tidrello_Database_User_backup.db.new",
+              "database/Tidrello_Database_User.db-journal", "database/Tidrello_Database_User_crypted.sql.gz",
+              "database/Tidrello_Database_User_backup_crypted.sql.gz",
+              "database/Tidrello_Database_User_backup_2_crypted.sql.gz",
+              "database/Tidrello_Database_User_backup_crypted.sql.gz.new",
+              "database/previous version/Tidrello_Database_User.db", "database/previous version/login.json",
+              "login.json", "json/settings.json", "json/booking_link.json", "json/language.json",
+              "database/notes.txt", "database/Tidrello_Database_User_backup.db.new.old",
+              "database/Tidrello_Database_User_backup_3.db"}) {
+            write_database(path(name));
+        }
+    }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+
+    // A real database with one table and one row.
+    static void write_database(const QString& file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        sqlite3* conn = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &conn), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(conn, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(conn);
+    }
+
+    // Every entry below `folder`, links not followed.
+    static QStringList entries(const QString& folder) {
+        QStringList found;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            found.append(QDir(folder).relativeFilePath(it.next()));
+        }
+        found.sort();
+        return found;
+    }
+
+    static QStringList paths_of(const QList<user_files::Remaining>& remaining) {
+        QStringList lines;
+        for (const user_files::Remaining& entry : remaining) {
+            lines.append(entry.target.isEmpty() ? entry.path : entry.path + " -> " + entry.target);
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DeletingAllDataFiles, RemovesTheProgramsOwnFilesOfBothConfigurationsAndNothingElse) {
+    EXPECT_TRUE(user_files::delete_all_data(dir.path()).isEmpty());
+    // Names that only look like the program's stay: they are not what it writes.
+    EXPECT_EQ(entries(dir.path()),
+              QStringList({"database", "database/Tidrello_Database_User_backup.db.new.old",
+                           "database/Tidrello_Database_User_backup_3.db", "database/notes.txt",
+                           "database/previous version", "json", "json/booking_link.json",
+                           "json/language.json"}));
+}
+
+// A database file that is a link keeps its link and its target, is named with where it leads, and keeps
+// the login file: the data is still there, and the next start still opens it.
+TEST_F(DeletingAllDataFiles, ALinkedDatabaseStaysWithItsTargetAndItsLoginAndIsNamed) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("Tidrello_Database_User.db");
+    const QString copy_target = elsewhere.filePath("copy.db");
+    ASSERT_TRUE(QFile::rename(path("database/Tidrello_Database_User.db"), target));
+    ASSERT_TRUE(QFile::link(target, path("database/Tidrello_Database_User.db")));
+    ASSERT_TRUE(QFile::remove(path("database/Tidrello_Database_User_backup_2.db")));
+    write_database(copy_target);
+    ASSERT_TRUE(QFile::link(copy_target, path("database/Tidrello_Database_User_backup_2.db")));
+    // The copy's link leads to nothing: a drive not mounted.
+    ASSERT_TRUE(QFile::remove(path("database/Tidrello_Database_User_backup_crypted.sql.gz")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("unmounted/copy.sql.gz"),
+                            path("database/Tidrello_Database_User_backup_crypted.sql.gz")));
+    const QByteArray data = read_bytes(target);
+
+    const QList<user_files::Remaining> remaining = user_files::delete_all_data(dir.path());
+    EXPECT_EQ(paths_of(remaining),
+              QStringList({path("database/Tidrello_Database_User_backup_crypted.sql.gz") + " -> " +
+                               elsewhere.filePath("unmounted/copy.sql.gz"),
+                           path("database/Tidrello_Database_User.db") + " -> " + target,
+                           path("database/Tidrello_Database_User_backup_2.db") + " -> " + copy_target,
+                           path("database/Tidrello_Database_User.db-journal")}));
+    EXPECT_EQ(read_bytes(target), data);
+    EXPECT_TRUE(QFileInfo::exists(copy_target));
+    EXPECT_TRUE(QFileInfo(path("database/Tidrello_Database_User.db")).isSymLink());
+    // Its journal stays with it; the login and the settings stay so that the next start opens it.
+    EXPECT_TRUE(QFileInfo::exists(path("database/Tidrello_Database_User.db-journal")));
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User_backup.db")));
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz")));
+}
+
+// What lies behind a linked folder is named with the place it lies, and nothing there is removed.
+TEST_F(DeletingAllDataFiles, EntriesBehindALinkedFolderAreNamedWhereTheyLie) {
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath("previous");
+    ASSERT_TRUE(QDir().rename(path("database/previous version"), moved));
+    ASSERT_TRUE(QFile::link(moved, path("database/previous version")));
+
+    EXPECT_EQ(paths_of(user_files::delete_all_data(dir.path())),
+              QStringList({path("database/previous version/Tidrello_Database_User.db") + " -> " +
+                               QDir(moved).filePath("Tidrello_Database_User.db"),
+                           path("database/previous version/login.json") + " -> " + QDir(moved).filePath("login.json")}));
+    EXPECT_EQ(entries(moved), QStringList({"Tidrello_Database_User.db", "login.json"}));
+    // The live databases are gone, so the login goes too.
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+}
+
+// The start's guard sees copies of either configuration, whatever stands in a copy's place.
+TEST(FindMissingDatabase, CountsEveryEntryAtACopysNameAndStopsAtAnyLiveFile) {
+    QTemporaryDir dir;
+    auto at = [&dir](const QString& relative) { return dir.filePath(relative); };
+    QDir().mkpath(at("database"));
+    EXPECT_FALSE(user_files::find_missing_database(dir.path(), ".db"));
+
+    ASSERT_TRUE(QFile::link(at("unmounted/x"), at("database/Tidrello_Database_User_backup_2.db")));
+    ASSERT_TRUE(QDir().mkpath(at("database/Tidrello_Database_User_backup_crypted.sql.gz")));
+    auto found = user_files::find_missing_database(dir.path(), "");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ending, "_crypted.sql.gz");
+    ASSERT_EQ(found->copies.size(), 2);
+    EXPECT_EQ(found->copies[0].entry.kind, user_files::Entry::Kind::folder);
+    EXPECT_EQ(found->copies[1].entry.kind, user_files::Entry::Kind::dangling_link);
+    EXPECT_EQ(found->copies[1].entry.target, at("unmounted/x"));
+    // The login file's configuration is preferred when it has copies.
+    EXPECT_EQ(user_files::find_missing_database(dir.path(), ".db")->ending, ".db");
+
+    // A live file of either configuration, even a dangling link, means nothing is missing.
+    ASSERT_TRUE(QFile::link(at("unmounted/live"), at("database/Tidrello_Database_User_crypted.sql.gz")));
+    EXPECT_FALSE(user_files::find_missing_database(dir.path(), ".db"));
+}
+
+}  // namespace
