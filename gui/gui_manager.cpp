@@ -400,16 +400,31 @@ void Gui_Manager::minimize_main_window() {
 namespace {
 
 // Takes only the minimised state away: a maximised or full-screen window comes back as it was.
-void restore_from_minimized(QWidget& window) {
+// Unless the user asked for it, the window comes back without the focus: a window manager focuses a
+// window mapped from its icon, which takes the keys from the program the user is typing in. A window
+// that accepts no focus while it is mapped is passed over; it accepts it again at once, so that a
+// click on it later activates it as usual.
+void restore_from_minimized(QWidget& window, bool take_focus) {
+    QPointer<QWindow> handle = window.windowHandle();
+    const bool hold_focus =
+        !take_focus && handle != nullptr && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    if (hold_focus) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
+    if (hold_focus && handle) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
 }
 
 }  // namespace
 
+bool Gui_Manager::user_asked() const { return !main_app.scheduler().running_callback(); }
+
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        restore_from_minimized(*root);
+        restore_from_minimized(*root, user_asked());
     }
 }
 
@@ -421,12 +436,17 @@ void Gui_Manager::pop_up_main_window() {
     if (!root) {
         return;
     }
+    // Study mode raises the window from its timer, while the user may be typing in another program:
+    // then the window comes to the front without taking the keyboard.
+    const bool take_focus = user_asked();
     if (root->isMinimized()) {
         unminimize();
-        restore_from_minimized(*root);
+        restore_from_minimized(*root, take_focus);
     }
     root->raise();
-    root->activateWindow();
+    if (take_focus) {
+        root->activateWindow();
+    }
     // A window manager that keeps programs from stealing the focus ignores the two requests above, but
     // it stacks a window that asks to stay on top in front of the others: ask for one layout pass.
     // Through the platform window, since the widget's own flag change would hide and re-create it.
