@@ -28,7 +28,7 @@ Scheduler::TimerId QtScheduler::start(QObject* owner, int ms, bool repeat, Callb
             timers_.remove(id);
             timer->deleteLater();
         }
-        callback();
+        run_callback(callback);
     });
     QObject::connect(timer, &QObject::destroyed, [this, id]() { timers_.remove(id); });
     timer->start();

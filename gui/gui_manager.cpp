@@ -403,17 +403,60 @@ void Gui_Manager::minimize_main_window() {
 
 namespace {
 
+// After a restore the user did not ask for, the window takes no focus until the user presses a mouse
+// button in it: a window manager focuses a window mapped from its icon, which would take the keys from
+// the program the user is typing in. The press gives it the focus it would have got.
+class FocusHold : public QObject {
+public:
+    explicit FocusHold(QWidget& window) : QObject(&window), window_(&window) {
+        if (QWindow* handle = window.windowHandle()) {
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+        // Before the input gate, which swallows presses on a window under a dialog.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            release();
+        }
+        return false;
+    }
+
+private:
+    void release() {
+        qApp->removeEventFilter(this);
+        if (window_) {
+            if (QWindow* handle = window_->windowHandle()) {
+                handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            }
+            window_->activateWindow();
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+};
+
 // Takes only the minimised state away: a maximised or full-screen window comes back as it was.
-void restore_from_minimized(QWidget& window) {
+void restore_from_minimized(QWidget& window, bool take_focus) {
+    QWindow* handle = window.windowHandle();
+    if (!take_focus && handle != nullptr && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        new FocusHold(window);
+    }
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
 }
 
 }  // namespace
 
+bool Gui_Manager::user_asked() const { return !main_app.scheduler().running_callback(); }
+
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        restore_from_minimized(*root);
+        restore_from_minimized(*root, user_asked());
     }
 }
 
@@ -425,12 +468,17 @@ void Gui_Manager::pop_up_main_window() {
     if (!root) {
         return;
     }
+    // Study mode raises the window from its timer, while the user may be typing in another program:
+    // then the window comes to the front without taking the keyboard.
+    const bool take_focus = user_asked();
     if (root->isMinimized()) {
         unminimize();
-        restore_from_minimized(*root);
+        restore_from_minimized(*root, take_focus);
     }
     root->raise();
-    root->activateWindow();
+    if (take_focus) {
+        root->activateWindow();
+    }
     // A window manager that keeps programs from stealing the focus ignores the two requests above, but
     // it stacks a window that asks to stay on top in front of the others: ask for one layout pass.
     // Through the platform window, since the widget's own flag change would hide and re-create it.

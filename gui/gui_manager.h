@@ -244,6 +244,8 @@ private:
     bool day_needs_exit_question() const;
     // The crash backup of the session's end; false when it could not be written.
     bool store_crash_backup(bool report_failure);
+    // False while a timer runs: the window then comes up without taking the keyboard.
+    bool user_asked() const;
 
     Seams seams_;
     std::unique_ptr<ScreenProbe> own_screen_;

@@ -720,6 +720,9 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     body_layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body, 1);
     MyFrame* inner = scroll->create_scroll_frame(body);
+    // A dialog is sized to its content: a scroll bar shows only for a content taller than the screen
+    // allows, where it is needed.
+    scroll->get_scroll_area()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     button_bar = new MyFrame(main_frame, data_manager);
     button_bar->set_background_color(style_color(style_dict, "btn_color_grey"));
@@ -732,6 +735,9 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
         buttons_.append(button);
         if (entry.safe) {
             first_focus_ = button;
+        }
+        if (entry.default_button) {
+            default_button_ = button;
         }
         return button;
     };
@@ -756,12 +762,16 @@ MyFrame* DialogFrame::run_editing_frame(const QString& title_key, std::function<
     title_fcolor = style_color(style_dict, "font_color");
     auto back = [this] { close_plain(); };
     return run_main_frame(data_manager.language_text(title_key),
-                          {{data_manager.language_text("apply"), 20, std::move(apply)},
+                          {{data_manager.language_text("apply"), 20, std::move(apply), false, false, true},
                            {data_manager.language_text("back"), 8, back, false, true}},
                           back);
 }
 
-void DialogFrame::add_text_body(MyFrame* inner, const QString& text, int padding) {
+void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
+    // Every message keeps the same space to the frame.
+    constexpr int padding = 5;
+    // Measured as shown: the style's scroll bar and fonts apply from the polish on.
+    ensurePolished();
     auto* layout = new QVBoxLayout(inner);
     layout->setContentsMargins(padding, padding, padding, padding);
     auto* label = new MyLabel(inner, data_manager, text);
@@ -855,13 +865,46 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
 
 void DialogFrame::open() {
     order_tab_focus();
+    opening_ = ++openings_;
+    if (widget) {
+        root_window_ = widget->window();
+        root_window_->installEventFilter(this);
+    }
+    unbidden_ = main_app.scheduler().running_callback();
+    // Shown without activation, the window manager gives it no focus either: a key typed elsewhere
+    // stays there.
+    setAttribute(Qt::WA_ShowWithoutActivating, unbidden_);
     show();
     raise();
-    // The keyboard goes to the dialog: the main window below takes none while it is open.
-    activateWindow();
+    if (!unbidden_) {
+        // The keyboard goes to the dialog: the main window below takes none while it is open.
+        activateWindow();
+    }
+    // In a window that is not active this only marks where the focus goes once it is.
     if (first_focus_) {
         first_focus_->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool DialogFrame::is_newest_over_root() const {
+    if (!root_window_) {
+        return false;
+    }
+    for (const DialogFrame* other : root_window_->findChildren<DialogFrame*>()) {
+        if (other != this && !other->closed_ && other->isVisible() && other->root_window_ == root_window_ &&
+            other->opening_ > opening_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DialogFrame::come_to_front() {
+    if (closed_ || !isVisible()) {
+        return;
+    }
+    raise();
+    activateWindow();
 }
 
 void DialogFrame::order_tab_focus() {
@@ -880,6 +923,13 @@ void DialogFrame::order_tab_focus() {
         }
         if ((field->focusPolicy() & Qt::TabFocus) != 0 && field->focusProxy() == nullptr) {
             order.append(field);
+            auto* combobox = qobject_cast<QComboBox*>(field);
+            if (qobject_cast<QLineEdit*>(field) != nullptr || (combobox != nullptr && combobox->isEditable())) {
+                // Return reaches the dialog before the field: an editable combobox would otherwise swap
+                // the typed text for a list entry that differs only in case.
+                single_line_fields_.append(field);
+                field->installEventFilter(this);
+            }
         }
     }
     for (QWidget* button : buttons_) {
@@ -958,6 +1008,25 @@ void DialogFrame::finish() {
 }
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_window_ && watched != this) {
+        // The user came back to the window under the dialog (a click on it, the task bar): the dialog
+        // comes up, so that its keys work again. After the activation has been handled, so that the
+        // window manager's focus change does not undo it.
+        if (event->type() == QEvent::WindowActivate && is_newest_over_root()) {
+            QMetaObject::invokeMethod(this, &DialogFrame::come_to_front, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && single_line_fields_.contains(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && default_button_ &&
+            default_button_->isEnabled()) {
+            default_button_->click();
+            return true;
+        }
+        return false;
+    }
     if (watched == close_label) {
         if (event->type() == QEvent::Enter) {
             close_label->set_background_color(style_color(style_dict, "caution_color_red"));
@@ -1011,7 +1080,7 @@ InfoWindow::InfoWindow(App& app, GuiShell& gui_shell, QWidget* opener, const QSt
     MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
                                     {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true}},
                                     [this] { close_window(); });
-    add_text_body(inner, text, 0);
+    add_text_body(inner, text);
     open();
 }
 
@@ -1049,7 +1118,7 @@ ExitSavingWindow::ExitSavingWindow(App& app, GuiShell& gui_shell, QWidget* opene
                                      {data_manager.language_text("yes"), 8, [this] { back_up_and_close(); }},
                                      {data_manager.language_text("back"), 8, [this] { return_window(); }, false, true}},
                                     [this] { return_window(); });
-    add_text_body(inner, data_manager.language_text("exit_window_text"), 5);
+    add_text_body(inner, data_manager.language_text("exit_window_text"));
     open();
 }
 
@@ -1082,7 +1151,7 @@ DeleteRecordWarning::DeleteRecordWarning(App& app, GuiShell& gui_shell, QWidget*
                        {{data_manager.language_text("delete_record"), 20, [this] { delete_record(); }},
                         {data_manager.language_text("no"), 8, [this] { return_window(); }, false, true}},
                        [this] { return_window(); });
-    add_text_body(inner, data_manager.language_text("delete_record_text"), 5);
+    add_text_body(inner, data_manager.language_text("delete_record_text"));
     open();
 }
 
@@ -1111,8 +1180,7 @@ DeleteAccountWarning::DeleteAccountWarning(App& app, GuiShell& gui_shell, QWidge
     add_text_body(inner,
                   !sub_account          ? data_manager.language_text("delete_time_account_text")
                   : main_account_exists ? data_manager.language_text("delete_time_account_text_2")
-                                        : data_manager.language_text("delete_time_account_text_3"),
-                  5);
+                                        : data_manager.language_text("delete_time_account_text_3"));
     open();
 }
 
@@ -1146,8 +1214,7 @@ CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget*
     add_text_body(inner,
                   main_app.get_action_state() == "normal"
                       ? data_manager.language_text("close_time_account_text_1")
-                      : data_manager.language_text("close_time_account_text_2"),
-                  5);
+                      : data_manager.language_text("close_time_account_text_2"));
     open();
 }
 
@@ -1228,7 +1295,7 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
         text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
     }
     // Space around the text, as in the other warnings: it must not touch the red frame.
-    add_text_body(inner, text, 5);
+    add_text_body(inner, text);
     open();
 }
 

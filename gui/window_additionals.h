@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -261,6 +262,8 @@ struct DialogButton {
     // The choice that changes nothing: it has the focus when the dialog opens, so that a Return typed
     // by reflex does no harm.
     bool safe = false;
+    // The dialog's default: Return in one of its single-line fields presses it.
+    bool default_button = false;
 };
 
 // The common frame of the dialogs: borderless, topmost, centred on its opener, dragged by its own
@@ -268,7 +271,14 @@ struct DialogButton {
 // it deletes itself when it closes.
 //
 // Keys: Escape does what the close label does (never an action); Return presses the button that has
-// the focus; Tab goes through the body's fields and then the buttons from left to right.
+// the focus, or in a single-line field the default button; Tab goes through the body's fields and then
+// the buttons from left to right.
+//
+// Focus: a dialog the user opened takes the keyboard at once. One that a timer opened (sleep mode, a
+// failed automatic backup) shows without taking it: the user may be typing elsewhere, and a stray
+// Return must not choose anything. A click on it, or the window manager's activation, gives it the
+// focus on its first focus like any other. Whenever the window under a dialog is activated, the
+// newest dialog over it comes to the front and takes the focus.
 class DialogFrame : public QWidget {
     Q_OBJECT
 public:
@@ -298,14 +308,16 @@ protected:
     // The frame of the editing dialogs: light blue, with `apply` and `back`; `back` and the close label
     // close the dialog.
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
-    // A wrapped text body; the dialog grows taller when the whole text needs it.
-    void add_text_body(MyFrame* inner, const QString& text, int padding);
+    // A wrapped text body with space to the frame; the dialog grows taller when the whole text needs it.
+    void add_text_body(MyFrame* inner, const QString& text);
     void grow_to_body(MyFrame* inner);
     // Rows of an information table; `copy_marks` honours "=" too.
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
-    // Shows the dialog, takes the keyboard and puts the focus on the first focus: the safe button, or
-    // the field an editing dialog was opened to fill.
+    // Shows the dialog and puts the focus on the first focus: the safe button, or the field an editing
+    // dialog was opened to fill. It takes the keyboard unless a timer opened it.
     void open();
+    // True when a timer opened the dialog, not the user.
+    bool opened_unbidden() const { return unbidden_; }
     void set_first_focus(QWidget* field) { first_focus_ = field; }
 
     // The closing steps; each dialog closes once.
@@ -340,10 +352,21 @@ protected:
 private:
     // The body's fields, then the buttons as they stand from left to right.
     void order_tab_focus();
+    // The newest dialog still open over the same window.
+    bool is_newest_over_root() const;
+    void come_to_front();
 
     QList<QWidget*> buttons_;
+    QPointer<QAbstractButton> default_button_;
+    QList<QObject*> single_line_fields_;
     std::function<void()> close_action_;
     QPointer<QWidget> first_focus_;
+    // The window the dialog stands over, watched for its activation.
+    QPointer<QWidget> root_window_;
+    // Dialogs opened earlier have smaller numbers.
+    quint64 opening_ = 0;
+    inline static quint64 openings_ = 0;
+    bool unbidden_ = false;
     bool closed_ = false;
     bool dragging_ = false;
 };

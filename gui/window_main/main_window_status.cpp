@@ -335,7 +335,7 @@ void MainWindowStatus::enter_sleep_mode(const QDateTime& last_interaction) {
     QString button = stamp_text(last_interaction, " ") + " " + text("restore");
     QWidget* opener = gui.root ? static_cast<QWidget*>(gui.root.data()) : main_window.main_frame;
     new SleepModeinfo(main_app, gui, opener, rows, 550, 300, last_active_clock, time_diff, last_interaction,
-                      button);
+                      button, SleepModeActions::of(gui));
 }
 
 void MainWindowStatus::update_band() {
@@ -476,11 +476,28 @@ void MainWindowStatus::info_work_time() {
 // SleepModeinfo
 // ================================================================================================
 
-SleepModeinfo::SleepModeinfo(App& app, Gui_Manager& gui_shell, QWidget* opener, const InfoRows& rows,
+SleepModeActions SleepModeActions::of(Gui_Manager& gui) {
+    SleepModeActions actions;
+    actions.wake = [&gui] { gui.set_sleeping(false); };
+    actions.restart = [&gui](AccountClock* clock) {
+        if (CaptureTab* capture = gui.capture_tab()) {
+            capture->body->activate_clock_by_clock_instance(clock);
+        }
+    };
+    actions.repaint = [&gui] {
+        if (CaptureTab* capture = gui.capture_tab()) {
+            capture->body->update();
+        }
+    };
+    return actions;
+}
+
+SleepModeinfo::SleepModeinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows,
                              int design_w, int design_h, AccountClock* clock, Span time_diff,
-                             const QDateTime& last_interaction, const QString& button_text)
+                             const QDateTime& last_interaction, const QString& button_text,
+                             SleepModeActions sleep_actions)
     : DialogFrame(app, gui_shell, opener, design_w, design_h),
-      gui_manager(gui_shell),
+      actions(std::move(sleep_actions)),
       text_dict(rows),
       last_active_clock(clock),
       restore_time_diff(time_diff),
@@ -497,12 +514,13 @@ SleepModeinfo::SleepModeinfo(App& app, Gui_Manager& gui_shell, QWidget* opener, 
 }
 
 void SleepModeinfo::close_window() {
-    gui_manager.set_sleeping(false);
+    if (actions.wake) {
+        actions.wake();
+    }
     close_plain();
 }
 
 void SleepModeinfo::restore_recording() {
-    CaptureTab* capture = gui_manager.capture_tab();
     try {
         if (last_active_clock != nullptr) {
             long long seconds = std::chrono::duration_cast<std::chrono::seconds>(restore_time_diff).count();
@@ -511,14 +529,14 @@ void SleepModeinfo::restore_recording() {
                 last_active_clock->append_recording_correction_dict_list(
                     {now, "restored", QString(), Clock::str_timedelta(last_active_clock->get_total_time()),
                      QString()});
-                if (capture != nullptr) {
-                    capture->body->activate_clock_by_clock_instance(last_active_clock);
+                if (actions.restart) {
+                    actions.restart(last_active_clock);
                 }
                 data_manager.append_last_tracked_interaction_list_list({now, last_tracked_interaction});
             }
         }
-        if (capture != nullptr) {
-            capture->body->update();
+        if (actions.repaint) {
+            actions.repaint();
         }
     } catch (const std::exception& error) {
         qWarning() << "sleep-mode restore:" << error.what();

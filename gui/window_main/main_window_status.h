@@ -131,13 +131,28 @@ private:
     bool backup_mark_on_ = false;
 };
 
-// The dialog of sleep mode: what happened, and the button that takes the unattended time back.
+// What the sleep-mode dialog does to the windows around it.
+struct SleepModeActions {
+    // Clears the GUI manager's sleeping flag.
+    std::function<void()> wake;
+    // Starts the restored clock again from its capture row.
+    std::function<void(AccountClock*)> restart;
+    // The capture rows repaint from the clocks.
+    std::function<void()> repaint;
+
+    // The actions on the running program's windows.
+    static SleepModeActions of(Gui_Manager& gui);
+};
+
+// The dialog of sleep mode: what happened, and the button that takes the unattended time back. It
+// opens from the status loop's timer, while the user may be typing elsewhere: it takes the keyboard
+// only once the user turns to it.
 class SleepModeinfo : public DialogFrame {
     Q_OBJECT
 public:
-    SleepModeinfo(App& main_app, Gui_Manager& gui, QWidget* widget, const InfoRows& text_dict, int w, int h,
+    SleepModeinfo(App& main_app, GuiShell& gui, QWidget* widget, const InfoRows& text_dict, int w, int h,
                   AccountClock* last_active_clock, Span time_diff, const QDateTime& last_tracked_interaction,
-                  const QString& restore_btn_text);
+                  const QString& restore_btn_text, SleepModeActions actions);
 
     void close_window();
     void restore_recording();
@@ -146,7 +161,7 @@ public:
     Span get_restore_time_diff() const { return restore_time_diff; }
 
 private:
-    Gui_Manager& gui_manager;
+    SleepModeActions actions;
     InfoRows text_dict;
     AccountClock* last_active_clock;
     Span restore_time_diff;

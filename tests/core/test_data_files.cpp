@@ -200,6 +200,33 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
         // Deleting all data keeps the exported files; the warning says so.
         EXPECT_TRUE(says("delete_data_info").contains("export", Qt::CaseInsensitive)) << language;
     }
+    // The sleep-mode steps: the restore takes the idle span off the account, so it is the choice of a
+    // user who was away; one who was working closes the window and keeps the time.
+    struct Steps {
+        const char* language;
+        const char* restore;
+        const char* away;
+        const char* working;
+        const char* close;
+    } steps[] = {{"english", "restore", "away", "working", "close"},
+                 {"german", "wiederherstellen", "weg", "gearbeitet", "schließe"}};
+    for (const Steps& s : steps) {
+        QStringList mention_restore, mention_working;
+        for (int n = 1; n <= 4; ++n) {
+            QString step = QString::fromStdString(text(s.language, "restore_step_" + std::to_string(n) + "_text"));
+            if (step.contains(s.restore, Qt::CaseInsensitive)) {
+                mention_restore.append(step);
+            }
+            if (step.contains(s.working, Qt::CaseInsensitive)) {
+                mention_working.append(step);
+            }
+        }
+        ASSERT_EQ(mention_restore.size(), 1) << s.language;
+        EXPECT_TRUE(mention_restore[0].contains(s.away, Qt::CaseInsensitive)) << s.language;
+        EXPECT_FALSE(mention_restore[0].contains(s.working, Qt::CaseInsensitive)) << s.language;
+        ASSERT_EQ(mention_working.size(), 1) << s.language;
+        EXPECT_TRUE(mention_working[0].contains(s.close, Qt::CaseInsensitive)) << s.language;
+    }
 }
 
 // Nearly every German text says "du"; none says "Sie".

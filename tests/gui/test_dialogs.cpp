@@ -1,14 +1,18 @@
 #include <QClipboard>
+#include <QFile>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "gui/qt_message_box.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/main_window_status.h"
 #include "test_style_fixture.h"
 
 namespace {
@@ -40,6 +44,15 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The sleep-mode dialog over the main window; `act` counts what would change the day.
+    DialogFrame* sleep_mode_dialog(const std::function<void()>& act) {
+        SleepModeActions actions;
+        actions.restart = [act](AccountClock*) { act(); };
+        actions.repaint = act;
+        return new SleepModeinfo(*app, shell, &main_window, {{"sleep_mode", "#"}}, 550, 300, nullptr,
+                                 std::chrono::minutes(36), time.now_local(), "restore", actions);
     }
 
     QWidget main_window;
@@ -351,6 +364,8 @@ TEST_F(Dialogs, EscapeAndReturnOnTheFirstFocusCloseWithoutAction) {
          [&] { return new DeleteAccountWarning(*app, shell, &main_window, true, [&](bool) { act(); }); }, "no"},
         {"close account", [&] { return new CloseAccountWarning(*app, shell, &main_window, act); }, "no"},
         {"end of work", [&] { return new Endofworkinfo(*app, shell, &main_window, {}, 550, 300); }, "ok"},
+        {"delete all data", [&] { return new DeleteDatabase(*app, shell, &main_window); }, "back"},
+        {"sleep mode", [&] { return sleep_mode_dialog(act); }, "ok"},
     };
     for (const KeyCase& c : cases) {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
@@ -373,6 +388,89 @@ TEST_F(Dialogs, EscapeAndReturnOnTheFirstFocusCloseWithoutAction) {
             }
         }
     }
+}
+
+// Sleep mode and a failing automatic backup open their window from a timer, while the user may be
+// typing in another program: the window shows, the keys stay where they were, and a Return typed then
+// chooses nothing in it. Once the user turns to it, its safe choice has the focus.
+TEST_F(Dialogs, ATimerOpensADialogWithoutTakingTheKeys) {
+    int actions = 0;
+    auto act = [&] { ++actions; };
+    QWidget other;
+    other.setGeometry(1000, 100, 300, 100);
+    auto* typing = new QLineEdit(&other);
+    int typed_returns = 0;
+    QObject::connect(typing, &QLineEdit::returnPressed, [&] { ++typed_returns; });
+    other.show();
+    const std::vector<KeyCase> cases = {
+        {"sleep mode", [&] { return sleep_mode_dialog(act); }, "ok"},
+        {"failed backup", [&] { return new InfoWindow(*app, shell, &main_window, "backup_write_failed", 450, 250); },
+         "ok"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.activateWindow();
+        typing->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), typing);
+        QPointer<DialogFrame> dialog;
+        scheduler.call_later(&main_window, 1000, [&] { dialog = c.open(); });
+        scheduler.advance(1000);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(QApplication::activeWindow(), dialog.data());
+        EXPECT_EQ(QApplication::focusWidget(), typing);
+
+        // Typed where the window system sends the keys: to the window that has the focus.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        drain();
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(typed_returns, 1);
+        typed_returns = 0;
+
+        dialog->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), button_named(dialog, c.safe));
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        drain();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(actions, 0);
+        EXPECT_FALSE(shell.gate.is_disabled());
+    }
+    // A dialog the user opens takes the keys at once.
+    QPointer<DialogFrame> asked = new InfoWindow(*app, shell, &main_window, "asked", 300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), button_named(asked, "ok"));
+    static_cast<InfoWindow*>(asked.data())->close_window();
+    drain();
+}
+
+// The user clicks the main window while dialogs are open over it: the newest comes to the front with
+// its keys, so that Escape works again without a click into it.
+TEST_F(Dialogs, ActivatingTheMainWindowBringsTheNewestDialogBack) {
+    QPointer<DialogFrame> under = new InfoWindow(*app, shell, &main_window, "under", 300, 200);
+    QPointer<DialogFrame> over = new DeleteRecordWarning(*app, shell, &main_window, [] {});
+    QPointer<DialogFrame> expected[] = {over, under};
+    const char* safe[] = {"no", "ok"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(safe[i]);
+        main_window.activateWindow();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), expected[i].data());
+        EXPECT_EQ(QApplication::focusWidget(), button_named(expected[i], safe[i]));
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        drain();
+        EXPECT_TRUE(expected[i].isNull());
+    }
+    // With no dialog left the main window keeps its activation.
+    main_window.activateWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &main_window);
+    EXPECT_FALSE(shell.gate.is_disabled());
 }
 
 TEST_F(Dialogs, TabGoesThroughTheButtonsFromLeftToRightAndReturnPressesTheFocusedOne) {
@@ -432,6 +530,76 @@ TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
     EXPECT_TRUE(escaped.isNull());
     EXPECT_EQ(shell.login_enables, 2);
     EXPECT_EQ(shell.tab_activations, 0);
+}
+
+// The message windows with the program's own texts, at every font size the settings offer: each is as
+// tall as its text needs, without a scroll bar, and keeps the text off its frame. Only a text taller
+// than the screen allows scrolls.
+TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
+    QFile::remove(dir.path() + "/json/language.json");
+    ASSERT_TRUE(QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json", dir.path() + "/json/language.json"));
+    const QFont original = QApplication::font();
+    auto text = [this](const char* key) { return data_manager->language_text(key); };
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+    };
+    const std::vector<Case> cases = {
+        {"welcome note",
+         [&] {
+             return new InfoWindow(*app, shell, &main_window,
+                                   "\n" + text("welcome_to_tidrello") + "\n\n" + text("add_start_up_link") + "\n\n" +
+                                       text("add_secondary_back_up") + "\n\n" + text("first_steps"),
+                                   700, 350, true);
+         }},
+        {"export note",
+         [&] {
+             return new InfoWindow(*app, shell, &main_window,
+                                   text("export_folder_not_opened") + "\n\nTidrello_Export_2026_03.xlsx\n/home/user/Tidrello/export",
+                                   400, 250);
+         }},
+        {"import refusal",
+         [&] { return new InfoWindow(*app, shell, &main_window, text("import_time_accounts_failed"), 300, 210); }},
+        {"exit question", [&] { return new ExitSavingWindow(*app, shell, &main_window, [] {}, [] { return true; }); }},
+        {"delete record", [&] { return new DeleteRecordWarning(*app, shell, &main_window, [] {}); }},
+        {"delete all data", [&] { return new DeleteDatabase(*app, shell, &main_window); }},
+    };
+    for (const char* language : {"english", "german"}) {
+        ASSERT_TRUE(data_manager->load_language_dict(language));
+        for (int size = 8; size <= 12; ++size) {
+            QFont font = original;
+            font.setPointSize(size);
+            QApplication::setFont(font);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(language) + " " + std::to_string(size) + " " + c.name);
+                DialogFrame* dialog = c.open();
+                QCoreApplication::processEvents();
+                QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+                EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+                EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+                auto* label = area->widget()->findChild<MyLabel*>();
+                ASSERT_NE(label, nullptr);
+                QRect shown(label->mapTo(dialog, QPoint(0, 0)), label->size());
+                // The frame is one pixel; the text keeps five more to it on every side.
+                EXPECT_GE(shown.left(), 6);
+                EXPECT_LE(shown.right(), dialog->width() - 1 - 6);
+                EXPECT_LE(shown.bottom(), area->mapTo(dialog, QPoint(0, area->height())).y());
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                delete dialog;
+            }
+        }
+    }
+    QString long_text;
+    for (int i = 0; i < 200; ++i) {
+        long_text += "line\n";
+    }
+    QPointer<InfoWindow> scrolling = new InfoWindow(*app, shell, &main_window, long_text, 300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(scrolling->get_scroll()->get_scroll_area()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(scrolling->get_scroll()->get_scroll_area()->verticalScrollBar()->isVisible());
+    scrolling->close_window();
+    QApplication::setFont(original);
+    drain();
 }
 
 // The box for the moments when no window of ours is open: the window manager's title bar shows the

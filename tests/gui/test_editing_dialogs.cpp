@@ -1,5 +1,9 @@
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,12 +249,6 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
         QWidget* field = c.field(dialog);
         EXPECT_EQ(dialog->focusWidget(), field);
         c.type(field);
-        // Return in the field chooses nothing; Escape goes back.
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-        // A dialog that closed would be deleted only on the next turn of the event loop.
-        flush();
-        ASSERT_FALSE(dialog.isNull());
-        EXPECT_TRUE(dialog->isVisible());
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         flush();
         EXPECT_TRUE(dialog.isNull());
@@ -260,6 +258,83 @@ TEST_F(EditingDialogs, EscapeFromTheFieldGoesBackWithoutWriting) {
     EXPECT_EQ(stored_group(1), "Zeta");
     EXPECT_EQ(db().get_account_details(1).available_hours, 40);
     EXPECT_EQ(stored_days(), days_before);
+}
+
+// Return in the field presses apply, as in a dialog with a default button: the typed text is what is
+// stored, also where the list holds an entry that differs only in case.
+TEST_F(EditingDialogs, ReturnInTheFieldApplies) {
+    open();
+    int after = 0;
+    const QList<RecordView> records = all_record_views();
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+        QString typed;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"group",
+         [&] { return new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [&](const QString&) { ++after; }); },
+         "ALPHA", [&] { return stored_group(1) == "ALPHA" && stored_group(3) == "alpha"; }},
+        {"date",
+         [&] { return new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records, [&] { ++after; }); },
+         "05.01.2027",
+         [&] { return stored_days() == QStringList(records.size(), QDate(2027, 1, 5).toString()); }},
+        {"budget",
+         [&] { return new EditRemainingTime(*app, *gui_manager, tab->dialog_opener(), static_cast<MainAccountClock&>(*clock(1)), [&] { ++after; }); },
+         "3", [&] { return db().get_account_details(1).available_hours == 3 + 12.3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<DialogFrame> dialog = c.open();
+        QCoreApplication::processEvents();
+        QWidget* field = dialog->focusWidget();
+        if (auto* combobox = qobject_cast<QComboBox*>(field)) {
+            combobox->lineEdit()->selectAll();
+            QTest::keyClicks(field, c.typed);
+        } else {
+            static_cast<QLineEdit*>(field)->clear();
+            QTest::keyClicks(field, c.typed);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        flush();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_TRUE(c.stored());
+        EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    }
+    EXPECT_EQ(after, 3);
+}
+
+// Return keeps its own meaning where it has one: on a focused button it presses that button, and in an
+// open drop-down list it picks the entry and closes the list.
+TEST_F(EditingDialogs, ReturnOnAButtonOrInTheDropDownKeepsItsMeaning) {
+    open();
+    QPointer<DialogFrame> dialog =
+        new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [](const QString&) {});
+    QCoreApplication::processEvents();
+    auto* combobox = static_cast<EditGroupName*>(dialog.data())->get_group_cbox();
+    combobox->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = combobox->view();
+    ASSERT_TRUE(list->isVisible());
+    const int beta = combobox->findText("Beta");
+    list->setCurrentIndex(list->model()->index(beta, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    flush();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(combobox->currentText(), "Beta");
+    EXPECT_EQ(stored_group(1), "Zeta");
+
+    // Tab to the back button, which Return presses: nothing is written.
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(static_cast<QPushButton*>(dialog->focusWidget())->text(), "back");
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(stored_group(1), "Zeta");
 }
 
 // ---- hours budget ----------------------------------------------------------------------------------------

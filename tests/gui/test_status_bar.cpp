@@ -545,7 +545,8 @@ TEST_F(SleepMode, ARefusedRestoreTakesNothingBackAndLeavesTheBreakRunning) {
     gui_manager->set_sleeping(true);
     // More than the account's time of the day.
     auto* dialog = new SleepModeinfo(*app, *gui_manager, gui_manager->root.data(), {}, 550, 300, clock(1),
-                                     std::chrono::hours(1), time.now_local(), "restore");
+                                     std::chrono::hours(1), time.now_local(), "restore",
+                                     SleepModeActions::of(*gui_manager));
     qsizetype events = clock(1)->get_recording_correction_dict_list().size();
     dialog->restore_recording();
     EXPECT_EQ(total(1), "00:30:00");

@@ -51,7 +51,7 @@ void ManualScheduler::advance(qint64 ms) {
         } else {
             entries_.erase(next);
         }
-        callback();
+        run_callback(callback);
     }
     time_.advance_ms(target - now_);
     now_ = target;
