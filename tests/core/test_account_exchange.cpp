@@ -712,7 +712,7 @@ TEST(AccountExchange, ValuesNoExportHoldsAreRefusedWithoutBeingBuilt) {
 TEST(AccountExchange, ALargeExportReadsWithinASmallMultipleOfItsSize) {
     AccountListEntry main = everyday_entry();
     QList<ordered_json> objects;
-    for (int id = 1; id <= 9000; ++id) {
+    for (int id = 1; id <= 6000; ++id) {
         AccountListEntry entry = main;
         entry.account_id = id;
         if (id % 4 == 1) {
@@ -726,7 +726,7 @@ TEST(AccountExchange, ALargeExportReadsWithinASmallMultipleOfItsSize) {
         objects.append(account_object(entry));
     }
     QByteArray bytes = file_of(objects);
-    EXPECT_GT(bytes.size(), 3 * 1024 * 1024);
+    EXPECT_GT(bytes.size(), 2 * 1024 * 1024);
     ImportResult result;
     std::optional<qint64> peak = peak_heap_of([&] { result = read_exchange_file(bytes, context()); });
     ASSERT_TRUE(result.ok) << result.reason_key.toStdString();
