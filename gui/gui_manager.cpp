@@ -403,44 +403,10 @@ void Gui_Manager::minimize_main_window() {
 
 namespace {
 
-// After a restore the user did not ask for, the window takes no focus until the user presses a mouse
-// button in it: a window manager focuses a window mapped from its icon, which would take the keys from
-// the program the user is typing in. The press gives it the focus it would have got.
-class FocusHold : public QObject {
-public:
-    explicit FocusHold(QWidget& window) : QObject(&window), window_(&window) {
-        if (QWindow* handle = window.windowHandle()) {
-            handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
-        }
-        // Before the input gate, which swallows presses on a window under a dialog.
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            release();
-        }
-        return false;
-    }
-
-private:
-    void release() {
-        qApp->removeEventFilter(this);
-        if (window_) {
-            if (QWindow* handle = window_->windowHandle()) {
-                handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-            }
-            window_->activateWindow();
-        }
-        deleteLater();
-    }
-
-    QPointer<QWidget> window_;
-};
-
 // Takes only the minimised state away: a maximised or full-screen window comes back as it was.
+// Unless the user asked for it, the window comes back holding its focus until the user presses a mouse
+// button in it: a window manager focuses a window mapped from its icon, which took the keys from the
+// program the user was typing in.
 void restore_from_minimized(QWidget& window, bool take_focus) {
     QWindow* handle = window.windowHandle();
     if (!take_focus && handle != nullptr && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {

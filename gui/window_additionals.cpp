@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 #include "core/app.h"
@@ -96,6 +97,37 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     return widget != nullptr && widget->window() == root_;
+}
+
+// ---- FocusHold ------------------------------------------------------------------------------------------
+
+FocusHold::FocusHold(QWidget& window) : QObject(&window), window_(&window) {
+    window.winId();
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    // Installed after the input gate, so it sees the presses the gate swallows on a window under a
+    // dialog.
+    qApp->installEventFilter(this);
+}
+
+void FocusHold::release() {
+    qApp->removeEventFilter(this);
+    if (window_) {
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        }
+        window_->activateWindow();
+    }
+    deleteLater();
+}
+
+bool FocusHold::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
+        release();
+    }
+    return false;
 }
 
 // ---- tip windows ----------------------------------------------------------------------------------------
@@ -644,6 +676,19 @@ void MyCopyBtn::mousePressEvent(QMouseEvent* event) {
 
 // ---- DialogFrame ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The tallest a dialog of design height `h` over `opener` grows to fit its content: never beyond most
+// of the screen, where a longer text scrolls.
+int height_cap(const QWidget* opener, int h) {
+    if (const QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen()) {
+        return std::max(h, screen->availableGeometry().height() * 8 / 10);
+    }
+    return h;
+}
+
+}  // namespace
+
 int DialogFrame::scaled(int design_pixels, const QString& geometry_factor) {
     double factor = numbers::from_stored(geometry_factor).value_or(1.0);
     return static_cast<int>(numbers::round_half_even(design_pixels * factor, 0));
@@ -778,12 +823,17 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Wrapped at the dialog's width less 20 px, or narrower where the body's scrollbar and the space
-    // around the text leave less. The label asks for the height of all its lines: a wrapping label
-    // given only its preferred height loses the lines below it.
-    QScrollBar* bar = scroll->get_scroll_area()->verticalScrollBar();
-    int room = w - 2 * main_frame->highlight_thickness() - bar->sizeHint().width() - 2 * padding;
-    int wrap = std::max(1, std::min(w - 20, room));
+    // Wrapped at the dialog's width less 20 px, or narrower where the space around the text leaves
+    // less, and where a text too tall for the screen needs the room of the scroll bar that then
+    // shows. The label asks for the height of all its lines: a wrapping label given only its preferred
+    // height loses the lines below it.
+    const int frame = 2 * main_frame->highlight_thickness();
+    int wrap = std::max(1, std::min(w - 20, w - frame - 2 * padding));
+    const int chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + frame + 2 * padding;
+    if (chrome + label->heightForWidth(wrap) > height_cap(widget, h)) {
+        const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
+        wrap = std::max(1, std::min(wrap, w - frame - bar - 2 * padding));
+    }
     label->setFixedWidth(wrap);
     label->setFixedHeight(label->heightForWidth(wrap));
     layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -795,10 +845,7 @@ void DialogFrame::grow_to_body(MyFrame* inner) {
     int frame = 2 * main_frame->highlight_thickness();
     int needed = title_bar->sizeHint().height() + button_bar->sizeHint().height() +
                  inner->layout()->sizeHint().height() + frame;
-    // Never beyond most of the screen: a text longer than that scrolls.
-    if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
-        needed = std::min(needed, std::max(h, screen->availableGeometry().height() * 8 / 10));
-    }
+    needed = std::min(needed, height_cap(widget, h));
     if (needed <= h) {
         return;
     }
@@ -871,9 +918,12 @@ void DialogFrame::open() {
         root_window_->installEventFilter(this);
     }
     unbidden_ = main_app.scheduler().running_callback();
-    // Shown without activation, the window manager gives it no focus either: a key typed elsewhere
-    // stays there.
+    // Shown without activation and holding no focus, the window manager gives it none either: a key
+    // typed elsewhere stays there.
     setAttribute(Qt::WA_ShowWithoutActivating, unbidden_);
+    if (unbidden_) {
+        focus_hold_ = new FocusHold(*this);
+    }
     show();
     raise();
     if (!unbidden_) {
@@ -902,6 +952,9 @@ bool DialogFrame::is_newest_over_root() const {
 void DialogFrame::come_to_front() {
     if (closed_ || !isVisible()) {
         return;
+    }
+    if (focus_hold_) {
+        focus_hold_->release();
     }
     raise();
     activateWindow();

@@ -55,6 +55,23 @@ private:
     int depth_ = 0;
 };
 
+// Holds a window's keyboard focus back until the user presses a mouse button in it, for a window that
+// came up without the user's doing (a dialog a timer opened, a restore from the icon): the window
+// manager gives it no focus, so keys typed in another program stay there. The press, or release(),
+// lets it take the focus again and activates it. It goes with its window.
+class FocusHold : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusHold(QWidget& window);
+    void release();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 // ---- tips ---------------------------------------------------------------------------------------------
 
 // The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
@@ -359,6 +376,7 @@ private:
     QList<QWidget*> buttons_;
     QPointer<QAbstractButton> default_button_;
     QList<QObject*> single_line_fields_;
+    QPointer<FocusHold> focus_hold_;
     std::function<void()> close_action_;
     QPointer<QWidget> first_focus_;
     // The window the dialog stands over, watched for its activation.

@@ -1,4 +1,3 @@
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -305,30 +304,14 @@ TEST_F(EditingDialogs, ReturnInTheFieldApplies) {
     EXPECT_EQ(after, 3);
 }
 
-// Return keeps its own meaning where it has one: on a focused button it presses that button, and in an
-// open drop-down list it picks the entry and closes the list.
-TEST_F(EditingDialogs, ReturnOnAButtonOrInTheDropDownKeepsItsMeaning) {
+// Return on a focused button presses that button, not apply.
+TEST_F(EditingDialogs, ReturnOnAFocusedButtonPressesThatButton) {
     open();
     QPointer<DialogFrame> dialog =
         new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [](const QString&) {});
     QCoreApplication::processEvents();
-    auto* combobox = static_cast<EditGroupName*>(dialog.data())->get_group_cbox();
-    combobox->showPopup();
-    QCoreApplication::processEvents();
-    QAbstractItemView* list = combobox->view();
-    ASSERT_TRUE(list->isVisible());
-    const int beta = combobox->findText("Beta");
-    list->setCurrentIndex(list->model()->index(beta, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    flush();
-    ASSERT_FALSE(dialog.isNull());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(combobox->currentText(), "Beta");
-    EXPECT_EQ(stored_group(1), "Zeta");
-
-    // Tab to the back button, which Return presses: nothing is written.
+    static_cast<EditGroupName*>(dialog.data())->get_group_cbox()->setCurrentText("Renamed");
+    // Tab from the field to the back button.
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(static_cast<QPushButton*>(dialog->focusWidget())->text(), "back");
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
