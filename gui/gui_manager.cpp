@@ -135,10 +135,10 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
         seams_.work_windows = own_work_windows_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
-    // Installed after the gate, so it runs first: a press that the gate holds back from the main window
-    // under a dialog still tells that the user is at work.
-    interaction_watch_ = std::make_unique<InteractionWatch>(app.time(), [this] { stamp_interaction(); });
     wheel_router_ = std::make_unique<WheelRouter>();
+    // Installed last, so it runs first: the wheel router takes every wheel step for itself, and a press
+    // that the gate holds back from the main window under a dialog still tells that the user is there.
+    interaction_watch_ = std::make_unique<InteractionWatch>(app.time(), [this] { stamp_interaction(); });
 }
 
 Gui_Manager::~Gui_Manager() {

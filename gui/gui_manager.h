@@ -252,8 +252,8 @@ private:
     std::unique_ptr<TabFactory> own_tabs_;
     std::unique_ptr<WorkWindowFactory> own_work_windows_;
     std::unique_ptr<InputGate> input_gate_;
-    std::unique_ptr<InteractionWatch> interaction_watch_;
     std::unique_ptr<WheelRouter> wheel_router_;
+    std::unique_ptr<InteractionWatch> interaction_watch_;
     std::unique_ptr<LoginWindow> login_window_;
     std::unique_ptr<MainWindow> main_window_;
     bool main_loop_ended_ = false;
