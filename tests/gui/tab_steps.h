@@ -33,12 +33,12 @@ inline QList<QWidget*> tab_steps(QWidget* start, int steps, Qt::KeyboardModifier
     return visited;
 }
 
-// True when `label` lies within its window's width and is tall enough for its whole text: a long message
-// wraps instead of running past the window's edge.
-inline bool shows_whole_within_window(QLabel* label) {
+// True when the whole of `label` is on screen, not cut off by the scrolling area it stands in, and it is
+// tall enough for its whole text: a long message wraps instead of running past the page's edge.
+inline bool shows_whole_on_the_page(QLabel* label) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    const QPoint right = label->mapTo(label->window(), QPoint(label->width(), 0));
+    const QRect shown = label->visibleRegion().boundingRect();
     const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-    return right.x() <= label->window()->width() && label->height() >= needed;
+    return shown.width() == label->width() && label->height() >= needed;
 }

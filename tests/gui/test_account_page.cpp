@@ -207,7 +207,7 @@ TEST_F(AccountPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
             f.btn_finish->click();
         }
         ASSERT_EQ(f.lbl_message->text(), dm->language_text(key));
-        EXPECT_TRUE(shows_whole_within_window(f.lbl_message));
+        EXPECT_TRUE(shows_whole_on_the_page(f.lbl_message));
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,5 +1,8 @@
 // Pictures of the account page for a look by eye: written only when TIDRELLO_SHOTS_DIR names a folder.
+#include <QTest>
+
 #include "core/app.h"
+#include "gui/gui_manager.h"
 #include "test_account_page_fixture.h"
 
 namespace {
@@ -34,6 +37,37 @@ TEST_F(AccountPageShots, FormsInBothStyles) {
         shoot("account_new_sub_" + style + ".png");
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The new account page tabbed through to its finish button, in both styles at the smallest and the
+// largest usual font size.
+TEST_F(AccountPageShots, TabbedThroughToAdd) {
+    QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    add_full_main(1, "Customer portal", "Projects");
+    use_real_tables("light");
+    open();
+    gui_manager->root->resize(1250, 700);
+    gui_manager->root->activateWindow();
+    QCoreApplication::processEvents();
+    for (const QString& style : {QString("light"), QString("dark")}) {
+        switch_style(style);
+        for (const QString& size : {QString("9"), QString("12")}) {
+            app->change_settings("font_size", size);
+            gui_manager->myttk->set_defaultFont_size(size.toInt());
+            gui_manager->refresh();
+            open_new_main();
+            QTest::keyClicks(QApplication::focusWidget(), "New account");
+            for (int step = 0; step < 13 && QApplication::focusWidget() != form().btn_finish; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            shoot_main_window(folder, "account_tabbed_to_add_" + style + "_" + size + ".png");
+            page()->back();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 

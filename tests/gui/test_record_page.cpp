@@ -431,12 +431,16 @@ TEST_F(RecordPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
     form().hours_entry->setText("-1");
     form().btn_finish->click();
     ASSERT_EQ(form().lbl_message->text(), dm->language_text("nbr_for_hour_fields"));
-    EXPECT_TRUE(shows_whole_within_window(form().lbl_message));
+    EXPECT_TRUE(shows_whole_on_the_page(form().lbl_message));
+    if (!shots_folder().isEmpty()) {
+        shoot_main_window(shots_folder(), "record_hours_message_german_12.png");
+        EXPECT_TRUE(shows_whole_on_the_page(form().lbl_message));
+    }
     record_page()->back();
     data_tab().reload();
     row_menu_entry(10, dm->language_text("edit"));
     ASSERT_NE(form().lbl_booked_note, nullptr);
-    EXPECT_TRUE(shows_whole_within_window(form().lbl_booked_note));
+    EXPECT_TRUE(shows_whole_on_the_page(form().lbl_booked_note));
 }
 
 TEST(RecordInput, DateListsFollowTheCalendar) {
