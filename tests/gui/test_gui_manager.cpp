@@ -252,6 +252,9 @@ TEST_F(GuiManagerTest, ClosingAnIdleDayQuitsAtOnceAndARecordedDayAsksFirst) {
     // Work clock at "00:00:00": the close button quits at once.
     EXPECT_FALSE(root->close());
     EXPECT_EQ(main_loop_ends, 1);
+    // As after the main loop: the window goes before the next one opens (its hover hooks would
+    // otherwise outlive the main window they report to).
+    gui_manager.close_main_window();
 
     gui_manager.open_main_window();
     root = gui_manager.root;
