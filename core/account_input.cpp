@@ -30,11 +30,11 @@ bool read_digit_part(const QList<uint>& text, qsizetype& pos) {
     return pos > start;
 }
 
+}  // namespace
+
 bool holds_any(const QString& text, const QString& characters) {
     return std::any_of(characters.begin(), characters.end(), [&text](QChar c) { return text.contains(c); });
 }
-
-}  // namespace
 
 bool is_main_mode(const QString& modus) {
     return modus == "new_main" || modus == "duplicate_main_account" || modus == "edit_main";

@@ -103,6 +103,7 @@ std::optional<QString> check_new_account_input(const CheckInput& input);
 // those characters: `account_text_not_allowed_characters` and `group_not_allowed_characters`.
 QString reserved_characters();
 QString group_reserved_characters();
+bool holds_any(const QString& text, const QString& characters);
 
 // Which of an account's texts the checks look at, for the account page and the import alike: the group
 // must hold none of the group's reserved characters; the name, the three labels, the description, the

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "core/account_input.h"
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/data_views.h"
@@ -1410,8 +1411,10 @@ EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, con
 std::optional<QString> EditGroupName::check_characters(const QStringList& texts,
                                                        const DataManager& data_manager) {
     for (const QString& text : texts) {
-        if (text.contains('#') || text.contains('=') || text.contains(',')) {
-            return data_manager.language_text("not_allowed_characters");
+        // The same set the account page refuses in a group: a group renamed to a name it refuses could
+        // not be saved with any of its accounts.
+        if (account_input::holds_any(text, account_input::group_reserved_characters())) {
+            return data_manager.language_text("group_not_allowed_characters");
         }
     }
     return std::nullopt;

@@ -81,7 +81,8 @@ TEST_F(EditingDialogs, RenamingAGroupWritesEveryAccountAndMovesTheCaptureRows) {
     const Case cases[] = {
         {"Zeta", "Zeta", true, "Zeta"},   {"Zeta", "a,b", false, "Zeta"},
         {"Zeta", "x#y", false, "Zeta"},   {"Zeta", "x=y", false, "Zeta"},
-        {"Zeta", "x;y/z", true, "x;y/z"}, {"x;y/z", "  padded ", true, "  padded "},
+        {"Zeta", "x/z", false, "Zeta"},   {"Zeta", "x;y", true, "x;y"},
+        {"x;y", "  padded ", true, "  padded "},
         {"  padded ", "", true, " - "},
     };
     for (const Case& c : cases) {
@@ -108,7 +109,7 @@ TEST_F(EditingDialogs, RenamingAGroupWritesEveryAccountAndMovesTheCaptureRows) {
             }
         } else {
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(dialog->get_error_text(), "not_allowed_characters");
+            EXPECT_EQ(dialog->get_error_text(), "group_not_allowed_characters");
             dialog->return_window();
         }
         flush();
