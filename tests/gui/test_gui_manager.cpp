@@ -256,12 +256,7 @@ TEST_F(GuiManagerTest, ClosingAnIdleDayQuitsAtOnceAndARecordedDayAsksFirst) {
     // otherwise outlive the main window they report to).
     gui_manager.close_main_window();
 
-    // The program ends after its main loop; the test opens a second main window in the same run. The
-    // first one's widgets would outlive their main window object, and an enter or leave event on them
-    // would reach it: they go with it.
-    QPointer<QWidget> first_root = root;
     gui_manager.open_main_window();
-    delete first_root.data();
     root = gui_manager.root;
     app->get_data_manager()->get_work_clock()->start();
     scheduler.advance(5000);
