@@ -50,7 +50,8 @@ QString import_group_name(const QDate& today, const QString& file_path);
 // What the import needs of the installation.
 struct ImportContext {
     QString group;
-    // The id of the first stored account; each account of the file takes the next.
+    // The id the file's first account takes, as the database hands out a new one
+    // (SqlUserDataManager::get_new_accountid); each further account takes the next.
     int first_id = 1;
     // The names of every stored account, main and sub-accounts alike.
     QStringList stored_names;

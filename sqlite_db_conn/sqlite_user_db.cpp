@@ -301,9 +301,17 @@ bool SqlUserDataManager::update_sub_account(const AccountRecord& a) {
 }
 
 int SqlUserDataManager::get_new_accountid() {
-    return query([](sqlite3* conn) { 
+    return query([](sqlite3* conn) {
+        // The number of a missing account stays taken while any row names it. Only numbers name an
+        // account: a text or a blob never equals an account's id, and would rank above every number.
         // Account ids travel as int through the program.
-        return static_cast<int>(next_id(conn, "SELECT MAX(accountid) FROM accounts", INT_MAX));
+        return static_cast<int>(next_id(conn,
+                                        "SELECT MAX(id) FROM (SELECT accountid AS id FROM accounts "
+                                        "UNION ALL SELECT main_id FROM accounts "
+                                        "UNION ALL SELECT accountid FROM passed_times "
+                                        "UNION ALL SELECT accountid FROM backup_current_times) "
+                                        "WHERE typeof(id) IN ('integer', 'real')",
+                                        INT_MAX));
     });
 }
 

@@ -35,7 +35,9 @@ class SqlUserDataManager : public SqlManager {
     bool update_main_account(const AccountRecord& account);
     bool update_linked_sub_account(int sub_account_id, const AccountRecord& main_account);
     bool update_sub_account(const AccountRecord& account);
-    // Throws IdsExhausted when the highest id leaves no next one in the ids' range.
+    // One above every account number a row names: an account, a sub-account's main account, a record or
+    // a crash-backup row, so that a new account never owns what a missing one left. The account page and
+    // the import both number from it. Throws IdsExhausted when that leaves no next one in the ids' range.
     int get_new_accountid();
     // The names of the given account ids. An id without an account is left out of the map, so one
     // damaged row (a sub-account whose main account is missing) cannot take every other row with it.

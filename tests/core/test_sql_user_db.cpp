@@ -75,6 +75,49 @@ TEST_P(UserDb, IdsAreTheHighestPlusOneAndAFreedHighestIdIsHandedOutAgain) {
     EXPECT_EQ(db->get_new_accountid(), 0);
 }
 
+// A new account never takes a number that a row still names: it would own the records and crash-backup
+// rows of a missing account, or become the main account of an orphan sub-account. Each row adds to the
+// ones before it; the file read afresh counts the same.
+TEST_P(UserDb, ANewAccountIdLiesAboveEveryNumberARowNames) {
+    db->add_account(main_account(5, "five"));
+    ASSERT_EQ(db->get_new_accountid(), 6);
+    struct Case {
+        const char* row;
+        const char* insert;
+        int next;
+    };
+    const Case cases[] = {
+        {"records of a missing account", "INSERT INTO passed_times VALUES (0, 9, 2026, 3, 2, 1.5, 0, ' - ')", 10},
+        {"a crash-backup row of a missing account",
+         "INSERT INTO backup_current_times VALUES (0, 11, 2026, 3, 2, 0.5, 0, ' - ')", 12},
+        {"an orphan sub-account",
+         "INSERT INTO accounts VALUES (6, 0, 14, 'orphan', ' - ', ' - ', ' - ', ' - ', ' - ', 1, ' - ', 0, "
+         "'open', ' - ', 0, 2000, 1, 1, 0.0)",
+         15},
+        {"a record naming a fraction", "INSERT INTO passed_times VALUES (1, 20.5, 2026, 3, 2, 1, 0, ' - ')", 21},
+        // Neither equals any account's id; as the highest value of a column they must not count as 0.
+        {"a record naming a text", "INSERT INTO passed_times VALUES (2, 'x', 2026, 3, 2, 1, 0, ' - ')", 21},
+        {"a crash-backup row naming a blob",
+         "INSERT INTO backup_current_times VALUES (1, X'FF', 2026, 3, 2, 1, 0, ' - ')", 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        sqlite3* conn = db->open_db_conn();
+        ASSERT_EQ(sqlite3_exec(conn, c.insert, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(conn);
+        db->save_and_close_db(conn);
+        EXPECT_EQ(db->get_new_accountid(), c.next);
+        EXPECT_EQ(reopened(GetParam())->get_new_accountid(), c.next);
+    }
+    // The new account leaves each missing account's records to its number.
+    db->add_account(main_account(db->get_new_accountid(), "new one"));
+    EXPECT_EQ(db->get_account_details(21).sum_passed_times, 0.0);
+    EXPECT_EQ(db->get_records_without_account().first(), (RecordsWithoutAccount{9, 1, 1.5}));
+
+    // A record at the top of the ids' range leaves no number for a new account.
+    db->add_passed_times(record(3, 2147483647, {2026, 3, 2}, 1));
+    EXPECT_THROW(db->get_new_accountid(), IdsExhausted);
+}
+
 TEST_P(UserDb, DeletingAnAccountTakesItsCrashBackupRowsButNotItsRecords) {
     db->add_account(main_account(1, "one"));
     db->add_passed_times(record(0, 1, {2026, 3, 1}, 2));
@@ -82,8 +125,8 @@ TEST_P(UserDb, DeletingAnAccountTakesItsCrashBackupRowsButNotItsRecords) {
     db->add_backup({1, 0, 2026, 3, 2, 0.5, 0, " - "});
     db->delete_account_by_id(1);
     EXPECT_EQ(db->get_backup_account_id_list(), QList<int>{0});
-    // A new account of the same id gets no hours of the deleted one.
-    db->add_account(main_account(db->get_new_accountid(), "new one"));
+    // An account given the same id again (a database from elsewhere) gets no hours of the deleted one.
+    db->add_account(main_account(1, "new one"));
     EXPECT_FALSE(db->get_backup_details_dict(1).has_value());
     EXPECT_EQ(db->get_account_details(1).sum_passed_times, 2.0);
 }

@@ -556,6 +556,28 @@ TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
     EXPECT_EQ(form().hours_entry->text(), "12");
 }
 
+// Records whose account row is missing keep its number: a new account made on the page takes the next
+// one and starts without their hours, and the records stay those of the missing account.
+TEST_F(AccountPage, ANewAccountLeavesTheNumberOfAMissingAccountToItsRecords) {
+    add_main(1, "Alpha", "Projects");
+    for (int id = 0; id < 30; ++id) {
+        ASSERT_TRUE(db().add_passed_times({id, 2, 2026, 3, 1, 2.25, 0, " - "}));
+    }
+    open();
+    activate_window(gui_manager->root);
+    open_new_main();
+    ASSERT_NE(page(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "Beta");
+    press_key(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(page(), nullptr);
+    EXPECT_EQ(account(3).name, "Beta");
+    EXPECT_EQ(account(3).sum_passed_times, 0.0);
+    ASSERT_NE(clock(3), nullptr);
+    EXPECT_DOUBLE_EQ(clock(3)->get_sum_db_passed_times(), 0.0);
+    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{2, 30, 67.5}}));
+}
+
 TEST_F(AccountPage, AnAccountIdAtTheTopOfItsRangeRefusesANewAccountWithItsReason) {
     add_main(2147483647, "Top", "Projects");
     open();

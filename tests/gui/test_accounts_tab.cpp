@@ -888,6 +888,34 @@ TEST_F(AccountsExchange, AFileOfMoreAccountsThanIdsAreLeftStoresNothing) {
     close_dialogs();
 }
 
+// The import numbers its accounts above every number that a row of a missing account names, and its
+// id-range check counts those numbers too.
+TEST_F(AccountsExchange, AnImportLeavesTheNumbersOfMissingAccountsToTheirRows) {
+    constexpr int top = std::numeric_limits<int>::max();
+    add_hours(7, 2.5);
+    open();
+    enter_tab();
+    // The crash backup names an account deleted behind the program's back.
+    EXPECT_TRUE(db().add_backup({db().get_new_backupid(), 9, 2026, 3, 1, 0.5, 0, " - "}));
+    const ordered_json main = account_exchange::account_object(db().get_account_details(1));
+    const ordered_json sub = account_exchange::account_object(db().get_account_details(5));
+    const QString two = dir.filePath("two.json");
+    write_bytes(two, QByteArray::fromStdString(account_exchange::export_text({main, sub})));
+    import(two);
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_EQ(account(10).name, "Alpha_2");
+    EXPECT_EQ(account(11).main_id, 10);
+    EXPECT_EQ(account(10).sum_passed_times, 0.0);
+    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{7, 1, 2.5}}));
+
+    add_hours(top - 1, 1);
+    const int before = stored_accounts();
+    import(two);
+    EXPECT_TRUE(info_window_shows("account_ids_exhausted"));
+    EXPECT_EQ(stored_accounts(), before);
+    close_dialogs();
+}
+
 // The window's import checks the texts like the account editor: a comma in a description is taken; a
 // reserved character in a name refuses the whole file, says which account and why, and changes nothing.
 TEST_F(AccountsExchange, TheImportChecksTextsLikeTheAccountEditor) {
