@@ -294,6 +294,15 @@ const std::vector<std::string> read_members = {
     "response_texts", "external_booking", "status",        "bookable",      "date_expiration",
     "available_hours"};
 
+// The longest a stored number is written: 17 significant digits of a double with its sign, point and
+// three-digit signed exponent ("-1.2345678901234567e-308"); a 64-bit integer needs 20 characters.
+constexpr std::size_t longest_number = 24;
+
+// Each text of a file is as long at most as an account's texts can be, each number as a stored one:
+// the reading ends within the first longer one, before it is built.
+const json_util::TokenLimits token_limits{static_cast<std::size_t>(account_input::longest_text),
+                                          longest_number};
+
 // Why a file was refused: the failure's language key, the reason's with its texts, and the account.
 struct Refusal {
     QString error_key = "import_time_accounts_failed";
@@ -421,6 +430,18 @@ private:
     std::optional<Refusal> refusal_;
 };
 
+// Why a member's value was refused as soon as it began.
+QString member_reason(json_util::RecordsFound found) {
+    switch (found) {
+        case json_util::RecordsFound::text_too_long:
+            return "import_reason_member_text_too_long";
+        case json_util::RecordsFound::number_too_long:
+            return "import_reason_member_number_too_long";
+        default:
+            return "import_reason_member_nested";
+    }
+}
+
 }  // namespace
 
 QString failure_text(const ImportResult& result, const std::function<QString(const QString&)>& language_text) {
@@ -457,10 +478,12 @@ ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& co
     // reading ends at the first value an export never holds, as soon as it begins: a file costs the
     // memory of the accounts it yields, however many empty or nested values it holds.
     AccountsOfFile file(context);
-    json_util::RecordsRead read =
-        json_util::parse_records(bytes, read_members, [&file](std::string&& name, ordered_json&& object) {
+    json_util::RecordsRead read = json_util::parse_records(
+        bytes, read_members,
+        [&file](std::string&& name, ordered_json&& object) {
             return file.take(std::move(name), std::move(object));
-        });
+        },
+        token_limits);
     const int next_number = static_cast<int>(file.accounts().size()) + 1;
     switch (read.found) {
         case json_util::RecordsFound::not_json:
@@ -474,7 +497,9 @@ ImportResult read_exchange_file(const QByteArray& bytes, const ImportContext& co
             result.account_number = next_number;
             return result;
         case json_util::RecordsFound::nested:
-            result.reason_key = "import_reason_member_nested";
+        case json_util::RecordsFound::text_too_long:
+        case json_util::RecordsFound::number_too_long:
+            result.reason_key = member_reason(read.found);
             result.reason_args = QStringList{QString::fromStdString(read.member)};
             result.account_number = next_number;
             result.account_name = shown_name(read.partial_record);

@@ -16,6 +16,10 @@ namespace account_input {
 // The largest hours budget: a clock turns a budget into milliseconds, and no one plans a million hours.
 inline constexpr double max_available_hours = 1'000'000.0;
 
+// The most characters a text of an account can have: what each single-line field of the account page
+// holds (Qt's line edit holds no more).
+inline constexpr int longest_text = 32767;
+
 // The modes of the account page.
 bool is_main_mode(const QString& modus);
 bool is_sub_mode(const QString& modus);

@@ -375,7 +375,10 @@ QString DataManager::second_back_up() {
         return "no_back_up_folder";
     }
     try {
-        QString folder = QDir::cleanPath(QDir(main_app.working_folder()).absoluteFilePath(setting));
+        // The chosen folder may be a link (to a synced or mounted folder): it is followed once, here, and
+        // every copy goes where it led then; links below it are refused by the copy.
+        const QString folder =
+            file_copy::canonical_path(QDir(main_app.working_folder()).absoluteFilePath(setting));
         // A folder equal to or inside the working folder would copy files onto themselves.
         if (file_copy::is_same_or_inside(folder, main_app.working_folder())) {
             qWarning() << "second backup: the folder lies in the working folder";

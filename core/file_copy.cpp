@@ -84,7 +84,7 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
 }
 
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error,
-                      const std::function<void()>& before_write) {
+                      const CopyMoments& moments) {
     const QStringList parts = QDir::cleanPath(relative).split('/', Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.contains("..") || QDir::isAbsolutePath(relative)) {
         return fail(error, relative + " is not a place inside " + folder);
@@ -93,21 +93,29 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
     if (!in.open(QIODevice::ReadOnly)) {
         return fail(error, "cannot read " + source + ": " + in.errorString());
     }
-    // The folder itself is the user's choice and is made with its parents; from here on every name is
-    // looked up from the open folder without following a link, so a link planted in it, even between
-    // one step and the next, leads the copy nowhere else.
+    // The folder is made with its parents; from here on every name, the folder's own included, is
+    // opened without following a link, so a link planted in it, even between one step and the next,
+    // leads the copy nowhere else.
     if (!QDir().mkpath(folder)) {
         return fail(error, "cannot make the folder " + folder);
     }
+    auto before_opening = [&moments](const QString& step) {
+        return [&moments, step] {
+            if (moments.before_opening) {
+                moments.before_opening(step);
+            }
+        };
+    };
+    before_opening({})();
     OpenFolder target(folder);
     for (qsizetype i = 0; i + 1 < parts.size() && target.is_open(); ++i) {
-        target = target.sub_folder(parts[i]);
+        target = target.sub_folder(parts[i], before_opening(parts.mid(0, i + 1).join('/')));
     }
     if (!target.is_open()) {
         return fail(error, target.error());
     }
-    if (before_write) {
-        before_write();
+    if (moments.before_write) {
+        moments.before_write();
     }
     FolderFile out(target, parts.last());
     return copy_whole(in, out, error);

@@ -21,14 +21,25 @@ QString canonical_path(const QString& path);
 // True when `path` is `folder` itself or lies anywhere inside it (links resolved).
 bool is_same_or_inside(const QString& path, const QString& folder);
 
+// The moments at which another process could change the folders while a copy runs; a test acts there.
+struct CopyMoments {
+    // After a folder on the way is made (or found) and before it is opened; given its path relative to
+    // the copy's folder, the empty text for that folder itself.
+    std::function<void(const QString& folder)> before_opening;
+    // Once the target's folder is open, before the first byte is written.
+    std::function<void()> before_write;
+};
+
 // Copies `source` to `relative` inside `folder` (made, with missing sub-folders, when absent) without ever
 // writing outside `folder`: the folder is opened once and every part below it is looked up from it without
 // following a link, so a link standing at the target is replaced by the copy instead of being written
 // through, and a link on the way refuses the copy, even one that another process plants while the copy
-// runs. The copy goes through a temporary file renamed over the target. `before_write` runs once the
-// target's folder is open, before the first byte is written (a test puts a link in the way there).
+// runs. The copy goes through a temporary file renamed over the target.
+// `folder` is the resolved path (canonical_path) of the chosen folder: the caller follows a chosen folder
+// that is a link once, and checks where it leads, before the copy starts; a link standing at the resolved
+// place can only have been put there since, and is refused like any link below it.
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative,
-                      QString* error = nullptr, const std::function<void()>& before_write = {});
+                      QString* error = nullptr, const CopyMoments& moments = {});
 
 enum class Removal {
     // The entry is gone, or was never there.

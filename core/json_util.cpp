@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -131,7 +133,8 @@ class Builder {
 };
 
 // The reader of `parse_records`: the depth is the number of containers open, so a record's value stands
-// at depth 1 and a record's member at depth 2. An event returns false to end the reading.
+// at depth 1 and a record's member at depth 2. An event returns false to end the reading; once ended, it
+// stays ended, whatever the parser still hands on.
 class RecordReader {
 public:
     using string_t = ordered_json::string_t;
@@ -155,22 +158,51 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(string_t& key) {
+        if (ended_) {
+            return false;
+        }
         if (depth_ == 1) {
             name_ = std::move(key);
         } else {
             member_ = std::move(key);
         }
+        at_value_ = true;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        read_.found = RecordsFound::not_json;
-        return false;
+        return ended_ ? false : stop(RecordsFound::not_json);
+    }
+
+    // The text or number being read goes past its limit: what it is depends on where it stands.
+    void too_long(RecordsFound found) {
+        if (ended_) {
+            return;
+        }
+        if (depth_ == 2 && at_value_) {
+            read_.member = std::move(member_);
+            read_.partial_record = std::move(record_);
+            stop(found);
+        } else if (depth_ == 2 || (depth_ == 1 && at_value_)) {
+            stop(RecordsFound::record_not_object);
+        } else {
+            stop(RecordsFound::not_object);
+        }
+    }
+    // What was read is no JSON text, whatever the parser makes of it.
+    void not_json() {
+        if (!ended_) {
+            stop(RecordsFound::not_json);
+        }
     }
 
     RecordsRead take_result() { return std::move(read_); }
 
 private:
     bool scalar(ordered_json&& value) {
+        if (ended_) {
+            return false;
+        }
+        at_value_ = false;
         if (depth_ == 0) {
             return stop(RecordsFound::not_object);
         }
@@ -183,6 +215,10 @@ private:
         return true;
     }
     bool open(bool object) {
+        if (ended_) {
+            return false;
+        }
+        at_value_ = false;
         if (depth_ == 2) {
             read_.member = std::move(member_);
             read_.partial_record = std::move(record_);
@@ -198,6 +234,10 @@ private:
         return true;
     }
     bool close() {
+        if (ended_) {
+            return false;
+        }
+        at_value_ = false;
         --depth_;
         if (depth_ == 1) {
             bool wanted = take_(std::move(name_), std::move(record_));
@@ -211,12 +251,17 @@ private:
     }
     bool stop(RecordsFound found) {
         read_.found = found;
+        ended_ = true;
         return false;
     }
 
     const std::vector<std::string>& kept_;
     const RecordTaker& take_;
     int depth_ = 0;
+    // Whether the next token is a value (of the text, or of the member or record just named) rather than
+    // a name.
+    bool at_value_ = true;
+    bool ended_ = false;
     RecordsRead read_;
     // The record being built, its name in the outer object, and the name of its member being read.
     ordered_json record_;
@@ -224,17 +269,130 @@ private:
     std::string member_;
 };
 
+// Watches the bytes on their way to the parser and ends the text, for the parser, within the first text
+// or number that goes past its limit and at a NUL byte (which the parser would take for the end of the
+// text and so accept anything after it). The parser builds each text and number whole before it hands it
+// on: without the watch, one long value would cost its whole length in memory, and a long number a
+// conversion of every digit, before the reader could refuse it.
+class TokenWatch {
+public:
+    TokenWatch(const TokenLimits& limits, RecordReader& reader) : limits_(limits), reader_(reader) {}
+
+    bool ended() const { return ended_; }
+    std::size_t bytes_seen() const { return bytes_seen_; }
+
+    // The byte the parser has just taken.
+    void see(unsigned char byte) {
+        ++bytes_seen_;
+        if (byte == 0) {
+            return end_as_not_json();
+        }
+        if (in_text_) {
+            see_in_text(byte);
+        } else if (byte == '"') {
+            in_text_ = true;
+            text_length_ = 0;
+            number_length_ = 0;
+        } else if (std::strchr("0123456789+-.eE", byte) != nullptr) {
+            if (++number_length_ > limits_.longest_number) {
+                end_as_too_long(RecordsFound::number_too_long);
+            }
+        } else {
+            number_length_ = 0;
+        }
+    }
+
+private:
+    void see_in_text(unsigned char byte) {
+        if (hex_digits_left_ > 0) {
+            --hex_digits_left_;
+            return;
+        }
+        if (after_backslash_) {
+            // The escape was counted at its backslash; "\u" has four hex digits to come.
+            after_backslash_ = false;
+            hex_digits_left_ = byte == 'u' ? 4 : 0;
+            return;
+        }
+        if (byte == '"') {
+            in_text_ = false;
+            return;
+        }
+        if (byte == '\\') {
+            after_backslash_ = true;
+            ++text_length_;
+        } else if ((byte & 0xC0) != 0x80) {
+            // A UTF-8 sequence's first byte; one of four bytes is a character outside the BMP, two units.
+            text_length_ += byte >= 0xF0 ? 2 : 1;
+        }
+        if (text_length_ > limits_.longest_text) {
+            end_as_too_long(RecordsFound::text_too_long);
+        }
+    }
+    void end_as_too_long(RecordsFound found) {
+        reader_.too_long(found);
+        ended_ = true;
+    }
+    void end_as_not_json() {
+        reader_.not_json();
+        ended_ = true;
+    }
+
+    const TokenLimits& limits_;
+    RecordReader& reader_;
+    std::size_t bytes_seen_ = 0;
+    bool in_text_ = false;
+    bool after_backslash_ = false;
+    int hex_digits_left_ = 0;
+    std::size_t text_length_ = 0;
+    std::size_t number_length_ = 0;
+    bool ended_ = false;
+};
+
+// The parser's input: the bytes of the text, each shown to the watch as the parser takes it, until the
+// text ends or the watch ends it.
+class WatchedBytes {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    WatchedBytes(const char* at, TokenWatch* watch) : at_(at), watch_(watch) {}
+
+    reference operator*() const { return *at_; }
+    WatchedBytes& operator++() {
+        watch_->see(static_cast<unsigned char>(*at_));
+        ++at_;
+        return *this;
+    }
+    WatchedBytes operator++(int) {
+        WatchedBytes before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const WatchedBytes& other) const { return at_ == other.at_ || watch_->ended(); }
+    bool operator!=(const WatchedBytes& other) const { return !(*this == other); }
+
+private:
+    const char* at_;
+    TokenWatch* watch_;
+};
+
 }  // namespace
 
 RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
-                          const RecordTaker& take) {
+                          const RecordTaker& take, const TokenLimits& limits) {
     RecordReader reader(kept, take);
-    if (ordered_json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) {
-        return reader.take_result();
-    }
+    TokenWatch watch(limits, reader);
+    const bool parsed =
+        ordered_json::sax_parse(WatchedBytes(text.constData(), &watch),
+                                WatchedBytes(text.constData() + text.size(), &watch), &reader);
     RecordsRead read = reader.take_result();
+    read.bytes_read = watch.bytes_seen();
     // The reader always names why it stopped; a text that ends early names nothing.
-    if (read.found == RecordsFound::records) {
+    if (!parsed && read.found == RecordsFound::records) {
         read.found = RecordsFound::not_json;
     }
     return read;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -38,13 +39,27 @@ enum class RecordsFound {
     record_not_object,
     // A member of a record holds an object or array.
     nested,
+    // A member of a record holds a text, or a number, longer than the reader's limit allows.
+    text_too_long,
+    number_too_long,
+};
+
+// The longest text and number that `parse_records` reads. A text is counted in the characters a Qt text
+// holds (UTF-16 code units, an escape as the one character it stands for), a number in the characters it
+// is written with.
+struct TokenLimits {
+    std::size_t longest_text = std::numeric_limits<std::size_t>::max();
+    std::size_t longest_number = std::numeric_limits<std::size_t>::max();
 };
 
 struct RecordsRead {
     RecordsFound found = RecordsFound::not_json;
-    // For `nested`: the member, and the kept members of its record that stood before it.
+    // For `nested`, `text_too_long` and `number_too_long`: the member, and the kept members of its record
+    // that stood before it.
     std::string member;
     ordered_json partial_record;
+    // The bytes of the text that were read: the reading stops as soon as it can tell.
+    std::size_t bytes_read = 0;
 };
 
 // Hands one record to the reader of `parse_records`: its member name in the outer object and its value.
@@ -54,11 +69,13 @@ using RecordTaker = std::function<bool(std::string&& name, ordered_json&& record
 // Reads JSON text that is one object of flat records (objects whose values are neither objects nor
 // arrays) without ever holding the whole value: each record is handed to `take` as soon as it ends, in
 // file order, holding only the members that `kept` names (a later one of a name replaces an earlier).
-// Reading stops at the first value that does not fit that form, as soon as it begins, and when `take`
-// returns false; so a text costs the memory of one record and time in proportion to what was read,
-// whatever it holds.
+// Reading stops at the first value that does not fit that form, as soon as it begins, within the first
+// text or number that goes past `limits` (a record's or member's name that does so makes the record or
+// the text no such object), and when `take` returns false; so a text costs the memory of one record and
+// time in proportion to what was read, whatever it holds. A NUL byte, which JSON text never holds, is
+// not taken for its end: the text is no JSON.
 RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
-                          const RecordTaker& take);
+                          const RecordTaker& take, const TokenLimits& limits = {});
 
 // Reads a JSON file in member order. No value when it is missing, not valid JSON or nested deeper than
 // `max_depth`; the reason goes to `error` when given.

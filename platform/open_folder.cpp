@@ -62,7 +62,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
     return *this;
 }
 
-OpenFolder OpenFolder::sub_folder(const QString& name) const {
+OpenFolder OpenFolder::sub_folder(const QString& name, const std::function<void()>& before_opening) const {
     const QString path = path_ + "/" + name;
     if (!is_open()) {
         return {-1, path, error_};
@@ -74,6 +74,9 @@ OpenFolder OpenFolder::sub_folder(const QString& name) const {
     // mkdirat never follows a link at the name: one standing there gives EEXIST and is refused below.
     if (::mkdirat(fd_, encoded.constData(), 0777) != 0 && errno != EEXIST) {
         return {-1, path, path + " cannot be made (" + reason(errno) + ")"};
+    }
+    if (before_opening) {
+        before_opening();
     }
     const int fd = ::openat(fd_, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // A folder held by its descriptor. Every name below it is looked up from that descriptor one part at a
 // time, and no link is followed there: once the folder is open, another process that swaps one of its
@@ -25,8 +26,9 @@ class OpenFolder {
     int descriptor() const { return fd_; }
 
     // The sub-folder `name` (one part of a path), made first when it is missing. Not open when `name`
-    // is a link, not a folder, or cannot be made.
-    OpenFolder sub_folder(const QString& name) const;
+    // is a link, not a folder, or cannot be made. `before_opening` runs between making it and opening
+    // it, the moment at which another process could swap it for a link (a test does so there).
+    OpenFolder sub_folder(const QString& name, const std::function<void()>& before_opening = {}) const;
 
   private:
     OpenFolder(int fd, QString path, QString error);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -167,6 +168,8 @@ void on_release(const volatile void* pointer) {
 #endif
 
 // The most heap bytes `step` holds at once beyond what was held before it; no value without the meter.
+// So only the sanitizer build (the one the CI runs) measures the heap: a plain build checks the reasons
+// of the tests that use this, and how far a text was read where a test checks that, but not their memory.
 std::optional<qint64> peak_heap_of(const std::function<void()>& step) {
 #ifdef TIDRELLO_HEAP_METER
     static const int installed = __sanitizer_install_malloc_and_free_hooks(on_allocation, on_release);
@@ -521,6 +524,13 @@ TEST(AccountExchange, MalformedAndHostileFilesAreRefusedWhole) {
          3},
         {"a member name twice", twice, "import_reason_not_accounts", {}, 0},
         {"invalid UTF-8", "{\"0\": {\"name\": \"\xC3\x28\"}}", "import_reason_not_json", {}, 0},
+        // A NUL byte is no JSON text, after the closing brace as anywhere else.
+        {"a NUL byte after the closing brace", valid + QByteArray(1, '\0'), "import_reason_not_json", {}, 0},
+        {"more after such a NUL byte",
+         valid + QByteArray(1, '\0') + "{\"1\": {}}",
+         "import_reason_not_json",
+         {},
+         0},
         {"a bad account after good ones",
          file_of({good, object(1, 8, 8, "N"), object(1, 9, 9, "2")}),
          "not_only_numbers",
@@ -701,6 +711,7 @@ TEST(AccountExchange, ValuesNoExportHoldsAreRefusedWithoutBeingBuilt) {
         EXPECT_EQ(result.reason_key, QString(c.reason_key));
         EXPECT_EQ(result.reason_args, c.reason_args);
         EXPECT_EQ(result.account_number, c.account_number);
+        // Measured in the sanitizer build only (see peak_heap_of).
         if (peak) {
             EXPECT_LT(*peak, c.bytes.size() / 64) << "bytes held at most: " << *peak;
         }
@@ -735,10 +746,188 @@ TEST(AccountExchange, ALargeExportReadsWithinASmallMultipleOfItsSize) {
     // The last main account stands at every fourth place.
     EXPECT_EQ(result.accounts.back().main_id,
               result.accounts[(result.accounts.size() - 1) / 4 * 4].account_id);
+    // Measured in the sanitizer build only (see peak_heap_of).
     if (peak) {
         std::cout << "file " << bytes.size() << " bytes, " << objects.size()
                   << " accounts, heap held at most " << *peak << " bytes\n";
         EXPECT_LT(*peak, 3 * bytes.size());
+    }
+}
+
+// A text holds no more than a field of the account page holds, counted as that field counts (UTF-16 code
+// units, an escape as its one character), and a number is no longer than a stored one is written: a
+// longer one refuses the file, and names the value and the account.
+TEST(AccountExchange, TextsLongerThanAFieldAndNumbersLongerThanAStoredOneAreRefused) {
+    const std::string longest(account_input::longest_text, 'x');
+    const std::string one_more = longest + "x";
+    std::string accents;
+    std::string smileys;
+    for (int i = 0; i < account_input::longest_text; ++i) {
+        accents += "\xC3\xA9";
+        if (i % 2 == 1) {
+            smileys += "\xF0\x9F\x98\x80";  // two code units each
+        }
+    }
+    smileys += "x";
+    auto with_text = [](const char* key, const std::string& text) {
+        ordered_json o = object(1, 5, 5, "Main");
+        o[key] = text;
+        return file_of({o});
+    };
+    auto with_number = [](const char* key, const QByteArray& number) {
+        QByteArray bytes = file_of({object(1, 5, 5, "Main")});
+        const QByteArray member = "\"" + QByteArray(key) + "\": ";
+        const qsizetype at = bytes.indexOf(member) + member.size();
+        const qsizetype end = bytes.indexOf(',', at) < 0 ? bytes.indexOf('}', at) : bytes.indexOf(',', at);
+        return bytes.replace(at, end - at, number);
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        // The reason, or the empty text when the file imports.
+        const char* reason_key;
+        QStringList reason_args = {};
+        int account_number = 1;
+    };
+    const Case cases[] = {
+        {"a name as long as a field holds", with_text("name", longest), ""},
+        {"a name one character longer",
+         with_text("name", one_more),
+         "import_reason_member_text_too_long",
+         {"name"}},
+        {"a description one character longer",
+         with_text("description_text", one_more),
+         "import_reason_member_text_too_long",
+         {"description_text"}},
+        // The export writes every character outside ASCII as an escape: each counts once.
+        {"escaped characters as many as a field holds", with_text("order_label", accents), ""},
+        {"one escaped character more",
+         with_text("order_label", accents + "\xC3\xA9"),
+         "import_reason_member_text_too_long",
+         {"order_label"}},
+        {"characters outside the BMP, two units each", with_text("project_label", smileys), ""},
+        {"one unit more",
+         with_text("project_label", smileys + "x"),
+         "import_reason_member_text_too_long",
+         {"project_label"}},
+        {"a long text in a member the import does not read",
+         with_text("group", one_more),
+         "import_reason_member_text_too_long",
+         {"group"}},
+        {"a member name that long",
+         with_text("name", "M").replace("\"name\"", "\"" + QByteArray(one_more.data()) + "\""),
+         "import_reason_account_not_object"},
+        {"an account's name that long",
+         with_text("name", "M").replace("{\"0\":", "{\"" + QByteArray(one_more.data()) + "\":"),
+         "import_reason_not_accounts",
+         {},
+         0},
+        // The longest a stored number is written, and zeros a writer may add.
+        {"a double written in full", with_number("available_hours", "1.2345678901234567e+005"), ""},
+        {"a negative one of 24 characters", with_number("available_hours", "-1.2345678901234567e-308"),
+         "import_reason_hours"},
+        {"hours with trailing zeros", with_number("available_hours", "4.5000000000000000000000"), ""},
+        {"hours one character longer",
+         with_number("available_hours", "4.50000000000000000000000"),
+         "import_reason_member_number_too_long",
+         {"available_hours"}},
+        {"an id of 25 digits",
+         with_number("account_id", QByteArray(25, '7')),
+         "import_reason_member_number_too_long",
+         {"account_id"}},
+        {"a flag of 25 digits",
+         with_number("bookable", "0000000000000000000000001"),
+         "import_reason_not_json",
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportResult result = read_exchange_file(c.bytes, context());
+        if (QString(c.reason_key).isEmpty()) {
+            EXPECT_TRUE(result.ok) << result.reason_key.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.accounts.isEmpty());
+        EXPECT_EQ(result.reason_key, QString(c.reason_key));
+        EXPECT_EQ(result.reason_args, c.reason_args);
+        EXPECT_EQ(result.account_number, c.account_number);
+    }
+    // The stored name of a file that imports is the whole name.
+    ImportResult whole = read_exchange_file(with_text("name", longest), context());
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.accounts[0].name.size(), account_input::longest_text);
+}
+
+// Both languages tell which value is too long, with the very limits the reading applies.
+TEST(AccountExchange, TheRefusalOfALongValueIsTextOfBothLanguages) {
+    ordered_json main = object(1, 5, 5, "Main");
+    main["name"] = std::string(account_input::longest_text + 1, 'x');
+    const ImportResult text = read_exchange_file(file_of({main}), context());
+    const ImportResult number = read_exchange_file(
+        file_of({object(1, 5, 5, "Main")})
+            .replace("\"available_hours\": 4.5", "\"available_hours\": 4.500000000000000000000000"),
+        context());
+    const std::pair<const char*, QLocale::Language> languages[] = {{"english", QLocale::English},
+                                                                   {"german", QLocale::German}};
+    for (const auto& [name, locale] : languages) {
+        SCOPED_TRACE(name);
+        Language language(name);
+        const QString shown = failure_text(text, std::ref(language));
+        EXPECT_TRUE(shown.startsWith(language("import_time_accounts_failed") + "\n\n"))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(language("import_refused_account").arg(1)));
+        EXPECT_TRUE(shown.endsWith(language("import_reason_member_text_too_long").arg("name")));
+        EXPECT_TRUE(shown.contains(QLocale(locale).toString(account_input::longest_text)))
+            << shown.toStdString();
+        const QString number_shown = failure_text(number, std::ref(language));
+        EXPECT_TRUE(
+            number_shown.endsWith(language("import_reason_member_number_too_long").arg("available_hours")))
+            << number_shown.toStdString();
+        EXPECT_TRUE(number_shown.contains("24"));
+        EXPECT_TRUE(language.missing.empty());
+    }
+}
+
+// A file of one huge value (a name or number of many MiB, as a damaged or hostile file has it) is refused
+// within that value: the reading neither builds it nor converts it, so it costs next to no memory and
+// time, where it used to cost many times the file's size and seconds on the event loop.
+TEST(AccountExchange, AHugeValueIsRefusedWithoutBeingBuilt) {
+    constexpr qint64 size = 16 * 1024 * 1024;
+    QByteArray good = file_of({object(1, 5, 5, "M")});
+    good.chop(2);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason_key;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"a name", good + ", \"name\": \"" + QByteArray(size, 'x') + "\"}}",
+         "import_reason_member_text_too_long", "name"},
+        {"a text of escapes", good + ", \"notes\": \"" + QByteArray("\\u00e9").repeated(size / 6) + "\"}}",
+         "import_reason_member_text_too_long", "notes"},
+        {"a number", good + ", \"available_hours\": 1" + QByteArray(size, '0') + "}}",
+         "import_reason_member_number_too_long", "available_hours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), size - 8);
+        ImportResult result;
+        std::optional<qint64> peak = peak_heap_of([&] { result = read_exchange_file(c.bytes, context()); });
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.reason_key, QString(c.reason_key));
+        EXPECT_EQ(result.reason_args, QStringList{c.member});
+        EXPECT_EQ(result.account_number, 1);
+        EXPECT_EQ(result.account_name, "M");
+        // Measured in the sanitizer build only (see peak_heap_of); how far the reading goes is checked
+        // in every build by the reader's own test. The parser holds the longest text it admits a few
+        // times over (as read, as decoded, in its message): a bound of the limit, not of the file.
+        const qint64 longest_as_escapes = 6 * account_input::longest_text;
+        if (peak) {
+            EXPECT_LT(*peak, 8 * longest_as_escapes) << "bytes held at most: " << *peak;
+        }
     }
 }
 

@@ -350,6 +350,12 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
     QTemporaryDir outside;
     write_bytes(outside.filePath("a_file"), "not a folder");
     ASSERT_TRUE(QFileInfo::exists(path("json/settings.json")));
+    // Users point the backup at a synced or mounted folder through a link.
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("synced")));
+    ASSERT_TRUE(QFile::link(outside.filePath("synced"), outside.filePath("link")));
+    ASSERT_TRUE(QFile::link(outside.filePath("link"), outside.filePath("link_to_link")));
+    ASSERT_TRUE(QFile::link(path("database"), outside.filePath("link_into_working")));
+    ASSERT_TRUE(QFile::link(outside.filePath("unplugged"), outside.filePath("dangling_link")));
     struct Case {
         const char* what;
         QString folder;
@@ -374,6 +380,21 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
         {"the working folder itself", dir.path(), "second_back_up_failed", {}},
         {"a folder inside the working folder", path("database/copy"), "second_back_up_failed", {}},
         {"inside through a relative path", "json/../database/../copy", "second_back_up_failed", {}},
+        {"a link to a folder",
+         outside.filePath("link"),
+         "second_back_up_done",
+         {"database/Tidrello_Database_User.db", "database/Tidrello_Database_User_backup_2.db",
+          "json/settings.json", "login.json"}},
+        {"a link to that link",
+         outside.filePath("link_to_link"),
+         "second_back_up_done",
+         {"database/Tidrello_Database_User.db", "database/Tidrello_Database_User_backup_2.db",
+          "json/settings.json", "login.json"}},
+        {"a link into the working folder",
+         outside.filePath("link_into_working"),
+         "second_back_up_failed",
+         {}},
+        {"a link to a drive not mounted", outside.filePath("dangling_link"), "second_back_up_failed", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,6 +420,12 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
         // The day is stored whatever the second backup did.
         EXPECT_TRUE(dm->get_times_saved());
     }
+    // The links stay links; the copies are behind them, and nothing was made at the unplugged place.
+    EXPECT_TRUE(QFileInfo(outside.filePath("link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(outside.filePath("link_to_link")).isSymLink());
+    EXPECT_EQ(read_bytes(outside.filePath("synced/login.json")), read_bytes(path("login.json")));
+    EXPECT_TRUE(QFileInfo(outside.filePath("dangling_link")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("unplugged")));
 }
 
 // The backup folder may be shared or synced: links planted in it must not carry the copies elsewhere.
@@ -424,58 +451,78 @@ TEST_F(EndOfWork, SecondBackupNeverWritesThroughALinkInTheBackupFolder) {
         // Any link on the way is refused: following one could not be checked and used in one step.
         {"a folder link that stays inside", "database", "store", "second_back_up_failed"},
     };
+    // The chosen folder is followed when it is a link itself; links below it are refused all the same.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir backup;
-        QTemporaryDir outside;
-        const QString victim = outside.filePath("victim");
-        write_bytes(victim, "someone else's file");
-        QString target = QString(c.points_to) == "victim"    ? victim
-                         : QString(c.points_to) == "missing" ? outside.filePath("missing")
-                         : QString(c.points_to) == "outside" ? outside.filePath("folder")
-                                                             : backup.filePath(c.points_to);
-        if (QString(c.points_to) != "victim" && QString(c.points_to) != "missing") {
-            ASSERT_TRUE(QDir().mkpath(target));
-        }
-        const QString link = backup.filePath(c.link);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
-        ASSERT_TRUE(QFile::link(target, link));
-        app->change_settings("sec_back_up_path", backup.path());
-        dm->deep_reset_clocks();
-        main_clock(1)->start();
-        time.advance_seconds(3600);
+        for (bool chosen_through_a_link : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (chosen_through_a_link ? ", chosen through a link" : ""));
+            QTemporaryDir backup;
+            QTemporaryDir outside;
+            QTemporaryDir chosen;
+            const QString victim = outside.filePath("victim");
+            write_bytes(victim, "someone else's file");
+            QString target = QString(c.points_to) == "victim"    ? victim
+                             : QString(c.points_to) == "missing" ? outside.filePath("missing")
+                             : QString(c.points_to) == "outside" ? outside.filePath("folder")
+                                                                 : backup.filePath(c.points_to);
+            if (QString(c.points_to) != "victim" && QString(c.points_to) != "missing") {
+                ASSERT_TRUE(QDir().mkpath(target));
+            }
+            const QString link = backup.filePath(c.link);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+            ASSERT_TRUE(QFile::link(target, link));
+            const QString link_to_backup = chosen.filePath("backup");
+            ASSERT_TRUE(QFile::link(backup.path(), link_to_backup));
+            app->change_settings("sec_back_up_path", chosen_through_a_link ? link_to_backup : backup.path());
+            dm->deep_reset_clocks();
+            main_clock(1)->start();
+            time.advance_seconds(3600);
 
-        EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
-        EXPECT_EQ(read_bytes(victim).toStdString(), "someone else's file");
-        EXPECT_EQ(files_below(outside.path()).join(" | ").toStdString(), "victim");
-        if (QString(c.word) == "second_back_up_done") {
-            EXPECT_EQ(read_bytes(backup.filePath("json/settings.json")), read_bytes(path("json/settings.json")));
-            EXPECT_EQ(read_bytes(backup.filePath("login.json")), read_bytes(path("login.json")));
-            EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User.db")), read_bytes(live()));
-            EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User_backup_2.db")),
-                      read_bytes(copy("_backup_2")));
-        }
-        if (QString(c.points_to) == "victim" || QString(c.points_to) == "missing") {
-            EXPECT_FALSE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(dm->set_end_of_work({}).toStdString(), c.word);
+            EXPECT_EQ(read_bytes(victim).toStdString(), "someone else's file");
+            EXPECT_EQ(files_below(outside.path()).join(" | ").toStdString(), "victim");
+            if (QString(c.word) == "second_back_up_done") {
+                EXPECT_EQ(read_bytes(backup.filePath("json/settings.json")),
+                          read_bytes(path("json/settings.json")));
+                EXPECT_EQ(read_bytes(backup.filePath("login.json")), read_bytes(path("login.json")));
+                EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User.db")),
+                          read_bytes(live()));
+                EXPECT_EQ(read_bytes(backup.filePath("database/Tidrello_Database_User_backup_2.db")),
+                          read_bytes(copy("_backup_2")));
+            }
+            if (QString(c.points_to) == "victim" || QString(c.points_to) == "missing") {
+                EXPECT_FALSE(QFileInfo(link).isSymLink());
+            }
         }
     }
 }
 
 // Another process that can write the backup folder swaps a folder on the way for a link to somewhere else
-// after the copy has found its way there, but before the copy is written: the copy still goes into the
-// folder it opened, never into the link's target.
+// while the copy runs: between making (or finding) a folder and opening it, or once the copy has found its
+// way and before it writes. The copy never reaches the link's target: a link met at the opening refuses
+// it, and a folder already open keeps the copy, wherever it was moved.
 TEST(SecondBackupCopy, AFolderSwappedForALinkWhileTheCopyRunsLeadsItNowhereElse) {
+    enum class Moment { before_opening, before_write };
     struct Case {
         const char* relative;
-        const char* swapped;  // the folder that is swapped, relative to the scratch folder
-        const char* held;     // where the copy is then: in the folder that was opened, moved away
+        Moment moment;
+        const char* swapped;  // the folder that is swapped, relative to the backup folder ("" for itself)
+        const char* held;     // afterwards, the file in the swapped folder moved away (from the scratch)
+        const char* content;  // what it holds: the new copy, or the old one when the copy was refused
     } cases[] = {
-        {"database/Tidrello_Database_User.db", "backup/database", "backup/database.moved/Tidrello_Database_User.db"},
-        {"json/settings.json", "backup/json", "backup/json.moved/settings.json"},
-        {"login.json", "backup", "backup.moved/login.json"},
+        {"database/Tidrello_Database_User.db", Moment::before_write, "database",
+         "backup/database.moved/Tidrello_Database_User.db", "the new copy"},
+        {"json/settings.json", Moment::before_write, "json", "backup/json.moved/settings.json",
+         "the new copy"},
+        {"login.json", Moment::before_write, "", "backup.moved/login.json", "the new copy"},
+        {"database/Tidrello_Database_User.db", Moment::before_opening, "database",
+         "backup/database.moved/Tidrello_Database_User.db", "the old copy"},
+        {"json/settings.json", Moment::before_opening, "json", "backup/json.moved/settings.json",
+         "the old copy"},
+        {"login.json", Moment::before_opening, "", "backup.moved/login.json", "the old copy"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.relative);
+        const bool at_opening = c.moment == Moment::before_opening;
+        SCOPED_TRACE(std::string(c.relative) + (at_opening ? ", before opening" : ", before writing"));
         QTemporaryDir scratch;
         auto at = [&](const QString& relative) { return scratch.filePath(relative); };
         write_bytes(at("source"), "the new copy");
@@ -484,21 +531,34 @@ TEST(SecondBackupCopy, AFolderSwappedForALinkWhileTheCopyRunsLeadsItNowhereElse)
         write_bytes(at("outside/" + name), "someone else's file");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(at("backup/" + QString(c.relative))).absolutePath()));
         write_bytes(at("backup/" + QString(c.relative)), "the old copy");
-        const QString swapped = at(c.swapped);
-        const QString moved = swapped + ".moved";
+        const QString swapped = QDir::cleanPath(at("backup/" + QString(c.swapped)));
         int swaps = 0;
         auto swap = [&] {
             ++swaps;
-            ASSERT_TRUE(QDir().rename(swapped, moved));
+            ASSERT_TRUE(QDir().rename(swapped, swapped + ".moved"));
             ASSERT_TRUE(QFile::link(at("outside"), swapped));
         };
+        file_copy::CopyMoments moments;
+        if (at_opening) {
+            moments.before_opening = [&](const QString& folder) {
+                if (folder == c.swapped) {
+                    swap();
+                }
+            };
+        } else {
+            moments.before_write = swap;
+        }
 
         QString error;
-        EXPECT_TRUE(file_copy::copy_into_folder(at("source"), at("backup"), c.relative, &error, swap))
-            << error.toStdString();
+        const bool copied =
+            file_copy::copy_into_folder(at("source"), at("backup"), c.relative, &error, moments);
+        EXPECT_EQ(copied, !at_opening) << error.toStdString();
+        if (!copied) {
+            EXPECT_TRUE(error.endsWith("cannot be opened as a folder (it is a link)")) << error.toStdString();
+        }
         EXPECT_EQ(swaps, 1);
         EXPECT_EQ(read_bytes(at("outside/" + name)).toStdString(), "someone else's file");
         EXPECT_EQ(files_below(at("outside")), QStringList{name});
-        EXPECT_EQ(read_bytes(at(c.held)).toStdString(), "the new copy");
+        EXPECT_EQ(read_bytes(at(c.held)).toStdString(), c.content);
     }
 }

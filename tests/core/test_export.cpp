@@ -369,6 +369,19 @@ TEST_F(ExportFile, ExportingTwiceOnADayLeavesOneFileOfTheSecondExport) {
     EXPECT_EQ(read_back(exported())["sheets"][0]["rows"].size(), 3u);
 }
 
+// The export folder may be a link to a folder elsewhere (a synced one): the workbook goes behind it.
+TEST_F(ExportFile, AnExportFolderThatIsALinkGetsTheWorkbookBehindIt) {
+    QTemporaryDir synced;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(synced.path(), folder));
+    add_record(add_main("Main"), today, 1.0);
+    ASSERT_EQ(export_now(), std::nullopt);
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
+    EXPECT_EQ(QDir(synced.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Export_Tidrello_2026_03_02.xlsx"});
+    EXPECT_EQ(read_back(exported())["sheets"][0]["rows"].size(), 2u);
+}
+
 TEST_F(ExportFile, NoRecordsWriteNothing) {
     EXPECT_EQ(export_now(), std::nullopt);
     EXPECT_TRUE(QDir(folder).isEmpty());

@@ -129,3 +129,65 @@ TEST(Json, RecordsComeOneAtATimeWithTheKeptMembersOnly) {
         }
     }
 }
+
+// The reading ends within the first text or number past its limit, whatever follows, and says what it was
+// by where it stands; texts count as a Qt text counts them. A NUL byte ends no text: it is no JSON.
+TEST(Json, RecordsReadingEndsWithinTheFirstTextOrNumberPastItsLimit) {
+    using json_util::RecordsFound;
+    const std::vector<std::string> kept = {"a"};
+    const json_util::TokenLimits limits{5, 3};
+    std::size_t handed = 0;
+    auto take = [&](std::string&&, ordered_json&&) {
+        ++handed;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        QByteArray text;
+        RecordsFound found;
+        std::size_t handed = 0;
+    };
+    const Case cases[] = {
+        {"texts and numbers at the limits", R"({"r1": {"a": "12345", "b": 123, "c": true, "d": false}})",
+         RecordsFound::records, 1},
+        {"escapes count once", R"({"r1": {"a": "\u00e9\n\"\\\u0041"}})", RecordsFound::records, 1},
+        {"a text one longer", R"({"r1": {"a": 1}, "r2": {"x": 1, "a": "123456"}})",
+         RecordsFound::text_too_long, 1},
+        {"a character outside the BMP counts two", "{\"r1\": {\"a\": \"1234\xF0\x9F\x98\x80\"}}",
+         RecordsFound::text_too_long},
+        {"the same as escapes", R"({"r1": {"a": "1234\ud83d\ude00"}})", RecordsFound::text_too_long},
+        {"a number one longer", R"({"r1": {"a": -1.5}})", RecordsFound::number_too_long},
+        {"an exponent one longer", R"({"r1": {"a": 1e+5}})", RecordsFound::number_too_long},
+        {"a member's name", R"({"r1": {"abcdef": 1}})", RecordsFound::record_not_object},
+        {"a record that is such a text", R"({"r1": "abcdef"})", RecordsFound::record_not_object},
+        {"a record's name", R"({"abcdef": {}})", RecordsFound::not_object},
+        {"the whole text", R"("abcdef")", RecordsFound::not_object},
+        {"a number the parser refuses first", R"({"r1": {"a": 00000}})", RecordsFound::not_json},
+        {"a NUL byte after the end", QByteArray(R"({"r1": {}})") + '\0', RecordsFound::not_json, 1},
+        {"text after such a NUL byte", QByteArray(R"({"r1": {}})") + '\0' + "x", RecordsFound::not_json, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handed = 0;
+        json_util::RecordsRead read = json_util::parse_records(c.text, kept, take, limits);
+        EXPECT_EQ(read.found, c.found);
+        EXPECT_EQ(handed, c.handed);
+        if (c.found == RecordsFound::text_too_long || c.found == RecordsFound::number_too_long) {
+            EXPECT_EQ(read.member, "a");
+        }
+    }
+    const json_util::RecordsRead partial =
+        json_util::parse_records(R"({"r1": {"a": 1, "b": "123456"}})", {"a", "b"}, take, limits);
+    EXPECT_EQ(partial.member, "b");
+    EXPECT_EQ(json_util::dump_plain(partial.partial_record), R"({"a": 1})");
+
+    // However long the value, the reading goes no further into it than the limit: the work is bounded
+    // by the limit, not by the text's size.
+    const QByteArray head = R"({"r1": {"a": )";
+    for (const QByteArray& value :
+         {"\"" + QByteArray(8 * 1024 * 1024, 'x') + "\"}}", QByteArray(8 * 1024 * 1024, '1') + "}}"}) {
+        json_util::RecordsRead read = json_util::parse_records(head + value, kept, take, limits);
+        EXPECT_TRUE(read.found == RecordsFound::text_too_long || read.found == RecordsFound::number_too_long);
+        EXPECT_LE(read.bytes_read, static_cast<std::size_t>(head.size() + 1 + 6));
+    }
+}

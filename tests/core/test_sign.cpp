@@ -540,6 +540,20 @@ TEST_F(Import, CopiesLoginDatabaseFolderAndSettingsAndAsksForARestart) {
     EXPECT_TRUE(start_failures()[0].startsWith("The database file database/Tidrello_Database_User.db is damaged"));
 }
 
+// The chosen folder may be a link (to a mounted drive): it is followed like any folder.
+TEST_F(Import, AnInstallationChosenThroughALinkIsCopied) {
+    QTemporaryDir links;
+    const QString link = QDir(links.path()).filePath("old installation");
+    ASSERT_TRUE(QFile::link(old.path(), link));
+    choose_import(link);
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(start_failures(), QStringList{kRestartText});
+    EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
+    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_EQ(read_bytes(path("json/settings.json")), read_bytes(old.filePath("json/settings.json")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
     QDir(dir.path()).mkpath("inner/database");
     QDir(dir.path()).mkpath("inner/json");
@@ -558,7 +572,11 @@ TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
         {old.filePath("login.json"), QFileInfo(dir.path()).absolutePath(),
          old.filePath("json/settings.json")},
         {old.filePath("login.json"), old.filePath("database"), path("json/settings.json")},
+        // An installation inside the working folder, chosen through a link.
+        {old.filePath("inner/login.json"), old.filePath("inner/database"),
+         old.filePath("inner/json/settings.json")},
     };
+    ASSERT_TRUE(QFile::link(path("inner"), old.filePath("inner")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.database.toStdString());
         next_start();
