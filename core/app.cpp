@@ -9,10 +9,10 @@
 #include "build_config.h"
 #include "core/authorisation_process.h"
 #include "core/booking_link.h"
+#include "core/damaged_accounts_notice.h"
 #include "core/data_manager.h"
 #include "core/gui.h"
 #include "core/message_box.h"
-#include "core/numbers.h"
 #include "core/time_source.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
@@ -117,50 +117,22 @@ std::optional<QString> App::start_process() {
 
 void App::tell_damaged_accounts() {
     SqlUserDataManager& db = data_manager->get_user_db();
-    AccountTable orphans;
-    QList<RecordsWithoutAccount> lost;
+    DamageFindings findings;
     try {
-        orphans = db.get_sub_accounts_without_main_account();
-        lost = db.get_records_without_account();
+        findings.orphans = db.get_sub_accounts_without_main_account();
+        findings.records = db.get_records_without_account();
+        findings.backup = db.get_backup_without_account();
     } catch (const std::exception& error) {
         // Only the notice is lost: the lists show what they can either way.
         qWarning() << "checking the accounts:" << error.what();
         return;
     }
-    if (orphans.isEmpty() && lost.isEmpty()) {
+    if (findings.empty()) {
         return;
     }
-    // Both kinds of damage in one box, each named once.
-    QStringList parts;
-    if (!orphans.isEmpty()) {
-        QStringList lines;
-        for (const AccountTableRow& orphan : orphans) {
-            lines.append(data_manager->language_text("sub_account_without_main_account_line")
-                             .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
-                                  QString::number(orphan.main_id)));
-        }
-        parts.append(data_manager->language_text("sub_accounts_without_main_account").arg(lines.join("\n")));
-    }
-    if (!lost.isEmpty()) {
-        const QString language = get_setting("language_name");
-        auto hours = [&language](double value) {
-            return numbers::format_for_language(value, 2, language, true);
-        };
-        QStringList lines;
-        qint64 records = 0;
-        double total = 0;
-        for (const RecordsWithoutAccount& account : lost) {
-            lines.append(data_manager->language_text("records_without_account_line")
-                             .arg(data_manager->language_text("missing_account").arg(account.account_id),
-                                  QString::number(account.records), hours(account.hours)));
-            records += account.records;
-            total += account.hours;
-        }
-        parts.append(data_manager->language_text("records_without_account")
-                         .arg(QString::number(records), hours(total), lines.join("\n")));
-    }
-    parts.append(data_manager->language_text("damaged_accounts_repair"));
-    services_.message_box.show_info("Tidrello", parts.join("\n\n"));
+    const DamagedAccountsNotice notice([this](const QString& key) { return data_manager->language_text(key); },
+                              get_setting("language_name"));
+    services_.message_box.show_info("Tidrello", notice.text(findings));
 }
 
 std::optional<QString> App::check_only_task() {

@@ -98,6 +98,9 @@ void DataManager::load_open_clocks(bool load_backup) {
                     default_clock = clock;
                 }
             }
+            if (load_backup) {
+                keep_backup_without_clock();
+            }
         });
     } catch (...) {
         // All or nothing: clocks of a half-read registry would start a recording without the accounts
@@ -432,24 +435,48 @@ void DataManager::delete_records(const QList<RecordId>& passed_ids) {
     user_db.delete_passed_times_by_passed_ids(passed_ids);
 }
 
+void DataManager::store_backup_as_records(const QList<int>& account_ids) {
+    // One record per account: the list has one entry per row, and each lookup gives the account's
+    // first row, so a repeated id would store the same hours twice.
+    QSet<int> done;
+    for (int account_id : account_ids) {
+        if (done.contains(account_id)) {
+            continue;
+        }
+        done.insert(account_id);
+        std::optional<BackupRecord> row = user_db.get_backup_details_dict(account_id);
+        if (!row) {
+            continue;
+        }
+        add_passed_time({0, row->account_id, row->year, row->month, row->day, row->hours, row->booked,
+                         row->response_text});
+    }
+}
+
+void DataManager::keep_backup_without_clock() {
+    // The next capture writes the backup from the clocks alone: a row without a clock would be gone
+    // with it. Removed once stored, so that a crash before that capture cannot store it twice.
+    QSet<int> taken;
+    for (AccountClock* clock : account_clocks_in_order()) {
+        taken.insert(clock->get_id());
+    }
+    QList<int> left;
+    for (int account_id : user_db.get_backup_account_id_list()) {
+        if (!taken.contains(account_id) && !left.contains(account_id)) {
+            left.append(account_id);
+        }
+    }
+    if (left.isEmpty()) {
+        return;
+    }
+    store_backup_as_records(left);
+    user_db.delete_backup_of_accounts(left);
+}
+
 bool DataManager::save_backup_to_db() {
     try {
         user_db.run_in_transaction([this] {
-            // One record per account: the list has one entry per row, and each lookup gives the account's
-            // first row, so a repeated id would store the same hours twice.
-            QSet<int> done;
-            for (int account_id : user_db.get_backup_account_id_list()) {
-                if (done.contains(account_id)) {
-                    continue;
-                }
-                done.insert(account_id);
-                std::optional<BackupRecord> row = user_db.get_backup_details_dict(account_id);
-                if (!row) {
-                    continue;
-                }
-                add_passed_time({0, row->account_id, row->year, row->month, row->day, row->hours, row->booked,
-                                 row->response_text});
-            }
+            store_backup_as_records(user_db.get_backup_account_id_list());
             user_db.delete_backup();
         });
     } catch (const std::exception& error) {

@@ -60,8 +60,10 @@ class DataManager {
 
     // --- clock registry --------------------------------------------------------------------------
     // Registers a clock for every open main account (with the crash-backup times when asked); the clock
-    // of account 0 becomes the default clock. Throws when the accounts cannot be read; the registry and
-    // the work clock are then as they were.
+    // of account 0 becomes the default clock. Crash-backup times that no clock takes (an account that is
+    // missing or not open) are stored as records in the same step, as `save_backup_to_db` stores them.
+    // Throws when the accounts cannot be read or those records not stored; the registry, the work clock
+    // and the database are then as they were.
     void load_open_clocks(bool load_backup = false);
     void set_start_timestamp();
     std::optional<QDateTime> get_start_timestamp() const { return start_timestamp; }
@@ -221,6 +223,11 @@ class DataManager {
     // Drops a registered clock whose account is gone, clearing the references that point into it.
     void drop_main_account_clock(MainAccountClock* clock);
     bool storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now);
+    // Stores the crash-backup time of each listed account as a record with its own date.
+    void store_backup_as_records(const QList<int>& account_ids);
+    // After the crash-backup times were read into the clocks: stores the rows no clock took as records
+    // and removes them from the backup.
+    void keep_backup_without_clock();
     void rotate_database_copies();
     QString second_back_up();
     QString database_file(const QString& suffix) const;

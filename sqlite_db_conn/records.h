@@ -169,3 +169,12 @@ struct RecordsWithoutAccount {
 
     bool operator==(const RecordsWithoutAccount&) const = default;
 };
+
+// The crash-backup time of one account id that names no account row: the hours of its first row, the
+// one that storing the backup keeps.
+struct BackupWithoutAccount {
+    int account_id = 0;
+    double hours = 0;
+
+    bool operator==(const BackupWithoutAccount&) const = default;
+};

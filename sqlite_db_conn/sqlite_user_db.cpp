@@ -831,8 +831,31 @@ std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int acco
     });
 }
 
+QList<BackupWithoutAccount> SqlUserDataManager::get_backup_without_account() {
+    return query([](sqlite3* conn) {
+        Statement rows(conn,
+                       "SELECT b.accountid, b.hours FROM backup_current_times AS b WHERE NOT EXISTS "
+                       "(SELECT 1 FROM accounts AS a WHERE a.accountid = b.accountid) AND b.rowid = "
+                       "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
+                       "WHERE e.accountid = b.accountid) ORDER BY b.accountid");
+        QList<BackupWithoutAccount> found;
+        while (rows.next()) {
+            found.append({rows.integer(0), rows.real(1)});
+        }
+        return found;
+    });
+}
+
 void SqlUserDataManager::delete_backup() {
     query([](sqlite3* conn) { Statement(conn, "DELETE FROM backup_current_times").run(); });
+}
+
+void SqlUserDataManager::delete_backup_of_accounts(const QList<int>& account_ids) {
+    query([&](sqlite3* conn) {
+        for (int account_id : account_ids) {
+            Statement(conn, "DELETE FROM backup_current_times WHERE accountid = ?", account_id).run();
+        }
+    });
 }
 
 // --- folded groups --------------------------------------------------------------------------------

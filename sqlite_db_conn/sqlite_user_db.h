@@ -98,7 +98,11 @@ class SqlUserDataManager : public SqlManager {
     RecordId get_new_backupid();
     QList<int> get_backup_account_id_list();
     std::optional<BackupRecord> get_backup_details_dict(int account_id);
+    // The crash-backup time of every account id that names no account, ascending.
+    QList<BackupWithoutAccount> get_backup_without_account();
     void delete_backup();
+    // Deletes the crash-backup rows of the given accounts only.
+    void delete_backup_of_accounts(const QList<int>& account_ids);
 
     // --- folded groups ----------------------------------------------------------------------------
     void groups_set_fold_up_list(const QStringList& group_names);

@@ -133,6 +133,45 @@ TEST_F(CrashBackup, ARepeatedAccountInTheBackupIsStoredOnce) {
     EXPECT_EQ(stored_records().size(), 1);
 }
 
+// Continuing the recording gives a clock only to open accounts; the next capture writes the backup from
+// the clocks. The times of a missing account and of an orphan sub-account would be gone with it.
+TEST_F(CrashBackup, ContinuingStoresTheTimesNoClockTakesAsRecordsAndTheNextCaptureKeepsThem) {
+    add_main(1, "A");
+    add_main(2, "Orphan's main");
+    add_sub(20, 2, "Orphan");
+    exec_sql("DELETE FROM accounts WHERE accountid = 2");
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 2, 1.5, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({1, 77, 2026, 3, 2, 2.0, 1, "Planning"}));
+    ASSERT_TRUE(db().add_backup({2, 20, 2026, 3, 2, 0.25, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({3, 77, 2026, 3, 2, 2.0, 1, "Planning"}));
+
+    dm->load_open_clocks(true);
+    EXPECT_EQ(Clock::float_hourdelta(main_clock(1)->get_total_time()), 1.5);
+    const QList<StoredRecord> kept = {{77, 2.0, 1, "Planning", QDate(2026, 3, 2)},
+                                      {20, 0.25, 0, " - ", QDate(2026, 3, 2)}};
+    EXPECT_EQ(stored_records(), kept);
+    // Gone from the backup in the same step: a crash before the next capture cannot store them twice.
+    EXPECT_EQ(db().get_backup_account_id_list(), QList<int>{1});
+
+    EXPECT_TRUE(dm->capture_backup());
+    EXPECT_EQ(rows().keys(), QList<int>{1});
+    EXPECT_EQ(rows()[1].hours, 1.5);
+    EXPECT_EQ(stored_records(), kept);
+}
+
+TEST_F(CrashBackup, ContinuingWhenThoseRecordsCannotBeStoredStartsNothingAndKeepsTheBackup) {
+    add_main(1, "A");
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 2, 1.5, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({1, 77, 2026, 3, 2, 2.0, 0, " - "}));
+    exec_sql("CREATE TRIGGER fault BEFORE INSERT ON passed_times BEGIN SELECT RAISE(ABORT, 'fault'); END");
+
+    EXPECT_ANY_THROW(dm->load_open_clocks(true));
+    EXPECT_TRUE(dm->get_main_account_clock_list().isEmpty());
+    EXPECT_EQ(work().get_total_time(), Span::zero());
+    EXPECT_EQ(count_rows("backup_current_times"), 2);
+    EXPECT_TRUE(stored_records().isEmpty());
+}
+
 TEST_F(CrashBackup, ZeroTotalsGiveNoRow) {
     add_main(1, "A");
     dm->load_open_clocks();
@@ -181,4 +220,17 @@ TEST_F(EncryptedCrashBackup, AFailedWriteKeepsThePreviousCapture) {
     EXPECT_FALSE(dm->capture_backup());
     db().write_progress_hook = nullptr;
     EXPECT_EQ(rows(), before);
+}
+
+TEST_F(EncryptedCrashBackup, ContinuingStoresTheTimesNoClockTakesWithOneWriteOfTheFile) {
+    add_main(1, "A");
+    ASSERT_TRUE(db().add_backup({0, 1, 2026, 3, 2, 1.5, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({1, 77, 2026, 3, 2, 2.0, 0, " - "}));
+    ASSERT_TRUE(db().add_backup({2, 78, 2026, 3, 2, 0.5, 0, " - "}));
+    int writes = db().file_write_count();
+    dm->load_open_clocks(true);
+    EXPECT_EQ(db().file_write_count() - writes, 1);
+    EXPECT_EQ(db().get_records_without_account(),
+              (QList<RecordsWithoutAccount>{{77, 1, 2.0}, {78, 1, 0.5}}));
+    EXPECT_EQ(db().get_backup_account_id_list(), QList<int>{1});
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include "core/damaged_accounts_notice.h"
 #include "core/data_manager.h"
+#include "core/data_tables.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 
@@ -12,7 +16,8 @@ struct NoticeCase {
 };
 
 // The start names the damage of a database once, in one box: sub-accounts whose main account is missing,
-// and records whose account is missing, with their count and hours.
+// records whose account is missing, with their count and hours, and the times of an unfinished
+// recording whose account is missing, with what the answers to the crash-backup question do with them.
 class DamageNotice : public AppFixture, public ::testing::WithParamInterface<NoticeCase> {
 protected:
     void sign_up_in(const QString& language) {
@@ -48,6 +53,10 @@ TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTh
     for (auto [account_id, hours] : {std::pair{77, 1.25}, {77, 2.0}, {78, 4.25}, {20, 8.0}}) {
         db.add_passed_times({db.get_new_passedid(), account_id, 2026, 3, 2, hours, 0, " - "});
     }
+    // An unfinished recording with the times of a missing account, and of one that is there.
+    for (auto [account_id, hours] : {std::pair{79, 2.0}, {0, 1.0}, {79, 2.0}}) {
+        db.add_backup({db.get_new_backupid(), account_id, 2026, 3, 2, hours, 0, " - "});
+    }
 
     next_start();
     ASSERT_EQ(make_app().run(), 0);
@@ -64,19 +73,96 @@ TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTh
 INSTANTIATE_TEST_SUITE_P(
     BothLanguages, DamageNotice,
     ::testing::Values(
-        NoticeCase{"english",
-                   {"The database holds sub-accounts whose main account is missing:",
-                    "Orphan (number 20, main account number 999)",
-                    "The database holds records whose account is missing (3 in all, 7.5 h):",
-                    "Missing account (number 77): 3.25 h, records: 2",
-                    "Missing account (number 78): 4.25 h, records: 1"}},
+        NoticeCase{
+            "english",
+            {"The database holds sub-accounts whose main account is missing:",
+             "Orphan (number 20, main account number 999)",
+             "The database holds records whose account is missing (3 in all, 7.5 h):",
+             "Missing account (number 77): 3.25 h, records: 2",
+             "Missing account (number 78): 4.25 h, records: 1",
+             "The unfinished recording holds times whose account is missing (2 h in all):",
+             "Missing account (number 79): 2 h",
+             "\"Continue the recording\" and \"Save the times and start a new recording\" keep these times "
+             "as records under the names above; \"Start a new recording\" discards them."}},
         NoticeCase{
             "german",
             {QString::fromUtf8("Die Datenbank enthält Unterkonten, deren Hauptkonto fehlt:"),
              "Orphan (Nummer 20, Hauptkonto Nummer 999)",
              QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 3, 7,5 h):"),
              QString::fromUtf8("Fehlendes Konto (Nummer 77): 3,25 h, Einträge: 2"),
-             QString::fromUtf8("Fehlendes Konto (Nummer 78): 4,25 h, Einträge: 1")}}),
+             QString::fromUtf8("Fehlendes Konto (Nummer 78): 4,25 h, Einträge: 1"),
+             QString::fromUtf8(
+                 "Die nicht beendete Aufzeichnung enthält Zeiten, deren Konto fehlt (insgesamt 2 h):"),
+             "Fehlendes Konto (Nummer 79): 2 h",
+             QString::fromUtf8(
+                 "\"Aufzeichnung fortsetzen\" und \"Zeiten speichern und neue Aufzeichnung starten\" "
+                 "behalten diese Zeiten als Einträge unter den obigen Namen; \"Neue Aufzeichnung "
+                 "starten\" verwirft sie.")}}),
     [](const auto& info) { return std::string(info.param.language); });
+
+struct ListCase {
+    const char* language;
+    int accounts;         // in each of the three lists
+    int named;            // lines of each list that name an account
+    QStringList summing;  // the headings with the totals of all, and the lines that sum up the rest
+};
+
+// One line per missing account made the box taller than the screen with a few dozen accounts: each
+// list names its first accounts and sums up the rest, with the totals of those it does not name.
+TEST(DamageNotice, LongListsNameTheirFirstAccountsAndSumUpTheRest) {
+    const QString source = QStringLiteral(TIDRELLO_SOURCE_DIR) + "/json/";
+    const ListCase cases[] = {
+        {"english",
+         11,
+         11,
+         {"The database holds records whose account is missing (22 in all, 16.5 h):",
+          "The unfinished recording holds times whose account is missing (2.75 h in all):"}},
+        {"english",
+         12,
+         10,
+         {"The database holds records whose account is missing (24 in all, 18 h):",
+          "The unfinished recording holds times whose account is missing (3 h in all):",
+          "and 2 more sub-accounts", "and 2 more accounts: 3 h, records: 4", "and 2 more accounts: 0.5 h"}},
+        {"german",
+         5000,
+         10,
+         {QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 10000, 7.500 h):"),
+          QString::fromUtf8(
+              "Die nicht beendete Aufzeichnung enthält Zeiten, deren Konto fehlt (insgesamt 1.250 h):"),
+          "und 4990 weitere Unterkonten",
+          QString::fromUtf8("und 4990 weitere Konten: 7.485 h, Einträge: 9980"),
+          "und 4990 weitere Konten: 1.247,5 h"}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.accounts));
+        QString error;
+        std::optional<DataTables> tables =
+            DataTables::read(source + "style.json", source + "language.json", "light", c.language, &error);
+        ASSERT_TRUE(tables) << error.toStdString();
+        DamageFindings findings;
+        for (int i = 0; i < c.accounts; ++i) {
+            AccountTableRow orphan;
+            orphan.accountid = 100000 + i;
+            orphan.main_id = 900000 + i;
+            orphan.name = "Orphan " + QString::number(i);
+            findings.orphans.append(orphan);
+            findings.records.append({1000 + i, 2, 1.5});
+            findings.backup.append({1000 + i, 0.25});
+        }
+        const DamagedAccountsNotice notice(
+            [&tables](const QString& key) { return tables->language_text(key); }, c.language);
+        const QString text = notice.text(findings);
+        const QStringList lines = text.split('\n');
+        const QString missing = tables->language_text("missing_account").section('(', 0, 0);
+        EXPECT_EQ(lines.filter(QRegularExpression("^Orphan \\d+ \\(")).size(), c.named);
+        // A missing account is named among the records and among the unfinished recording's times.
+        EXPECT_EQ(lines.filter(QRegularExpression("^" + QRegularExpression::escape(missing))).size(),
+                  2 * c.named);
+        for (const QString& line : c.summing) {
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n"
+                                              << text.left(3000).toStdString();
+        }
+    }
+}
 
 }  // namespace

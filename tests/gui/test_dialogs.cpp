@@ -2,7 +2,14 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QWindow>
-#include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -595,7 +602,7 @@ TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
 }
 
 // The box for the moments when no window of ours is open: the window manager's title bar shows the
-// whole title, also over a short text.
+// whole title, also over a short text, and a short text stands on one line.
 TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
     struct Case {
         const char* title;
@@ -604,7 +611,7 @@ TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
                  {"No access", "An Tidrello application is already running."},
                  {"Tidrello", "sql_updates_failed"}};
     for (const Case& c : cases) {
-        std::unique_ptr<QMessageBox> box = QtMessageBox::make_box(c.title, c.text);
+        std::unique_ptr<QDialog> box = QtMessageBox::make_box(c.title, c.text);
         box->show();
         QCoreApplication::processEvents();
         QFont bold = QApplication::font();
@@ -613,11 +620,60 @@ TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
         // The title in bold, with room for the window icon and three title-bar buttons, each about as
         // wide as the bar is high.
         EXPECT_GE(box->width(), metrics.horizontalAdvance(c.title) + 4 * metrics.height()) << c.title;
-        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(c.text)) << c.text;
+        auto* text = box->findChild<QTextEdit*>("message_text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), c.text);
+        EXPECT_EQ(text->document()->firstBlock().layout()->lineCount(), 1) << c.text;
+        EXPECT_FALSE(text->verticalScrollBar()->isVisible());
         box->hide();
     }
+}
+
+// A start notice of thousands of lines made a box 32,767 pixels tall with its button below the screen:
+// at every font size the settings offer, the box stays within the screen's free area, less the window
+// manager's title bar, and its text scrolls, also by the wheel that the program's wheel handler
+// otherwise sends to its last scroll area. A text that fits shows whole, without a scroll bar.
+TEST(StartMessageBox, StaysWithinTheScreenAndScrollsATallerTextAtEveryFontSize) {
+    QStringList many;
+    for (int number = 1; number <= 5000; ++number) {
+        many.append(QString("Missing account (number %1): 2 h, records: 1").arg(number));
+    }
+    QStringList few = many.mid(0, 8);
+    const QFont original = QApplication::font();
+    WheelRouter router;
+    for (int size = 8; size <= 12; ++size) {
+        QFont font = original;
+        font.setPointSize(size);
+        QApplication::setFont(font);
+        for (const QStringList* lines : {&many, &few}) {
+            SCOPED_TRACE(std::to_string(size) + " pt, " + std::to_string(lines->size()) + " lines");
+            std::unique_ptr<QDialog> box = QtMessageBox::make_box("Tidrello", lines->join("\n"));
+            box->show();
+            QCoreApplication::processEvents();
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_LE(box->height() + QtMessageBox::title_bar_height(), screen.height());
+            EXPECT_LE(box->width(), screen.width());
+            auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            EXPECT_LE(ok->mapTo(box.get(), QPoint(0, ok->height())).y(), box->height());
+            auto* text = box->findChild<QTextEdit*>("message_text");
+            QScrollBar* bar = text->verticalScrollBar();
+            if (lines == &few) {
+                EXPECT_FALSE(bar->isVisible());
+                EXPECT_EQ(bar->maximum(), 0);
+                EXPECT_EQ(text->document()->lineCount(), few.size());
+            } else {
+                EXPECT_TRUE(bar->isVisible());
+                EXPECT_GT(bar->maximum(), 0);
+                QPoint inside = text->viewport()->rect().center();
+                QWheelEvent down(inside, text->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(text->viewport(), &down);
+                EXPECT_GT(bar->value(), 0);
+            }
+            box->hide();
+        }
+    }
+    QApplication::setFont(original);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "core/damaged_accounts_notice.h"
+
+#include <QStringList>
+#include <utility>
+
+#include "core/numbers.h"
+
+namespace {
+
+// One line per item up to the bound, then one line for the rest.
+template <typename Item, typename Line, typename Rest>
+QString listed(const QList<Item>& items, Line line, Rest rest) {
+    const qsizetype named =
+        items.size() <= DamagedAccountsNotice::kNamed + 1 ? items.size() : DamagedAccountsNotice::kNamed;
+    QStringList lines;
+    for (qsizetype i = 0; i < named; ++i) {
+        lines.append(line(items[i]));
+    }
+    if (named < items.size()) {
+        lines.append(rest(items.mid(named)));
+    }
+    return lines.join("\n");
+}
+
+}  // namespace
+
+DamagedAccountsNotice::DamagedAccountsNotice(std::function<QString(const QString&)> text, QString language)
+    : language_text(std::move(text)), language_name(std::move(language)) {}
+
+QString DamagedAccountsNotice::text(const DamageFindings& findings) const {
+    if (findings.empty()) {
+        return {};
+    }
+    // Every kind of damage in one box, each named once.
+    QStringList parts;
+    if (!findings.orphans.isEmpty()) {
+        parts.append(orphans_part(findings.orphans));
+    }
+    if (!findings.records.isEmpty()) {
+        parts.append(records_part(findings.records));
+    }
+    if (!findings.backup.isEmpty()) {
+        parts.append(backup_part(findings.backup));
+    }
+    parts.append(language_text("damaged_accounts_repair"));
+    return parts.join("\n\n");
+}
+
+QString DamagedAccountsNotice::orphans_part(const AccountTable& orphans) const {
+    const QString lines = listed(
+        orphans,
+        [this](const AccountTableRow& orphan) {
+            return language_text("sub_account_without_main_account_line")
+                .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
+                     QString::number(orphan.main_id));
+        },
+        [this](const AccountTable& rest) {
+            return language_text("sub_accounts_without_main_account_more").arg(rest.size());
+        });
+    return language_text("sub_accounts_without_main_account").arg(lines);
+}
+
+QString DamagedAccountsNotice::records_part(const QList<RecordsWithoutAccount>& records) const {
+    auto totals = [](const QList<RecordsWithoutAccount>& accounts) {
+        RecordsWithoutAccount sum;
+        for (const RecordsWithoutAccount& account : accounts) {
+            sum.records += account.records;
+            sum.hours += account.hours;
+        }
+        return sum;
+    };
+    const QString lines = listed(
+        records,
+        [this](const RecordsWithoutAccount& account) {
+            return language_text("records_without_account_line")
+                .arg(language_text("missing_account").arg(account.account_id),
+                     QString::number(account.records), hours(account.hours));
+        },
+        [this, &totals](const QList<RecordsWithoutAccount>& rest) {
+            const RecordsWithoutAccount sum = totals(rest);
+            return language_text("records_without_account_more")
+                .arg(QString::number(rest.size()), QString::number(sum.records), hours(sum.hours));
+        });
+    const RecordsWithoutAccount all = totals(records);
+    return language_text("records_without_account")
+        .arg(QString::number(all.records), hours(all.hours), lines);
+}
+
+QString DamagedAccountsNotice::backup_part(const QList<BackupWithoutAccount>& backup) const {
+    auto total = [](const QList<BackupWithoutAccount>& accounts) {
+        double sum = 0;
+        for (const BackupWithoutAccount& account : accounts) {
+            sum += account.hours;
+        }
+        return sum;
+    };
+    const QString lines = listed(
+        backup,
+        [this](const BackupWithoutAccount& account) {
+            return language_text("backup_without_account_line")
+                .arg(language_text("missing_account").arg(account.account_id), hours(account.hours));
+        },
+        [this, &total](const QList<BackupWithoutAccount>& rest) {
+            return language_text("backup_without_account_more")
+                .arg(QString::number(rest.size()), hours(total(rest)));
+        });
+    // The box comes before the question about the unfinished recording: it says what each answer does
+    // with these times, in the answers' own words.
+    return language_text("backup_without_account")
+        .arg(hours(total(backup)), lines, language_text("restore_recording"),
+             language_text("save_and_start_new_recording"), language_text("start_new_recording"));
+}
+
+QString DamagedAccountsNotice::hours(double value) const {
+    return numbers::format_for_language(value, 2, language_name, true);
+}

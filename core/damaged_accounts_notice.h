@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "sqlite_db_conn/records.h"
+
+// What the start finds in a database that names accounts that are gone.
+struct DamageFindings {
+    AccountTable orphans;                  // sub-accounts whose main account is missing
+    QList<RecordsWithoutAccount> records;  // records whose account is missing
+    QList<BackupWithoutAccount> backup;    // crash-backup times whose account is missing
+
+    bool empty() const { return orphans.isEmpty() && records.isEmpty() && backup.isEmpty(); }
+};
+
+// The text of the start's one box on such a database. Each list names its first accounts and sums up
+// the rest in one line: a box of one line per missing account grew taller than the screen.
+class DamagedAccountsNotice {
+public:
+    // A list of up to one more than this is named in full: its last line would take the room of the
+    // summing line. A longer list names this many.
+    static constexpr qsizetype kNamed = 10;
+
+    // `language_text` gives the interface language's texts; `language_name` formats the hours.
+    DamagedAccountsNotice(std::function<QString(const QString&)> language_text, QString language_name);
+
+    // Empty when nothing was found.
+    QString text(const DamageFindings& findings) const;
+
+private:
+    QString orphans_part(const AccountTable& orphans) const;
+    QString records_part(const QList<RecordsWithoutAccount>& records) const;
+    QString backup_part(const QList<BackupWithoutAccount>& backup) const;
+    QString hours(double value) const;
+
+    std::function<QString(const QString&)> language_text;
+    QString language_name;
+};
