@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 #include "core/app.h"
 #include "core/qt_scheduler.h"
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Tidrello");
-    QApplication::setWindowIcon(QIcon("Logo.png"));
+    QApplication::setWindowIcon(icon_from_file("Logo.png"));
 
     SystemTimeSource time;
     QtScheduler scheduler;

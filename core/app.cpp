@@ -16,6 +16,7 @@
 #include "core/time_source.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
+#include "platform/readable_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 App::App(AppServices services)
@@ -144,6 +145,13 @@ std::optional<QString> App::check_only_task() {
         return QString("not only task");
     case InstanceLock::folder_not_writable:
         break;
+    case InstanceLock::lock_not_a_file: {
+        // Nothing has been read yet that could name the language, as for the texts above.
+        const QString lock_file = path(instance_lock_name);
+        return QString("Tidrello cannot use its lock file %1: it is %2, not a file. Nothing was changed. Remove "
+                       "it, then start Tidrello again.")
+            .arg(QDir::toNativeSeparators(lock_file), file_kind_words(file_kind(lock_file)));
+    }
     }
     // Not a second instance: telling the user so would send them looking for a program that is not
     // running.

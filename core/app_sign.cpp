@@ -13,6 +13,7 @@
 #include "core/data_manager.h"
 #include "core/file_copy.h"
 #include "core/gui.h"
+#include "core/not_a_file.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -368,8 +369,12 @@ std::optional<QString> App::missing_database_with_copies() {
 
 std::pair<bool, QString> App::sign_in_process() {
     const QString config = login_member("user_db_config");
+    auto texts = [this](const QString& key) { return data_manager->language_text(key); };
     // A damaged login file is named as such: it is not the database's fault.
     if (!db_name_ending_dict.contains(config)) {
+        if (std::optional<QString> special = not_a_file::start_failure_at(path("login.json"), "login.json", texts)) {
+            return {false, *special};
+        }
         return {false, QString("The login file login.json cannot be read or names no known database "
                                "configuration. Put back a copy of it, then start Tidrello again.")};
     }
@@ -394,6 +399,9 @@ std::pair<bool, QString> App::sign_in_process() {
     }
     if (QFileInfo(live).isDir()) {
         return {false, data_manager->language_text("database_file_is_folder").arg(QDir::toNativeSeparators(live))};
+    }
+    if (std::optional<QString> special = not_a_file::start_failure_at(live, QDir::toNativeSeparators(live), texts)) {
+        return {false, *special};
     }
 
     QByteArray password;

@@ -1,5 +1,31 @@
 #include "core/data_tables.h"
 
+#include <functional>
+
+#include "core/not_a_file.h"
+
+namespace {
+
+// The texts of one table of a language file that was read, for a failure met before the tables are made;
+// the English defaults for what it lacks.
+std::function<QString(const QString&)> texts_of(const std::optional<ordered_json>& language_file,
+                                                const QString& language_name) {
+    return [&language_file, name = language_name.toStdString()](const QString& key) {
+        if (language_file && language_file->is_object()) {
+            auto table = language_file->find(name);
+            if (table != language_file->end() && table->is_object()) {
+                auto text = table->find(key.toStdString());
+                if (text != table->end() && text->is_string()) {
+                    return QString::fromStdString(text->get<std::string>());
+                }
+            }
+        }
+        return not_a_file::english_text(key);
+    };
+}
+
+}  // namespace
+
 std::optional<DataTables> DataTables::read(const QString& style_path, const QString& language_path,
                                            const QString& style_name, const QString& language_name,
                                            QString* error) {
@@ -10,12 +36,21 @@ std::optional<DataTables> DataTables::read(const QString& style_path, const QStr
         return std::nullopt;
     };
     // Both files are maps of flat tables: two levels, and nothing deeper is read.
-    auto style_file = json_util::read_file(style_path, nullptr, 2);
+    FileKind style_kind = FileKind::regular;
+    FileKind language_kind = FileKind::regular;
+    auto style_file = json_util::read_file(style_path, nullptr, 2, &style_kind);
+    auto language_file = json_util::read_file(language_path, nullptr, 2, &language_kind);
     if (!style_file || !style_file->is_object()) {
+        if (auto special = not_a_file::start_failure("json/style.json", style_kind,
+                                                     texts_of(language_file, language_name))) {
+            return fail(*special);
+        }
         return fail("The style file json/style.json is missing or damaged.");
     }
-    auto language_file = json_util::read_file(language_path, nullptr, 2);
     if (!language_file || !language_file->is_object()) {
+        if (auto special = not_a_file::start_failure("json/language.json", language_kind)) {
+            return fail(*special);
+        }
         return fail("The language file json/language.json is missing or damaged.");
     }
     DataTables tables;

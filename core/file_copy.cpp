@@ -7,6 +7,7 @@
 
 #include "platform/checked_file.h"
 #include "platform/open_folder.h"
+#include "platform/readable_file.h"
 
 namespace file_copy {
 
@@ -22,7 +23,7 @@ bool fail(QString* error, const QString& text) {
 // Copies the open `in` whole through a writer that replaces its target only once every byte is written
 // (CheckedFile, FolderFile).
 template <class Writer>
-bool copy_whole(QFile& in, Writer& out, QString* error) {
+bool copy_whole(QFile& in, const QString& source, Writer& out, QString* error) {
     if (!out.open(error)) {
         return false;
     }
@@ -31,7 +32,7 @@ bool copy_whole(QFile& in, Writer& out, QString* error) {
         QByteArray chunk = in.read(kChunk);
         if (in.error() != QFileDevice::NoError) {
             out.cancel();
-            return fail(error, "cannot read " + in.fileName() + ": " + in.errorString());
+            return fail(error, "cannot read " + source + ": " + in.errorString());
         }
         if (!out.write(chunk, error)) {
             return false;
@@ -75,12 +76,12 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
     if (canonical_path(source) == canonical_path(destination)) {
         return fail(error, "a file cannot be copied onto itself: " + source);
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return fail(error, "cannot read " + source + ": " + in.errorString());
+    ReadableFile in(source);
+    if (!in.open()) {
+        return fail(error, in.error());
     }
     CheckedFile out(destination);
-    return copy_whole(in, out, error);
+    return copy_whole(in.file(), source, out, error);
 }
 
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error,
@@ -89,9 +90,9 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
     if (parts.isEmpty() || parts.contains("..") || QDir::isAbsolutePath(relative)) {
         return fail(error, relative + " is not a place inside " + folder);
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return fail(error, "cannot read " + source + ": " + in.errorString());
+    ReadableFile in(source);
+    if (!in.open()) {
+        return fail(error, in.error());
     }
     // The folder is made with its parents; from here on every name, the folder's own included, is
     // opened without following a link, so a link planted in it, even between one step and the next,
@@ -118,7 +119,7 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
         moments.before_write();
     }
     FolderFile out(target, parts.last());
-    return copy_whole(in, out, error);
+    return copy_whole(in.file(), source, out, error);
 }
 
 Removal remove_own_file(const QString& folder, const QString& relative, AtLink at_link) {

@@ -9,7 +9,8 @@ namespace file_copy {
 
 // Copies `source` to `destination` through a temporary file in the destination's folder that is renamed
 // over the target, so the target is either the old file or the whole new one. False, with the reason
-// in `error`, when the source cannot be read, the target cannot be written or both are the same file.
+// in `error`, when the source cannot be read (or is no regular file, which is never waited for: see
+// ReadableFile), the target cannot be written or both are the same file.
 bool copy_atomically(const QString& source, const QString& destination, QString* error = nullptr);
 
 // Renames `source` to `destination`, replacing it in one step.

@@ -1,6 +1,5 @@
 #include "core/json_util.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/checked_file.h"
+#include "platform/readable_file.h"
 
 namespace json_util {
 
@@ -406,15 +406,12 @@ std::optional<ordered_json> parse(const QByteArray& text, int max_depth) {
     return builder.take();
 }
 
-std::optional<ordered_json> read_file(const QString& path, QString* error, int max_depth) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = QString("%1 cannot be read").arg(path);
-        }
+std::optional<ordered_json> read_file(const QString& path, QString* error, int max_depth, FileKind* kind) {
+    std::optional<QByteArray> text = read_regular_file(path, -1, kind, error);
+    if (!text) {
         return std::nullopt;
     }
-    auto value = parse(file.readAll(), max_depth);
+    auto value = parse(*text, max_depth);
     if (!value && error) {
         *error = QString("%1 is not a valid JSON file").arg(path);
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/readable_file.h"
+
 using ordered_json = nlohmann::ordered_json;
 
 // JSON files keep their member order; ours are written in one plain line.
@@ -77,9 +79,11 @@ using RecordTaker = std::function<bool(std::string&& name, ordered_json&& record
 RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
                           const RecordTaker& take, const TokenLimits& limits = {});
 
-// Reads a JSON file in member order. No value when it is missing, not valid JSON or nested deeper than
-// `max_depth`; the reason goes to `error` when given.
-std::optional<ordered_json> read_file(const QString& path, QString* error = nullptr, int max_depth = kMaxDepth);
+// Reads a JSON file in member order. No value when it is missing, no regular file (read_regular_file),
+// not valid JSON or nested deeper than `max_depth`; the reason goes to `error` and what stands at the
+// path to `kind` when given.
+std::optional<ordered_json> read_file(const QString& path, QString* error = nullptr, int max_depth = kMaxDepth,
+                                      FileKind* kind = nullptr);
 
 // Writes the plain form through a temporary file that replaces the target, so a crash never leaves
 // a torn file. True only when every byte was written and the file replaced; otherwise the old file

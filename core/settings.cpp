@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "core/not_a_file.h"
+
 using json_util::to_q;
 using json_util::to_std;
 
@@ -28,8 +30,9 @@ bool SettingsStore::load(QString* error, bool create_when_missing) {
         }
     }
     QString read_error;
+    FileKind kind = FileKind::regular;
     // A flat map: one level.
-    auto value = json_util::read_file(file_path_, &read_error, 1);
+    auto value = json_util::read_file(file_path_, &read_error, 1, &kind);
     bool flat = value && value->is_object();
     if (flat) {
         for (const auto& item : value->items()) {
@@ -40,8 +43,12 @@ bool SettingsStore::load(QString* error, bool create_when_missing) {
     }
     if (!flat) {
         if (error) {
-            *error = QString("The settings file %1 cannot be read. Repair or remove it, then start Tidrello again.")
-                         .arg("json/" + QFileInfo(file_path_).fileName());
+            const QString shown = "json/" + QFileInfo(file_path_).fileName();
+            // Without readable settings there is no language to tell it in but the default.
+            *error = not_a_file::start_failure(shown, kind)
+                         .value_or(QString("The settings file %1 cannot be read. Repair or remove it, then start "
+                                           "Tidrello again.")
+                                       .arg(shown));
         }
         return false;
     }

@@ -17,6 +17,7 @@
 #include "core/scheduler.h"
 #include "core/time_source.h"
 #include "gui/interaction_watch.h"
+#include "gui/qt_image_factory.h"
 #include "gui/qt_message_box.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
@@ -159,7 +160,7 @@ void Gui_Manager::show_info(const QString& title, const QString& text) {
 void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     curent_style_name.clear();
     refresh_window_style();
-    new_root.setWindowIcon(QIcon(main_app.path("Logo.ico")));
+    new_root.setWindowIcon(icon_from_file(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
     // The program font reaches existing widgets by posted events; the root takes it now, so that the
     // window built next is built, measured and sized in it rather than in the toolkit's default font.

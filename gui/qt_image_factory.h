@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 #include "core/image_factory.h"
@@ -24,3 +25,7 @@ public:
 
 // The pixmap of an image-table entry; a null pixmap when the entry is missing or not ours.
 QPixmap pixmap_of(const std::shared_ptr<ImageHandle>& handle);
+
+// The icon in an image file, with every size the file holds; the empty icon when it is no image or no
+// regular file (a FIFO there would hold the program for ever once the icon is drawn).
+QIcon icon_from_file(const QString& file_path);

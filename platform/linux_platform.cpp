@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "platform/open_folder.h"
+#include "platform/readable_file.h"
 
 InstanceLock LinuxPlatform::lock_single_instance(const QString& working_folder) {
-    auto lock = std::make_unique<QLockFile>(QDir(working_folder).filePath(".tidrello.lock"));
+    const QString lock_file = QDir(working_folder).filePath(instance_lock_name);
+    // A lock file it cannot make anew is read by QLockFile to see whether its holder still runs, and
+    // that read waits for ever at a FIFO.
+    if (is_special(file_kind(lock_file))) {
+        return InstanceLock::lock_not_a_file;
+    }
+    auto lock = std::make_unique<QLockFile>(lock_file);
     // A lock left by a crashed run is taken over: on this host QLockFile sees that its process is gone;
     // under another host name (a renamed machine, a shared folder) only its age tells, so the stale
     // time must be positive (0 would keep such a lock forever). A running holder keeps its file locked

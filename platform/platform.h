@@ -20,7 +20,13 @@ enum class InstanceLock {
     held_elsewhere,
     // The lock file cannot be made: the folder is read-only, missing or the disk is full.
     folder_not_writable,
+    // Something that is no file (a FIFO, a folder) stands at the lock file's name: reading it as a lock
+    // could wait for ever.
+    lock_not_a_file,
 };
+
+// The name of the lock file in the working folder.
+inline constexpr char instance_lock_name[] = ".tidrello.lock";
 
 // The operating-system services that the program needs.
 class Platform {

@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/time_source.h"
 #include "platform/checked_file.h"
+#include "platform/readable_file.h"
 #include "sqlite_db_conn/container.h"
 #include "sqlite_db_conn/fernet.h"
 
@@ -43,6 +44,14 @@ sqlite3* open_sqlite(const QString& file, int flags) {
 }
 
 constexpr int kChunk = 1 << 16;
+
+// SQLite opens a FIFO or a device without waiting, then fails on it as if a file were damaged.
+void expect_regular_file(const QString& file) {
+    if (FileKind kind = file_kind(file); is_special(kind)) {
+        throw DbError("database: " + file.toStdString() + " is " + file_kind_words(kind).toStdString() +
+                      ", not a file");
+    }
+}
 
 }  // namespace
 
@@ -143,6 +152,7 @@ sqlite3* SqlManager::open_db_conn() {
             load_container();
         }
     } else {
+        expect_regular_file(db_file_path());
         db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE);
     }
     try {
@@ -155,10 +165,11 @@ sqlite3* SqlManager::open_db_conn() {
 }
 
 void SqlManager::load_container() {
-    QFile file(db_file_path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw DbError("container: cannot read " + db_file_path().toStdString());
+    ReadableFile readable(db_file_path());
+    if (!readable.open()) {
+        throw DbError("container: " + readable.error().toStdString());
     }
+    QFile& file = readable.file();
     // The gzip stream of a container is never larger than what it inflates to, and that is capped.
     if (file.size() > max_inflated_size) {
         throw DbError("container: " + db_file_path().toStdString() + " is larger than any database");

@@ -1,6 +1,5 @@
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+#include "platform/readable_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 AccountsHead::AccountsHead(QWidget* container_, App& app, Gui_Manager& gui_manager, CaseFrameManagerMW& switcher,
@@ -232,12 +232,12 @@ void AccountsHead::finish_import(const std::optional<QString>& failure, const QS
 
 std::optional<QString> AccountsHead::import_file(const QString& file_path, QString* group_name) {
     const QString failed = data_manager.language_text("import_time_accounts_failed");
-    QFile file(file_path);
-    if (!QFileInfo(file_path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Never more than the limit and a byte is read, whatever the file claims to be; a FIFO or a device
+    // is refused without waiting for it.
+    const std::optional<QByteArray> bytes = read_regular_file(file_path, account_exchange::max_file_bytes);
+    if (!bytes) {
         return failed;
     }
-    // Never more than the limit and a byte is read, whatever the file claims to be.
-    QByteArray bytes = file.read(account_exchange::max_file_bytes + 1);
     SqlUserDataManager& user_db = data_manager.get_user_db();
     account_exchange::ImportResult result;
     try {
@@ -245,7 +245,7 @@ std::optional<QString> AccountsHead::import_file(const QString& file_path, QStri
             account_exchange::import_group_name(main_app.time().now_local().date(), file_path),
             user_db.get_new_accountid(), user_db.get_account_name_list("all")};
         *group_name = context.group;
-        result = account_exchange::read_exchange_file(bytes, context);
+        result = account_exchange::read_exchange_file(*bytes, context);
     } catch (const IdsExhausted&) {
         return data_manager.language_text("account_ids_exhausted");
     } catch (const std::exception& error) {

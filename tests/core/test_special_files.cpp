@@ -1,0 +1,335 @@
+// Special files (a FIFO, a socket, a device, a folder) where the program reads a file: each is refused at
+// once and named, never waited for. A FIFO used to hold the start for ever while it kept the instance
+// lock, so that every later start said "No access".
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "core/file_copy.h"
+#include "core/not_a_file.h"
+#include "platform/linux_platform.h"
+#include "platform/readable_file.h"
+#include "sqlite_db_conn/sqlite_user_db.h"
+#include "support/app_fixture.h"
+#include "support/fifo_guard.h"
+
+namespace {
+
+// Makes a socket file at `path`, as a running service leaves one.
+// The bytes of a file; for anything else a mark, since reading a FIFO would wait.
+QByteArray bytes_of_file(const QString& path) {
+    return QFileInfo(path).isFile() ? read_bytes(path) : QByteArray("(no file)");
+}
+
+bool make_socket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return bound;
+}
+
+}  // namespace
+
+// --- the shared reader ------------------------------------------------------------------------------------
+
+TEST(ReadableFile, ReadsOnlyRegularFilesAndNamesEverythingElseWithoutWaiting) {
+    QTemporaryDir dir;
+    auto at = [&dir](const char* name) { return dir.filePath(name); };
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"a file", [](const QString& p) { write_bytes(p, "text"); return true; }, FileKind::regular},
+        // Links are normal: a link to a file is read as the file, and one that leads nowhere is missing.
+        {"a link to a file", [&](const QString& p) { return QFile::link(at("a file"), p); }, FileKind::regular},
+        {"nothing", [](const QString&) { return true; }, FileKind::missing},
+        {"a dangling link", [&](const QString& p) { return QFile::link(at("gone"), p); }, FileKind::missing},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p); }, FileKind::folder},
+        {"a FIFO", make_fifo, FileKind::fifo},
+        {"a link to a FIFO", [&](const QString& p) { return make_fifo(at("fifo")) && QFile::link(at("fifo"), p); },
+         FileKind::fifo},
+        {"a socket", make_socket, FileKind::socket},
+        {"a link to a character device", [](const QString& p) { return QFile::link("/dev/null", p); },
+         FileKind::character_device},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = at(c.name);
+        ASSERT_TRUE(c.make(path));
+        EXPECT_EQ(file_kind(path), c.kind);
+        std::optional<QByteArray> bytes;
+        FileKind kind = FileKind::regular;
+        QString error;
+        EXPECT_TRUE(ends_in_time({path, at("fifo")}, [&] { bytes = read_regular_file(path, -1, &kind, &error); }));
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(bytes.has_value(), c.kind == FileKind::regular);
+        if (bytes) {
+            EXPECT_EQ(bytes->toStdString(), "text");
+        } else {
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        }
+    }
+    // A bound reads one byte more than it allows, so that a larger file shows as larger.
+    EXPECT_EQ(read_regular_file(at("a file"), 2)->toStdString(), "tex");
+}
+
+// --- the start ----------------------------------------------------------------------------------------------
+
+namespace {
+
+const QString kStartFailed = "Tidrello start failed";
+
+class SpecialFileStart : public AppFixture {
+  protected:
+    // A working folder of a signed-up installation of `config` in German, its database file only bytes:
+    // every failure here comes before the database is opened.
+    void install(const QString& config, const QString& ending) {
+        write_bytes(path("login.json"),
+                    QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+        write_bytes(path("json/settings.json"), R"({"language_name": "german"})");
+        QDir(dir.path()).mkpath("database");
+        write_bytes(path("database/Tidrello_Database_User" + ending), "data");
+    }
+
+    // Replaces `relative` by a FIFO.
+    void make_fifo_at(const QString& relative) {
+        ASSERT_TRUE(QFile::remove(path(relative)));
+        ASSERT_TRUE(make_fifo(path(relative)));
+    }
+
+    // Runs a start with `platform_in_use`, at most until the guard frees it from `fifo`; its result.
+    std::optional<int> run_start(const QString& fifo, Platform* platform_in_use = nullptr) {
+        AppServices services{
+            time,        scheduler,
+            random,      platform_in_use ? *platform_in_use : static_cast<Platform&>(platform),
+            message_box, image_factory,
+            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
+            dir.path(),  dir.filePath("program"),
+        };
+        app = std::make_unique<App>(std::move(services));
+        int result = -1;
+        if (!ends_in_time({QDir(dir.path()).filePath(fifo)}, [&] { result = app->run(); })) {
+            ADD_FAILURE() << "the start waited at " << fifo.toStdString();
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    QString start_failure() const {
+        for (const auto& box : message_box.boxes) {
+            if (box.title == kStartFailed) {
+                return box.text;
+            }
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST_F(SpecialFileStart, AFifoWhereTheStartReadsAFileEndsTheStartNamingItInTheLanguageThatCanBeRead) {
+    const QString live_plain = QDir::toNativeSeparators(path("database/Tidrello_Database_User.db"));
+    const QString live_crypted = QDir::toNativeSeparators(path("database/Tidrello_Database_User_crypted.sql.gz"));
+    struct Case {
+        QString file;
+        QString config;
+        QString ending;
+        // As the text names it.
+        QString shown;
+        // Only where both the settings and the language file can be read.
+        bool german;
+    };
+    const Case cases[] = {
+        {"login.json", "database_unencrypted", ".db", "login.json", true},
+        {"json/settings.json", "database_unencrypted", ".db", "json/settings.json", false},
+        {"json/language.json", "database_unencrypted", ".db", "json/language.json", false},
+        {"json/style.json", "database_unencrypted", ".db", "json/style.json", true},
+        // The plain file was opened and called damaged ("disk I/O error"); the encrypted one held the start
+        // once the password was typed.
+        {"database/Tidrello_Database_User.db", "database_unencrypted", ".db", live_plain, true},
+        {"database/Tidrello_Database_User_crypted.sql.gz", "database_password_encrypted", "_crypted.sql.gz",
+         live_crypted, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QDir(path("database")).removeRecursively();
+        install_data_files(dir.path());
+        install(c.config, c.ending);
+        make_fifo_at(c.file);
+        message_box.boxes.clear();
+        platform.locked_folders.clear();
+        pending_gui = std::make_unique<FakeGui>();
+        gui = pending_gui.get();
+        gui->on_login = [this](const QString&) {
+            app->sign_in_password = "secret";
+            app->sign_in_user_input_successful = true;
+        };
+        const QByteArray login = bytes_of_file(path("login.json"));
+        const QByteArray settings = bytes_of_file(path("json/settings.json"));
+
+        EXPECT_EQ(run_start(c.file), 1);
+        const QString text = start_failure();
+        const QString expected_start = c.german ? QString("Tidrello kann %1 nicht lesen: Es ist eine benannte Pipe (FIFO)")
+                                                : QString("Tidrello cannot read %1: it is a named pipe (FIFO)");
+        EXPECT_TRUE(text.startsWith(expected_start.arg(c.shown))) << text.toStdString();
+        // No password is asked for a file that cannot be read, and nothing is written over anything.
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        EXPECT_EQ(file_kind(path(c.file)), FileKind::fifo);
+        EXPECT_EQ(bytes_of_file(path("login.json")), login);
+        EXPECT_EQ(bytes_of_file(path("json/settings.json")), settings);
+        QFile::remove(path(c.file));
+    }
+}
+
+// The start that ended so lets the next one in: the lock goes with it.
+TEST_F(SpecialFileStart, TheLockIsReleasedWhenTheStartEndsAtAFifo) {
+    install("database_unencrypted", ".db");
+    make_fifo_at("json/settings.json");
+    {
+        LinuxPlatform first;
+        EXPECT_EQ(run_start("json/settings.json", &first), 1);
+        EXPECT_TRUE(start_failure().startsWith("Tidrello cannot read json/settings.json: it is a named pipe"))
+            << start_failure().toStdString();
+        app.reset();
+    }
+    LinuxPlatform next;
+    EXPECT_EQ(next.lock_single_instance(dir.path()), InstanceLock::taken);
+}
+
+// QLockFile reads a lock file it cannot make anew, and at a FIFO that read waited for ever.
+TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
+    install("database_unencrypted", ".db");
+    const QString lock = instance_lock_name;
+    ASSERT_TRUE(make_fifo(path(lock)));
+    LinuxPlatform real;
+    EXPECT_EQ(run_start(lock, &real), 1);
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].title, kStartFailed);
+    EXPECT_TRUE(message_box.boxes[0].text.startsWith(
+        QString("Tidrello cannot use its lock file %1: it is a FIFO").arg(QDir::toNativeSeparators(path(lock)))))
+        << message_box.boxes[0].text.toStdString();
+    EXPECT_EQ(file_kind(path(lock)), FileKind::fifo);
+}
+
+TEST(NotAFileText, EveryKindHasItsTextInBothLanguagesAndTheDefaultsAreTheEnglishOnes) {
+    QFile file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const nlohmann::json languages = nlohmann::json::parse(file.readAll().toStdString());
+    auto lookup = [&languages](const char* language) {
+        return [&languages, language](const QString& key) {
+            const auto& table = languages.at(language);
+            return table.contains(key.toStdString())
+                       ? QString::fromStdString(table.at(key.toStdString()).get<std::string>())
+                       : "missing " + key;
+        };
+    };
+    for (FileKind kind : {FileKind::folder, FileKind::fifo, FileKind::socket, FileKind::character_device,
+                          FileKind::block_device, FileKind::other}) {
+        SCOPED_TRACE(file_kind_words(kind).toStdString());
+        const std::optional<QString> english = not_a_file::start_failure("x.json", kind, lookup("english"));
+        const std::optional<QString> german = not_a_file::start_failure("x.json", kind, lookup("german"));
+        ASSERT_TRUE(english && german);
+        EXPECT_EQ(not_a_file::start_failure("x.json", kind), english);
+        EXPECT_FALSE(german->contains("missing ")) << german->toStdString();
+        EXPECT_NE(*german, *english);
+    }
+    // A file, and nothing at all, keep their own texts.
+    EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::regular));
+    EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::missing));
+}
+
+// --- copies and the database layer ----------------------------------------------------------------------
+
+TEST(SpecialFileCopies, ACopyFromAFifoFailsAtOnceAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("database.db");
+    ASSERT_TRUE(make_fifo(fifo));
+    struct Case {
+        const char* name;
+        std::function<bool(QString*)> copy;
+        QString target;
+    };
+    const Case cases[] = {
+        {"the end-of-work copy", [&](QString* error) { return file_copy::copy_atomically(fifo, dir.filePath("copy.db"), error); },
+         dir.filePath("copy.db")},
+        {"the second backup",
+         [&](QString* error) { return file_copy::copy_into_folder(fifo, dir.filePath("backup"), "database/x.db", error); },
+         dir.filePath("backup/database/x.db")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool copied = true;
+        QString error;
+        EXPECT_TRUE(ends_in_time({fifo}, [&] { copied = c.copy(&error); }));
+        EXPECT_FALSE(copied);
+        EXPECT_TRUE(error.contains("a FIFO")) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+    }
+}
+
+TEST_F(SpecialFileStart, AnEarlierInstallationHoldingAFifoIsRefusedAndNothingIsCopied) {
+    QTemporaryDir old;
+    QDir(old.path()).mkpath("database");
+    QDir(old.path()).mkpath("json");
+    write_bytes(old.filePath("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+    write_bytes(old.filePath("json/settings.json"), R"({"style_name": "dark"})");
+    write_bytes(old.filePath("database/Tidrello_Database_User_backup.db"), "copy");
+    ASSERT_TRUE(make_fifo(old.filePath("database/Tidrello_Database_User.db")));
+    gui->on_login = [this, &old](const QString&) {
+        app->sign_up_import_data = true;
+        app->old_tidrello_path_dict.login_file_path = old.filePath("login.json");
+        app->old_tidrello_path_dict.database_folder_path = old.filePath("database");
+        app->old_tidrello_path_dict.settings_file_path = old.filePath("json/settings.json");
+    };
+    EXPECT_EQ(run_start(old.filePath("database/Tidrello_Database_User.db")), 1);
+    const QString text = start_failure();
+    EXPECT_TRUE(text.startsWith("sign up failed\nNothing was changed. The earlier installation could not be copied"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("a FIFO")) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_TRUE(QDir(path("database")).isEmpty());
+}
+
+// The start names such a file before the database is opened; the database layer refuses it too, for a
+// file that is swapped while the program runs.
+TEST_F(SpecialFileStart, TheDatabaseLayerRefusesAFifoAsTheLiveFileWithoutWaiting) {
+    make_app();
+    QDir(dir.path()).mkpath("database");
+    struct Case {
+        const char* config;
+        const char* ending;
+    };
+    for (const Case& c : {Case{"database_unencrypted", ".db"}, Case{"database_password_encrypted", "_crypted.sql.gz"}}) {
+        SCOPED_TRACE(c.config);
+        const QString live = path(QString("database/Tidrello_Database_User") + c.ending);
+        ASSERT_TRUE(make_fifo(live));
+        SqlUserDataManager db(*app);
+        bool started = true;
+        EXPECT_TRUE(ends_in_time({live}, [&] {
+            started = db.start_db(c.config, "database", "Tidrello_Database_User", c.ending, "secret");
+        }));
+        EXPECT_FALSE(started);
+        if (std::string(c.config) == "database_unencrypted") {
+            EXPECT_TRUE(db.get_start_failure().contains("is a FIFO, not a file")) << db.get_start_failure().toStdString();
+        }
+    }
+}
