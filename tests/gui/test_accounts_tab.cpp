@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QLabel>
 #include <limits>
 
@@ -678,6 +681,32 @@ TEST_F(AccountsExchange, TheImportRunsAfterTheChooserUnderTheWaitCursor) {
         EXPECT_EQ(info_window_shows("import_time_accounts_failed"), c.refused);
         close_dialogs();
     }
+}
+
+// The import runs a moment after the user chose the file, yet it is the user's: its refusal opens as the
+// answer to the choice and takes the keys at once (no cue to the window manager to keep the focus
+// elsewhere), so that Return closes it.
+TEST_F(AccountsExchange, TheImportsRefusalTakesTheKeys) {
+    open();
+    enter_tab();
+    const QString refused = dir.filePath("refused.json");
+    write_bytes(refused, "no json");
+    import(refused);
+    QCoreApplication::processEvents();
+    InfoWindow* refusal = only_dialog<InfoWindow>();
+    ASSERT_NE(refusal, nullptr);
+    QPointer<InfoWindow> shown = refusal;
+    EXPECT_FALSE(refusal->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_NE(refusal->windowHandle(), nullptr);
+    EXPECT_FALSE(refusal->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(QApplication::activeWindow(), refusal);
+    ASSERT_EQ(refusal->get_buttons().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), refusal->get_buttons().front());
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
 
 TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {
