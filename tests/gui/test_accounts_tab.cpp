@@ -242,11 +242,20 @@ TEST_F(AccountsTabTest, RowMenuOffersWhatTheAccountAllows) {
     EXPECT_EQ(menu_entries(2), QStringList({"info_about_the_time_account", "|", "edit", "delete", "close", "|",
                                             "export_time_account", "|", "select_all"}));
     EXPECT_EQ(menu_entries(3), QStringList({"info_about_the_time_account", "|", "edit", "delete", "|", "select_all"}));
-    // Deleting an open account only explains.
-    choose_entry(2, "delete");
-    EXPECT_TRUE(info_window_shows("edit_delete_info_text"));
-    EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
-    close_dialogs();
+    // Deleting an open account only explains; a sub-account, which has no closing of its own, is told
+    // that its main account has to be closed first.
+    const struct {
+        int id;
+        const char* answer;
+    } open_accounts[] = {{2, "edit_delete_info_text"}, {3, "edit_delete_sub_info_text"}};
+    for (const auto& c : open_accounts) {
+        SCOPED_TRACE(c.id);
+        choose_entry(c.id, "delete");
+        EXPECT_TRUE(info_window_shows(c.answer));
+        EXPECT_EQ(dialogs<InfoWindow>().size(), 1);
+        EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
+        close_dialogs();
+    }
 }
 
 TEST_F(AccountsTabTest, InformationWindowListsTheAccountsFields) {
