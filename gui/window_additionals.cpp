@@ -32,6 +32,7 @@
 #include "core/time_source.h"
 #include "core/user_files.h"
 #include "gui/gui_shell.h"
+#include "gui/key_press.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
 #include "platform/platform.h"
@@ -1006,6 +1007,10 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (event->isAutoRepeat()) {
+                event->accept();
+                return;
+            }
             if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
                 button != nullptr && isAncestorOf(button) && button->isEnabled()) {
                 event->accept();
@@ -1073,9 +1078,11 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && single_line_fields_.contains(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && default_button_ &&
-            default_button_->isEnabled()) {
+        if (is_return(*key) && key->isAutoRepeat()) {
+            // Nor does the field make anything of a held Return.
+            return true;
+        }
+        if (is_plain_return(*key) && default_button_ && default_button_->isEnabled()) {
             default_button_->click();
             return true;
         }
