@@ -680,6 +680,9 @@ void MyCopyBtn::mousePressEvent(QMouseEvent* event) {
 
 namespace {
 
+// The space between a dialog's frame and its texts: the title's and the message's alike.
+constexpr int kTextMargin = 5;
+
 // The tallest a dialog of design height `h` over `opener` grows to fit its content: never beyond most
 // of the screen, where a longer text scrolls.
 int height_cap(const QWidget* opener, int h) {
@@ -743,7 +746,7 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     title_bar = new MyFrame(main_frame, data_manager);
     title_bar->set_background_color(widget_color);
     auto* title_layout = new QHBoxLayout(title_bar);
-    title_layout->setContentsMargins(0, 0, 0, 0);
+    title_layout->setContentsMargins(kTextMargin, 0, 0, 0);
     title_layout->setSpacing(0);
     title_label = new MyLabelPixel(title_bar, data_manager, title);
     title_label->set_photo_height(30);
@@ -816,7 +819,7 @@ MyFrame* DialogFrame::run_editing_frame(const QString& title_key, std::function<
 
 void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     // Every message keeps the same space to the frame.
-    constexpr int padding = 5;
+    constexpr int padding = kTextMargin;
     // Measured as shown: the style's scroll bar and fonts apply from the polish on.
     ensurePolished();
     auto* layout = new QVBoxLayout(inner);
