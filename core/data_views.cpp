@@ -35,6 +35,10 @@ int compare(const QString& first, const QString& second) {
     return first.size() < second.size() ? -1 : 1;
 }
 
+QString full_name(int account_kind, const QString& main_name, const QString& name) {
+    return account_kind == 0 ? main_name + QString::fromUtf8("   \u2B9E   ") + name : name;
+}
+
 bool less(const QString& first, const QString& second) { return compare(first, second) < 0; }
 
 }  // namespace view_text

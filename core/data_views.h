@@ -15,6 +15,9 @@ class SqlUserDataManager;
 // text; every other text stays as stored, the marker " - " included.
 namespace view_text {
 inline QString text(const TextCell& cell) { return cell.value_or(QString()); }
+// The name an account shows under wherever accounts are listed or chosen: a sub-account as its main
+// account's name (the stand-in of a missing one included), the arrow and its own name.
+QString full_name(int account_kind, const QString& main_name, const QString& name);
 // Orders texts by character code (code point), the empty text first.
 bool less(const QString& first, const QString& second);
 // -1, 0 or 1 in that order.

@@ -8,10 +8,7 @@
 namespace record_input {
 
 QString full_name(const AccountListEntry& account) {
-    if (account.account_kind == 0) {
-        return account.main_name + QString::fromUtf8("   \u2B9E   ") + account.name;
-    }
-    return account.name;
+    return view_text::full_name(account.account_kind, account.main_name, account.name);
 }
 
 QStringList date_list(const QDate& today, const std::optional<QDate>& first) {

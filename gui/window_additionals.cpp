@@ -32,6 +32,7 @@
 #include "core/time_source.h"
 #include "core/user_files.h"
 #include "gui/gui_shell.h"
+#include "gui/key_press.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
 #include "platform/platform.h"
@@ -679,6 +680,9 @@ void MyCopyBtn::mousePressEvent(QMouseEvent* event) {
 
 namespace {
 
+// The space between a dialog's frame and its texts: the title's and the message's alike.
+constexpr int kTextMargin = 5;
+
 // The tallest a dialog of design height `h` over `opener` grows to fit its content: never beyond most
 // of the screen, where a longer text scrolls.
 int height_cap(const QWidget* opener, int h) {
@@ -742,7 +746,7 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     title_bar = new MyFrame(main_frame, data_manager);
     title_bar->set_background_color(widget_color);
     auto* title_layout = new QHBoxLayout(title_bar);
-    title_layout->setContentsMargins(0, 0, 0, 0);
+    title_layout->setContentsMargins(kTextMargin, 0, 0, 0);
     title_layout->setSpacing(0);
     title_label = new MyLabelPixel(title_bar, data_manager, title);
     title_label->set_photo_height(30);
@@ -815,7 +819,7 @@ MyFrame* DialogFrame::run_editing_frame(const QString& title_key, std::function<
 
 void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     // Every message keeps the same space to the frame.
-    constexpr int padding = 5;
+    constexpr int padding = kTextMargin;
     // Measured as shown: the style's scroll bar and fonts apply from the polish on.
     ensurePolished();
     auto* layout = new QVBoxLayout(inner);
@@ -1006,6 +1010,10 @@ void DialogFrame::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (event->isAutoRepeat()) {
+                event->accept();
+                return;
+            }
             if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
                 button != nullptr && isAncestorOf(button) && button->isEnabled()) {
                 event->accept();
@@ -1073,9 +1081,11 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && single_line_fields_.contains(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && default_button_ &&
-            default_button_->isEnabled()) {
+        if (is_return(*key) && key->isAutoRepeat()) {
+            // Nor does the field make anything of a held Return.
+            return true;
+        }
+        if (is_plain_return(*key) && default_button_ && default_button_->isEnabled()) {
             default_button_->click();
             return true;
         }

@@ -14,6 +14,7 @@
 #include "core/data_manager.h"
 #include "gui/form_rows.h"
 #include "gui/gui_manager.h"
+#include "gui/key_press.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_frame.h"
 
@@ -65,7 +66,7 @@ public:
                 return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                if (modifiers != Qt::NoModifier || key->isAutoRepeat()) {
+                if (!is_plain_return(*key)) {
                     return false;
                 }
                 press_return(widget);

@@ -50,3 +50,32 @@ TEST(ManualScheduler, CallbackMayScheduleAndCancel) {
     scheduler.advance(5);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
+
+// What a callback opens takes the keyboard only when the user asked for it: a timer's callback is not
+// the user's, a step put off from the user's own action stays the user's, and one put off from a
+// timer's callback stays the timer's.
+TEST(ManualScheduler, AStepPutOffKeepsWhoAskedForIt) {
+    FakeTimeSource time;
+    ManualScheduler scheduler(time);
+    QObject owner;
+    std::vector<std::pair<std::string, bool>> seen;
+    auto note = [&](const std::string& name) { seen.emplace_back(name, scheduler.running_callback()); };
+    scheduler.call_later(&owner, 10, [&] { note("timer"); });
+    scheduler.continue_later(&owner, 0, [&] {
+        note("user's step");
+        scheduler.continue_later(&owner, 0, [&] { note("user's step put off again"); });
+    });
+    scheduler.call_later(&owner, 20, [&] {
+        note("timer before its step");
+        scheduler.continue_later(&owner, 0, [&] { note("timer's step"); });
+    });
+    EXPECT_FALSE(scheduler.running_callback());
+    scheduler.advance(30);
+    EXPECT_FALSE(scheduler.running_callback());
+    const std::vector<std::pair<std::string, bool>> expected{{"user's step", false},
+                                                             {"user's step put off again", false},
+                                                             {"timer", true},
+                                                             {"timer before its step", true},
+                                                             {"timer's step", true}};
+    EXPECT_EQ(seen, expected);
+}

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QLabel>
 #include <limits>
 
@@ -239,11 +242,20 @@ TEST_F(AccountsTabTest, RowMenuOffersWhatTheAccountAllows) {
     EXPECT_EQ(menu_entries(2), QStringList({"info_about_the_time_account", "|", "edit", "delete", "close", "|",
                                             "export_time_account", "|", "select_all"}));
     EXPECT_EQ(menu_entries(3), QStringList({"info_about_the_time_account", "|", "edit", "delete", "|", "select_all"}));
-    // Deleting an open account only explains.
-    choose_entry(2, "delete");
-    EXPECT_TRUE(info_window_shows("edit_delete_info_text"));
-    EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
-    close_dialogs();
+    // Deleting an open account only explains; a sub-account, which has no closing of its own, is told
+    // that its main account has to be closed first.
+    const struct {
+        int id;
+        const char* answer;
+    } open_accounts[] = {{2, "edit_delete_info_text"}, {3, "edit_delete_sub_info_text"}};
+    for (const auto& c : open_accounts) {
+        SCOPED_TRACE(c.id);
+        choose_entry(c.id, "delete");
+        EXPECT_TRUE(info_window_shows(c.answer));
+        EXPECT_EQ(dialogs<InfoWindow>().size(), 1);
+        EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
+        close_dialogs();
+    }
 }
 
 TEST_F(AccountsTabTest, InformationWindowListsTheAccountsFields) {
@@ -678,6 +690,32 @@ TEST_F(AccountsExchange, TheImportRunsAfterTheChooserUnderTheWaitCursor) {
         EXPECT_EQ(info_window_shows("import_time_accounts_failed"), c.refused);
         close_dialogs();
     }
+}
+
+// The import runs a moment after the user chose the file, yet it is the user's: its refusal opens as the
+// answer to the choice and takes the keys at once (no cue to the window manager to keep the focus
+// elsewhere), so that Return closes it.
+TEST_F(AccountsExchange, TheImportsRefusalTakesTheKeys) {
+    open();
+    enter_tab();
+    const QString refused = dir.filePath("refused.json");
+    write_bytes(refused, "no json");
+    import(refused);
+    QCoreApplication::processEvents();
+    InfoWindow* refusal = only_dialog<InfoWindow>();
+    ASSERT_NE(refusal, nullptr);
+    QPointer<InfoWindow> shown = refusal;
+    EXPECT_FALSE(refusal->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_NE(refusal->windowHandle(), nullptr);
+    EXPECT_FALSE(refusal->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(QApplication::activeWindow(), refusal);
+    ASSERT_EQ(refusal->get_buttons().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), refusal->get_buttons().front());
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(gui_manager->get_root_window_disabled());
 }
 
 TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {

@@ -1,4 +1,6 @@
 #include <QCursor>
+#include <QGuiApplication>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
@@ -568,6 +570,40 @@ TEST_F(DataTabExport, TheWorkbookSumsEqualTheTabsFigures) {
         overview_sum += overview[r][15].get<double>();
     }
     EXPECT_DOUBLE_EQ(overview_sum, 4.5 + 1.5 + 1.25 + 2.0);
+}
+
+// The workbook takes seconds for a large table: the wait cursor shows while it is written (the export
+// reads the clock for the file's name then) and is gone again before the folder or a message opens,
+// also when the write fails.
+TEST_F(DataTabExport, TheWorkbookIsWrittenUnderTheWaitCursor) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    open_data_tab();
+    QDir().mkpath(app->get_filepath());
+    auto cursor = [] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        return shown != nullptr ? std::optional<Qt::CursorShape>(shown->shape()) : std::nullopt;
+    };
+    QList<std::optional<Qt::CursorShape>> while_working;
+    time.on_now_local = [&] { while_working.append(cursor()); };
+    const struct {
+        const char* name;
+        bool write_fails;
+    } cases[] = {{"written", false}, {"refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(exported());
+        if (c.write_fails) {
+            // A folder stands where the file goes.
+            QDir().mkpath(exported());
+        }
+        while_working.clear();
+        data_tab().head->btn_export->click();
+        EXPECT_TRUE(while_working.contains(Qt::WaitCursor));
+        EXPECT_EQ(cursor(), std::nullopt);
+        EXPECT_EQ(message_box.boxes.size(), c.write_fails ? 1 : 0);
+    }
+    time.on_now_local = nullptr;
 }
 
 TEST_F(DataTabExport, WithNoRecordsItSaysSoAndOpensNothing) {

@@ -601,6 +601,31 @@ TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
     drain();
 }
 
+// A title keeps the space to the frame that the text under it keeps: "Warning" of the questions, which
+// has no blanks in front, stood against the frame.
+TEST_F(Dialogs, TitlesKeepTheTextsSpaceToTheFrame) {
+    const std::vector<std::pair<const char*, std::function<DialogFrame*()>>> cases = {
+        {"exit question", [&] { return new ExitSavingWindow(*app, shell, &main_window, [] {}, [] { return true; }); }},
+        {"delete record", [&] { return new DeleteRecordWarning(*app, shell, &main_window, [] {}); }},
+        {"close account", [&] { return new CloseAccountWarning(*app, shell, &main_window, [] {}); }},
+        {"information", [&] { return new InfoWindow(*app, shell, &main_window, "text", 300, 200); }},
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        DialogFrame* dialog = open();
+        QCoreApplication::processEvents();
+        MyLabelPixel* title = dialog->get_title_label();
+        ASSERT_FALSE(title->text().isEmpty());
+        // The frame is one pixel; the title starts five further in, as the message does.
+        EXPECT_GE(title->mapTo(dialog, QPoint(0, 0)).x(), 1 + 5);
+        auto* body = dialog->get_scroll()->get_scroll_area()->widget()->findChild<MyLabel*>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(body->mapTo(dialog, QPoint(0, 0)).x(), 1 + 5);
+        delete dialog;
+    }
+    drain();
+}
+
 // The box for the moments when no window of ours is open: the window manager's title bar shows the
 // whole title, also over a short text, and a short text stands on one line.
 TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {

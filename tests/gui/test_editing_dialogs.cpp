@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -303,6 +305,66 @@ TEST_F(EditingDialogs, ReturnInTheFieldApplies) {
         EXPECT_FALSE(gui_manager->get_root_window_disabled());
     }
     EXPECT_EQ(after, 3);
+}
+
+// A held Return chooses once, with its first press: the repeats that follow, reaching a dialog that the
+// press opened, apply nothing and close nothing, in the field or on a focused button.
+TEST_F(EditingDialogs, TheRepeatsOfAHeldReturnChooseNothing) {
+    open();
+    int after = 0;
+    const QList<RecordView> records = all_record_views();
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+        std::function<void(QWidget*)> type;
+    };
+    const Case cases[] = {
+        {"group",
+         [&] { return new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [&](const QString&) { ++after; }); },
+         [](QWidget* w) { static_cast<MyCombobox*>(w)->setCurrentText("Renamed"); }},
+        {"date",
+         [&] { return new EditDataDate(*app, *gui_manager, tab->dialog_opener(), records, [&] { ++after; }); },
+         [](QWidget* w) { static_cast<MyCombobox*>(w)->setCurrentText("05.01.2027"); }},
+        {"budget",
+         [&] { return new EditRemainingTime(*app, *gui_manager, tab->dialog_opener(), static_cast<MainAccountClock&>(*clock(1)), [&] { ++after; }); },
+         [](QWidget* w) { static_cast<MyEntry*>(w)->setText("3"); }},
+    };
+    auto held_return = [](QWidget* target) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QApplication::sendEvent(target, &repeat);
+        QCoreApplication::processEvents();
+    };
+    const QStringList days_before = stored_days();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<DialogFrame> dialog = c.open();
+        QCoreApplication::processEvents();
+        QWidget* field = dialog->focusWidget();
+        c.type(field);
+        held_return(field);
+        flush();
+        ASSERT_FALSE(dialog.isNull());
+        // On the focused apply button.
+        QWidget* apply = nullptr;
+        for (QWidget* button : dialog->get_buttons()) {
+            if (static_cast<QPushButton*>(button)->text() == "apply") {
+                apply = button;
+            }
+        }
+        ASSERT_NE(apply, nullptr);
+        apply->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(dialog->focusWidget(), apply);
+        held_return(apply);
+        flush();
+        ASSERT_FALSE(dialog.isNull());
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        flush();
+        EXPECT_TRUE(dialog.isNull());
+    }
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(stored_group(1), "Zeta");
+    EXPECT_EQ(db().get_account_details(1).available_hours, 40);
+    EXPECT_EQ(stored_days(), days_before);
 }
 
 // Return on a focused button presses that button, not apply.

@@ -471,6 +471,28 @@ TEST_F(RecordPageTexts, ARecordOfAMissingAccountIsEditedUnderItsNumber) {
     EXPECT_DOUBLE_EQ(stored_record(10).hours, 4.0);
 }
 
+// A record of a sub-account whose main account was lost (a damaged or hand-edited database): the page's
+// account box names it as the list does, the missing main account by its stand-in before the arrow.
+TEST_F(RecordPageTexts, ARecordOfASubAccountWithoutItsMainShowsTheListsName) {
+    add_main(9, "Lost", " - ", 1);
+    add_sub(5, 9, "Task 0.1");
+    add_record(10, 5, kToday, 1.0);
+    ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DELETE FROM accounts WHERE accountid = 9");
+    open_data_tab();
+    ASSERT_NE(record_row(10), nullptr);
+    const QString listed = record_row(10)->name_text();
+    EXPECT_EQ(listed, QString::fromUtf8("Missing account (number 9)   \u2B9E   Task 0.1"));
+    row_menu_entry(10, dm->language_text("edit"));
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().account_cbox->currentText(), listed);
+    // Where the open accounts list it again further down, under the same name.
+    for (const QString& item : items(form().account_cbox)) {
+        if (item.endsWith("Task 0.1")) {
+            EXPECT_EQ(item, listed);
+        }
+    }
+}
+
 TEST(RecordInput, DateListsFollowTheCalendar) {
     // 10 January runs back to 1 December of the year before.
     QStringList january = record_input::date_list(QDate(2026, 1, 10));

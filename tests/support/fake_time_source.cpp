@@ -12,6 +12,9 @@ QDateTime FakeTimeSource::now_utc() const { return utc_start_.addMSecs(elapsed_m
 
 // Local time without a zone, as the program's timestamps are.
 QDateTime FakeTimeSource::now_local() const {
+    if (on_now_local) {
+        on_now_local();
+    }
     QDateTime zoned = now_utc().toTimeZone(zone_);
     return QDateTime(zoned.date(), zoned.time());
 }

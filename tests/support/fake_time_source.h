@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimeZone>
+#include <functional>
 
 #include "core/time_source.h"
 
@@ -21,6 +22,9 @@ public:
     void set_uptime_ms(qint64 ms) { uptime_ms_ = ms; }
     // Moves the wall clock without real time passing (the user changed the clock).
     void shift_wall_clock_seconds(qint64 seconds) { wall_offset_s_ += seconds; }
+    // Runs at every reading of the local time: a test looks through it at what the program shows in
+    // the middle of a long operation that reads the time.
+    std::function<void()> on_now_local;
 
 private:
     QDateTime utc_start_;

@@ -69,10 +69,14 @@ void CreateEditRecordBody::build_account_list() {
     account_dict_list = data_manager.get_account_dict_list_by_search("open");
     if (record_dict) {
         // The record's own account stands first, so that a closed or a missing one is offered at all.
-        account_dict_list.prepend(
+        AccountListEntry own =
             record_dict->account_missing
                 ? list_entry(*record_dict)
-                : list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id)));
+                : list_entry(data_manager.get_account_dict_by_account_id(record_dict->account_id));
+        // Under the name the lists give it: the record's view names a missing main account by its
+        // stand-in, where the stored account has none.
+        own.main_name = record_dict->main_name;
+        account_dict_list.prepend(own);
     }
 }
 

@@ -590,7 +590,9 @@ void AccountsOptionMenu::build_options(QMenu& m) {
         if (closed) {
             m.addAction(text("delete"), [this] { ask_delete_account(); });
         } else {
-            m.addAction(text("delete"), [this] { show_info(data_manager.language_text("edit_delete_info_text")); });
+            // A sub-account has no closing of its own: it closes with its main account.
+            const char* why = row->is_main() ? "edit_delete_info_text" : "edit_delete_sub_info_text";
+            m.addAction(text("delete"), [this, why] { show_info(data_manager.language_text(why)); });
         }
         if (row->is_main()) {
             if (closed) {

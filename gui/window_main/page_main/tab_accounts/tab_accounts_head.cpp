@@ -1,7 +1,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "core/time_source.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/wait_cursor.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
@@ -168,19 +168,6 @@ void AccountsHead::show_info(const QString& text) {
 
 // ---- import ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// The wait cursor over all of the program's windows while it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
-
 void AccountsHead::import_time_accounts() {
     // An import registers clocks: not while the backup question or a locked state holds the clocks.
     if (!tab.check_unlocked()) {
@@ -201,9 +188,10 @@ void AccountsHead::import_time_accounts() {
     }
     // A large file takes seconds. The chooser is hidden now, but its picture stays on the screen until
     // the event loop has run: the import starts after that, under the wait cursor, which is restored
-    // on every path (also when the tab goes before the import starts).
+    // on every path (also when the tab goes before the import starts). It stays the user's step: its
+    // refusal and notes take the keyboard.
     auto waiting = std::make_shared<WaitCursor>();
-    main_app.scheduler().call_later(this, 0, [this, path, waiting]() mutable {
+    main_app.scheduler().continue_later(this, 0, [this, path, waiting]() mutable {
         // The clocks may have been locked while the chooser was open.
         const bool unlocked = tab.check_unlocked();
         QString group_name;

@@ -386,10 +386,7 @@ BookingRecordFrame::~BookingRecordFrame() {
 }
 
 QString BookingRecordFrame::display_name() const {
-    if (record_dict.account_kind == 0) {
-        return record_dict.main_name + QString::fromUtf8("   \u2B9E   ") + record_dict.name;
-    }
-    return record_dict.name;
+    return view_text::full_name(record_dict.account_kind, record_dict.main_name, record_dict.name);
 }
 
 QString BookingRecordFrame::link_name() const {

@@ -12,6 +12,7 @@
 #include "core/desktop_services.h"
 #include "core/message_box.h"
 #include "gui/gui_manager.h"
+#include "gui/wait_cursor.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/page_main/export_folder.h"
@@ -219,6 +220,8 @@ void DataTab::export_all_passed_times() {
     std::optional<QString> failure;
     QString written_file;
     try {
+        // Seconds for a large table: the cursor says so, and is back before any window opens.
+        WaitCursor waiting;
         // An empty table has no highest id: the next id is 0 only then.
         has_records = data_manager.user_db.get_new_passedid() != 0;
         if (has_records) {

@@ -188,10 +188,8 @@ void DataRecordFrame::create_main_frame(QWidget* container) {
 void DataRecordFrame::apply_texts() {
     if (record_dict.account_id == 0) {
         name_text_ = data_manager.language_text("without_allocation");
-    } else if (record_dict.account_kind == 0) {
-        name_text_ = record_dict.main_name + QString::fromUtf8("   \u2B9E") + "   " + record_dict.name;
     } else {
-        name_text_ = record_dict.name;
+        name_text_ = view_text::full_name(record_dict.account_kind, record_dict.main_name, record_dict.name);
     }
     hours_text_ = numbers::format_for_language(record_dict.hours, 3, main_app.get_setting("language_name"), true);
     Status status = status_of(record_dict);
