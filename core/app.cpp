@@ -11,8 +11,10 @@
 #include "core/booking_link.h"
 #include "core/damaged_accounts_notice.h"
 #include "core/data_manager.h"
+#include "core/database_names.h"
 #include "core/gui.h"
 #include "core/message_box.h"
+#include "core/not_a_file.h"
 #include "core/time_source.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
@@ -34,9 +36,7 @@ App::App(AppServices services)
     }
     build_privacy_policy_texts();
     license = QString::fromUtf8(build_config::license_text);
-    db_name_ending_dict = {{"database_unencrypted", ".db"},
-                           {"database_password_encrypted", "_crypted.sql.gz"},
-                           {"database_username_encrypted", "_crypted.sql.gz"}};
+    db_name_ending_dict = database_names::ending_dict();
     file_path = services_.program_folder;
 }
 
@@ -64,36 +64,42 @@ std::optional<QString> App::start_process() {
             return refused;
         }
     }
+    // Every message from here on is in the settings' language.
+    QString error;
+    if (!read_start_texts(&error)) {
+        return error;
+    }
     // Before anything writes: the settings load, the migration and a sign-up all change files.
     if (std::optional<QString> refused = missing_database_with_copies()) {
         return refused;
     }
-    QString settings_error;
-    if (!load_settings(&settings_error)) {
-        return settings_error;
+    if (std::optional<QString> refused = unreachable_database_folder()) {
+        return refused;
+    }
+    if (!load_settings(&error)) {
+        return error;
     }
     start_version = get_setting("version");
     version_update = check_for_update_to_version_str(start_version, app_version);
     if (version_update && !check_updates()) {
-        return QString("Update failed");
+        return data_manager->language_text("start_update_failed");
     }
-    QDir().mkpath(path("database"));
+    QDir().mkpath(path(database_names::folder()));
     load_booking_link_dict();
 
     // A folder or a link to a drive not mounted stands in the database's place too: no sign-up over it.
-    bool crypted_exists = user_files::inspect(path("database/Tidrello_Database_User_crypted.sql.gz")).present();
-    bool plain_exists = user_files::inspect(path("database/Tidrello_Database_User.db")).present();
-    if ((crypted_exists || plain_exists) && !QFileInfo::exists(path("login.json"))) {
-        return QString("Please store the correct login file in your Tidrello directory");
+    bool database_exists = false;
+    for (const QString& ending : database_names::endings()) {
+        database_exists =
+            database_exists || user_files::inspect(path(database_names::file(ending))).present();
+    }
+    if (database_exists && !QFileInfo::exists(path("login.json"))) {
+        return data_manager->language_text("start_login_file_missing");
     }
 
-    data_manager = std::make_unique<DataManager>(*this);
-    if (!data_manager->tables_ok()) {
-        return data_manager->get_tables_error();
-    }
     gui = services_.make_gui(*this);
 
-    if (!crypted_exists && !plain_exists) {
+    if (!database_exists) {
         auto [ok, text] = sign_up_process();
         if (!ok) {
             return text;
@@ -109,11 +115,27 @@ std::optional<QString> App::start_process() {
     system_start_time = system_start_check();
     if (!data_manager->start_data_management()) {
         // Without knowing whether a crash backup waits, a recording could overwrite it.
-        return QString("no db access");
+        return data_manager->language_text("start_no_db_access");
     }
     tell_damaged_accounts();
     gui->run_main_window();
     return std::nullopt;
+}
+
+bool App::read_start_texts(QString* error) {
+    if (!data_manager) {
+        if (!settings_.load(error, false)) {
+            return false;
+        }
+        data_manager = std::make_unique<DataManager>(*this);
+    }
+    if (!data_manager->tables_ok()) {
+        if (error != nullptr) {
+            *error = data_manager->get_tables_error();
+        }
+        return false;
+    }
+    return true;
 }
 
 void App::tell_damaged_accounts() {
@@ -137,27 +159,36 @@ void App::tell_damaged_accounts() {
 }
 
 std::optional<QString> App::check_only_task() {
-    switch (services_.platform.lock_single_instance(services_.working_folder)) {
-    case InstanceLock::taken:
+    const InstanceLock lock = services_.platform.lock_single_instance(services_.working_folder);
+    if (lock == InstanceLock::taken) {
         return std::nullopt;
-    case InstanceLock::held_elsewhere:
-        services_.message_box.show_info("No access", "An Tidrello application is already running.");
-        return QString("not only task");
-    case InstanceLock::folder_not_writable:
-        break;
-    case InstanceLock::lock_not_a_file: {
-        // Nothing has been read yet that could name the language, as for the texts above.
-        const QString lock_file = path(instance_lock_name);
-        return QString("Tidrello cannot use its lock file %1: it is %2, not a file. Nothing was changed. Remove "
-                       "it, then start Tidrello again.")
-            .arg(QDir::toNativeSeparators(lock_file), file_kind_words(file_kind(lock_file)));
     }
+    // Read only, as every start does before its checks. Without a readable settings or language file the
+    // refusal must still be told, in the build's own words.
+    const bool texts = read_start_texts();
+    if (lock == InstanceLock::held_elsewhere) {
+        services_.message_box.show_info("No access",
+                                        texts ? data_manager->language_text("start_already_running")
+                                              : QString("An Tidrello application is already running."));
+        return texts ? data_manager->language_text("start_not_only_task") : QString("not only task");
+    }
+    if (lock == InstanceLock::lock_not_a_file) {
+        const QString lock_file = path(instance_lock_name);
+        const QString shown = QDir::toNativeSeparators(lock_file);
+        if (texts) {
+            return not_a_file::lock_failure_at(lock_file, shown,
+                                               [this](const QString& key) { return data_manager->language_text(key); });
+        }
+        return not_a_file::lock_failure_at(lock_file, shown);
     }
     // Not a second instance: telling the user so would send them looking for a program that is not
     // running.
-    return QString("Tidrello cannot write to its folder %1. Please make sure that the folder can be written "
-                   "and that the disk is not full.")
-        .arg(QDir::toNativeSeparators(services_.working_folder));
+    const QString folder = QDir::toNativeSeparators(services_.working_folder);
+    return texts ? data_manager->language_text("start_folder_not_writable").arg(folder)
+                 : QString(
+                       "Tidrello cannot write to its folder %1. Please make sure that the folder can be "
+                       "written and that the disk is not full.")
+                       .arg(folder);
 }
 
 std::optional<QDateTime> App::system_start_check() const {

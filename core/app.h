@@ -188,11 +188,20 @@ private:
     void build_privacy_policy_texts();
     // A text member of "login.json"; empty when the file, the member or its text is missing.
     QString login_member(const char* key) const;
+    // Reads the settings without writing them and the language table of their language, once, for the
+    // start's messages: the checks before the settings are loaded may stop the start, and then no file
+    // may have changed. False (the reason in `error`) when either file cannot be read.
+    bool read_start_texts(QString* error = nullptr);
     // When no live database file stands but an end-of-work copy of either configuration does: the text
-    // that stops the start, in the settings' language read without writing them, since a sign-up would
-    // delete the login file and reset the settings, and the new empty database would soon be rotated over
-    // both copies.
+    // that stops the start, since a sign-up would delete the login file and reset the settings, and the
+    // new empty database would soon be rotated over both copies.
     std::optional<QString> missing_database_with_copies();
+    // When "database" is a link to a folder that cannot be reached, or to one without a database file
+    // while the login file is there (a drive's bare mount point): the text that stops the start, for the
+    // same reasons, and since a new database there would vanish once the drive is mounted again.
+    std::optional<QString> unreachable_database_folder();
+    // The text naming why the user database did not open, in the settings' language.
+    QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose
     // account is missing, with their count and hours: the lists show them under their own or a stand-in
     // name, and the user can repair the database.

@@ -11,6 +11,7 @@
 #include "core/app.h"
 #include "core/authorisation_process.h"
 #include "core/data_manager.h"
+#include "core/database_names.h"
 #include "core/file_copy.h"
 #include "core/gui.h"
 #include "core/not_a_file.h"
@@ -19,9 +20,6 @@
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
-
-const QString kDbFolder = "database";
-const QString kDbName = "Tidrello_Database_User";
 
 // Overwrites the characters of a password before dropping it, so the text does not linger in memory.
 void wipe(QString& text) {
@@ -217,9 +215,11 @@ std::pair<bool, QString> App::sign_up_process() {
     load_settings();
     change_settings("language_name", default_language);
     set_local_format(default_language);
+    // The start's further messages follow the language just chosen.
+    data_manager->load_language_dict(default_language);
     if (!sign_up_user_input_successful) {
         wipe(sign_up_dict.sign_up_password);
-        return {false, "sign up failed"};
+        return {false, data_manager->language_text("start_sign_up_failed")};
     }
 
     const QString config = sign_up_dict.sign_up_db_config;
@@ -233,9 +233,10 @@ std::pair<bool, QString> App::sign_up_process() {
         password = authorisation->create_user_db_password(sign_up_dict.sign_up_str_format).toUtf8();
     }
     wipe(sign_up_dict.sign_up_password);
+    const QString not_created = data_manager->language_text("start_database_not_created");
     if (!offered) {
         wipe(password);
-        return {false, "can't create database"};
+        return {false, not_created};
     }
 
     ordered_json login = ordered_json::object();
@@ -243,14 +244,15 @@ std::pair<bool, QString> App::sign_up_process() {
     login["user_str_format"] = "l";
     if (!json_util::write_file(path("login.json"), login)) {
         wipe(password);
-        return {false, "can't create database"};
+        return {false, not_created};
     }
 
-    bool created = data_manager->get_user_db().create_db(
-        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
+    bool created =
+        data_manager->get_user_db().create_db(config, database_names::folder(), database_names::name(),
+                                              db_name_ending_dict.value(config), std::move(password));
     wipe(password);
     if (!created) {
-        return {false, "can't create database"};
+        return {false, not_created};
     }
     if (get_setting("create_start_up_link") == "on") {
         remove_start_up_link();
@@ -263,16 +265,19 @@ std::pair<bool, QString> App::import_earlier_installation() {
     const QString login_source = old_tidrello_path_dict.login_file_path;
     const QString database_source = old_tidrello_path_dict.database_folder_path;
     const QString settings_source = old_tidrello_path_dict.settings_file_path;
-    auto refused = [](const QString& reason) { return std::pair<bool, QString>{false, "sign up failed\n" + reason}; };
+    auto refused = [this](const QString& reason) {
+        return std::pair<bool, QString>{false,
+                                        data_manager->language_text("start_sign_up_failed") + "\n" + reason};
+    };
     // Everything is checked before anything is copied. An earlier installation that is this working
     // folder, or lies inside it or around it, would copy files onto themselves.
     if (!QFileInfo(login_source).isFile() || !QFileInfo(database_source).isDir() ||
         !QFileInfo(settings_source).isFile()) {
-        return refused("The chosen folder lacks the login file, the database folder or the settings file.");
+        return refused(data_manager->language_text("sign_up_import_incomplete"));
     }
     for (const QString& source : {login_source, database_source, settings_source}) {
         if (paths_overlap(source, services_.working_folder)) {
-            return refused("The chosen folder overlaps this Tidrello folder.");
+            return refused(data_manager->language_text("sign_up_import_overlaps"));
         }
     }
 
@@ -281,16 +286,18 @@ std::pair<bool, QString> App::import_earlier_installation() {
     QTemporaryDir staging(path(".tidrello_import_XXXXXX"));
     QString error;
     if (!staging.isValid()) {
-        return refused("Nothing was changed. A folder for the copy could not be made: " + staging.errorString());
+        return refused(
+            data_manager->language_text("sign_up_import_staging_failed").arg(staging.errorString()));
     }
     QDir stage(staging.path());
     bool copied = copy_file_replacing(login_source, stage.filePath("login.json"), &error) &&
-                  copytree(database_source, stage.filePath(kDbFolder), false, "previous version", &error) &&
+                  copytree(database_source, stage.filePath(database_names::folder()), false,
+                           "previous version", &error) &&
                   stage.mkpath("json") &&
                   copy_file_replacing(settings_source, stage.filePath("json/settings.json"), &error) &&
                   stage.mkpath("aside");
     if (!copied) {
-        return refused("Nothing was changed. The earlier installation could not be copied: " + error);
+        return refused(data_manager->language_text("sign_up_import_copy_failed").arg(error));
     }
 
     // The shortcut goes before the settings are replaced: removing it changes the setting
@@ -301,19 +308,21 @@ std::pair<bool, QString> App::import_earlier_installation() {
     }
 
     Placement placement(stage.filePath("aside"));
-    QDir().mkpath(path(kDbFolder));
+    const QString database_folder = database_names::folder();
+    QDir().mkpath(path(database_folder));
     QDir().mkpath(path("json"));
     bool placed = placement.move(stage.filePath("json/settings.json"), path("json/settings.json"), &error) &&
                   placement.move(stage.filePath("login.json"), path("login.json"), &error);
     const QStringList database_entries =
-        QDir(stage.filePath(kDbFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        QDir(stage.filePath(database_folder))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& entry : database_entries) {
-        placed = placed && placement.move(QDir(stage.filePath(kDbFolder)).filePath(entry),
-                                          path(kDbFolder + "/" + entry), &error);
+        placed = placed && placement.move(QDir(stage.filePath(database_folder)).filePath(entry),
+                                          path(database_folder + "/" + entry), &error);
     }
     if (!placed) {
         placement.undo();
-        return refused("Nothing was changed. The copy could not be moved into place: " + error);
+        return refused(data_manager->language_text("sign_up_import_placing_failed").arg(error));
     }
     return {false, QString::fromUtf8("Um die Anmeldung abzuschließen, starte Tidrello erneut.\n"
                                      "To complete the registration, start Tidrello again.")};
@@ -335,14 +344,6 @@ std::optional<QString> App::missing_database_with_copies() {
     if (!missing) {
         return std::nullopt;
     }
-    QString settings_error;
-    if (!settings_.load(&settings_error, false)) {
-        return settings_error;
-    }
-    data_manager = std::make_unique<DataManager>(*this);
-    if (!data_manager->tables_ok()) {
-        return data_manager->get_tables_error();
-    }
     auto native = [](const QString& file) { return QDir::toNativeSeparators(file); };
     QStringList named;
     // The copies are listed later one first, so the first that can be read is the one to go on with.
@@ -360,11 +361,44 @@ std::optional<QString> App::missing_database_with_copies() {
             }
         }
     }
-    const QString live = native(path(user_files::database_file(missing->ending)));
+    const QString live = native(path(database_names::file(missing->ending)));
     if (to_restore.isEmpty()) {
         return data_manager->language_text("database_missing_copies_unreachable").arg(live, named.join(", "));
     }
     return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore);
+}
+
+std::optional<QString> App::unreachable_database_folder() {
+    const std::optional<user_files::LinkedDatabaseFolder> linked =
+        user_files::find_unreachable_database_folder(services_.working_folder);
+    if (!linked) {
+        return std::nullopt;
+    }
+    const QString folder = QDir::toNativeSeparators(linked->path);
+    const QString target = QDir::toNativeSeparators(linked->target);
+    if (!linked->target_is_folder) {
+        return data_manager->language_text("database_folder_link_missing").arg(folder, target);
+    }
+    // A linked folder without a database file is a first start only while no login file says there was
+    // a database; any login file counts, since the sign-up would delete it.
+    if (!user_files::inspect(path("login.json")).present()) {
+        return std::nullopt;
+    }
+    return data_manager->language_text("database_folder_link_empty").arg(folder, target);
+}
+
+QString App::database_start_failure() const {
+    using Kind = SqlUserDataManager::StartFailure::Kind;
+    const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();
+    switch (failure.kind) {
+    case Kind::damaged:
+        return data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason);
+    case Kind::damaged_or_wrong_password:
+        return data_manager->language_text("database_password_or_damaged").arg(failure.file);
+    case Kind::none:
+        break;
+    }
+    return data_manager->language_text("start_no_db_access");
 }
 
 std::pair<bool, QString> App::sign_in_process() {
@@ -375,22 +409,30 @@ std::pair<bool, QString> App::sign_in_process() {
         if (std::optional<QString> special = not_a_file::start_failure_at(path("login.json"), "login.json", texts)) {
             return {false, *special};
         }
-        return {false, QString("The login file login.json cannot be read or names no known database "
-                               "configuration. Put back a copy of it, then start Tidrello again.")};
+        return {false, texts("start_login_file_damaged")};
     }
     if (config == "database_unencrypted" && !sign_option_database_unencrypted) {
-        return {false, "no permission, database unencrypted not supported"};
+        return {false, data_manager->language_text("start_no_permission_unencrypted")};
     }
     if (config == "database_password_encrypted" && !sign_option_database_password_encrypted) {
-        return {false, "no permission, database password encrypted not supported"};
+        return {false, data_manager->language_text("start_no_permission_password_encrypted")};
     }
     if (config == "database_username_encrypted" && !sign_option_database_username_encrypted) {
-        return {false, "no permission, database username encrypted not supported"};
+        return {false, data_manager->language_text("start_no_permission_username_encrypted")};
     }
-    const QString live = path(user_files::database_file(db_name_ending_dict.value(config)));
+    const QString ending = db_name_ending_dict.value(config);
+    const QString live = path(database_names::file(ending));
     const user_files::Entry live_entry = user_files::inspect(live);
     if (!live_entry.present()) {
-        return {false, "wrong database type"};
+        // The start signs up only while neither live file stands, so the other configuration's stands.
+        for (const QString& other : database_names::endings()) {
+            const QString there = path(database_names::file(other));
+            if (other != ending && user_files::inspect(there).present()) {
+                return {false, data_manager->language_text("start_wrong_database_type_other_file")
+                                   .arg(QDir::toNativeSeparators(live), QDir::toNativeSeparators(there))};
+            }
+        }
+        return {false, data_manager->language_text("start_wrong_database_type")};
     }
     // Named for what they are before a password is asked for: neither is a damaged file.
     if (live_entry.kind == user_files::Entry::Kind::dangling_link) {
@@ -407,7 +449,7 @@ std::pair<bool, QString> App::sign_in_process() {
     QByteArray password;
     if (config == "database_username_encrypted") {
         if (!authorisation) {
-            return {false, "no db access"};
+            return {false, data_manager->language_text("start_no_db_access")};
         }
         password = authorisation->create_user_db_password(login_member("user_str_format")).toUtf8();
     } else if (config == "database_password_encrypted") {
@@ -415,18 +457,17 @@ std::pair<bool, QString> App::sign_in_process() {
         gui->run_login_window("sign_in");
         if (!sign_in_user_input_successful) {
             wipe(sign_in_password);
-            return {false, "no valid sign in"};
+            return {false, data_manager->language_text("start_no_valid_sign_in")};
         }
         password = sign_in_password.toUtf8();
         wipe(sign_in_password);
     }
 
-    bool opened = data_manager->get_user_db().start_db(
-        config, kDbFolder, kDbName, db_name_ending_dict.value(config), std::move(password));
+    bool opened = data_manager->get_user_db().start_db(config, database_names::folder(),
+                                                       database_names::name(), ending, std::move(password));
     wipe(password);
     if (!opened) {
-        QString failure = data_manager->get_user_db().get_start_failure();
-        return {false, failure.isEmpty() ? QString("no db access") : failure};
+        return {false, database_start_failure()};
     }
     return {true, ""};
 }

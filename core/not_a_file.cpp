@@ -32,6 +32,8 @@ QString english_text(const QString& key) {
     static const QHash<QString, QString> texts = {
         {"file_not_a_file", "Tidrello cannot read %1: it is %2, not an ordinary file. Nothing was changed. Put "
                             "the file itself back in its place, then start Tidrello again."},
+        {"start_lock_not_a_file", "Tidrello cannot use its lock file %1: it is %2, not an ordinary file. Nothing "
+                                  "was changed. Remove it, then start Tidrello again."},
         {"file_kind_folder", "a folder"},
         {"file_kind_fifo", "a named pipe (FIFO)"},
         {"file_kind_socket", "a socket"},
@@ -53,6 +55,11 @@ std::optional<QString> start_failure(const QString& file, FileKind kind,
 std::optional<QString> start_failure_at(const QString& path, const QString& shown,
                                         const std::function<QString(const QString&)>& text) {
     return start_failure(shown, file_kind(path), text);
+}
+
+QString lock_failure_at(const QString& path, const QString& shown,
+                        const std::function<QString(const QString&)>& text) {
+    return text("start_lock_not_a_file").arg(shown, text(kind_key(file_kind(path))));
 }
 
 }  // namespace not_a_file

@@ -22,4 +22,8 @@ std::optional<QString> start_failure(const QString& file, FileKind kind,
 std::optional<QString> start_failure_at(const QString& path, const QString& shown,
                                         const std::function<QString(const QString&)>& text = english_text);
 
+// The lock file cannot be made where something other than a file stands: named with what stands there.
+QString lock_failure_at(const QString& path, const QString& shown,
+                        const std::function<QString(const QString&)>& text = english_text);
+
 }  // namespace not_a_file

@@ -2,19 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
+#include "core/database_names.h"
 #include "core/file_copy.h"
 
 namespace user_files {
 
-const QStringList& database_endings() {
-    static const QStringList endings = {"_crypted.sql.gz", ".db"};
-    return endings;
-}
-
-QString database_file(const QString& ending, const QString& suffix) {
-    return "database/Tidrello_Database_User" + suffix + ending;
-}
+using database_names::endings;
 
 const QStringList& copy_suffixes() {
     static const QStringList suffixes = {"_backup", "_backup_2"};
@@ -41,12 +36,12 @@ Entry inspect(const QString& path) {
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder, const QString& login_ending) {
     const QDir base(working_folder);
     MissingDatabase found;
-    for (const QString& ending : database_endings()) {
-        if (inspect(base.filePath(database_file(ending))).present()) {
+    for (const QString& ending : endings()) {
+        if (inspect(base.filePath(database_names::file(ending))).present()) {
             return std::nullopt;
         }
         for (const QString& suffix : copy_suffixes()) {
-            const QString copy = base.filePath(database_file(ending, suffix));
+            const QString copy = base.filePath(database_names::file(ending, suffix));
             if (Entry entry = inspect(copy); entry.present()) {
                 found.copies.append({copy, ending, entry});
                 if (found.ending.isEmpty() || ending == login_ending) {
@@ -61,10 +56,27 @@ std::optional<MissingDatabase> find_missing_database(const QString& working_fold
     return found;
 }
 
-QList<Remaining> delete_all_data(const QString& working_folder) {
+std::optional<LinkedDatabaseFolder> find_unreachable_database_folder(const QString& working_folder) {
+    const QDir base(QDir(working_folder).absolutePath());
+    const QString folder = base.filePath(database_names::folder());
+    // Only the entry itself is looked at without following it: the working folder may well lie behind a link.
+    const Entry entry = inspect(folder);
+    if (entry.kind != Entry::Kind::link && entry.kind != Entry::Kind::dangling_link) {
+        return std::nullopt;
+    }
+    for (const QString& ending : endings()) {
+        if (inspect(base.filePath(database_names::file(ending))).present()) {
+            return std::nullopt;
+        }
+    }
+    return LinkedDatabaseFolder{folder, entry.target, QFileInfo(folder).isDir()};
+}
+
+Deletion delete_all_data(const QString& working_folder, const QString& login_ending) {
     const QString base = QDir(working_folder).absolutePath();
     const QString resolved_base = file_copy::canonical_path(base);
-    QList<Remaining> remaining;
+    Deletion deletion;
+    QList<Remaining>& remaining = deletion.remaining;
     // Notes an entry that stays, with where it leads when it is a link or lies behind a linked folder.
     auto stays = [&](const QString& relative) {
         const QString path = QDir(base).filePath(relative);
@@ -94,15 +106,22 @@ QList<Remaining> delete_all_data(const QString& working_folder) {
     // alone would tell the user nothing while the data stayed.
     constexpr auto keep = file_copy::AtLink::keep_link;
     bool live_gone = true;
-    for (const QString& ending : database_endings()) {
-        const QString live = database_file(ending);
+    for (const QString& ending : endings()) {
+        const QString live = database_names::file(ending);
+        const QString live_path = QDir(base).filePath(live);
+        const bool was_there = inspect(live_path).present();
         const bool gone = remove(live, keep);
         live_gone = live_gone && gone;
+        if (gone && was_there && ending == login_ending) {
+            deletion.deleted_login_database = live_path;
+        } else if (!gone && ending != login_ending && inspect(live_path).present()) {
+            deletion.staying_database = live_path;
+        }
         for (const QString& suffix : copy_suffixes()) {
-            remove(database_file(ending, suffix), keep);
+            remove(database_names::file(ending, suffix), keep);
         }
         // The copy the end of work writes in full before it rotates the copies; a crash leaves it behind.
-        remove(database_file(ending, "_backup") + ".new", keep);
+        remove(database_names::file(ending, "_backup") + ".new", keep);
         // SQLite's rollback journal belongs to its database: a database that stays needs it to undo a
         // half-written change.
         if (gone) {
@@ -110,15 +129,31 @@ QList<Remaining> delete_all_data(const QString& working_folder) {
         } else if (inspect(QDir(base).filePath(live + "-journal")).present()) {
             stays(live + "-journal");
         }
-        remove("database/previous version/Tidrello_Database_User" + ending, keep);
+        remove(database_names::folder() + "/previous version/" + database_names::file_name(ending), keep);
     }
-    remove("database/previous version/login.json", keep);
+    remove(database_names::folder() + "/previous version/login.json", keep);
+    // Nothing behind a linked database folder is deleted. Where nothing could be found there either (a
+    // drive not mounted), the link itself is what stays: the data may lie at its target.
+    const QString folder = QDir(base).filePath(database_names::folder());
+    if (const Entry entry = inspect(folder);
+        entry.kind == Entry::Kind::link || entry.kind == Entry::Kind::dangling_link) {
+        const bool named =
+            std::any_of(remaining.cbegin(), remaining.cend(),
+                        [&folder](const Remaining& left) { return left.path.startsWith(folder + "/"); });
+        if (!named) {
+            remaining.prepend({folder, entry.target});
+        }
+    }
+    if (deletion.deleted_login_database.isEmpty() || deletion.staying_database.isEmpty()) {
+        deletion.deleted_login_database.clear();
+        deletion.staying_database.clear();
+    }
     // A database file without its login file would block every later start.
     if (live_gone) {
         remove("login.json", file_copy::AtLink::remove_link);
         remove("json/settings.json", file_copy::AtLink::remove_link);
     }
-    return remaining;
+    return deletion;
 }
 
 }  // namespace user_files

@@ -10,10 +10,6 @@
 // unless said otherwise.
 namespace user_files {
 
-// The file endings of the two database configurations, the encrypted one first.
-const QStringList& database_endings();
-// "database/Tidrello_Database_User" + `suffix` + `ending`.
-QString database_file(const QString& ending, const QString& suffix = {});
 // The suffixes of the end-of-work copies, the later copy first.
 const QStringList& copy_suffixes();
 
@@ -44,17 +40,39 @@ struct MissingDatabase {
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder,
                                                      const QString& login_ending);
 
+// A "database" entry that is a link while no live database file of either configuration lies behind
+// it: a drive that is not mounted, or its bare mount point. No value for a real folder (however empty),
+// or for a link that leads to a live database file.
+struct LinkedDatabaseFolder {
+    // Absolute, the link itself.
+    QString path;
+    QString target;
+    // False when nothing, or no folder, stands at the target.
+    bool target_is_folder = false;
+};
+std::optional<LinkedDatabaseFolder> find_unreachable_database_folder(const QString& working_folder);
+
 // An entry that deleting all data left in place, absolute; `target` is where a link, or a linked
 // folder on the way, leads.
 struct Remaining {
     QString path;
     QString target;
 };
+struct Deletion {
+    QList<Remaining> remaining;
+    // Set when the live file of the login file's configuration went while the other configuration's
+    // live file stays: the login file stays with it but names the file that went, so the next start
+    // needs the login file of the one that stays. Both absolute.
+    QString deleted_login_database;
+    QString staying_database;
+};
 // Deletes the user's data in the working folder: every database file of both configurations with its
 // copies, the program's unfinished copy and SQLite's journal, the earlier installation kept in
 // "database/previous version", then the login and settings files. Never through a link: a database
-// file that is a link, or lies behind a linked folder, stays and is returned with where it leads. While a
-// live database file stays, so do the login and settings files, so that the next start still opens it.
-QList<Remaining> delete_all_data(const QString& working_folder);
+// file that is a link, or lies behind a linked folder, stays and is returned with where it leads; a
+// linked "database" folder behind which nothing can be found (a drive not mounted) is returned itself.
+// While a live database file may stay, so do the login and settings files, so that the next start still
+// opens it. `login_ending` is the ending of the configuration the login file names.
+Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
 }  // namespace user_files

@@ -1379,14 +1379,20 @@ void DeleteDatabase::delete_database() {
     close_quitting();
     // Only the working folder's own files: a link, and what lies behind a linked folder, stay and are named
     // with where they lead.
-    for (const user_files::Remaining& entry : user_files::delete_all_data(main_app.working_folder())) {
+    const user_files::Deletion deletion = user_files::delete_all_data(
+        main_app.working_folder(), data_manager.get_user_db().get_db_name_ending());
+    for (const user_files::Remaining& entry : deletion.remaining) {
         failed_files.append(entry.target.isEmpty() ? entry.path
                                                    : entry.path + QString::fromUtf8(" → ") + entry.target);
     }
     if (!failed_files.isEmpty()) {
-        main_app.message_box().show_info(
-            main_app.get_name(),
-            data_manager.language_text("delete_data_failed") + "\n\n" + failed_files.join("\n"));
+        QString text = data_manager.language_text("delete_data_failed") + "\n\n" + failed_files.join("\n");
+        // The login file stays for the database that stays, but names the one that went.
+        if (!deletion.staying_database.isEmpty()) {
+            text += "\n\n" + data_manager.language_text("delete_data_login_names_deleted")
+                                 .arg(deletion.deleted_login_database, deletion.staying_database);
+        }
+        main_app.message_box().show_info(main_app.get_name(), text);
     }
 }
 

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "core/database_names.h"
 #include "core/desktop_services.h"
 #include "gui/gui_manager.h"
 #include "gui/scroll_frame.h"
@@ -494,13 +496,14 @@ void LoginWindow::check_old_tidrello_folder(const QString& folder) {
     chosen_path_tip_->text = folder;
     QDir dir(QFileInfo(folder).absoluteFilePath());
     login_file_path = dir.filePath("login.json");
-    database_folder_path = dir.filePath("database");
+    database_folder_path = dir.filePath(database_names::folder());
     settings_file_path = dir.filePath("json/settings.json");
     login_file_found = QFileInfo(login_file_path).isFile();
-    database_folder_found =
-        QFileInfo(database_folder_path).isDir() &&
-        (QFileInfo(dir.filePath("database/Tidrello_Database_User.db")).isFile() ||
-         QFileInfo(dir.filePath("database/Tidrello_Database_User_crypted.sql.gz")).isFile());
+    const QStringList& endings = database_names::endings();
+    database_folder_found = QFileInfo(database_folder_path).isDir() &&
+                            std::any_of(endings.begin(), endings.end(), [&dir](const QString& ending) {
+                                return QFileInfo(dir.filePath(database_names::file(ending))).isFile();
+                            });
     settings_file_found = QFileInfo(settings_file_path).isFile();
     set_mark(mark_login, login_file_found);
     set_mark(mark_database, database_folder_found);

@@ -128,7 +128,7 @@ SqlUserDataManager::SqlUserDataManager(App& app) : SqlManager(app) {}
 
 bool SqlUserDataManager::start_db(const QString& db_config, const QString& folder_name, const QString& name,
                                   const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
-    start_failure.clear();
+    start_failure = {};
     try {
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
         std::cout << "start_db" << std::endl;
@@ -142,9 +142,8 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
             query([](sqlite3* conn) { user_schema::check(conn, true); });
         } catch (const std::exception& error) {
             std::cerr << error.what() << std::endl;
-            start_failure = QString("The database file %1 is damaged (%2). It was left as it is: put back "
-                                    "a copy of it, or remove it to start anew.")
-                                .arg(QString(folder_name + "/" + name + name_ending), QString::fromUtf8(error.what()));
+            start_failure = {StartFailure::Kind::damaged, folder_name + "/" + name + name_ending,
+                             QString::fromUtf8(error.what())};
             return false;
         }
     }
@@ -156,10 +155,8 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         std::cerr << error.what() << std::endl;
         // The first query loads the container: a key that does not fit and a damaged file look alike.
         if (db_config == "database_password_encrypted") {
-            start_failure = QString("The database could not be opened: either the password was wrong, or the "
-                                    "database file %1 is damaged. Start Tidrello again to type the password "
-                                    "once more.")
-                                .arg(QString(folder_name + "/" + name + name_ending));
+            start_failure = {
+                StartFailure::Kind::damaged_or_wrong_password, folder_name + "/" + name + name_ending, {}};
         }
         return false;
     } catch (...) {

@@ -20,9 +20,17 @@ class SqlUserDataManager : public SqlManager {
     // any failure; never throws.
     bool start_db(const QString& db_config, const QString& folder_name, const QString& name,
                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
-    // Why the last start_db failed, when the file itself is at fault (a damaged plain database): a text
-    // that names the file. Empty for the other failures (a wrong password among them).
-    QString get_start_failure() const { return start_failure; }
+    // Why the last start_db failed, when it can be told: a damaged plain database, or an encrypted one
+    // that a wrong password and damage look alike for. The start says it in the user's language.
+    struct StartFailure {
+        enum class Kind { none, damaged, damaged_or_wrong_password };
+        Kind kind = Kind::none;
+        // The file as start_db was given it: folder, name and ending.
+        QString file;
+        // The damage found, for `damaged`.
+        QString reason;
+    };
+    const StartFailure& get_start_failure() const { return start_failure; }
     // Creates the schema, the groups row and the default account when the file does not exist yet.
     // False (and nothing changed) when it exists or cannot be created; never throws.
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
@@ -109,5 +117,5 @@ class SqlUserDataManager : public SqlManager {
     QStringList groups_get_fold_up_list();
 
   private:
-    QString start_failure;
+    StartFailure start_failure;
 };

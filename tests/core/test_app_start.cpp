@@ -25,7 +25,8 @@ TEST_F(AppStart, FirstStartWithAClosedSignUpWindowEndsWithSignUpFailed) {
     gui->on_login = [this](const QString&) { app->default_language = "german"; };
     EXPECT_EQ(make_app().run(), 1);
     EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
-    EXPECT_EQ(box_texts(), QStringList{"Tidrello start failed: sign up failed"});
+    // In the language chosen in the window.
+    EXPECT_EQ(box_texts(), QStringList{"Tidrello start failed: Registrierung fehlgeschlagen"});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo(path("database")).isDir());
     // The settings are recreated with the language chosen in the window.
@@ -88,7 +89,10 @@ TEST_F(AppStart, SignInRefusesConfigurationsThisBuildDoesNotOffer) {
         const char* text;
     } cases[] = {
         {"database_username_encrypted", "no permission, database username encrypted not supported"},
-        {"database_password_encrypted", "wrong database type"},
+        // Naming the file the login file asks for and the one that is there.
+        {"database_password_encrypted",
+         "wrong database type: the login file login.json names the database file "
+         "%1, which is missing, while the database file %2 is there."},
     };
     for (const auto& c : cases) {
         write_bytes(path("login.json"),
@@ -97,7 +101,11 @@ TEST_F(AppStart, SignInRefusesConfigurationsThisBuildDoesNotOffer) {
         platform.locked_folders.clear();
         pending_gui = std::make_unique<FakeGui>();
         make_app().run();
-        EXPECT_EQ(box_texts(), QStringList{QString("Tidrello start failed: ") + c.text});
+        ASSERT_EQ(box_texts().size(), 1);
+        const QString text = QString(c.text).arg(path("database/Tidrello_Database_User_crypted.sql.gz"),
+                                                 path("database/Tidrello_Database_User.db"));
+        EXPECT_TRUE(box_texts()[0].startsWith("Tidrello start failed: " + text))
+            << box_texts()[0].toStdString();
     }
 }
 

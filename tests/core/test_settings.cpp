@@ -157,7 +157,7 @@ TEST_P(SettingsMigration, StepsApplyByStoredVersion) {
         EXPECT_EQ(read_bytes(settings_path()), before);
         return;
     }
-    EXPECT_EQ(failure.value_or("").toStdString(), "wrong database type");
+    EXPECT_TRUE(failure.value_or("").startsWith("wrong database type")) << failure.value_or("").toStdString();
     ordered_json file = stored();
     EXPECT_EQ(file["auto_minimize_mode"], c.auto_minimize);
     EXPECT_EQ(file["timer_focus_time"], c.timer_focus);

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "core/data_manager.h"
+#include "core/user_files.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 
@@ -58,7 +60,11 @@ class Sign : public AppFixture {
     // Empties the working folder of the user's files and signs up a new database of `config` (password
     // "secret"); true when that start ran.
     bool sign_up_anew(const QString& config) {
-        for (const char* folder : {"database", "drive"}) {
+        for (const char* folder : {"database", "drive", "kept"}) {
+            // A link goes as a link: what it leads to is not the working folder's.
+            if (QFileInfo(path(folder)).isSymLink()) {
+                QFile::remove(path(folder));
+            }
             QDir(path(folder)).removeRecursively();
         }
         QFile::remove(path("login.json"));
@@ -132,11 +138,14 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
     };
     EXPECT_EQ(make_app().run(), 1);
     EXPECT_EQ(gui->login_kinds, (QStringList{"sign_up", "sign_in"}));
-    // Said in words: the password, or a damaged file, and that the next start asks again.
-    EXPECT_EQ(start_failures(),
-              QStringList{"The database could not be opened: either the password was wrong, or the database file "
-                          "database/Tidrello_Database_User_crypted.sql.gz is damaged. Start Tidrello again to type "
-                          "the password once more."});
+    // Said in words, in the language chosen at sign-up: the password, or a damaged file, and that the next
+    // start asks again.
+    EXPECT_EQ(
+        start_failures(),
+        QStringList{QString::fromUtf8(
+            "Die Datenbank konnte nicht geöffnet werden: Entweder war das Passwort falsch, oder die "
+            "Datenbankdatei database/Tidrello_Database_User_crypted.sql.gz ist beschädigt. Starte Tidrello "
+            "erneut, um das Passwort noch einmal einzugeben.")});
     EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
               R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})");
     ASSERT_FALSE(created.isEmpty());
@@ -159,7 +168,7 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
 TEST_F(Sign, ClosedSignUpWindowEndsWithSignUpFailedAndTheNextStartSignsUpAgain) {
     gui->on_login = [this](const QString&) { app->default_language = "german"; };
     EXPECT_EQ(make_app().run(), 1);
-    EXPECT_EQ(start_failures(), QStringList{"sign up failed"});
+    EXPECT_EQ(start_failures(), QStringList{"Registrierung fehlgeschlagen"});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QDir(path("database")).isEmpty());
     EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "german")"));
@@ -173,7 +182,7 @@ TEST_F(Sign, ClosedSignUpWindowEndsWithSignUpFailedAndTheNextStartSignsUpAgain) 
 TEST_F(Sign, ConfigurationsTheBuildDoesNotOfferAreNotCreated) {
     answer("database_username_encrypted");
     EXPECT_EQ(make_app().run(), 1);
-    EXPECT_EQ(start_failures(), QStringList{"can't create database"});
+    EXPECT_EQ(start_failures(), QStringList{"Die Datenbank konnte nicht erstellt werden"});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QDir(path("database")).isEmpty());
 }
@@ -429,6 +438,208 @@ TEST_F(Sign, ALiveDatabaseThatIsAFolderOrADanglingLinkIsNamedAsSuch) {
             << start_failures()[0].toStdString();
         EXPECT_EQ(files_with_bytes(dir.path()), before);
     }
+}
+
+// A database folder that is a link to a drive not mounted, or to the drive's bare mount point while the
+// login file is there, is no first start: the start stops untouched, naming the link and its target in
+// the settings' language. A sign-up would delete the login file, reset the settings, and write a new
+// database under the mount point that vanishes when the drive is mounted again.
+TEST_F(Sign, ADatabaseFolderOnADriveNotMountedStopsTheStartAndChangesNoFile) {
+    enum class Target { gone, empty_folder };
+    struct Case {
+        const char* config;
+        Target target;
+        const char* language;
+        const char* text;  // with the link and its target
+    } cases[] = {
+        {"database_unencrypted", Target::gone, "german",
+         "Der Datenbankordner %1 ist eine Verknüpfung, deren Ziel %2 nicht erreichbar ist."},
+        {"database_password_encrypted", Target::gone, "german",
+         "Der Datenbankordner %1 ist eine Verknüpfung, deren Ziel %2 nicht erreichbar ist."},
+        {"database_unencrypted", Target::empty_folder, "german",
+         "Der Datenbankordner %1 ist eine Verknüpfung auf %2, dort liegt aber keine Datenbankdatei"},
+        {"database_password_encrypted", Target::empty_folder, "english",
+         "The database folder %1 is a link to %2, which holds no database file"},
+        {"database_password_encrypted", Target::gone, "english",
+         "The database folder %1 is a link to %2, which cannot be reached."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " " + c.language + " case " + std::to_string(&c - cases));
+        ASSERT_TRUE(sign_up_anew(c.config));
+        app->change_settings("language_name", c.language);
+        app->change_settings("sec_back_up_path", "/media/stick/tidrello");
+        app->change_settings("style_name", "dark");
+        // The data lies on the stick, which is not mounted where the link leads.
+        ASSERT_TRUE(QDir().mkpath(path("drive/stick")));
+        ASSERT_TRUE(QDir().rename(path("database"), path("drive/stick/database")));
+        const QString target = path("drive/mount/database");
+        if (c.target == Target::empty_folder) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        ASSERT_TRUE(QFile::link(target, path("database")));
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        next_start();
+        EXPECT_EQ(make_app().run(), 1);
+        EXPECT_TRUE(gui->login_kinds.isEmpty());
+        EXPECT_EQ(gui->main_window_runs, 0);
+        ASSERT_EQ(start_failures().size(), 1);
+        EXPECT_TRUE(start_failures()[0].startsWith(QString::fromUtf8(c.text).arg(path("database"), target)))
+            << start_failures()[0].toStdString();
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+    }
+}
+
+// Without a login file a linked folder holding no database is a first start there; a real folder is one
+// whatever the login file says.
+TEST_F(Sign, AnEmptyLinkedFolderWithoutALoginFileAndAnEmptyRealFolderAreFirstStarts) {
+    ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
+    QDir(path("database")).removeRecursively();
+    ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+    answer("database_unencrypted");
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
+    EXPECT_TRUE(QFileInfo(path("drive/mount/database/Tidrello_Database_User.db")).isFile());
+
+    ASSERT_TRUE(sign_up_anew("database_unencrypted"));
+    ASSERT_TRUE(QFile::remove(path("database/Tidrello_Database_User.db")));
+    next_start();
+    answer("database_unencrypted");
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
+}
+
+// Deleting all data while the database folder's drive is not mounted deletes nothing there, names the
+// link, and keeps the login file and the settings as they were: once the drive is back, the next start
+// opens the data as before.
+TEST_F(Sign, DeletingAllDataWhileTheDatabaseDriveIsNotMountedKeepsWhatTheNextStartNeeds) {
+    for (const char* config : {"database_unencrypted", "database_password_encrypted"}) {
+        SCOPED_TRACE(config);
+        ASSERT_TRUE(sign_up_anew(config));
+        const QString ending = app->get_db_name_ending_dict().value(config);
+        ASSERT_TRUE(QDir().mkpath(path("drive/stick")));
+        ASSERT_TRUE(QDir().rename(path("database"), path("drive/stick/database")));
+        ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        const user_files::Deletion deletion = user_files::delete_all_data(dir.path(), ending);
+        ASSERT_EQ(deletion.remaining.size(), 1);
+        EXPECT_EQ(deletion.remaining[0].path, path("database"));
+        EXPECT_EQ(deletion.remaining[0].target, path("drive/mount/database"));
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+
+        ASSERT_TRUE(QDir().rename(path("drive/stick"), path("drive/mount")));
+        next_start();
+        answer("", "", "secret");
+        EXPECT_EQ(make_app().run(), 0);
+        EXPECT_TRUE(start_failures().isEmpty()) << start_failures().join("\n").toStdString();
+        EXPECT_FALSE(gui->login_kinds.contains("sign_up"));
+    }
+}
+
+// Deleting all data removes the login file's database while the other configuration's, a link, stays
+// with the login file. The report names both, and so does the next start, in the settings' language; the
+// login file of the one that stays opens it.
+TEST_F(Sign, DeletingAllDataBesideALinkedDatabaseOfTheOtherConfigurationTellsWhatTheNextStartNeeds) {
+    struct Case {
+        const char* deleted;
+        const char* staying;
+    } cases[] = {{"database_unencrypted", "database_password_encrypted"},
+                 {"database_password_encrypted", "database_unencrypted"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        ASSERT_TRUE(sign_up_anew(c.staying));
+        const QString staying_ending = app->get_db_name_ending_dict().value(c.staying);
+        const QString deleted_ending = app->get_db_name_ending_dict().value(c.deleted);
+        const QString staying = path("database/Tidrello_Database_User" + staying_ending);
+        const QString deleted = path("database/Tidrello_Database_User" + deleted_ending);
+        const QString kept = path("drive/kept_database");
+        ASSERT_TRUE(QDir().mkpath(path("drive")));
+        ASSERT_TRUE(QFile::rename(staying, kept));
+        const QByteArray kept_bytes = read_bytes(kept);
+        // The login file's own database is signed up anew; the other one is a link to the file kept
+        // elsewhere.
+        QFile::remove(path("login.json"));
+        next_start();
+        answer(c.deleted, "secret", "secret");
+        ASSERT_EQ(make_app().run(), 0);
+        ASSERT_TRUE(QFile::link(kept, staying));
+        app.reset();
+
+        const user_files::Deletion deletion = user_files::delete_all_data(dir.path(), deleted_ending);
+        EXPECT_FALSE(QFileInfo::exists(deleted));
+        EXPECT_EQ(read_bytes(kept), kept_bytes);
+        EXPECT_EQ(deletion.deleted_login_database, deleted);
+        EXPECT_EQ(deletion.staying_database, staying);
+
+        next_start();
+        answer("", "", "secret");
+        EXPECT_EQ(make_app().run(), 1);
+        ASSERT_EQ(start_failures().size(), 1);
+        EXPECT_TRUE(start_failures()[0].startsWith(
+            QString::fromUtf8(
+                "Falscher Datenbanktyp: Die Anmeldedatei login.json nennt die Datenbankdatei %1, "
+                "die fehlt; vorhanden ist die Datenbankdatei %2.")
+                .arg(deleted, staying)))
+            << start_failures()[0].toStdString();
+
+        write_login(c.staying);
+        next_start();
+        answer("", "", "secret");
+        EXPECT_EQ(make_app().run(), 0);
+        EXPECT_TRUE(start_failures().isEmpty()) << start_failures().join("\n").toStdString();
+    }
+}
+
+// Every message that ends the start is in the settings' language, here German.
+TEST_F(Sign, StartMessagesAreInTheSettingsLanguage) {
+    struct Case {
+        const char* name;
+        const char* config;
+        // Runs on the last start's App, before the next start.
+        std::function<void()> make;
+        // The password typed at sign-in; none: the window is closed.
+        const char* sign_in;
+        const char* text;  // the German start of the failure text
+    };
+    const QString plain = path("database/Tidrello_Database_User.db");
+    const Case cases[] = {
+        {"no login file", "database_unencrypted", [&] { QFile::remove(path("login.json")); }, "",
+         "Bitte lege die richtige Anmeldedatei in deinen Tidrello-Ordner"},
+        {"a damaged database", "database_unencrypted", [&] { write_bytes(plain, "not a database"); }, "",
+         "Die Datenbankdatei database/Tidrello_Database_User.db ist beschädigt ("},
+        {"the password window closed", "database_password_encrypted", [] {}, nullptr,
+         "Keine gültige Anmeldung"},
+        {"a damaged login file", "database_unencrypted", [&] { write_bytes(path("login.json"), "{"); }, "",
+         "Die Anmeldedatei login.json lässt sich nicht lesen"},
+        {"a configuration the build lacks", "database_unencrypted",
+         [&] {
+             write_login("database_username_encrypted");
+             ASSERT_TRUE(QFile::rename(plain, path("database/Tidrello_Database_User_crypted.sql.gz")));
+         },
+         "", "Keine Berechtigung: Mit Benutzername verschlüsselte Datenbanken werden nicht unterstützt"},
+        {"settings too old to update", "database_unencrypted",
+         [&] { app->change_settings("version", "1.10.0"); }, "", "Aktualisierung fehlgeschlagen"},
+        {"another instance", "database_unencrypted", [&] { platform.foreign_locks.append(dir.path()); }, "",
+         "Tidrello läuft bereits, dieser Start wurde beendet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sign_up_anew(c.config));
+        c.make();
+        next_start();
+        if (c.sign_in != nullptr) {
+            answer("", "", c.sign_in);
+        }
+        make_app().run();
+        ASSERT_EQ(start_failures().size(), 1);
+        EXPECT_TRUE(start_failures()[0].startsWith(QString::fromUtf8(c.text)))
+            << start_failures()[0].toStdString();
+    }
+    // The second instance's box says so too.
+    EXPECT_EQ(message_box.boxes[0].title.toStdString(), "No access");
+    EXPECT_EQ(message_box.boxes[0].text, QString::fromUtf8("Eine Tidrello-Anwendung läuft bereits."));
+    platform.foreign_locks.clear();
 }
 
 // Damaged rows that an imported earlier installation or a hand-edited file can hold: the data opens, and

@@ -225,7 +225,7 @@ TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].title, kStartFailed);
     EXPECT_TRUE(message_box.boxes[0].text.startsWith(
-        QString("Tidrello cannot use its lock file %1: it is a FIFO").arg(QDir::toNativeSeparators(path(lock)))))
+        QString("Tidrello cannot use its lock file %1: it is a named pipe (FIFO)").arg(QDir::toNativeSeparators(path(lock)))))
         << message_box.boxes[0].text.toStdString();
     EXPECT_EQ(file_kind(path(lock)), FileKind::fifo);
 }
@@ -252,6 +252,8 @@ TEST(NotAFileText, EveryKindHasItsTextInBothLanguagesAndTheDefaultsAreTheEnglish
         EXPECT_FALSE(german->contains("missing ")) << german->toStdString();
         EXPECT_NE(*german, *english);
     }
+    EXPECT_EQ(not_a_file::lock_failure_at("x.lock", "x.lock", lookup("english")), not_a_file::lock_failure_at("x.lock", "x.lock"));
+    EXPECT_FALSE(not_a_file::lock_failure_at("x.lock", "x.lock", lookup("german")).contains("missing "));
     // A file, and nothing at all, keep their own texts.
     EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::regular));
     EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::missing));

@@ -172,14 +172,13 @@ TEST_F(DamagedPlainFile, FailsTheStartWithATextNamingTheFileAndStaysUntouched) {
         const QByteArray damaged = read_bytes(db_file(kPlain));
         auto db = make_db();
         EXPECT_FALSE(db->start_db(kPlain, "database", "Tidrello_Database_User", ".db", "", ""));
-        EXPECT_TRUE(db->get_start_failure().startsWith(
-            "The database file database/Tidrello_Database_User.db is damaged"))
-            << db->get_start_failure().toStdString();
+        EXPECT_EQ(db->get_start_failure().kind, SqlUserDataManager::StartFailure::Kind::damaged);
+        EXPECT_EQ(db->get_start_failure().file.toStdString(), "database/Tidrello_Database_User.db");
         EXPECT_EQ(read_bytes(db_file(kPlain)), damaged);
     }
     write_bytes(db_file(kPlain), good);
     auto db = reopened(kPlain);
-    EXPECT_TRUE(db->get_start_failure().isEmpty());
+    EXPECT_EQ(db->get_start_failure().kind, SqlUserDataManager::StartFailure::Kind::none);
     EXPECT_EQ(db->get_passed_times_with_accounts().size(), 3000);
 }
 

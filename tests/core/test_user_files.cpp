@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(DeletingAllDataFiles, RemovesTheProgramsOwnFilesOfBothConfigurationsAndNothingElse) {
-    EXPECT_TRUE(user_files::delete_all_data(dir.path()).isEmpty());
+    EXPECT_TRUE(user_files::delete_all_data(dir.path(), ".db").remaining.isEmpty());
     // Names that only look like the program's stay: they are not what it writes.
     EXPECT_EQ(entries(dir.path()),
               QStringList({"database", "database/Tidrello_Database_User_backup.db.new.old",
@@ -94,7 +94,7 @@ TEST_F(DeletingAllDataFiles, ALinkedDatabaseStaysWithItsTargetAndItsLoginAndIsNa
                             path("database/Tidrello_Database_User_backup_crypted.sql.gz")));
     const QByteArray data = read_bytes(target);
 
-    const QList<user_files::Remaining> remaining = user_files::delete_all_data(dir.path());
+    const QList<user_files::Remaining> remaining = user_files::delete_all_data(dir.path(), ".db").remaining;
     EXPECT_EQ(paths_of(remaining),
               QStringList({path("database/Tidrello_Database_User_backup_crypted.sql.gz") + " -> " +
                                elsewhere.filePath("unmounted/copy.sql.gz"),
@@ -119,13 +119,69 @@ TEST_F(DeletingAllDataFiles, EntriesBehindALinkedFolderAreNamedWhereTheyLie) {
     ASSERT_TRUE(QDir().rename(path("database/previous version"), moved));
     ASSERT_TRUE(QFile::link(moved, path("database/previous version")));
 
-    EXPECT_EQ(paths_of(user_files::delete_all_data(dir.path())),
+    EXPECT_EQ(paths_of(user_files::delete_all_data(dir.path(), ".db").remaining),
               QStringList({path("database/previous version/Tidrello_Database_User.db") + " -> " +
                                QDir(moved).filePath("Tidrello_Database_User.db"),
-                           path("database/previous version/login.json") + " -> " + QDir(moved).filePath("login.json")}));
+                           path("database/previous version/login.json") + " -> " +
+                               QDir(moved).filePath("login.json")}));
     EXPECT_EQ(entries(moved), QStringList({"Tidrello_Database_User.db", "login.json"}));
     // The live databases are gone, so the login goes too.
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+}
+
+// A database folder that is a link to a drive not mounted: nothing behind it can be deleted or even
+// seen, so the link itself is named with its target, and the login and the settings stay as they are.
+TEST_F(DeletingAllDataFiles, ADatabaseFolderLinkedToNothingIsNamedAndKeepsTheLoginAndTheSettings) {
+    QTemporaryDir drive;
+    const QString target = QDir(drive.path()).filePath("database");
+    ASSERT_TRUE(QDir().rename(path("database"), target));
+    ASSERT_TRUE(QFile::link(target, path("database")));
+    const QByteArray login = read_bytes(path("login.json"));
+    const QByteArray settings = read_bytes(path("json/settings.json"));
+    drive.remove();
+
+    const user_files::Deletion deletion = user_files::delete_all_data(dir.path(), ".db");
+    EXPECT_EQ(paths_of(deletion.remaining), QStringList{path("database") + " -> " + target});
+    EXPECT_TRUE(deletion.staying_database.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("database")).isSymLink());
+    EXPECT_EQ(read_bytes(path("login.json")), login);
+    EXPECT_EQ(read_bytes(path("json/settings.json")), settings);
+}
+
+// The login file names the configuration whose live file went; the other one's live file is a link and
+// stays, with the login file. The result names both, for the next start needs that file's own login.
+TEST_F(DeletingAllDataFiles, ALinkedLiveFileOfTheOtherConfigurationIsNamedForTheNextStart) {
+    const QString plain = path("database/Tidrello_Database_User.db");
+    const QString encrypted = path("database/Tidrello_Database_User_crypted.sql.gz");
+    struct Case {
+        const char* login_ending;
+        QString deleted;
+        QString linked;
+    } cases[] = {{".db", plain, encrypted}, {"_crypted.sql.gz", encrypted, plain}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login_ending);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("data");
+        write_database(target);
+        QFile::remove(c.deleted);
+        write_database(c.deleted);
+        QFile::remove(c.linked);
+        ASSERT_TRUE(QFile::link(target, c.linked));
+
+        const user_files::Deletion deletion = user_files::delete_all_data(dir.path(), c.login_ending);
+        EXPECT_EQ(deletion.deleted_login_database, c.deleted);
+        EXPECT_EQ(deletion.staying_database, c.linked);
+        EXPECT_TRUE(paths_of(deletion.remaining).contains(c.linked + " -> " + target));
+        EXPECT_FALSE(QFileInfo::exists(c.deleted));
+        EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+
+        // Nothing to say when the login file names the configuration that stays.
+        write_database(c.deleted);
+        const user_files::Deletion matching = user_files::delete_all_data(
+            dir.path(), c.login_ending == QString(".db") ? "_crypted.sql.gz" : ".db");
+        EXPECT_TRUE(matching.staying_database.isEmpty());
+        ASSERT_TRUE(QFile::remove(c.linked));
+    }
 }
 
 // The start's guard sees copies of either configuration, whatever stands in a copy's place.
@@ -150,6 +206,39 @@ TEST(FindMissingDatabase, CountsEveryEntryAtACopysNameAndStopsAtAnyLiveFile) {
     // A live file of either configuration, even a dangling link, means nothing is missing.
     ASSERT_TRUE(QFile::link(at("unmounted/live"), at("database/Tidrello_Database_User_crypted.sql.gz")));
     EXPECT_FALSE(user_files::find_missing_database(dir.path(), ".db"));
+}
+
+// A database folder that is a link with no live database file behind it: the target is gone, or is a
+// folder (a bare mount point) without one. A real folder, or a link to a live file, is no such thing,
+// and the working folder may itself lie behind a link.
+TEST(FindUnreachableDatabaseFolder, TellsALinkToNothingFromALinkToAnEmptyFolder) {
+    QTemporaryDir outer;
+    const QString working = QDir(outer.path()).filePath("working");
+    ASSERT_TRUE(QDir().mkpath(QDir(outer.path()).filePath("real/database")));
+    ASSERT_TRUE(QFile::link(QDir(outer.path()).filePath("real"), working));
+    EXPECT_FALSE(user_files::find_unreachable_database_folder(working));
+
+    const QString folder = QDir(working).filePath("database");
+    const QString mount = QDir(outer.path()).filePath("mount");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(mount, folder));
+    auto found = user_files::find_unreachable_database_folder(working);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, folder);
+    EXPECT_EQ(found->target, mount);
+    EXPECT_FALSE(found->target_is_folder);
+
+    ASSERT_TRUE(QDir().mkpath(mount));
+    write_bytes(QDir(mount).filePath("notes.txt"), "not a database");
+    found = user_files::find_unreachable_database_folder(working);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->target_is_folder);
+
+    for (const char* name : {"Tidrello_Database_User.db", "Tidrello_Database_User_crypted.sql.gz"}) {
+        write_bytes(QDir(mount).filePath(name), "data");
+        EXPECT_FALSE(user_files::find_unreachable_database_folder(working)) << name;
+        QFile::remove(QDir(mount).filePath(name));
+    }
 }
 
 }  // namespace

@@ -657,6 +657,52 @@ TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReport
     EXPECT_TRUE(message_box.boxes[0].text.startsWith("delete_data_failed"));
 }
 
+// A database folder linked to a drive that is not mounted: nothing there could be deleted, or even seen.
+// The box names the link and its target, and the login and the settings stay as they were.
+TEST_F(DeletingAllData, ADatabaseFolderLinkedToADriveNotMountedIsNamedAndKeepsTheLogin) {
+    open();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("stick")));
+    const QString unplugged = elsewhere.filePath("stick/database");
+    ASSERT_TRUE(QDir().rename(path("database"), unplugged));
+    const QString mount = elsewhere.filePath("mount/database");
+    ASSERT_TRUE(QFile::link(mount, path("database")));
+    const QStringList kept = QDir(unplugged).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray login = read_bytes(path("login.json"));
+    const QByteArray settings = read_bytes(path("json/settings.json"));
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+    const QString line = path("database") + QString::fromUtf8(" → ") + mount;
+    EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + line);
+    EXPECT_TRUE(QFileInfo(path("database")).isSymLink());
+    EXPECT_EQ(read_bytes(path("login.json")), login);
+    EXPECT_EQ(read_bytes(path("json/settings.json")), settings);
+    EXPECT_EQ(QDir(unplugged).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kept);
+    EXPECT_EQ(main_loop_ends, 1);
+}
+
+// The open database goes while the other configuration's live file, a link, stays with the login file,
+// which names the one that went: the box says what the next start needs.
+TEST_F(DeletingAllData, ALinkedDatabaseOfTheOtherConfigurationIsNamedForTheNextStart) {
+    open();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("data.sql.gz");
+    write_bytes(target, "theirs");
+    const QString linked = path("database/Tidrello_Database_User_crypted.sql.gz");
+    ASSERT_TRUE(QFile::link(target, linked));
+    auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
+    dialog->delete_database();
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+    const QString line = linked + QString::fromUtf8(" → ") + target;
+    EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].text,
+              "delete_data_failed\n\n" + line + "\n\ndelete_data_login_names_deleted");
+}
+
 TEST_F(DeletingAllData, ShortcutInTheRememberedFolderGoesWhenTheSystemHasNone) {
     platform.start_up.clear();
     touch(path("remembered/Tidrello_Link.desktop"));

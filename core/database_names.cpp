@@ -1,0 +1,30 @@
+#include "core/database_names.h"
+
+namespace database_names {
+
+QString folder() { return QStringLiteral("database"); }
+
+QString name() { return QStringLiteral("Tidrello_Database_User"); }
+
+const QMap<QString, QString>& ending_dict() {
+    static const QMap<QString, QString> endings = {{"database_unencrypted", ".db"},
+                                                   {"database_password_encrypted", "_crypted.sql.gz"},
+                                                   {"database_username_encrypted", "_crypted.sql.gz"}};
+    return endings;
+}
+
+const QStringList& endings() {
+    static const QStringList distinct = [] {
+        const QString encrypted = ending_dict().value("database_password_encrypted");
+        return QStringList{encrypted, ending_dict().value("database_unencrypted")};
+    }();
+    return distinct;
+}
+
+QString file_name(const QString& ending, const QString& suffix) { return name() + suffix + ending; }
+
+QString file(const QString& ending, const QString& suffix) {
+    return folder() + "/" + file_name(ending, suffix);
+}
+
+}  // namespace database_names

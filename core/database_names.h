@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Where the database of each configuration keeps its file in the working folder. Every path to a
+// database file is built from these.
+namespace database_names {
+
+// The folder of the database files, relative to the working folder.
+QString folder();
+// The file name without suffix and ending.
+QString name();
+// The file ending per database configuration; the user-name configuration shares the encrypted one.
+const QMap<QString, QString>& ending_dict();
+// The distinct endings, the encrypted one first.
+const QStringList& endings();
+// name() + `suffix` + `ending`: the live file, or with a suffix one of its end-of-work copies.
+QString file_name(const QString& ending, const QString& suffix = {});
+// The same inside folder(), relative to the working folder.
+QString file(const QString& ending, const QString& suffix = {});
+
+}  // namespace database_names
