@@ -683,13 +683,31 @@ namespace {
 // The space between a dialog's frame and its texts: the title's and the message's alike.
 constexpr int kTextMargin = 5;
 
-// The tallest a dialog of design height `h` over `opener` grows to fit its content: never beyond most
-// of the screen, where a longer text scrolls.
-int height_cap(const QWidget* opener, int h) {
+// The room a dialog over `opener` may grow into: most of the screen's available area, never less than
+// its own size. A content larger than that scrolls.
+QSize growth_cap(const QWidget* opener, QSize size) {
     if (const QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen()) {
-        return std::max(h, screen->availableGeometry().height() * 8 / 10);
+        const QRect area = screen->availableGeometry();
+        return size.expandedTo(QSize(area.width() * 8 / 10, area.height() * 8 / 10));
     }
-    return h;
+    return size;
+}
+
+// `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
+QRect kept_inside(QRect geometry, const QRect& area) {
+    if (geometry.right() > area.right()) {
+        geometry.moveRight(area.right());
+    }
+    if (geometry.bottom() > area.bottom()) {
+        geometry.moveBottom(area.bottom());
+    }
+    if (geometry.left() < area.left()) {
+        geometry.moveLeft(area.left());
+    }
+    if (geometry.top() < area.top()) {
+        geometry.moveTop(area.top());
+    }
+    return geometry;
 }
 
 }  // namespace
@@ -835,7 +853,7 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     const int frame = 2 * main_frame->highlight_thickness();
     int wrap = std::max(1, std::min(w - 20, w - frame - 2 * padding));
     const int chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + frame + 2 * padding;
-    if (chrome + label->heightForWidth(wrap) > height_cap(widget, h)) {
+    if (chrome + label->heightForWidth(wrap) > growth_cap(widget, QSize(w, h)).height()) {
         const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
         wrap = std::max(1, std::min(wrap, w - frame - bar - 2 * padding));
     }
@@ -843,22 +861,36 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     label->setFixedHeight(label->heightForWidth(wrap));
     layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
-    grow_to_body(inner);
+    fit_to_content(inner);
 }
 
-void DialogFrame::grow_to_body(MyFrame* inner) {
-    int frame = 2 * main_frame->highlight_thickness();
-    int needed = title_bar->sizeHint().height() + button_bar->sizeHint().height() +
-                 inner->layout()->sizeHint().height() + frame;
-    needed = std::min(needed, height_cap(widget, h));
-    if (needed <= h) {
+void DialogFrame::fit_to_content(MyFrame* inner) {
+    // Measured as shown: the style's fonts and metrics apply from the polish on.
+    ensurePolished();
+    const int frame = 2 * main_frame->highlight_thickness();
+    const QSize cap = growth_cap(widget, QSize(w, h));
+    const int needed_w =
+        std::min(cap.width(),
+                 std::max({w, layout()->minimumSize().width(), inner->minimumSizeHint().width() + frame}));
+    // Wrapped lines take the height they need at the width they get.
+    const int content_h =
+        inner->hasHeightForWidth() ? inner->heightForWidth(needed_w - frame) : inner->sizeHint().height();
+    const int needed_h = std::min(
+        cap.height(),
+        std::max(h, title_bar->sizeHint().height() + button_bar->sizeHint().height() + content_h + frame));
+    if (needed_w == w && needed_h == h) {
         return;
     }
-    // Taller, still centred where it stood.
-    int grown = needed - h;
-    h = needed;
+    // Grown about the centre it had, and kept on the screen.
+    QRect geometry(QPoint(0, 0), QSize(needed_w, needed_h));
+    geometry.moveCenter(QRect(pos(), QSize(w, h)).center());
+    if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
+        geometry = kept_inside(geometry, screen->availableGeometry());
+    }
+    w = needed_w;
+    h = needed_h;
     setFixedSize(w, h);
-    move(x(), y() - grown / 2);
+    move(geometry.topLeft());
 }
 
 void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks) {
@@ -913,6 +945,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
     outer->addLayout(grid);
     outer->addStretch(1);
     grid->setColumnStretch(3, 1);
+    fit_to_content(inner);
 }
 
 void DialogFrame::open() {

@@ -325,10 +325,12 @@ protected:
     // The frame of the editing dialogs: light blue, with `apply` and `back`; `back` and the close label
     // close the dialog.
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
-    // A wrapped text body with space to the frame; the dialog grows taller when the whole text needs it.
+    // A wrapped text body with space to the frame; the dialog fits it (fit_to_content).
     void add_text_body(MyFrame* inner, const QString& text);
-    void grow_to_body(MyFrame* inner);
-    // Rows of an information table; `copy_marks` honours "=" too.
+    // The dialog grows to the content of its body: never below its design size, within most of the
+    // screen's available area and inside it; only a content larger than that scrolls.
+    void fit_to_content(MyFrame* inner);
+    // Rows of an information table; `copy_marks` honours "=" too. The dialog fits them (fit_to_content).
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
     // Shows the dialog and puts the focus on the first focus: the safe button, or the field an editing
     // dialog was opened to fill. It takes the keyboard unless a timer opened it.

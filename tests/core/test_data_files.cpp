@@ -201,15 +201,17 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
         EXPECT_TRUE(says("delete_data_info").contains("export", Qt::CaseInsensitive)) << language;
     }
     // The sleep-mode steps: the restore takes the idle span off the account, so it is the choice of a
-    // user who was away; one who was working closes the window and keeps the time.
+    // user who was away; one who was working closes the window, keeps the time and, since the break
+    // goes on, starts the account again: the step says so itself, not only the next one.
     struct Steps {
         const char* language;
         const char* restore;
         const char* away;
         const char* working;
         const char* close;
-    } steps[] = {{"english", "restore", "away", "working", "close"},
-                 {"german", "wiederherstellen", "weg", "gearbeitet", "schließe"}};
+        const char* restart;
+    } steps[] = {{"english", "restore", "away", "working", "close", "start the account again"},
+                 {"german", "wiederherstellen", "weg", "gearbeitet", "schließe", "starte das Konto wieder"}};
     for (const Steps& s : steps) {
         QStringList mention_restore, mention_working;
         for (int n = 1; n <= 4; ++n) {
@@ -226,6 +228,7 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
         EXPECT_FALSE(mention_restore[0].contains(s.working, Qt::CaseInsensitive)) << s.language;
         ASSERT_EQ(mention_working.size(), 1) << s.language;
         EXPECT_TRUE(mention_working[0].contains(s.close, Qt::CaseInsensitive)) << s.language;
+        EXPECT_TRUE(mention_working[0].contains(s.restart, Qt::CaseInsensitive)) << s.language;
     }
 }
 

@@ -236,6 +236,85 @@ TEST_F(Dialogs, InformationTableMarks) {
     drain();
 }
 
+// Every information table grows to its rows: never below its design size, up to most of the screen's
+// available area and inside it, moved up from an opener low on the screen; only beyond that it scrolls.
+TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
+    const QRect screen = main_window.screen()->availableGeometry();
+    // In the lower part of the screen: a dialog grown about the middle would reach beyond its bottom.
+    main_window.setGeometry(screen.left(), screen.top() + screen.height() * 4 / 10, screen.width(),
+                            screen.height() * 6 / 10);
+    QCoreApplication::processEvents();
+    const int design_w = DialogFrame::scaled(550, app->get_setting("geometry_factor"));
+    const int design_h = DialogFrame::scaled(300, app->get_setting("geometry_factor"));
+    auto numbered_rows = [](int count) {
+        InfoRows rows{{"head", "#"}};
+        for (int i = 1; i < count; ++i) {
+            rows.append({QString("label %1").arg(i), QString("value %1").arg(i)});
+        }
+        return rows;
+    };
+    struct Kind {
+        const char* name;
+        std::function<DialogFrame*(const InfoRows&)> open;
+    };
+    const Kind kinds[] = {
+        {"information",
+         [&](const InfoRows& rows) { return new InfoDictWindow(*app, shell, &main_window, rows, 550, 300); }},
+        {"end of work",
+         [&](const InfoRows& rows) { return new Endofworkinfo(*app, shell, &main_window, rows, 550, 300); }},
+        {"sleep mode",
+         [&](const InfoRows& rows) {
+             return new SleepModeinfo(*app, shell, &main_window, rows, 550, 300, nullptr,
+                                      std::chrono::minutes(36), time.now_local(), "restore",
+                                      SleepModeActions());
+         }},
+    };
+    enum class Fit { design, grown, capped };
+    const struct {
+        int rows;
+        Fit fit;
+    } cases[] = {{2, Fit::design}, {14, Fit::grown}, {200, Fit::capped}};
+    for (const Kind& kind : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", rows " + std::to_string(c.rows));
+            QPointer<DialogFrame> dialog = kind.open(numbered_rows(c.rows));
+            QCoreApplication::processEvents();
+            QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+            const int content = area->widget()->heightForWidth(area->viewport()->width());
+            EXPECT_EQ(dialog->width(), design_w);
+            EXPECT_TRUE(screen.contains(dialog->geometry())) << dialog->y() << " + " << dialog->height();
+            switch (c.fit) {
+                case Fit::design:
+                    EXPECT_EQ(dialog->height(), design_h);
+                    break;
+                case Fit::grown:
+                    EXPECT_GT(dialog->height(), design_h);
+                    EXPECT_LT(dialog->height(), screen.height() * 8 / 10);
+                    EXPECT_LE(content, area->viewport()->height());
+                    break;
+                case Fit::capped:
+                    EXPECT_EQ(dialog->height(), screen.height() * 8 / 10);
+                    EXPECT_GT(content, area->viewport()->height());
+                    break;
+            }
+            EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.fit == Fit::capped);
+            EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.fit == Fit::capped);
+            delete dialog;
+        }
+    }
+    // Wider than designed where its buttons need it.
+    QPointer<DialogFrame> narrow = new Endofworkinfo(*app, shell, &main_window, numbered_rows(2), 150, 250);
+    QCoreApplication::processEvents();
+    for (QWidget* button : narrow->get_buttons()) {
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_TRUE(QRect(QPoint(0, 0), narrow->size())
+                        .contains(QRect(button->mapTo(narrow, QPoint(0, 0)), button->size())));
+    }
+    EXPECT_GT(narrow->width(), DialogFrame::scaled(150, app->get_setting("geometry_factor")));
+    delete narrow;
+    drain();
+}
+
 TEST_F(Dialogs, ClosingPaths) {
     struct Case {
         const char* name;
@@ -531,9 +610,42 @@ TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
     EXPECT_EQ(shell.tab_activations, 0);
 }
 
+// A message's text keeps five pixels to whatever borders it: the frame's one-pixel line at the sides
+// or, where it shows, the scroll bar; the title bar above, at the top of the body, and the end of the
+// body below.
+::testing::AssertionResult keeps_its_margins(DialogFrame* dialog, MyLabel* label) {
+    constexpr int margin = 5;
+    QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+    const QRect text(label->mapTo(dialog, QPoint(0, 0)), label->size());
+    const int left_border = 0;
+    const int right_border = area->verticalScrollBar()->isVisible()
+                                 ? area->verticalScrollBar()->mapTo(dialog, QPoint(0, 0)).x()
+                                 : dialog->width() - 1;
+    // In the body's own coordinates, which start right below the title bar.
+    const QRect in_body = label->geometry();
+    const int body_height = area->widget()->height();
+    QStringList faults;
+    if (text.left() - left_border - 1 < margin) {
+        faults << QString("left %1").arg(text.left() - left_border - 1);
+    }
+    if (right_border - text.right() - 1 < margin) {
+        faults << QString("right %1").arg(right_border - text.right() - 1);
+    }
+    if (in_body.top() < margin) {
+        faults << QString("top %1").arg(in_body.top());
+    }
+    if (body_height - 1 - in_body.bottom() < margin) {
+        faults << QString("bottom %1").arg(body_height - 1 - in_body.bottom());
+    }
+    if (!faults.isEmpty()) {
+        return ::testing::AssertionFailure() << "pixels to the border: " << faults.join(", ").toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The message windows with the program's own texts, at every font size the settings offer: each is as
 // tall as its text needs, without a scroll bar, and keeps the text off its frame. Only a text taller
-// than the screen allows scrolls.
+// than the screen allows scrolls, and keeps its margins beside the scroll bar.
 TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
     QFile::remove(dir.path() + "/json/language.json");
     ASSERT_TRUE(QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json", dir.path() + "/json/language.json"));
@@ -578,10 +690,8 @@ TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
                 EXPECT_FALSE(area->verticalScrollBar()->isVisible());
                 auto* label = area->widget()->findChild<MyLabel*>();
                 ASSERT_NE(label, nullptr);
+                EXPECT_TRUE(keeps_its_margins(dialog, label));
                 QRect shown(label->mapTo(dialog, QPoint(0, 0)), label->size());
-                // The frame is one pixel; the text keeps five more to it on every side.
-                EXPECT_GE(shown.left(), 6);
-                EXPECT_LE(shown.right(), dialog->width() - 1 - 6);
                 EXPECT_LE(shown.bottom(), area->mapTo(dialog, QPoint(0, area->height())).y());
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()));
                 delete dialog;
@@ -596,6 +706,9 @@ TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
     QCoreApplication::processEvents();
     EXPECT_GT(scrolling->get_scroll()->get_scroll_area()->verticalScrollBar()->maximum(), 0);
     EXPECT_TRUE(scrolling->get_scroll()->get_scroll_area()->verticalScrollBar()->isVisible());
+    auto* scrolled_label = scrolling->get_scroll()->get_scroll_area()->widget()->findChild<MyLabel*>();
+    ASSERT_NE(scrolled_label, nullptr);
+    EXPECT_TRUE(keeps_its_margins(scrolling, scrolled_label));
     scrolling->close_window();
     QApplication::setFont(original);
     drain();

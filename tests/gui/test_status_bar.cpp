@@ -2,11 +2,16 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <sstream>
 
 #include "core/app.h"
+#include "core/settings.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
@@ -34,7 +39,7 @@ QStringList action_texts(QMenu* menu) {
 // wired together.
 class StatusBar : public CaptureFixture {
 protected:
-    StatusBar() {
+    explicit StatusBar(bool program_tables = false) : CaptureFixture(program_tables) {
         add_main(1, "Alpha", "Zeta");
         add_main(2, "Beta", "Zeta", 0);
         add_main(3, "Gamma", "Zeta");
@@ -411,7 +416,9 @@ TEST_F(AutoMinimiseInUse, WaitsWhileAMenuOrADropDownIsOpen) {
 
 class SleepMode : public StatusBar {
 protected:
-    SleepMode() { app->change_settings("sleep_mode", "on"); }
+    explicit SleepMode(bool program_tables = false) : StatusBar(program_tables) {
+        app->change_settings("sleep_mode", "on");
+    }
     SleepModeinfo* sleep_dialog() { return only_dialog<SleepModeinfo>(); }
 };
 
@@ -523,7 +530,11 @@ TEST_F(SleepMode, ADayAwayCountsInFullAndTheMinimisedWindowComesBack) {
     click(row(1)->lbl_activate_clock);
     scheduler.advance(3 * kMinute);
     ASSERT_FALSE(gui_manager->status_main_window);
-    scheduler.advance(25 * kHour - 3 * kMinute - kSecond);
+    // Most of the day away in one step, as a busy or suspended machine passes it, then the last
+    // minute second by second, where sleep mode falls due.
+    scheduler.skip(25 * kHour - 4 * kMinute);
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    scheduler.advance(kMinute - kSecond);
     EXPECT_FALSE(gui_manager->get_sleeping());
     scheduler.advance(kSecond);
     EXPECT_TRUE(gui_manager->get_sleeping());
@@ -571,4 +582,112 @@ TEST_F(SleepMode, RestoringASubAccountStartsItAgain) {
     EXPECT_TRUE(gamma_sub()->get_runninig());
     EXPECT_EQ(Clock::str_timedelta(gamma_sub()->get_total_time()), "00:00:00");
     EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "00:10:00");
+}
+
+// ---- information tables -----------------------------------------------------------------------------------
+
+// The tables of a recording day with the program's own texts and fonts: the sleep-mode window, the
+// work-time information and the end-of-work summary.
+class InformationTables : public SleepMode {
+protected:
+    InformationTables() : SleepMode(true) {
+        app->change_settings("sleep_mode_recording_period_hours", "0.5");
+        app->change_settings("sleep_mode_without_interaction_hours", "0.25");
+    }
+    void open_with_program_tables() {
+        use_real_tables("light");
+        open();
+    }
+    void apply_font_size(const QString& size) {
+        app->change_settings("font_size", size);
+        gui_manager->myttk->set_defaultFont_size(size.toInt());
+        gui_manager->refresh();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Runs `check` in both languages at every font size the settings offer.
+    void at_every_font_size(const std::function<void()>& check) {
+        for (const char* language : {"english", "german"}) {
+            switch_language(language);
+            for (const QString& size : setting_values::font_size_list()) {
+                SCOPED_TRACE(std::string(language) + " " + size.toStdString() + " pt");
+                apply_font_size(size);
+                check();
+            }
+        }
+    }
+    // The dialog shows its whole table without a scroll bar, is never smaller than designed and stands
+    // inside the screen. The tables of a day are shorter than most of the test screen (800 x 800).
+    ::testing::AssertionResult shows_whole_table(DialogFrame* dialog) {
+        if (dialog == nullptr) {
+            return ::testing::AssertionFailure() << "no dialog";
+        }
+        QCoreApplication::processEvents();
+        const QRect screen = dialog->screen()->availableGeometry();
+        QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+        const int content = area->widget()->heightForWidth(area->viewport()->width());
+        const QString factor = app->get_setting("geometry_factor");
+        std::ostringstream faults;
+        if (dialog->width() < DialogFrame::scaled(550, factor) ||
+            dialog->height() < DialogFrame::scaled(300, factor)) {
+            faults << " smaller than designed;";
+        }
+        if (!screen.contains(dialog->geometry())) {
+            faults << " beyond the screen;";
+        }
+        if (content > area->viewport()->height() || area->verticalScrollBar()->isVisible()) {
+            faults << " scrolls;";
+        }
+        if (faults.tellp() > 0) {
+            return ::testing::AssertionFailure()
+                   << dialog->width() << " x " << dialog->height() << " for a table of " << content
+                   << " in a view of " << area->viewport()->height() << ":" << faults.str();
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(InformationTables, TheSleepModeWindowShowsItsWholeTableAtEveryFontSize) {
+    open_with_program_tables();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(20 * kMinute);
+    at_every_font_size([&] {
+        // Away long enough, every time anew.
+        scheduler.skip(16 * kMinute);
+        ASSERT_NE(sleep_dialog(), nullptr);
+        EXPECT_TRUE(shows_whole_table(sleep_dialog()));
+        sleep_dialog()->close_window();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        click(row(1)->lbl_activate_clock);
+    });
+}
+
+TEST_F(InformationTables, TheWorkTimeInformationAndTheSummaryShowTheirWholeTableAtEveryFontSize) {
+    open_with_program_tables();
+    // A day with two accounts, a break and a restore after sleep mode.
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(40 * kMinute);
+    click(row(3)->lbl_activate_clock);
+    scheduler.advance(10 * kMinute);
+    click(tab->head->lbl_activate_pause);
+    scheduler.advance(10 * kMinute);
+    click(row(3)->lbl_activate_clock);
+    scheduler.skip(16 * kMinute);
+    ASSERT_NE(sleep_dialog(), nullptr);
+    sleep_dialog()->restore_recording();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dm->get_last_tracked_interaction_list_list().size(), 1);
+    auto work_time_information = [&] {
+        status().info_work_time();
+        EXPECT_TRUE(shows_whole_table(only_dialog<InfoDictWindow>()));
+        close_dialogs();
+    };
+    at_every_font_size(work_time_information);
+    tab->head->end_of_work();
+    close_dialogs();
+    at_every_font_size([&] {
+        tab->head->info_end_of_work(tab->head->get_last_status());
+        EXPECT_TRUE(shows_whole_table(tab->head->get_summary_window()));
+        close_dialogs();
+        work_time_information();
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "support/fake_time_source.h"
 
+#include <algorithm>
+
 Scheduler::TimerId ManualScheduler::call_later(QObject* owner, int ms, Callback callback) {
     return add(owner, ms, false, std::move(callback));
 }
@@ -55,6 +57,34 @@ void ManualScheduler::advance(qint64 ms) {
     }
     time_.advance_ms(target - now_);
     now_ = target;
+}
+
+void ManualScheduler::skip(qint64 ms) {
+    const qint64 target = now_ + ms;
+    time_.advance_ms(target - now_);
+    now_ = target;
+    std::vector<std::pair<qint64, TimerId>> due;
+    for (const auto& [id, entry] : entries_) {
+        if (alive(entry) && entry.due <= target) {
+            due.emplace_back(entry.due, id);
+        }
+    }
+    // Ties in the order they were added, as in advance().
+    std::sort(due.begin(), due.end());
+    for (const auto& [moment, id] : due) {
+        // An earlier callback may have cancelled it, or ended its owner.
+        auto it = entries_.find(id);
+        if (it == entries_.end() || !alive(it->second)) {
+            continue;
+        }
+        Callback callback = it->second.callback;
+        if (it->second.repeat) {
+            it->second.due = target + std::max<qint64>(it->second.interval, 1);
+        } else {
+            entries_.erase(it);
+        }
+        run_callback(callback);
+    }
 }
 
 int ManualScheduler::pending() const {

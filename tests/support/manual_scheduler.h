@@ -19,6 +19,10 @@ public:
 
     // Moves time forward by `ms`, firing every due callback at its own moment, in order.
     void advance(qint64 ms);
+    // Moves time forward by `ms` at once, as over a busy event loop or a suspended machine: every
+    // callback due meanwhile fires once, at the end, in the order it fell due; a repeating one goes on
+    // at its interval from there. For long stretches in which the test expects nothing to happen.
+    void skip(qint64 ms);
     // Timers still waiting (owners alive).
     int pending() const;
     bool is_pending(TimerId id) const;
