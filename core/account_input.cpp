@@ -127,7 +127,7 @@ std::optional<int> month_of_name(const QString& month_name, const TextTable& lan
 std::optional<QDate> expiration_date(const QString& year, const QString& month_name, const QString& day,
                                      const TextTable& language_dict) {
     if (year.isEmpty() || month_name.isEmpty() || day.isEmpty()) {
-        return QDate(2000, 1, 1);
+        return no_expiration_date();
     }
     bool year_ok = false;
     bool day_ok = false;

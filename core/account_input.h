@@ -50,7 +50,7 @@ std::optional<QDate> expiration_date(const QString& year, const QString& month_n
                                      const TextTable& language_dict);
 
 // True for the stored "no expiration date".
-inline bool is_no_date(const QDate& date) { return date == QDate(2000, 1, 1); }
+inline bool is_no_date(const QDate& date) { return date == no_expiration_date(); }
 
 // The days a month has; February has 29 while the year is not known.
 int days_in_month(int month, std::optional<int> year);

@@ -79,7 +79,7 @@ QList<SheetValue> record_columns(const RecordTableRow& record, const AccountName
         << text(record.process_label) << text(record.response_code) << text(record.response_text)
         << record.hours << QString(record.booked == 1 ? "booked" : "not booked")
         << QString(record.bookable == 1 ? "yes" : "no");
-    if (record.date_expiration == QDate(2000, 1, 1)) {
+    if (record.date_expiration == no_expiration_date()) {
         row << QString(" - ");
     } else {
         row << record.date_expiration;

@@ -10,6 +10,14 @@
 // The records that travel between the user database and the rest of the program. Field names are the
 // record keys; where a table column has another name, the column is noted.
 
+// An account without an expiration date stores 1 January 2000 in its three date columns. The values are
+// named once, for the C++ rule and for the SQL that gives the stand-in of a missing account the same
+// "no date".
+inline constexpr int no_expiration_year = 2000;
+inline constexpr int no_expiration_month = 1;
+inline constexpr int no_expiration_day = 1;
+inline QDate no_expiration_date() { return QDate(no_expiration_year, no_expiration_month, no_expiration_day); }
+
 // Record and crash-backup ids: 64 bits, as SQLite stores them, so that no id in a file makes the next one
 // overflow.
 using RecordId = qint64;
@@ -31,8 +39,8 @@ struct AccountRecord {
     QString status = "open";
     QString group = " - ";  // column group_name
     int bookable = 0;
-    // Columns expiration_year, expiration_month, expiration_day; 1 January 2000 means none.
-    QDate date_expiration{2000, 1, 1};
+    // Columns expiration_year, expiration_month, expiration_day; no_expiration_date() means none.
+    QDate date_expiration = no_expiration_date();
     double available_hours = 0;
     // Filled by get_account_details only: the hours of all the account's records.
     std::optional<double> sum_passed_times;

@@ -629,8 +629,8 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
     return query([&](sqlite3* conn) {
         Statement rows(
             conn,
-            "SELECT COALESCE(a.expiration_year, 2000), COALESCE(a.expiration_month, 1), "
-            "COALESCE(a.expiration_day, 1), p.year, p.month, p.day, p.passedid, p.accountid, p.hours, "
+            "SELECT COALESCE(a.expiration_year, ?8), COALESCE(a.expiration_month, ?9), "
+            "COALESCE(a.expiration_day, ?10), p.year, p.month, p.day, p.passedid, p.accountid, p.hours, "
             "p.booked, p.response_text, COALESCE(a.account_kind, 1), COALESCE(a.main_id, p.accountid), "
             "a.name, COALESCE(a.description_text, ?7), COALESCE(a.project_label, ?7), "
             "COALESCE(a.order_label, ?7), COALESCE(a.process_label, ?7), COALESCE(a.response_code, ?7), "
@@ -640,7 +640,8 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
             "FROM passed_times p LEFT JOIN accounts a ON a.accountid = p.accountid "
             "WHERE (?1 = 0 OR (p.year = ?2 AND p.month = ?3) OR (p.year = ?4 AND p.month = ?5)) "
             "AND (?6 = 0 OR (p.booked = 0 AND COALESCE(a.bookable, 1) = 1)) ORDER BY p.rowid",
-            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked, kEmptyMarker);
+            limit ? 1 : 0, w.year, w.month, w.previous_year, w.previous_month, unbooked, kEmptyMarker,
+            no_expiration_year, no_expiration_month, no_expiration_day);
         RecordTable table;
         while (rows.next()) {
             RecordTableRow r;

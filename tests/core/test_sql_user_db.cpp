@@ -456,7 +456,8 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
     EXPECT_FALSE(row.account_missing);
 
     RecordTableRow stand_in;
-    stand_in.date_expiration = QDate(2000, 1, 1);
+    // The stand-in has no expiration date by the same rule as a stored account.
+    stand_in.date_expiration = no_expiration_date();
     stand_in.date_record = QDate(2026, 1, 2);
     stand_in.passedid = 5;
     stand_in.accountid = 9;

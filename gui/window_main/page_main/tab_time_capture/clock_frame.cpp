@@ -1208,8 +1208,8 @@ void ClockFrame::update_remaining_hours() {
 void ClockFrame::update_date_expiration() {
     QDate expiration = clock.get_date_expiration();
     QDate today = main_app.time().now_local().date();
-    // One predicate for "no expiration date" everywhere: 1 January 2000.
-    bool none = expiration == QDate(2000, 1, 1);
+    // One predicate for "no expiration date" everywhere.
+    bool none = expiration == no_expiration_date();
     QString text;
     QString tip;
     QString color = "font_color";
