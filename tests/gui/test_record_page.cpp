@@ -443,6 +443,34 @@ TEST_F(RecordPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
     EXPECT_TRUE(shows_whole_on_the_page(form().lbl_booked_note));
 }
 
+// A record whose account row is missing opens with that account, named by its number, as its own; it
+// stays there when saved until another account is chosen.
+TEST_F(RecordPageTexts, ARecordOfAMissingAccountIsEditedUnderItsNumber) {
+    add_accounts();
+    add_record(10, 9, kToday, 1.0);
+    use_real_tables("light");
+    open_data_tab();
+    const QString missing = dm->language_text("missing_account").arg(9);
+    ASSERT_EQ(missing, "Missing account (number 9)");
+    row_menu_entry(10, dm->language_text("edit"));
+    ASSERT_NE(record_page(), nullptr);
+    EXPECT_EQ(form().account_cbox->currentIndex(), 0);
+    EXPECT_EQ(form().account_cbox->currentText(), missing);
+    EXPECT_EQ(items(form().account_cbox).count(missing), 1);
+    form().hours_entry->setText("4");
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(10).account_id, 9);
+    EXPECT_DOUBLE_EQ(stored_record(10).hours, 4.0);
+
+    data_tab().reload();
+    row_menu_entry(10, dm->language_text("edit"));
+    ASSERT_NE(record_page(), nullptr);
+    choose_account(account_index("Alpha"));
+    EXPECT_EQ(finish(), "");
+    EXPECT_EQ(stored_record(10).account_id, 1);
+    EXPECT_DOUBLE_EQ(stored_record(10).hours, 4.0);
+}
+
 TEST(RecordInput, DateListsFollowTheCalendar) {
     // 10 January runs back to 1 December of the year before.
     QStringList january = record_input::date_list(QDate(2026, 1, 10));
