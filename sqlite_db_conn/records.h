@@ -11,7 +11,8 @@
 // record keys; where a table column has another name, the column is noted.
 
 // An account without an expiration date stores 1 January 2000 in its three date columns. The values are
-// named once, for the C++ rule and for the SQL that gives an account row's stand-in the same "no date".
+// named once, for the C++ rule and for the SQL that gives the stand-in of a missing account the same
+// "no date".
 inline constexpr int no_expiration_year = 2000;
 inline constexpr int no_expiration_month = 1;
 inline constexpr int no_expiration_day = 1;
