@@ -546,12 +546,12 @@ TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
     EXPECT_EQ(at().head->main_frame->background_color(), QColor(test_color("dark", "header_color_blue")));
 }
 
-// A row draws its text cells itself: each text stands in its own column, cut at the column's edge, in
+// A row draws its text cells itself: each text stands in its own column, inside the column's padding, in
 // the style's colours, under the hover and selection background; the status label covers column 0.
 TEST_F(AccountsTabTest, DrawnRowsKeepEachTextInItsColumnAndFollowHoverSelectionAndStyle) {
     AccountRecord wide = main_record(7, "Wide", " - ", 1);
     wide.description_text = QString(120, QChar('W'));
-    wide.project_label = "P7";
+    wide.project_label = QString(200, QChar('M'));
     EXPECT_TRUE(db().add_account(wide));
     open();
     enter_tab();
@@ -587,12 +587,20 @@ TEST_F(AccountsTabTest, DrawnRowsKeepEachTextInItsColumnAndFollowHoverSelectionA
             EXPECT_EQ(inked(r, r->cell_rect(cell)) > 0, !r->cell_text(cell).isEmpty());
         }
     }
-    // The description is far wider than its column: it runs over its padding up to the column's edge
-    // and stops there.
-    const QRect description = row->cell_rect(5);
-    EXPECT_GT(inked(row, QRect(description.right() - 9, 0, 10, description.height())), 0);
-    const QRect next = row->cell_rect(6);
-    EXPECT_EQ(inked(row, QRect(next.left(), 0, 10, next.height())), 0);
+    // The description (left-aligned, 20 px of padding) and the project label (centred, 3 px) are far
+    // wider than their columns: each stops at its padding, so that it cannot be read on into the
+    // neighbour's text.
+    const struct {
+        int cell;
+        int padding;
+    } wide_cells[] = {{5, 20}, {2, 3}};
+    for (const auto& c : wide_cells) {
+        SCOPED_TRACE(c.cell);
+        const QRect cell = row->cell_rect(c.cell);
+        EXPECT_GT(inked(row, cell.adjusted(c.padding, 0, -c.padding, 0)), 0);
+        EXPECT_EQ(inked(row, QRect(cell.left(), 0, c.padding, cell.height())), 0);
+        EXPECT_EQ(inked(row, QRect(cell.right() + 1 - c.padding, 0, c.padding, cell.height())), 0);
+    }
 
     // The darkest ink of the name is the style's font colour, not the background.
     auto ink_of = [](AccountFrame* r, int cell) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QVBoxLayout>
@@ -208,17 +209,20 @@ void AccountRowFrame::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(form_.text);
     const QRect dirty = event->rect();
-    // The status cell is the label over cell 0; the others are drawn as a plain-text label draws them,
-    // each cut at its cell's edges.
+    // The status cell is the label over cell 0; the others are drawn as a plain-text label draws them.
+    // A text wider than its column ends in an ellipsis inside the column's padding: cut at the column's
+    // edge, it ran on into the neighbour's text as if it were one.
+    const QFontMetrics metrics = painter.fontMetrics();
     for (int i = kName; i < kCellCount; ++i) {
         const QString& text = texts_[static_cast<std::size_t>(i)];
         const QRect cell = cell_rect(i);
         if (text.isEmpty() || !cell.intersects(dirty)) {
             continue;
         }
-        painter.setClipRect(cell);
         const int padding = kCellForms[i].padding;
-        draw_text_line(painter, cell.adjusted(padding, 0, -padding, 0), cell_alignment(i), text);
+        const QRect room = cell.adjusted(padding, 0, -padding, 0);
+        painter.setClipRect(room);
+        draw_text_line(painter, room, cell_alignment(i), metrics.elidedText(text, Qt::ElideRight, room.width()));
     }
 }
 
