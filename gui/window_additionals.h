@@ -521,7 +521,7 @@ public:
     EditGroupName(App& main_app, GuiShell& gui, QWidget* opener, const QString& group_name,
                   std::function<void(const QString& new_name)> after_rename);
     void save_group_name();
-    // No value when no text holds a reserved character, else the `not_allowed_characters` text.
+    // No value when no text holds a reserved character, else the `group_not_allowed_characters` text.
     static std::optional<QString> check_characters(const QStringList& texts, const DataManager& data_manager);
     void get_all_group_names();
     void return_window();

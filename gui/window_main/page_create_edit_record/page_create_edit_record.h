@@ -56,7 +56,7 @@ public:
     std::optional<QString> user_input(const RecordFormValues& values, const QList<AccountListEntry>& account_list);
     // No value when the hours read, else the `nbr_for_hour_fields` text.
     std::optional<QString> check_new_record_input(const QString& hours);
-    // No value when no text holds a reserved character, else the `not_allowed_characters` text.
+    // No value when no text holds a reserved character, else the `response_text_not_allowed_characters` text.
     std::optional<QString> check_characters(const QStringList& texts);
     void save(const AccountListEntry& account, const QDate& date, double hours, const QString& status,
               const QString& response_text);
