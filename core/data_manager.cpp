@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/app.h"
+#include "core/database_names.h"
 #include "core/file_copy.h"
 #include "core/image_factory.h"
 #include "core/time_source.h"
@@ -394,10 +395,10 @@ QString DataManager::second_back_up() {
         QList<QPair<QString, QString>> copies = {
             {main_app.path("json/settings.json"), "json/settings.json"},
             {main_app.path("login.json"), "login.json"},
-            {live, "database/" + QFileInfo(live).fileName()},
+            {live, database_names::folder() + "/" + QFileInfo(live).fileName()},
         };
         if (QFileInfo::exists(backup_2)) {
-            copies.append({backup_2, "database/" + QFileInfo(backup_2).fileName()});
+            copies.append({backup_2, database_names::folder() + "/" + QFileInfo(backup_2).fileName()});
         }
         for (const auto& [source, destination] : copies) {
             QString error;
