@@ -1,5 +1,7 @@
 #include "gui/marks.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -92,7 +94,26 @@ void draw_mark(QPainter& painter, const QRect& room, int flags, const QString& m
     painter.setFont(text_font);
 }
 
-QString info_mark_html() {
+QString info_mark_html(const QFont& text_font, const QColor& color) {
+    const QFontMetrics metrics(mark_font(text_font));
+    const QSize size(metrics.horizontalAdvance(kInfoMark), metrics.height());
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(text_font);
+        draw_mark(painter, QRect(QPoint(0, 0), size), Qt::AlignCenter, kInfoMark, color);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
     // The mark keeps to the word after it when the text wraps.
-    return QStringLiteral(" <span style=\"font-family:'%1'\">%2</span>&nbsp;").arg(kMarkFamily, kInfoMark);
+    return QStringLiteral(" <img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\" "
+                          "style=\"vertical-align: middle\">&nbsp;")
+        .arg(QString::fromLatin1(png.toBase64()))
+        .arg(size.width())
+        .arg(size.height());
 }

@@ -24,6 +24,6 @@ void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const Q
 // Draws a mark from mark_font (at the size of the painter's font) in `color` alone.
 void draw_mark(QPainter& painter, const QRect& room, int flags, const QString& mark, const QColor& color);
 
-// The information mark inside a rich text, with a space on either side: taken from the mark font in its
-// own colours, as a run of a rich text cannot be drawn as a mask.
-QString info_mark_html();
+// The information mark inside a rich text, with a space on either side, as draw_mark draws it at the size
+// of `text_font` in `color`: a picture of it, as a run of a rich text cannot be drawn as a mask.
+QString info_mark_html(const QFont& text_font, const QColor& color);

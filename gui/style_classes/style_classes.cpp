@@ -299,8 +299,8 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         painter.setFont(font());
         const int m = margin();
-        draw_mark(painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()), text(),
-                  palette().color(foregroundRole()));
+        const QColor ink = text() == kInfoMark ? color("highlight_color_grey") : palette().color(foregroundRole());
+        draw_mark(painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()), text(), ink);
         return;
     }
     QString shown = elide_ ? shown_text() : text();
@@ -460,6 +460,7 @@ void MyEntry::refresh_style() {
     background_ = color("background_color_grey");
     text_ = color("font_color");
     highlight_color_ = color("highlight_color_yellow");
+    focus_color_ = color("highlight_color_yellow");
     apply_colors();
 }
 
@@ -492,7 +493,12 @@ void MyEntry::apply_colors() {
 
 void MyEntry::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
-    paint_highlight_ring(this, highlight_thickness_, highlight_color_);
+    if (hasFocus()) {
+        // The extra pixel covers the line's own margin inside the ring: the text does not move.
+        paint_highlight_ring(this, highlight_thickness_ + 1, focus_color_);
+    } else {
+        paint_highlight_ring(this, highlight_thickness_, highlight_color_);
+    }
 }
 
 void MyEntry::set_width_chars(int chars) {

@@ -126,7 +126,9 @@ public:
     // The text as drawn: elided when it does not fit.
     QString shown_text() const;
     // The text is a mark (see mark_font): drawn from the marks' font in the label's text colour alone,
-    // so that it takes the label's colours as a letter would. The information mark is always drawn so.
+    // so that it takes the label's colours as a letter would. The information mark is always drawn so,
+    // in the style's grey of information marks whatever the label's text colour: it says that help is
+    // there and must not weigh as much as the text beside it.
     void set_mark(bool on);
     bool drawn_as_mark() const { return mark_ || text() == kInfoMark; }
     // Shows the information mark, or nothing.
@@ -210,6 +212,9 @@ private:
     int width_chars_ = 0;
 };
 
+// An entry's resting frame is its highlight ring, of the owner's thickness and colour. With the focus the
+// ring is one pixel wider and in the style's yellow, whatever the resting colour, so that the field
+// typing goes to shows between two blinks of the caret.
 class MyEntry : public QLineEdit, public StyledWidget {
     Q_OBJECT
 public:
@@ -220,6 +225,7 @@ public:
     int highlight_thickness() const { return highlight_thickness_; }
     void set_highlight_color(const QColor& color);
     QColor highlight_color() const { return highlight_color_; }
+    QColor focus_color() const { return focus_color_; }
     QColor background_color() const { return background_; }
     QColor text_color() const { return text_; }
     void set_width_chars(int chars);
@@ -236,6 +242,7 @@ private:
 
     int highlight_thickness_ = 0;
     QColor highlight_color_;
+    QColor focus_color_;
     QColor background_;
     QColor text_;
     int width_chars_ = 0;

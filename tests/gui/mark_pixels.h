@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+
+#include "gui/marks.h"
+#include "gui/style_classes/style_classes.h"
 
 // What a mark's room shows: how many pixels are (nearly) the ink itself, how much ink there is in all
 // (a pixel half ink counts a half), and the first pixel that is no blend of the ground and the ink, as
@@ -39,4 +44,36 @@ inline MarkPixels mark_pixels(const QImage& image, const QRect& room, const QCol
         }
     }
     return result;
+}
+
+// How far what `image` shows in `room` is from `mark` drawn there from the mark font at the size of
+// `font`, in `ink` alone on `ground`: the largest difference of a pixel, summed over its channels. A mark
+// drawn as a text letter instead may come from another font of this machine, which holds it plainly.
+inline int distance_from_drawn_mark(const QImage& image, const QRect& room, const QFont& font, int flags,
+                                    const QString& mark, const QColor& ground, const QColor& ink) {
+    QImage expected(room.size(), QImage::Format_RGB32);
+    expected.fill(ground);
+    {
+        QPainter painter(&expected);
+        painter.setFont(font);
+        draw_mark(painter, QRect(QPoint(0, 0), room.size()), flags, mark, ink);
+    }
+    int largest = 0;
+    for (int y = 0; y < room.height(); ++y) {
+        for (int x = 0; x < room.width(); ++x) {
+            const QColor shown = image.pixelColor(room.left() + x, room.top() + y);
+            const QColor drawn = expected.pixelColor(x, y);
+            largest = std::max(largest, std::abs(shown.red() - drawn.red()) + std::abs(shown.green() - drawn.green()) +
+                                            std::abs(shown.blue() - drawn.blue()));
+        }
+    }
+    return largest;
+}
+
+// The same for what a label shows, on its own ground.
+inline int distance_from_drawn_mark(MyLabel* label, const QColor& ink) {
+    const int m = label->margin();
+    return distance_from_drawn_mark(label->grab().toImage(), label->contentsRect().adjusted(m, m, -m, -m),
+                                    label->font(), static_cast<int>(label->alignment()), label->text(),
+                                    label->background_color(), ink);
 }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QImage>
 #include <QList>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -41,4 +43,17 @@ inline bool shows_whole_on_the_page(QLabel* label) {
     const QRect shown = label->visibleRegion().boundingRect();
     const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
     return shown.width() == label->width() && label->height() >= needed;
+}
+
+// The colours of the outline `inset` pixels in from the edge of `image`: a frame drawn there has one.
+inline QSet<QRgb> outline_colours(const QImage& image, int inset) {
+    QSet<QRgb> seen;
+    const QRect r = image.rect().adjusted(inset, inset, -inset, -inset);
+    for (int x = r.left(); x <= r.right(); ++x) {
+        seen << (image.pixel(x, r.top()) | 0xff000000u) << (image.pixel(x, r.bottom()) | 0xff000000u);
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        seen << (image.pixel(r.left(), y) | 0xff000000u) << (image.pixel(r.right(), y) | 0xff000000u);
+    }
+    return seen;
 }

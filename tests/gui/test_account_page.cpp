@@ -213,6 +213,39 @@ TEST_F(AccountPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
     }
 }
 
+// Between two blinks of the caret the field with the keyboard still shows it: its frame is wider and in
+// the style's yellow, on the red-framed name as on a yellow-framed field, and Tab takes that away with the
+// focus. In both styles of the program.
+TEST_F(AccountPageTexts, TheFieldWithTheKeyboardShowsItBeyondItsCaret) {
+    use_real_tables("light");
+    open();
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        open_new_main();
+        ASSERT_NE(page(), nullptr);
+        const TextTable& colours = dm->get_style_dict();
+        const QSet<QRgb> yellow{style_color(colours, "highlight_color_yellow").rgb()};
+        const QSet<QRgb> ground{style_color(colours, "background_color_grey").rgb()};
+        const std::pair<MyEntry*, const char*> fields[] = {{form().name_entry, "caution_color_red"},
+                                                            {form().project_entry, "highlight_color_yellow"}};
+        for (const auto& [field, resting] : fields) {
+            SCOPED_TRACE(std::string(style) + " " + resting);
+            tab_steps(field, 0);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            const QImage focused = field->grab().toImage();
+            tab_steps(field, 1);
+            ASSERT_NE(QApplication::focusWidget(), field);
+            const QImage left = field->grab().toImage();
+            EXPECT_EQ(outline_colours(focused, 0), yellow);
+            EXPECT_EQ(outline_colours(focused, 1), yellow);
+            EXPECT_EQ(outline_colours(left, 0), QSet<QRgb>{style_color(colours, resting).rgb()});
+            EXPECT_EQ(outline_colours(left, 1), ground);
+        }
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AccountPage, NewMainAccountShowsInItsGroupAndStarts) {
     add_main(1, "Alpha", "Projects");
     open();

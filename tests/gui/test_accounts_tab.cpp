@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/account_exchange.h"
+#include "mark_pixels.h"
 #include "test_accounts_tab_fixture.h"
 
 namespace {
@@ -523,6 +524,46 @@ TEST_F(AccountsTabTest, RenamingAGroupThroughThePencilFollowsTheRememberedSearch
     EXPECT_NE(group("Crew"), nullptr);
     EXPECT_EQ(group("Team"), nullptr);
     EXPECT_TRUE(work_window_groups().contains("Crew"));
+}
+
+// The tab in the program's own texts and colours, which tell the states apart.
+class AccountsTabColours : public AccountsTabFixture {
+protected:
+    AccountsTabColours() : AccountsTabFixture(true) { add_main(1, "Beta", "Team"); }
+};
+
+// The group pencils of the capture tab and of the accounts list are drawn as the capture rows' pencils
+// are, from the mark font in one colour, so that their colour alone shows their state: grey while the
+// pointer is on the group's name, the font colour on the pencil itself. In both styles.
+TEST_F(AccountsTabColours, TheGroupPencilsAreTheMarkFontsPencilInTheirColourAlone) {
+    use_real_tables("light");
+    open();
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        leave_tab();
+        const TextTable& colours = dm->get_style_dict();
+        capture::GroupFrame* capture_group = group("Team");
+        ASSERT_NE(capture_group, nullptr);
+        enter_tab();
+        search(dm->language_text("group"), "Team");
+        ASSERT_EQ(headers(), QStringList({"Team"}));
+        accounts::GroupFrame* list_group = list()->group_frame_list.front().get();
+        const struct {
+            const char* where;
+            MyLabel* name;
+            MyLabel* pencil;
+        } pencils[] = {{"capture tab", capture_group->lbl_group, capture_group->lbl_group_edit},
+                       {"accounts list", list_group->lbl_group_name, list_group->lbl_edit}};
+        for (const auto& p : pencils) {
+            SCOPED_TRACE(std::string(style) + " " + p.where);
+            enter(p.name);
+            EXPECT_LE(distance_from_drawn_mark(p.pencil, style_color(colours, "highlight_color_grey")), 6);
+            leave(p.name);
+            enter(p.pencil);
+            EXPECT_LE(distance_from_drawn_mark(p.pencil, style_color(colours, "font_color")), 6);
+            leave(p.pencil);
+        }
+    }
 }
 
 TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {

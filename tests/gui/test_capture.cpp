@@ -801,6 +801,14 @@ protected:
         }
         return pixels.full_ink;
     }
+    // How far the cell is from its mark drawn from the mark font in `ink` (see mark_pixels.h).
+    static int distance_from_drawn_mark(const capture::RowCell* mark, const QColor& ink) {
+        QWidget& row_widget = mark->row();
+        return ::distance_from_drawn_mark(row_widget.grab().toImage(),
+                                          mark->contentsRect().translated(mark->geometry().topLeft()),
+                                          row_widget.font(), static_cast<int>(mark->alignment()), mark->text(),
+                                          row_widget.palette().color(QPalette::Window), ink);
+    }
     static void move_pointer(capture::ClockFrame* clock_row, QPoint at) {
         QWidget* row_widget = clock_row->main_frame;
         QMouseEvent move(QEvent::MouseMove, at, row_widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -993,7 +1001,10 @@ TEST_F(CaptureCells, TheTemplateMarkShowsItsStateInItsColourAlone) {
 }
 
 // The two pencils come from a colour font as well: they are grey at rest and in the font colour under
-// the pointer, in both styles and at the smallest and the largest font size.
+// the pointer, in both styles and at the smallest and the largest font size. This machine's text fonts
+// hold a plain pencil too (Noto Sans Symbols2), which takes the pen's colour as a letter does, so a pencil
+// drawn as text would pass the colour checks here, while a machine whose only pencil is the colour font's
+// would show it in its own colours whatever the state. So the picture must be the mark font's.
 TEST_F(CaptureCells, ThePencilsShowTheirStateInTheirColourAlone) {
     build_rows();
     capture::ClockFrame* main_row = row(1);
@@ -1018,10 +1029,13 @@ TEST_F(CaptureCells, ThePencilsShowTheirStateInTheirColourAlone) {
                 }
                 QCoreApplication::sendPostedEvents();
                 ASSERT_TRUE(p.pencil->isVisible());
-                move_pointer(main_row, main_row->lbl_name->geometry().center());
-                EXPECT_GE(ink_of_mark(p.pencil, style_color(dm->get_style_dict(), "highlight_color_grey")), 10);
-                move_pointer(main_row, p.pencil->geometry().center());
-                EXPECT_GE(ink_of_mark(p.pencil, style_color(dm->get_style_dict(), "font_color")), 10);
+                for (const char* state : {"highlight_color_grey", "font_color"}) {
+                    move_pointer(main_row, std::string(state) == "font_color" ? p.pencil->geometry().center()
+                                                                             : main_row->lbl_name->geometry().center());
+                    const QColor ink = style_color(dm->get_style_dict(), state);
+                    EXPECT_GE(ink_of_mark(p.pencil, ink), 10) << state;
+                    EXPECT_LE(distance_from_drawn_mark(p.pencil, ink), 6) << state;
+                }
             }
         }
     }

@@ -1,7 +1,8 @@
 #include <QApplication>
 #include <QDir>
-#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,6 +11,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
+#include "mark_pixels.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -238,17 +240,19 @@ TEST_F(LoginWindowTexts, CaptionsShowTheirWholeTextAndPasswordsShowStars) {
     }
 }
 
-// The description's mark stands apart from the sentences on either side, as a framed "i" from the mark
-// font rather than the plain letter of the text font, which made it read "…record.iAll data…".
-TEST_F(LoginWindowTest, TheDescriptionsInformationMarkStandsApartInItsOwnFont) {
+// The description's mark stands apart from the sentences on either side, as the framed "i" of the
+// information marks below it, in their grey, rather than the plain letter of the text font, which made it
+// read "…record.iAll data…", or the colour font's own blue.
+TEST_F(LoginWindowTest, TheDescriptionsInformationMarkStandsApartInTheMarksGrey) {
     LoginWindow& w = open("sign_up");
-    const QString first = app->get_data_manager()->language_text("info_description_1");
-    const QString second = app->get_data_manager()->language_text("info_description_2");
+    DataManager& dm = *app->get_data_manager();
+    const QString first = dm.language_text("info_description_1");
+    const QString second = dm.language_text("info_description_2");
     QTextDocument document;
     document.setDefaultFont(w.lbl_description->font());
     document.setHtml(w.lbl_description->text());
     const QString plain = document.toPlainText();
-    const qsizetype at = plain.indexOf(kInfoMark);
+    const qsizetype at = plain.indexOf(QChar::ObjectReplacementCharacter);
     ASSERT_GT(at, 0) << plain.toStdString();
     EXPECT_TRUE(plain.left(at).endsWith(first + " ")) << plain.toStdString();
     // The plain text shows the space that keeps the mark to the next word as a plain one.
@@ -257,7 +261,17 @@ TEST_F(LoginWindowTest, TheDescriptionsInformationMarkStandsApartInItsOwnFont) {
     QTextCursor cursor(&document);
     cursor.setPosition(int(at));
     cursor.setPosition(int(at) + 1, QTextCursor::KeepAnchor);
-    const QFont mark = cursor.charFormat().font();
-    EXPECT_EQ(QFontInfo(mark).family(), "Noto Color Emoji");
-    EXPECT_TRUE(QFontMetrics(mark).inFontUcs4(0x2139));
+    ASSERT_TRUE(cursor.charFormat().isImageFormat());
+    const QString source = cursor.charFormat().toImageFormat().name();
+    ASSERT_TRUE(source.startsWith("data:image/png;base64,"));
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(source.section(',', 1).toLatin1()));
+    ASSERT_FALSE(picture.isNull());
+    const QColor ground = style_color(dm.get_style_dict(), "background_color_grey");
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(ground);
+    QPainter(&shown).drawImage(0, 0, picture);
+    const MarkPixels pixels =
+        mark_pixels(shown, shown.rect(), ground, style_color(dm.get_style_dict(), "highlight_color_grey"));
+    EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
+    EXPECT_GE(pixels.full_ink, 20);
 }

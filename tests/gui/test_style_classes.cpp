@@ -13,6 +13,7 @@
 #include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
 #include "mark_pixels.h"
+#include "tab_steps.h"
 #include "test_style_fixture.h"
 
 namespace {
@@ -160,9 +161,10 @@ TEST_F(StyleClasses, TheMarkFontHoldsEveryMarkAsAPictureOfItsOwn) {
     }
 }
 
-// A label showing the information mark draws a framed "i" in its own text colour alone, whatever its
-// colours and font size; the letter "i" beside it stays a letter.
-TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheLabelsColour) {
+// A label showing the information mark draws a framed "i" in the style's grey of information marks
+// alone, whatever the label's own text colour and ground (its tip highlights it yellow), at every font
+// size, and in the new style's grey after a style change; the letter "i" beside it stays a letter.
+TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheStylesGrey) {
     QWidget root;
     auto* layout = new QVBoxLayout(&root);
     auto* mark = new MyLabel(&root, *data_manager, kInfoMark);
@@ -173,33 +175,90 @@ TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheLabelsColour) {
         layout->addWidget(label);
     }
     root.show();
-    auto ink = [](MyLabel* label) {
-        const MarkPixels pixels = mark_pixels(label->grab().toImage(), label->rect(), label->background_color(),
-                                              label->text_color());
+    auto ink = [](MyLabel* label, const QColor& colour) {
+        const MarkPixels pixels =
+            mark_pixels(label->grab().toImage(), label->rect(), label->background_color(), colour);
         EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
         return pixels.ink;
     };
     const struct {
         const char* ground;
         const char* text;
-    } colours[] = {{"background_color_grey", "font_color"}, {"header_color_blue", "font_color_white"}};
-    for (int size : {8, 12}) {
-        QFont font = root.font();
-        font.setPointSize(size);
-        root.setFont(font);
-        for (const auto& c : colours) {
-            SCOPED_TRACE(std::to_string(size) + " " + c.text);
-            for (MyLabel* label : {mark, letter}) {
-                label->set_background_color(color(c.ground));
-                label->set_text_color(color(c.text));
+    } colours[] = {{"background_color_grey", "font_color"},
+                   {"highlight_color_yellow", "font_color"},
+                   {"header_color_blue", "font_color_white"}};
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        refresh_style_tree(&root);
+        for (int size : {8, 12}) {
+            QFont font = root.font();
+            font.setPointSize(size);
+            root.setFont(font);
+            for (const auto& c : colours) {
+                SCOPED_TRACE(std::string(style) + " " + std::to_string(size) + " " + c.ground);
+                for (MyLabel* label : {mark, letter}) {
+                    label->set_background_color(color(c.ground));
+                    label->set_text_color(color(c.text));
+                }
+                EXPECT_TRUE(mark->drawn_as_mark());
+                EXPECT_GT(ink(mark, color("highlight_color_grey")), 3 * ink(letter, color(c.text)));
             }
-            EXPECT_TRUE(mark->drawn_as_mark());
-            EXPECT_GT(ink(mark), 3 * ink(letter));
         }
     }
     mark->set_info_mark(false);
     EXPECT_TRUE(mark->text().isEmpty());
-    EXPECT_EQ(ink(mark), 0);
+    EXPECT_EQ(ink(mark, color("highlight_color_grey")), 0);
+}
+
+// Every entry, whatever frame its owner gives it (none, the yellow of fillable fields, the red of the
+// required name), shows where typing goes: with the focus its ring is one pixel wider than the resting
+// frame and in the style's yellow; without it the frame keeps its own colour and the pixel inside it is
+// the entry's ground. In both styles, after a style change.
+TEST_F(StyleClasses, TheEntryWithTheFocusShowsAWiderYellowRing) {
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    auto* other = new MyEntry(&root, *data_manager, "other", 10);
+    layout->addWidget(other);
+    const struct {
+        int thickness;
+        const char* resting;
+    } frames[] = {{0, nullptr}, {1, "highlight_color_yellow"}, {1, "caution_color_red"}};
+    QList<MyEntry*> entries;
+    for (const auto& f : frames) {
+        auto* entry = new MyEntry(&root, *data_manager, "ab", 10);
+        entry->set_highlight_thickness(f.thickness);
+        layout->addWidget(entry);
+        entries.append(entry);
+    }
+    root.show();
+    activate_window(&root);
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        refresh_style_tree(&root);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            MyEntry* entry = entries[i];
+            const auto& f = frames[i];
+            SCOPED_TRACE(std::string(style) + " " + std::to_string(f.thickness) + " " + (f.resting ? f.resting : ""));
+            if (f.resting != nullptr) {
+                entry->set_highlight_color(color(f.resting));
+            }
+            const QSet<QRgb> yellow{color("highlight_color_yellow").rgb()};
+            const QSet<QRgb> ground{color("background_color_grey").rgb()};
+            entry->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(entry->hasFocus());
+            const QImage focused = entry->grab().toImage();
+            other->setFocus(Qt::OtherFocusReason);
+            ASSERT_FALSE(entry->hasFocus());
+            const QImage resting = entry->grab().toImage();
+            for (int inset = 0; inset <= f.thickness; ++inset) {
+                EXPECT_EQ(outline_colours(focused, inset), yellow) << inset;
+            }
+            for (int inset = 0; inset < f.thickness; ++inset) {
+                EXPECT_EQ(outline_colours(resting, inset), QSet<QRgb>{color(f.resting).rgb()}) << inset;
+            }
+            EXPECT_EQ(outline_colours(resting, f.thickness), ground);
+        }
+    }
 }
 
 TEST_F(StyleClasses, DefaultFontSizeReachesWidgetsWithoutOwnFontAtOnce) {

@@ -89,6 +89,8 @@ void GroupFrame::create_group_head_frame() {
     lbl_group_name->setTextFormat(Qt::PlainText);
     lbl_group_name->setFont(group_font());
     lbl_edit = new MyLabel(name_row, data_manager, QString::fromUtf8("🖍"));
+    // Coloured to show or hide it, which a picture from the colour font would ignore.
+    lbl_edit->set_mark(true);
     lbl_edit->set_width_chars(5);
     lbl_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(lbl_group_name);

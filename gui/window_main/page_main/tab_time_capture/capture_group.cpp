@@ -235,6 +235,8 @@ GroupFrame::GroupFrame(QWidget* container, App& app, Gui_Manager& gui_manager, c
         lbl_group = new MyLabel(group_name_frame, data_manager, "  " + group_name + "    ");
         lbl_group->setAutoFillBackground(true);
         lbl_group_edit = new MyLabel(group_name_frame, data_manager, "🖍");
+        // Coloured to show or hide it, which a picture from the colour font would ignore.
+        lbl_group_edit->set_mark(true);
         lbl_group_edit->set_width_chars(5);
         lbl_group_edit->setAutoFillBackground(true);
         name_layout->addWidget(lbl_group);

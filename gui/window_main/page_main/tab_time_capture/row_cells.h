@@ -34,6 +34,7 @@ public:
     void set_text_color(const QColor& color);
     void setPixmap(const QPixmap& pixmap);
     void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
     void setContentsMargins(int left, int top, int right, int bottom);
     // A width in characters of the font (digits), or the widest of the fit texts when that is wider.
     void set_width_chars(int chars);
