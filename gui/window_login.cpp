@@ -31,6 +31,19 @@ QHBoxLayout* row_layout(QWidget* row) {
     return layout;
 }
 
+// The red line under a form that says what is missing: indented like the form's rows, not at the frame.
+MyLabel* add_message_row(QWidget* form_frame, DataManager& data_manager, const QColor& color) {
+    auto* row = new MyFrame(form_frame, data_manager);
+    auto* layout = row_layout(row);
+    layout->addWidget(spacer(row, data_manager, 4));
+    auto* message = new MyLabel(row, data_manager, "");
+    message->set_text_color(color);
+    message->setWordWrap(true);
+    layout->addWidget(message, 1);
+    form_frame->layout()->addWidget(row);
+    return message;
+}
+
 }  // namespace
 
 LoginWindow::LoginWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager, const QString& login_kind)
@@ -288,10 +301,7 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     form->addSpacing(20);
     form->addWidget(
         create_accept_row(new_db_frame, accept_check, lbl_accept, lbl_privacy_policy, lbl_license, 10));
-    lbl_new_db_message = new MyLabel(new_db_frame, data_manager, "");
-    lbl_new_db_message->set_text_color(style_color(style_dict, "caution_color_red"));
-    lbl_new_db_message->setWordWrap(true);
-    form->addWidget(lbl_new_db_message);
+    lbl_new_db_message = add_message_row(new_db_frame, data_manager, style_color(style_dict, "caution_color_red"));
     btn_sign_up = new MyButton(new_db_frame, data_manager, data_manager.language_text("start_tidrello"), 40);
     btn_sign_up->setFont(bold_font);
     QObject::connect(btn_sign_up, &QPushButton::clicked, btn_sign_up, [this]() { sign_up(); });
@@ -357,10 +367,7 @@ void LoginWindow::create_import_form(QWidget* parent) {
     form->addSpacing(20);
     form->addWidget(create_accept_row(import_frame, accept_check_2, lbl_accept_2, lbl_privacy_policy_2,
                                       lbl_license_2, 20));
-    lbl_import_message = new MyLabel(import_frame, data_manager, "");
-    lbl_import_message->set_text_color(style_color(style_dict, "caution_color_red"));
-    lbl_import_message->setWordWrap(true);
-    form->addWidget(lbl_import_message);
+    lbl_import_message = add_message_row(import_frame, data_manager, style_color(style_dict, "caution_color_red"));
     btn_transfer = new MyButton(import_frame, data_manager, data_manager.language_text("start_tidrello"), 40);
     btn_transfer->setFont(bold_font);
     QObject::connect(btn_transfer, &QPushButton::clicked, btn_transfer, [this]() { transfer_data(); });

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <functional>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -158,6 +159,36 @@ TEST_F(LoginWindowTest, ImportNeedsAllThreePartsOfTheEarlierInstallation) {
     EXPECT_EQ(app->old_tidrello_path_dict.settings_file_path, old.filePath("json/settings.json"));
     EXPECT_FALSE(app->sign_up_user_input_successful);
     EXPECT_TRUE(closed());
+}
+
+// The red message under each form stands indented with the form's rows, where its check button stands,
+// not at the window's frame.
+TEST_F(LoginWindowTest, TheFormsMessagesStandIndentedWithTheirRows) {
+    LoginWindow& w = open("sign_up");
+    QTest::mouseClick(w.btn_sign_up, Qt::LeftButton);
+    QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton);
+    QTest::mouseClick(w.btn_transfer, Qt::LeftButton);
+    const struct {
+        const char* form;
+        std::function<void()> show;
+        MyLabel* message;
+        QWidget* check;
+    } forms[] = {
+        {"new database", [&] { QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton); }, w.lbl_new_db_message,
+         w.accept_check},
+        {"import", [&] { QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton); }, w.lbl_import_message,
+         w.accept_check_2},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        f.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_TRUE(f.message->isVisible());
+        ASSERT_FALSE(f.message->text().isEmpty());
+        EXPECT_EQ(f.message->mapTo(root, QPoint(0, 0)).x(), f.check->mapTo(root, QPoint(0, 0)).x());
+        EXPECT_LE(f.message->mapTo(root, QPoint(f.message->width(), 0)).x(),
+                  w.btn_sign_up->window()->width());
+    }
 }
 
 TEST_F(LoginWindowTest, SignInStoresWhateverWasTypedAndEndsTheLoginLoop) {
