@@ -331,7 +331,8 @@ TEST_F(SpecialFileStart, TheDatabaseLayerRefusesAFifoAsTheLiveFileWithoutWaiting
         }));
         EXPECT_FALSE(started);
         if (std::string(c.config) == "database_unencrypted") {
-            EXPECT_TRUE(db.get_start_failure().contains("is a FIFO, not a file")) << db.get_start_failure().toStdString();
+            EXPECT_TRUE(db.get_start_failure().reason.contains("is a FIFO, not a file"))
+                << db.get_start_failure().reason.toStdString();
         }
     }
 }
