@@ -215,7 +215,8 @@ TEST_F(SpecialFileStart, TheLockIsReleasedWhenTheStartEndsAtAFifo) {
     EXPECT_EQ(next.lock_single_instance(dir.path()), InstanceLock::taken);
 }
 
-// QLockFile reads a lock file it cannot make anew, and at a FIFO that read waited for ever.
+// QLockFile reads a lock file it cannot make anew, and at a FIFO that read waited for ever. The settings
+// (German here) are read by then, so the text is in their language.
 TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
     install("database_unencrypted", ".db");
     const QString lock = instance_lock_name;
@@ -225,7 +226,8 @@ TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].title, kStartFailed);
     EXPECT_TRUE(message_box.boxes[0].text.startsWith(
-        QString("Tidrello cannot use its lock file %1: it is a named pipe (FIFO)").arg(QDir::toNativeSeparators(path(lock)))))
+        QString("Tidrello kann seine Sperrdatei %1 nicht verwenden: Es ist eine benannte Pipe (FIFO)")
+            .arg(QDir::toNativeSeparators(path(lock)))))
         << message_box.boxes[0].text.toStdString();
     EXPECT_EQ(file_kind(path(lock)), FileKind::fifo);
 }
