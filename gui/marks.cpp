@@ -111,8 +111,9 @@ QString info_mark_html(const QFont& text_font, const QColor& color) {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     // The mark keeps to the word after it when the text wraps.
-    return QStringLiteral(" <img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\" "
-                          "style=\"vertical-align: middle\">&nbsp;")
+    return QStringLiteral(
+               " <img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\" "
+               "style=\"vertical-align: middle\">&nbsp;")
         .arg(QString::fromLatin1(png.toBase64()))
         .arg(size.width())
         .arg(size.height());

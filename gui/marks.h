@@ -9,6 +9,8 @@ class QPainter;
 
 // The information mark beside a text that has help.
 inline const QString kInfoMark = QStringLiteral("\u2139");
+// The style key of its colour.
+inline constexpr const char* kInfoMarkColor = "highlight_color_grey";
 
 // The font the marks ("ℹ", "🖍", "📝") are drawn from: the text font's size and weight in the colour
 // emoji font, which holds each of them as a picture. The text fonts hold "ℹ" as well, but draw it as a

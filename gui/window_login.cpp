@@ -210,7 +210,7 @@ QString LoginWindow::description_text() const {
     // Rich text, for the information mark is a picture of its own; the language texts are plain.
     auto plain = [this](const char* key) { return data_manager.language_text(key).toHtmlEscaped(); };
     return plain("tidrello_short_description") + "<br><br>" + plain("info_description_1") +
-           info_mark_html(small_font, style_color(style_dict, "highlight_color_grey")) + plain("info_description_2");
+           info_mark_html(small_font, style_color(style_dict, kInfoMarkColor)) + plain("info_description_2");
 }
 
 QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, MyLabel*& label,

@@ -214,7 +214,10 @@ void MyLabel::refresh_style() {
     apply_style();
 }
 
-void MyLabel::apply_style() { set_palette_colors(this, color("background_color_grey"), color("font_color")); }
+void MyLabel::apply_style() {
+    set_palette_colors(this, color("background_color_grey"),
+                       color(text() == kInfoMark ? kInfoMarkColor : "font_color"));
+}
 
 void MyLabel::set_background_color(const QColor& c) {
     QPalette p = palette();
@@ -291,6 +294,9 @@ void MyLabel::set_mark(bool on) {
 
 void MyLabel::set_info_mark(bool shown) {
     setText(shown ? kInfoMark : QString());
+    if (shown) {
+        set_text_color(color(kInfoMarkColor));
+    }
     updateGeometry();
 }
 
@@ -299,8 +305,8 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         painter.setFont(font());
         const int m = margin();
-        const QColor ink = text() == kInfoMark ? color("highlight_color_grey") : palette().color(foregroundRole());
-        draw_mark(painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()), text(), ink);
+        draw_mark(painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()), text(),
+                  palette().color(foregroundRole()));
         return;
     }
     QString shown = elide_ ? shown_text() : text();

@@ -126,12 +126,13 @@ public:
     // The text as drawn: elided when it does not fit.
     QString shown_text() const;
     // The text is a mark (see mark_font): drawn from the marks' font in the label's text colour alone,
-    // so that it takes the label's colours as a letter would. The information mark is always drawn so,
-    // in the style's grey of information marks whatever the label's text colour: it says that help is
-    // there and must not weigh as much as the text beside it.
+    // so that it takes the label's colours as a letter would. The information mark is always drawn so.
     void set_mark(bool on);
     bool drawn_as_mark() const { return mark_ || text() == kInfoMark; }
-    // Shows the information mark, or nothing.
+    // Shows the information mark, or nothing. A label showing the mark, from its construction or from
+    // here, takes the style's colour of information marks (kInfoMarkColor) as its text colour, again on
+    // every refresh_style: it says that help is there and must not weigh as much as the text beside it.
+    // An owner that places it on a band of another colour gives it that band's text colour.
     void set_info_mark(bool shown = true);
 
     QSize sizeHint() const override;

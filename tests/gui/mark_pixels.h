@@ -63,7 +63,8 @@ inline int distance_from_drawn_mark(const QImage& image, const QRect& room, cons
         for (int x = 0; x < room.width(); ++x) {
             const QColor shown = image.pixelColor(room.left() + x, room.top() + y);
             const QColor drawn = expected.pixelColor(x, y);
-            largest = std::max(largest, std::abs(shown.red() - drawn.red()) + std::abs(shown.green() - drawn.green()) +
+            largest = std::max(largest, std::abs(shown.red() - drawn.red()) +
+                                            std::abs(shown.green() - drawn.green()) +
                                             std::abs(shown.blue() - drawn.blue()));
         }
     }

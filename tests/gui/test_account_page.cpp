@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "core/app.h"
+#include "gui/marks.h"
+#include "mark_pixels.h"
 #include "support/foreign_connection.h"
 #include "tab_steps.h"
 #include "test_account_page_fixture.h"
@@ -227,7 +229,7 @@ TEST_F(AccountPageTexts, TheFieldWithTheKeyboardShowsItBeyondItsCaret) {
         const QSet<QRgb> yellow{style_color(colours, "highlight_color_yellow").rgb()};
         const QSet<QRgb> ground{style_color(colours, "background_color_grey").rgb()};
         const std::pair<MyEntry*, const char*> fields[] = {{form().name_entry, "caution_color_red"},
-                                                            {form().project_entry, "highlight_color_yellow"}};
+                                                           {form().project_entry, "highlight_color_yellow"}};
         for (const auto& [field, resting] : fields) {
             SCOPED_TRACE(std::string(style) + " " + resting);
             tab_steps(field, 0);
@@ -241,6 +243,52 @@ TEST_F(AccountPageTexts, TheFieldWithTheKeyboardShowsItBeyondItsCaret) {
             EXPECT_EQ(outline_colours(left, 0), QSet<QRgb>{style_color(colours, resting).rgb()});
             EXPECT_EQ(outline_colours(left, 1), ground);
         }
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every information mark of the tabs and the account page is drawn in the style's grey of information
+// marks, light and not heavier than the text beside it; those on the blue head bands in the band's white.
+TEST_F(AccountPageTexts, EveryInformationMarkIsDrawnInTheStylesGrey) {
+    use_real_tables("light");
+    add_main(1, "Alpha", "Projects");
+    open();
+    TabManager& tabs = *switcher().notebook_frame->tab_manager;
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        const TextTable& colours = dm->get_style_dict();
+        // The marks shown now; returns how many.
+        auto check_marks = [&](const char* where) {
+            SCOPED_TRACE(std::string(style) + " " + where);
+            QCoreApplication::sendPostedEvents();
+            int count = 0;
+            for (MyLabel* label : gui_manager->root->findChildren<MyLabel*>()) {
+                if (label->text() != kInfoMark || !label->isVisibleTo(gui_manager->root)) {
+                    continue;
+                }
+                ++count;
+                const bool band = label->background_color() == style_color(colours, "header_color_blue");
+                const QColor ink = style_color(colours, band ? "font_color_white" : "highlight_color_grey");
+                const MarkPixels pixels =
+                    mark_pixels(label->grab().toImage(), label->rect(), label->background_color(), ink);
+                EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
+                EXPECT_GE(pixels.full_ink, 10);
+            }
+            return count;
+        };
+        int marks = 0;
+        for (int tab = 0; tab < 5; ++tab) {
+            tabs.change_to_tab(tab);
+            marks += check_marks(("tab " + std::to_string(tab)).c_str());
+        }
+        tabs.change_to_tab(0);
+        open_new_main();
+        ASSERT_NE(page(), nullptr);
+        const int page_marks = check_marks("account page");
+        EXPECT_GE(page_marks, 8);
+        marks += page_marks;
+        EXPECT_GE(marks, 12);
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -806,8 +806,8 @@ protected:
         QWidget& row_widget = mark->row();
         return ::distance_from_drawn_mark(row_widget.grab().toImage(),
                                           mark->contentsRect().translated(mark->geometry().topLeft()),
-                                          row_widget.font(), static_cast<int>(mark->alignment()), mark->text(),
-                                          row_widget.palette().color(QPalette::Window), ink);
+                                          row_widget.font(), static_cast<int>(mark->alignment()),
+                                          mark->text(), row_widget.palette().color(QPalette::Window), ink);
     }
     static void move_pointer(capture::ClockFrame* clock_row, QPoint at) {
         QWidget* row_widget = clock_row->main_frame;
@@ -1030,8 +1030,9 @@ TEST_F(CaptureCells, ThePencilsShowTheirStateInTheirColourAlone) {
                 QCoreApplication::sendPostedEvents();
                 ASSERT_TRUE(p.pencil->isVisible());
                 for (const char* state : {"highlight_color_grey", "font_color"}) {
-                    move_pointer(main_row, std::string(state) == "font_color" ? p.pencil->geometry().center()
-                                                                             : main_row->lbl_name->geometry().center());
+                    move_pointer(main_row, std::string(state) == "font_color"
+                                               ? p.pencil->geometry().center()
+                                               : main_row->lbl_name->geometry().center());
                     const QColor ink = style_color(dm->get_style_dict(), state);
                     EXPECT_GE(ink_of_mark(p.pencil, ink), 10) << state;
                     EXPECT_LE(distance_from_drawn_mark(p.pencil, ink), 6) << state;

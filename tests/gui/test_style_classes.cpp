@@ -161,15 +161,17 @@ TEST_F(StyleClasses, TheMarkFontHoldsEveryMarkAsAPictureOfItsOwn) {
     }
 }
 
-// A label showing the information mark draws a framed "i" in the style's grey of information marks
-// alone, whatever the label's own text colour and ground (its tip highlights it yellow), at every font
-// size, and in the new style's grey after a style change; the letter "i" beside it stays a letter.
+// A label showing the information mark draws a framed "i" in the style's grey of information marks,
+// not in the font colour of the text beside it: from its construction or once it is given the mark, at
+// every font size, and in the new style's grey after a style change. An owner that puts it on a band of
+// another colour gives it that band's text colour. The letter "i" beside it stays a letter.
 TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheStylesGrey) {
     QWidget root;
     auto* layout = new QVBoxLayout(&root);
-    auto* mark = new MyLabel(&root, *data_manager, kInfoMark);
+    auto* built = new MyLabel(&root, *data_manager, kInfoMark);
+    auto* given = new MyLabel(&root, *data_manager);
     auto* letter = new MyLabel(&root, *data_manager, "i");
-    for (MyLabel* label : {mark, letter}) {
+    for (MyLabel* label : {built, given, letter}) {
         label->set_width_chars(3);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
@@ -181,33 +183,28 @@ TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheStylesGrey) {
         EXPECT_TRUE(pixels.stray.isEmpty()) << pixels.stray.toStdString();
         return pixels.ink;
     };
-    const struct {
-        const char* ground;
-        const char* text;
-    } colours[] = {{"background_color_grey", "font_color"},
-                   {"highlight_color_yellow", "font_color"},
-                   {"header_color_blue", "font_color_white"}};
     for (const char* style : {"light", "dark"}) {
         switch_style(style);
         refresh_style_tree(&root);
+        given->set_info_mark();
         for (int size : {8, 12}) {
+            SCOPED_TRACE(std::string(style) + " " + std::to_string(size));
             QFont font = root.font();
             font.setPointSize(size);
             root.setFont(font);
-            for (const auto& c : colours) {
-                SCOPED_TRACE(std::string(style) + " " + std::to_string(size) + " " + c.ground);
-                for (MyLabel* label : {mark, letter}) {
-                    label->set_background_color(color(c.ground));
-                    label->set_text_color(color(c.text));
-                }
+            const double letter_ink = ink(letter, color("font_color"));
+            for (MyLabel* mark : {built, given}) {
                 EXPECT_TRUE(mark->drawn_as_mark());
-                EXPECT_GT(ink(mark, color("highlight_color_grey")), 3 * ink(letter, color(c.text)));
+                EXPECT_GT(ink(mark, color("highlight_color_grey")), 3 * letter_ink);
             }
         }
+        built->set_background_color(color("header_color_blue"));
+        built->set_text_color(color("font_color_white"));
+        EXPECT_GT(ink(built, color("font_color_white")), 0);
+        given->set_info_mark(false);
+        EXPECT_TRUE(given->text().isEmpty());
+        EXPECT_EQ(ink(given, color("highlight_color_grey")), 0);
     }
-    mark->set_info_mark(false);
-    EXPECT_TRUE(mark->text().isEmpty());
-    EXPECT_EQ(ink(mark, color("highlight_color_grey")), 0);
 }
 
 // Every entry, whatever frame its owner gives it (none, the yellow of fillable fields, the red of the
@@ -238,7 +235,8 @@ TEST_F(StyleClasses, TheEntryWithTheFocusShowsAWiderYellowRing) {
         for (qsizetype i = 0; i < entries.size(); ++i) {
             MyEntry* entry = entries[i];
             const auto& f = frames[i];
-            SCOPED_TRACE(std::string(style) + " " + std::to_string(f.thickness) + " " + (f.resting ? f.resting : ""));
+            SCOPED_TRACE(std::string(style) + " " + std::to_string(f.thickness) + " " +
+                         (f.resting ? f.resting : ""));
             if (f.resting != nullptr) {
                 entry->set_highlight_color(color(f.resting));
             }

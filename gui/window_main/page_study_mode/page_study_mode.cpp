@@ -215,6 +215,9 @@ void StudyModeBody::update() {
     timer_panel->set_background_color(panel);
     for (MyLabel* l : {lbl_countdown, lbl_info_mark, lbl_minimize_note}) {
         l->set_background_color(panel);
+    }
+    // The information mark keeps its own colour.
+    for (MyLabel* l : {lbl_countdown, lbl_minimize_note}) {
         l->set_text_color(text_color);
     }
     btn_study->setText(data_manager.language_text(work ? "break" : pause ? "focus" : "start"));
