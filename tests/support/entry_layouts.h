@@ -1,0 +1,136 @@
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <cstring>
+#include <string>
+
+// The kinds of entry a user's folder can hold at a name the program reads or writes, for tables of
+// layouts: each test places one kind at one name and checks what the program makes of it.
+enum class EntryKind {
+    missing,
+    // A regular file.
+    file,
+    // A link to a regular file that lies elsewhere.
+    link,
+    // A link to nothing (a drive not mounted, a file moved away).
+    dangling_link,
+    // A link that leads back to itself.
+    link_loop,
+    folder,
+    fifo,
+    socket,
+    // A regular file that cannot be read (mode 000); only meaningful under OrdinaryUser when run as root.
+    unreadable,
+};
+
+inline const char* entry_kind_name(EntryKind kind) {
+    switch (kind) {
+    case EntryKind::missing:
+        return "missing";
+    case EntryKind::file:
+        return "file";
+    case EntryKind::link:
+        return "link";
+    case EntryKind::dangling_link:
+        return "dangling_link";
+    case EntryKind::link_loop:
+        return "link_loop";
+    case EntryKind::folder:
+        return "folder";
+    case EntryKind::fifo:
+        return "fifo";
+    case EntryKind::socket:
+        return "socket";
+    case EntryKind::unreadable:
+        return "unreadable";
+    }
+    return "unknown";
+}
+
+// Where the file behind a `link` entry lies: a folder beside the one that holds the entry, named so that
+// no program name can match it.
+inline QString link_target_for(const QString& path) {
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).filePath("../elsewhere-" + info.fileName() + ".target");
+}
+
+// Puts an entry of `kind` at `path`, removing what stood there. `content` fills a file, the target of a
+// link, and an unreadable file. False when the system refuses.
+inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& content = {}) {
+    const QByteArray name = QFile::encodeName(path);
+    QFileInfo existing(path);
+    if (existing.isDir() && !existing.isSymLink()) {
+        QDir(path).removeRecursively();
+    } else {
+        ::unlink(name.constData());
+    }
+    QDir().mkpath(existing.absolutePath());
+    auto write_file = [&content](const QString& file) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(content) == content.size();
+    };
+    switch (kind) {
+    case EntryKind::missing:
+        return !QFileInfo(path).exists() && !QFileInfo(path).isSymLink();
+    case EntryKind::file:
+        return write_file(path);
+    case EntryKind::link: {
+        const QString target = QDir::cleanPath(link_target_for(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        return write_file(target) && ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+    }
+    case EntryKind::dangling_link:
+        return ::symlink(QFile::encodeName(QDir::cleanPath(link_target_for(path)) + ".gone").constData(),
+                         name.constData()) == 0;
+    case EntryKind::link_loop:
+        return ::symlink(QFile::encodeName(existing.fileName()).constData(), name.constData()) == 0;
+    case EntryKind::folder:
+        return QDir().mkpath(path);
+    case EntryKind::fifo:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case EntryKind::socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+            return false;
+        }
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return bound;
+    }
+    case EntryKind::unreadable:
+        return write_file(path) && ::chmod(name.constData(), 0) == 0;
+    }
+    return false;
+}
+
+// Gives an entry and everything below it its rights back, so that a test's temporary folder can be
+// removed whatever a layout did to it.
+inline void restore_rights(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode)) {
+        return;
+    }
+    ::chmod(name.constData(), S_ISDIR(status.st_mode) ? 0755 : 0644);
+    if (S_ISDIR(status.st_mode)) {
+        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                         QDir::System);
+        for (const QString& entry : entries) {
+            restore_rights(QDir(path).filePath(entry));
+        }
+    }
+}
