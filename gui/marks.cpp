@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,50 @@ void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const Q
     painter.drawImage(room.topLeft(), filled);
 }
 
+namespace {
+
+// The information mark: a block in `color` with the "i" cut out of it, so that the letter shows in the
+// ground's own colour, at the block's full contrast. The emoji font's picture of it, scaled down to a
+// text size, smears its thin white letter into the block: at the small font sizes it is a grey block.
+// The block takes the place and size the emoji font gives the mark; the letter is laid on whole pixels.
+void draw_info_mark(QPainter& painter, const QRect& room, int flags, const QColor& color) {
+    const QFontMetrics metrics(mark_font(painter.font()));
+    const QRect glyph = metrics.boundingRect(room, flags, kInfoMark);
+    // The picture leaves a margin around its block.
+    const int inset = std::max(1, static_cast<int>(std::lround(glyph.height() * 0.06)));
+    const QRect block = glyph.adjusted(inset, inset, -inset, -inset);
+    if (block.width() < 3 || block.height() < 5) {
+        return;
+    }
+    const int w = block.width();
+    const int h = block.height();
+    const int stroke = std::max(2, static_cast<int>(std::lround(w * 0.2)));
+    const int margin = std::max(1, static_cast<int>(std::lround(h * 0.14)));
+    const int gap = std::max(1, static_cast<int>(std::lround(h * 0.08)));
+    const int left = block.left() + (w - stroke) / 2;
+    const QRect dot(left, block.top() + margin, stroke, stroke);
+    const int stem_top = dot.bottom() + 1 + gap;
+    const QRect stem(left, stem_top, stroke, block.bottom() - margin - stem_top + 1);
+
+    QPainterPath shape;
+    const qreal radius = std::max(1.0, w * 0.15);
+    shape.addRoundedRect(QRectF(block), radius, radius);
+    QPainterPath letter;
+    letter.addRect(QRectF(dot));
+    letter.addRect(QRectF(stem));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape.subtracted(letter), color);
+    painter.restore();
+}
+
+}  // namespace
+
 void draw_mark(QPainter& painter, const QRect& room, int flags, const QString& mark, const QColor& color) {
+    if (mark == kInfoMark) {
+        draw_info_mark(painter, room, flags, color);
+        return;
+    }
     const QFont text_font = painter.font();
     painter.setFont(mark_font(text_font));
     draw_text_in_color(painter, room, flags, mark, color);

@@ -23,7 +23,8 @@ QFont mark_font(const QFont& text_font);
 // a mask of its shape and shading, filled with the colour.
 void draw_text_in_color(QPainter& painter, const QRect& room, int flags, const QString& text, const QColor& color);
 
-// Draws a mark from mark_font (at the size of the painter's font) in `color` alone.
+// Draws a mark from mark_font (at the size of the painter's font) in `color` alone. The information mark
+// is drawn as a block with its "i" cut out, in the place and size of the emoji font's picture of it.
 void draw_mark(QPainter& painter, const QRect& room, int flags, const QString& mark, const QColor& color);
 
 // The information mark inside a rich text, with a space on either side, as draw_mark draws it at the size

@@ -165,6 +165,25 @@ void paint_highlight_ring(QWidget* widget, int thickness, const QColor& color) {
     painter.fillRect(QRect(r.width() - t, 0, t, r.height()), color);
 }
 
+// The focus ring of the fields typed into: at least two pixels wide, and one pixel wider than the
+// resting frame so that it covers it whole.
+constexpr int kFocusRingWidth = 2;
+
+int focus_ring_width(int resting_thickness) { return std::max(kFocusRingWidth, resting_thickness + 1); }
+
+// A field keeps room for its focus ring around its text at rest too, so that the text stays where it is
+// when the focus comes and goes; the one pixel of room inside the ring is the field's own margin.
+int field_ring_room(int resting_thickness) { return focus_ring_width(resting_thickness) - 1; }
+
+// The edge of a field: its focus ring while it has the focus, else its resting frame.
+void paint_field_edge(QWidget* field, int resting_thickness, const QColor& resting, const QColor& focus) {
+    if (field->hasFocus()) {
+        paint_highlight_ring(field, focus_ring_width(resting_thickness), focus);
+    } else {
+        paint_highlight_ring(field, resting_thickness, resting);
+    }
+}
+
 }  // namespace
 
 // ---- MyFrame --------------------------------------------------------------------------------------
@@ -458,6 +477,8 @@ void MyButton::leaveEvent(QEvent* event) {
 MyEntry::MyEntry(QWidget* parent, DataManager& dm, const QString& text, int width_chars)
     : QLineEdit(text, parent), StyledWidget(dm), width_chars_(width_chars) {
     setFrame(false);
+    const int room = field_ring_room(highlight_thickness_);
+    setTextMargins(room, room, room, room);
     refresh_style();
 }
 
@@ -466,7 +487,9 @@ void MyEntry::refresh_style() {
     background_ = color("background_color_grey");
     text_ = color("font_color");
     highlight_color_ = color("highlight_color_yellow");
-    focus_color_ = color("highlight_color_yellow");
+    // The text colour stands out against the page and against every resting frame (the yellow of the
+    // fillable fields, the red of the required one) in each style, as the yellow does not on a light page.
+    focus_color_ = color("font_color");
     apply_colors();
 }
 
@@ -474,7 +497,8 @@ void MyEntry::set_highlight_thickness(int pixels) {
     int thickness = std::max(0, pixels);
     if (thickness != highlight_thickness_) {
         highlight_thickness_ = thickness;
-        setTextMargins(thickness, thickness, thickness, thickness);
+        const int room = field_ring_room(thickness);
+        setTextMargins(room, room, room, room);
         updateGeometry();
     }
     update();
@@ -499,12 +523,8 @@ void MyEntry::apply_colors() {
 
 void MyEntry::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
-    if (hasFocus()) {
-        // The extra pixel covers the line's own margin inside the ring: the text does not move.
-        paint_highlight_ring(this, highlight_thickness_ + 1, focus_color_);
-    } else {
-        paint_highlight_ring(this, highlight_thickness_, highlight_color_);
-    }
+    // The ring's last pixel covers the line's own margin inside the room: the text does not move.
+    paint_field_edge(this, highlight_thickness_, highlight_color_, focus_color_);
 }
 
 void MyEntry::set_width_chars(int chars) {
@@ -513,15 +533,15 @@ void MyEntry::set_width_chars(int chars) {
 }
 
 int MyEntry::flat_height() const {
-    // The text line, the line edit's own margin of one pixel above and below, and the ring.
-    return fontMetrics().height() + 2 + 2 * highlight_thickness_;
+    // The text line, the line edit's own margin of one pixel above and below, and the ring's room.
+    return fontMetrics().height() + 2 + 2 * field_ring_room(highlight_thickness_);
 }
 
 QSize MyEntry::sizeHint() const {
     QSize size = QLineEdit::sizeHint();
     size.setHeight(flat_height());
     if (width_chars_ > 0) {
-        size.setWidth(char_width_pixels(this, width_chars_, 6 + 2 * highlight_thickness_));
+        size.setWidth(char_width_pixels(this, width_chars_, 6 + 2 * field_ring_room(highlight_thickness_)));
     }
     return size;
 }
@@ -537,6 +557,10 @@ QSize MyEntry::minimumSizeHint() const {
 MyText::MyText(QWidget* parent, DataManager& dm) : QTextEdit(parent), StyledWidget(dm) {
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(false);
+    // The room of the ring shows the box's own ground.
+    setAutoFillBackground(true);
+    const int ring = focus_ring_width(0);
+    setViewportMargins(ring, ring, ring, ring);
     refresh_style();
 }
 
@@ -544,6 +568,26 @@ void MyText::refresh_style() {
     read_style_dict();
     set_palette_colors(this, color("background_color_grey"), color("font_color"));
     set_palette_colors(viewport(), color("background_color_grey"), color("font_color"));
+    focus_color_ = color("font_color");
+    update();
+}
+
+bool MyText::event(QEvent* event) {
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {
+        paint_field_edge(this, 0, QColor(), focus_color_);
+    }
+    return handled;
+}
+
+void MyText::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    update();
+}
+
+void MyText::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    update();
 }
 
 MyCheckbutton::MyCheckbutton(QWidget* parent, DataManager& dm, const QString& text)

@@ -214,8 +214,8 @@ private:
 };
 
 // An entry's resting frame is its highlight ring, of the owner's thickness and colour. With the focus the
-// ring is one pixel wider and in the style's yellow, whatever the resting colour, so that the field
-// typing goes to shows between two blinks of the caret.
+// ring is one pixel wider, two at least, and in the style's text colour whatever the resting colour, so
+// that the field typing goes to shows between two blinks of the caret, on a light page as on a dark one.
 class MyEntry : public QLineEdit, public StyledWidget {
     Q_OBJECT
 public:
@@ -249,11 +249,22 @@ private:
     int width_chars_ = 0;
 };
 
+// A text box has no resting frame; with the focus it shows the entries' ring, outside its text area.
 class MyText : public QTextEdit, public StyledWidget {
     Q_OBJECT
 public:
     MyText(QWidget* parent, DataManager& data_manager);
     void refresh_style() override;
+
+protected:
+    // The text area is a child of the box and paints over it: the ring is drawn with the box's own
+    // painting, which its subclass hook (paintEvent) does not receive.
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QColor focus_color_;
 };
 
 class MyCheckbutton : public QCheckBox, public StyledWidget {

@@ -271,7 +271,9 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             }
             if ((combo->state & State_HasFocus) != 0) {
                 // The field is flat: without the ring a combobox that has the keyboard looks like any other.
-                draw_focus_ring(painter, combo->rect, combo->palette.color(QPalette::ButtonText));
+                // The ring runs along the field's edge, outside the edit field, where the typing line of an
+                // editable combobox lies over the field and would cover it, and outside the arrow's shaded edge.
+                draw_focus_ring(painter, combo->rect.adjusted(-2, -2, 2, 2), combo->palette.color(QPalette::ButtonText));
             }
             return;
         }

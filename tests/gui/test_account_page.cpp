@@ -4,6 +4,7 @@
 
 #include "core/app.h"
 #include "gui/marks.h"
+#include "contrast.h"
 #include "mark_pixels.h"
 #include "support/foreign_connection.h"
 #include "tab_steps.h"
@@ -215,34 +216,50 @@ TEST_F(AccountPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
     }
 }
 
-// Between two blinks of the caret the field with the keyboard still shows it: its frame is wider and in
-// the style's yellow, on the red-framed name as on a yellow-framed field, and Tab takes that away with the
-// focus. In both styles of the program.
-TEST_F(AccountPageTexts, TheFieldWithTheKeyboardShowsItBeyondItsCaret) {
+// Tab moves a ring the eye can see: once round the page, every pixel that changes does so at 3 : 1 at
+// least (the measure for focus indicators), between what it showed before and what it shows after. An
+// entry that takes the keyboard gets a ring two pixels deep round its whole edge, which stands out at
+// 3 : 1 against the page and against its resting frame, the red of the name as the yellow of the fillable
+// fields; the comboboxes and buttons show their ring all round. In both styles of the program.
+TEST_F(AccountPageTexts, TabMovesARingTheEyeCanSee) {
     use_real_tables("light");
     open();
+    QWidget* window = gui_manager->root;
+    window->resize(1250, 700);
+    activate_window(window);
     for (const char* style : {"light", "dark"}) {
         switch_style(style);
         open_new_main();
         ASSERT_NE(page(), nullptr);
-        const TextTable& colours = dm->get_style_dict();
-        const QSet<QRgb> yellow{style_color(colours, "highlight_color_yellow").rgb()};
-        const QSet<QRgb> ground{style_color(colours, "background_color_grey").rgb()};
-        const std::pair<MyEntry*, const char*> fields[] = {{form().name_entry, "caution_color_red"},
-                                                           {form().project_entry, "highlight_color_yellow"}};
-        for (const auto& [field, resting] : fields) {
-            SCOPED_TRACE(std::string(style) + " " + resting);
-            tab_steps(field, 0);
-            ASSERT_EQ(QApplication::focusWidget(), field);
-            const QImage focused = field->grab().toImage();
-            tab_steps(field, 1);
-            ASSERT_NE(QApplication::focusWidget(), field);
-            const QImage left = field->grab().toImage();
-            EXPECT_EQ(outline_colours(focused, 0), yellow);
-            EXPECT_EQ(outline_colours(focused, 1), yellow);
-            EXPECT_EQ(outline_colours(left, 0), QSet<QRgb>{style_color(colours, resting).rgb()});
-            EXPECT_EQ(outline_colours(left, 1), ground);
+        const QColor page_colour = style_color(dm->get_style_dict(), "background_color_grey");
+        ASSERT_EQ(QApplication::focusWidget(), form().name_entry);
+        QImage before = window->grab().toImage();
+        int entries = 0;
+        for (int step = 0; step < 30; ++step) {
+            press_key(Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            SCOPED_TRACE(std::string(style) + " step " + std::to_string(step) + " " +
+                         focused->metaObject()->className());
+            const QImage after = window->grab().toImage();
+            const PixelChange change = pixel_change(before, after, window->rect());
+            EXPECT_GT(change.changed, 0);
+            EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
+            const QRect where(focused->mapTo(window, QPoint(0, 0)), focused->size());
+            if (qobject_cast<MyEntry*>(focused) != nullptr) {
+                ++entries;
+                EXPECT_GE(ring_depth(before, after, where, page_colour), 2);
+            } else {
+                EXPECT_TRUE(changes_all_round(before, after, where));
+            }
+            before = after;
+            if (focused == form().name_entry) {
+                break;
+            }
         }
+        EXPECT_EQ(QApplication::focusWidget(), form().name_entry);
+        // The name, project, order, process, description, hours and templates; the response code is off.
+        EXPECT_EQ(entries, 7);
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

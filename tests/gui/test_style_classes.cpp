@@ -9,9 +9,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/settings.h"
 #include "gui/list_selection.h"
 #include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
+#include "contrast.h"
 #include "mark_pixels.h"
 #include "tab_steps.h"
 #include "test_style_fixture.h"
@@ -207,54 +209,158 @@ TEST_F(StyleClasses, AnInformationMarkIsDrawnFramedInTheStylesGrey) {
     }
 }
 
-// Every entry, whatever frame its owner gives it (none, the yellow of fillable fields, the red of the
-// required name), shows where typing goes: with the focus its ring is one pixel wider than the resting
-// frame and in the style's yellow; without it the frame keeps its own colour and the pixel inside it is
-// the entry's ground. In both styles, after a style change.
-TEST_F(StyleClasses, TheEntryWithTheFocusShowsAWiderYellowRing) {
-    QWidget root;
+// The styled widgets in the program's own style tables, for what the eye must see.
+class StyleClassesOfTheProgram : public ShellFixture {
+protected:
+    StyleClassesOfTheProgram() : ShellFixture(true) {}
+};
+
+// Whatever takes the keyboard shows it at 3 : 1 at least (the measure for focus indicators): every pixel
+// that changes when the focus comes stands out against what it showed before, in both styles. The fields
+// typed into (an entry without a frame, with the yellow frame of a fillable field or the red of the
+// required one, a password entry, the text box) get a ring two pixels deep round their whole edge that
+// also stands out against the page; at rest their frame keeps its own colour. The comboboxes (the
+// editable one included, whose typing line lies over the field) and the button show their ring all round.
+TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
+    Myttk myttk(*app);
+    MyFrame root(nullptr, *data_manager);
     auto* layout = new QVBoxLayout(&root);
-    auto* other = new MyEntry(&root, *data_manager, "other", 10);
-    layout->addWidget(other);
-    const struct {
-        int thickness;
-        const char* resting;
-    } frames[] = {{0, nullptr}, {1, "highlight_color_yellow"}, {1, "caution_color_red"}};
-    QList<MyEntry*> entries;
-    for (const auto& f : frames) {
-        auto* entry = new MyEntry(&root, *data_manager, "ab", 10);
-        entry->set_highlight_thickness(f.thickness);
-        layout->addWidget(entry);
-        entries.append(entry);
+    auto* start = new MyEntry(&root, *data_manager, QString(), 10);
+    layout->addWidget(start);
+    // Where the ring must show: two pixels deep round a field's edge, all round a widget, or (the check
+    // button's, round its box) anywhere.
+    enum class Ring { field, all_round, seen };
+    struct Kind {
+        const char* name;
+        QWidget* widget;
+        Ring ring;
+        const char* resting = nullptr;  // the owner's frame colour of a field
+    };
+    auto entry = [&](int thickness, bool password = false) {
+        auto* e = new MyEntry(&root, *data_manager, QString(), 20);
+        e->set_highlight_thickness(thickness);
+        e->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+        return e;
+    };
+    auto combobox = [&](bool editable) {
+        auto* c = new MyCombobox(&root, 20);
+        c->addItems({"first", "second"});
+        c->setEditable(editable);
+        c->setFocusPolicy(Qt::StrongFocus);
+        if (editable) {
+            c->setEditText(QString());
+        }
+        return c;
+    };
+    auto* button = new MyButton(&root, *data_manager, "button", 12);
+    button->setFocusPolicy(Qt::StrongFocus);
+    auto* text = new MyText(&root, *data_manager);
+    text->setFixedHeight(50);
+    const Kind kinds[] = {
+        {"entry without a frame", entry(0), Ring::field},
+        {"fillable entry", entry(1), Ring::field, "highlight_color_yellow"},
+        {"required entry", entry(1), Ring::field, "caution_color_red"},
+        {"password entry", entry(1, true), Ring::field, "highlight_color_yellow"},
+        {"text box", text, Ring::field},
+        {"combobox", combobox(false), Ring::all_round},
+        {"editable combobox", combobox(true), Ring::all_round},
+        {"button", button, Ring::all_round},
+        {"check button", new MyCheckbutton(&root, *data_manager, "check"), Ring::seen},
+    };
+    for (const Kind& kind : kinds) {
+        layout->addWidget(kind.widget);
     }
     root.show();
     activate_window(&root);
     for (const char* style : {"light", "dark"}) {
         switch_style(style);
+        myttk.refresh_style();
         refresh_style_tree(&root);
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            MyEntry* entry = entries[i];
-            const auto& f = frames[i];
-            SCOPED_TRACE(std::string(style) + " " + std::to_string(f.thickness) + " " +
-                         (f.resting ? f.resting : ""));
-            if (f.resting != nullptr) {
-                entry->set_highlight_color(color(f.resting));
+        const QColor page = color("background_color_grey");
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(style) + " " + kind.name);
+            if (kind.resting != nullptr) {
+                qobject_cast<MyEntry*>(kind.widget)->set_highlight_color(color(kind.resting));
             }
-            const QSet<QRgb> yellow{color("highlight_color_yellow").rgb()};
-            const QSet<QRgb> ground{color("background_color_grey").rgb()};
-            entry->setFocus(Qt::OtherFocusReason);
-            ASSERT_TRUE(entry->hasFocus());
-            const QImage focused = entry->grab().toImage();
-            other->setFocus(Qt::OtherFocusReason);
-            ASSERT_FALSE(entry->hasFocus());
-            const QImage resting = entry->grab().toImage();
-            for (int inset = 0; inset <= f.thickness; ++inset) {
-                EXPECT_EQ(outline_colours(focused, inset), yellow) << inset;
+            start->setFocus(Qt::TabFocusReason);
+            const QImage before = root.grab().toImage();
+            kind.widget->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(kind.widget->hasFocus());
+            const QImage after = root.grab().toImage();
+            const PixelChange change = pixel_change(before, after, root.rect());
+            EXPECT_GT(change.changed, 0);
+            EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
+            if (kind.ring == Ring::field) {
+                EXPECT_GE(ring_depth(before, after, kind.widget->geometry(), page), 2);
+            } else if (kind.ring == Ring::all_round) {
+                EXPECT_TRUE(changes_all_round(before, after, kind.widget->geometry()));
             }
-            for (int inset = 0; inset < f.thickness; ++inset) {
-                EXPECT_EQ(outline_colours(resting, inset), QSet<QRgb>{color(f.resting).rgb()}) << inset;
+            if (kind.resting != nullptr) {
+                const QImage resting = before.copy(kind.widget->geometry());
+                EXPECT_EQ(outline_colours(resting, 0), QSet<QRgb>{color(kind.resting).rgb()});
+                EXPECT_EQ(outline_colours(resting, 1), QSet<QRgb>{page.rgb()});
             }
-            EXPECT_EQ(outline_colours(resting, f.thickness), ground);
+        }
+    }
+}
+
+// The information mark's "i" can be read at every font size the settings offer: the letter is cut out of
+// its block, so that it shows at 4.5 : 1 (the measure for text) against the block, over most of the
+// block's height, with a stem of a few pixels. In both styles, and on a blue head band in the band's
+// white.
+TEST_F(StyleClassesOfTheProgram, TheInformationMarksLetterCanBeReadAtEveryOfferedSize) {
+    MyFrame root(nullptr, *data_manager);
+    auto* layout = new QVBoxLayout(&root);
+    auto* mark = new MyLabel(&root, *data_manager, kInfoMark);
+    mark->set_width_chars(3);
+    mark->setAlignment(Qt::AlignCenter);
+    layout->addWidget(mark);
+    root.show();
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        for (bool band : {false, true}) {
+            refresh_style_tree(&root);
+            if (band) {
+                mark->set_background_color(color("header_color_blue"));
+                mark->set_text_color(color("font_color_white"));
+            }
+            for (const QString& size : setting_values::font_size_list()) {
+                SCOPED_TRACE(std::string(style) + (band ? " band " : " ") + size.toStdString());
+                QFont font = root.font();
+                font.setPointSize(size.toInt());
+                root.setFont(font);
+                const QImage image = mark->grab().toImage();
+                const QColor ink = mark->text_color();
+                QRect block;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixelColor(x, y).rgb() == ink.rgb()) {
+                            block |= QRect(x, y, 1, 1);
+                        }
+                    }
+                }
+                ASSERT_GE(block.height(), 6);
+                // The letter: what stands out against the block inside it; its stem, the longest run of it
+                // down one column.
+                QRect letter;
+                int stem = 0;
+                const QRect inside = block.adjusted(1, 1, -1, -1);
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    int run = 0;
+                    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                        if (contrast_ratio(image.pixelColor(x, y), ink) >= 4.5) {
+                            letter |= QRect(x, y, 1, 1);
+                            stem = std::max(stem, ++run);
+                        } else {
+                            run = 0;
+                        }
+                    }
+                }
+                EXPECT_GE(letter.height(), std::max(5, block.height() * 6 / 10)) << block.height();
+                EXPECT_GE(letter.width(), 2);
+                EXPECT_GE(stem, 3);
+                EXPECT_LE(letter.width(), block.width() / 2);
+            }
         }
     }
 }

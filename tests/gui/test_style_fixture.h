@@ -84,8 +84,11 @@ public:
 
 class ShellFixture : public AppFixture {
 protected:
-    ShellFixture() {
-        write_shell_tables(dir.path());
+    // `program_tables` keeps the program's own style and language tables, for what the eye must see.
+    explicit ShellFixture(bool program_tables = false) {
+        if (!program_tables) {
+            write_shell_tables(dir.path());
+        }
         App& app = make_app();
         app.run();  // no database: the start ends at sign-up, after the data facade is built
         data_manager = app.get_data_manager();
