@@ -84,8 +84,14 @@ public:
 
 class ShellFixture : public AppFixture {
 protected:
-    ShellFixture() {
-        write_shell_tables(dir.path());
+    // `program_tables`: the program's own style and language files, for what their texts and colours
+    // look like.
+    explicit ShellFixture(bool program_tables = false) {
+        if (program_tables) {
+            install_data_files(dir.path());
+        } else {
+            write_shell_tables(dir.path());
+        }
         App& app = make_app();
         app.run();  // no database: the start ends at sign-up, after the data facade is built
         data_manager = app.get_data_manager();
