@@ -992,6 +992,8 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         for (MyLabel* value : values) {
             wrap_at(value, std::min(design_w_, value->maximumWidth() + std::max(0, room)));
         }
+        // The grid measures its cells anew only when told: the next layout pass would come too late.
+        grid->invalidate();
         fit_to_content(inner);
     }
     if (QLayoutItem* first = grid->itemAtPosition(0, 0)) {
