@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -15,35 +16,69 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// The application's wheel handler sends every turn to the scroll area of our windows that was
-// active last; while the box is open, turns over it scroll its own text.
-class BoxWheel : public QObject {
+// The box's text scrolls while its OK button keeps the focus, so that Return still closes the box.
+// The application's wheel handler sends every turn to the scroll area of our windows that was active
+// last; while the box is open, turns over it scroll its own text, and so do Up, Down, Page Up and
+// Page Down.
+class BoxScrolling : public QObject {
 public:
-    BoxWheel(QDialog& box, QTextEdit& text) : QObject(&box), box_(box), text_(text) {
+    BoxScrolling(QDialog& box, QTextEdit& text) : QObject(&box), box_(box), text_(text) {
         qApp->installEventFilter(this);
     }
-    ~BoxWheel() override { qApp->removeEventFilter(this); }
+    ~BoxScrolling() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Wheel || widget == nullptr || widget->window() != &box_) {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel) {
             return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || widget->window() != &box_) {
+            return false;
+        }
+        QScrollBar* bar = text_.verticalScrollBar();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) {
+                return false;
+            }
+            const std::optional<QAbstractSlider::SliderAction> action = scroll_action(key->key());
+            if (!action) {
+                return false;
+            }
+            bar->triggerAction(*action);
+            key->accept();
+            return true;
         }
         auto* wheel = static_cast<QWheelEvent*>(event);
         pending_ += wheel->angleDelta().y();
         const int notches = pending_ / 120;
         pending_ %= 120;
-        QScrollBar* bar = text_.verticalScrollBar();
         bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * bar->singleStep());
         wheel->accept();
         return true;
     }
 
 private:
+    static std::optional<QAbstractSlider::SliderAction> scroll_action(int key) {
+        switch (key) {
+            case Qt::Key_Up:
+                return QAbstractSlider::SliderSingleStepSub;
+            case Qt::Key_Down:
+                return QAbstractSlider::SliderSingleStepAdd;
+            case Qt::Key_PageUp:
+                return QAbstractSlider::SliderPageStepSub;
+            case Qt::Key_PageDown:
+                return QAbstractSlider::SliderPageStepAdd;
+            default:
+                return std::nullopt;
+        }
+    }
+
     QDialog& box_;
     QTextEdit& text_;
     int pending_ = 0;
@@ -109,7 +144,7 @@ std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QStr
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Ok)->setFocus();
     grid->addWidget(buttons, 1, 0, 1, 2);
-    new BoxWheel(*box, *edit);
+    new BoxScrolling(*box, *edit);
 
     // The free area of the screen the box opens on, less the window manager's title bar and frame.
     const QRect screen = box->screen()->availableGeometry();

@@ -683,12 +683,11 @@ namespace {
 // The space between a dialog's frame and its texts: the title's and the message's alike.
 constexpr int kTextMargin = 5;
 
-// The room a dialog over `opener` may grow into: most of the screen's available area, never less than
-// its own size. A content larger than that scrolls.
+// The room a dialog over `opener` may grow into: the whole of the screen's available area, frame
+// included, never less than its own size. A content larger than that scrolls.
 QSize growth_cap(const QWidget* opener, QSize size) {
     if (const QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        return size.expandedTo(QSize(area.width() * 8 / 10, area.height() * 8 / 10));
+        return size.expandedTo(screen->availableGeometry().size());
     }
     return size;
 }
@@ -710,6 +709,18 @@ QRect kept_inside(QRect geometry, const QRect& area) {
     return geometry;
 }
 
+// A wrapping label in a grid gets squeezed to its narrowest form: it asks for its widest line, up to
+// where it wraps.
+void wrap_at(QLabel* label, int wrap) {
+    int natural = 0;
+    for (const QString& line : label->text().split('\n')) {
+        natural = std::max(natural, label->fontMetrics().horizontalAdvance(line));
+    }
+    natural += label->contentsMargins().left() + label->contentsMargins().right() + 2;
+    label->setMinimumWidth(std::min(natural, wrap));
+    label->setMaximumWidth(wrap);
+}
+
 }  // namespace
 
 int DialogFrame::scaled(int design_pixels, const QString& geometry_factor) {
@@ -728,6 +739,8 @@ DialogFrame::DialogFrame(App& app, GuiShell& gui_shell, QWidget* opener, int des
     QString factor = main_app.get_setting("geometry_factor");
     w = scaled(design_w, factor);
     h = scaled(design_h, factor);
+    design_w_ = w;
+    design_h_ = h;
     int x = 0;
     int y = 0;
     if (opener != nullptr) {
@@ -764,6 +777,8 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     title_bar = new MyFrame(main_frame, data_manager);
     title_bar->set_background_color(widget_color);
     auto* title_layout = new QHBoxLayout(title_bar);
+    title_layout_ = title_layout;
+    // A body with a column of text moves the title over its first letter (line_up_title).
     title_layout->setContentsMargins(kTextMargin, 0, 0, 0);
     title_layout->setSpacing(0);
     title_label = new MyLabelPixel(title_bar, data_manager, title);
@@ -862,35 +877,61 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
     fit_to_content(inner);
+    line_up_title(label);
 }
 
-void DialogFrame::fit_to_content(MyFrame* inner) {
+bool DialogFrame::fit_to_content(MyFrame* inner) {
     // Measured as shown: the style's fonts and metrics apply from the polish on.
     ensurePolished();
     const int frame = 2 * main_frame->highlight_thickness();
-    const QSize cap = growth_cap(widget, QSize(w, h));
-    const int needed_w =
-        std::min(cap.width(),
-                 std::max({w, layout()->minimumSize().width(), inner->minimumSizeHint().width() + frame}));
+    const QSize cap = growth_cap(widget, QSize(design_w_, design_h_));
+    const int chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + frame;
+    const int content_w = inner->minimumSizeHint().width() + frame;
+    int needed_w = std::min(cap.width(), std::max({design_w_, layout()->minimumSize().width(), content_w}));
     // Wrapped lines take the height they need at the width they get.
     const int content_h =
         inner->hasHeightForWidth() ? inner->heightForWidth(needed_w - frame) : inner->sizeHint().height();
-    const int needed_h = std::min(
-        cap.height(),
-        std::max(h, title_bar->sizeHint().height() + button_bar->sizeHint().height() + content_h + frame));
-    if (needed_w == w && needed_h == h) {
+    const bool whole = chrome + content_h <= cap.height();
+    if (!whole) {
+        // It scrolls: the scroll bar stands beside the content, not over it.
+        const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
+        needed_w = std::min(cap.width(), std::max(needed_w, content_w + bar));
+    }
+    const int needed_h = std::min(cap.height(), std::max(design_h_, chrome + content_h));
+    if (needed_w != w || needed_h != h) {
+        // Grown about the centre it had, and kept on the screen.
+        QRect geometry(QPoint(0, 0), QSize(needed_w, needed_h));
+        geometry.moveCenter(QRect(pos(), QSize(w, h)).center());
+        if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
+            geometry = kept_inside(geometry, screen->availableGeometry());
+        }
+        w = needed_w;
+        h = needed_h;
+        setFixedSize(w, h);
+        move(geometry.topLeft());
+    }
+    return whole;
+}
+
+void DialogFrame::line_up_title(QWidget* text) {
+    title_guide_ = text;
+    text->installEventFilter(this);
+    place_title();
+}
+
+void DialogFrame::place_title() {
+    if (!title_guide_ || title_layout_ == nullptr) {
         return;
     }
-    // Grown about the centre it had, and kept on the screen.
-    QRect geometry(QPoint(0, 0), QSize(needed_w, needed_h));
-    geometry.moveCenter(QRect(pos(), QSize(w, h)).center());
-    if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
-        geometry = kept_inside(geometry, screen->availableGeometry());
+    int text_left = title_guide_->mapTo(this, title_guide_->contentsRect().topLeft()).x();
+    if (auto* label = qobject_cast<QLabel*>(title_guide_.data())) {
+        text_left += label->margin();
     }
-    w = needed_w;
-    h = needed_h;
-    setFixedSize(w, h);
-    move(geometry.topLeft());
+    // The title label is as wide as its text, which starts at its left edge.
+    const int margin = std::max(0, text_left - title_bar->mapTo(this, QPoint(0, 0)).x());
+    if (title_layout_->contentsMargins().left() != margin) {
+        title_layout_->setContentsMargins(margin, 0, 0, 0);
+    }
 }
 
 void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks) {
@@ -907,6 +948,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         widget->setContentsMargins(5, 5, 5, 5);
         return widget;
     };
+    QList<MyLabel*> values;
     for (int r = 0; r < rows.size(); ++r) {
         const auto& [key, raw_value] = rows[r];
         QString value = raw_value;
@@ -924,19 +966,13 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            cell(label);
         }
-        // A wrapping label in a grid gets squeezed to its narrowest form: each asks for its text's
-        // width, up to where it wraps.
-        auto wrap_at = [](MyLabel* label, int wrap) {
-            int natural =
-                label->fontMetrics().horizontalAdvance(label->text()) + 12;  // with the cell padding
-            label->setMinimumWidth(std::min(natural, wrap));
-            label->setMaximumWidth(wrap);
-        };
         wrap_at(name, static_cast<int>(w / 2.5));
         wrap_at(value_label, w / 2);
-        grid->addWidget(cell(name), r, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(cell(value_label), r, 1, Qt::AlignLeft | Qt::AlignTop);
+        values.append(value_label);
+        grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value_label, r, 1, Qt::AlignLeft | Qt::AlignTop);
         if (copy) {
             grid->addWidget(cell(new MyCopyBtn(inner, main_app, gui, value)), r, 2,
                             Qt::AlignLeft | Qt::AlignTop);
@@ -945,7 +981,24 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
     outer->addLayout(grid);
     outer->addStretch(1);
     grid->setColumnStretch(3, 1);
-    fit_to_content(inner);
+    if (!fit_to_content(inner)) {
+        // Taller than the screen: the table first takes more of its width. Its values wrap later, at up
+        // to the designed width instead of half of it, as far as the screen is wide, so that fewer
+        // rows need a second line.
+        const int frame = 2 * main_frame->highlight_thickness();
+        const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
+        const int room =
+            growth_cap(widget, QSize(w, h)).width() - frame - bar - inner->minimumSizeHint().width();
+        for (MyLabel* value : values) {
+            wrap_at(value, std::min(design_w_, value->maximumWidth() + std::max(0, room)));
+        }
+        // The grid measures its cells anew only when told: the next layout pass would come too late.
+        grid->invalidate();
+        fit_to_content(inner);
+    }
+    if (QLayoutItem* first = grid->itemAtPosition(0, 0)) {
+        line_up_title(first->widget());
+    }
 }
 
 void DialogFrame::open() {
@@ -1103,6 +1156,10 @@ void DialogFrame::finish() {
 }
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == title_guide_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        place_title();
+        return false;
+    }
     if (watched == root_window_ && watched != this) {
         // The user came back to the window under the dialog (a click on it, the task bar): the dialog
         // comes up, so that its keys work again. After the activation has been handled, so that the
@@ -1174,7 +1231,7 @@ InfoWindow::InfoWindow(App& app, GuiShell& gui_shell, QWidget* opener, const QSt
     widget_color =
         style_color(style_dict, highlight_window ? "highlight_color_yellow" : "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
-    MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
+    MyFrame* inner = run_main_frame(data_manager.language_text("info"),
                                     {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true}},
                                     [this] { close_window(); });
     add_text_body(inner, text);
@@ -1194,7 +1251,7 @@ InfoDictWindow::InfoDictWindow(App& app, GuiShell& gui_shell, QWidget* opener, c
     : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
-    MyFrame* inner = run_main_frame("   " + data_manager.language_text("info"),
+    MyFrame* inner = run_main_frame(data_manager.language_text("info"),
                                     {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true}},
                                     [this] { close_window(); });
     add_info_rows(inner, text_dict, true);
@@ -1330,7 +1387,7 @@ Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, con
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
     MyFrame* inner =
-        run_main_frame("   " + data_manager.language_text("recording_closed_saved"),
+        run_main_frame(data_manager.language_text("recording_closed_saved"),
                        {{data_manager.language_text("close_tidrello"), 20, [this] { close_tidrello(); }},
                         {data_manager.language_text("booking"), 8, [this] { close_window_go_to_booking(); }},
                         {data_manager.language_text("ok"), 8, [this] { close_window(); }, true, true}},

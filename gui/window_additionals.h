@@ -25,6 +25,7 @@ class MyLabel;
 class MyLabelPixel;
 class MyTipLabel;
 class Scroll_Frame;
+class QHBoxLayout;
 
 // ---- input gate -------------------------------------------------------------------------------------
 
@@ -327,9 +328,13 @@ protected:
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
     // A wrapped text body with space to the frame; the dialog fits it (fit_to_content).
     void add_text_body(MyFrame* inner, const QString& text);
-    // The dialog grows to the content of its body: never below its design size, within most of the
-    // screen's available area and inside it; only a content larger than that scrolls.
-    void fit_to_content(MyFrame* inner);
+    // The dialog grows to the content of its body: never below its design size, up to the whole of the
+    // screen's available area and inside it; only a content larger than that scrolls, with its scroll
+    // bar beside it. True when the content shows whole.
+    bool fit_to_content(MyFrame* inner);
+    // The title's first letter stands above the first letter of `text`, the body's text column,
+    // wherever the layout puts it.
+    void line_up_title(QWidget* text);
     // Rows of an information table; `copy_marks` honours "=" too. The dialog fits them (fit_to_content).
     void add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_marks);
     // Shows the dialog and puts the focus on the first focus: the safe button, or the field an editing
@@ -357,6 +362,9 @@ protected:
     QPointer<QWidget> widget;
     int w;
     int h;
+    // The size designed for this screen's factor: the least the dialog is.
+    int design_w_;
+    int design_h_;
     QColor widget_color;
     QColor title_fcolor;
     std::unique_ptr<Scroll_Frame> scroll;
@@ -374,6 +382,7 @@ private:
     // The newest dialog still open over the same window.
     bool is_newest_over_root() const;
     void come_to_front();
+    void place_title();
 
     QList<QWidget*> buttons_;
     QPointer<QAbstractButton> default_button_;
@@ -381,6 +390,8 @@ private:
     QPointer<FocusHold> focus_hold_;
     std::function<void()> close_action_;
     QPointer<QWidget> first_focus_;
+    QPointer<QWidget> title_guide_;
+    QHBoxLayout* title_layout_ = nullptr;
     // The window the dialog stands over, watched for its activation.
     QPointer<QWidget> root_window_;
     // Dialogs opened earlier have smaller numbers.

@@ -505,7 +505,7 @@ SleepModeinfo::SleepModeinfo(App& app, GuiShell& gui_shell, QWidget* opener, con
       restore_btn_text(button_text) {
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
-    MyFrame* inner = run_main_frame("   Tidrello   " + data_manager.language_text("sleep_mode"),
+    MyFrame* inner = run_main_frame("Tidrello   " + data_manager.language_text("sleep_mode"),
                                     {{data_manager.language_text("ok"), 8, [this] { close_window(); }, false, true},
                                      {restore_btn_text, 40, [this] { restore_recording(); }}},
                                     [this] { close_window(); });

@@ -1,6 +1,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGridLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
 #include <QWindow>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,7 +30,7 @@ namespace {
 // A main window with a button and a tab whose scroll area the shell gives the wheel back to.
 class Dialogs : public ShellFixture {
 protected:
-    Dialogs() : tab(*app, shell) {
+    explicit Dialogs(bool program_tables = false) : ShellFixture(program_tables), tab(*app, shell) {
         main_window.setGeometry(100, 100, 800, 600);
         auto* layout = new QVBoxLayout(&main_window);
         button = new QPushButton("main", &main_window);
@@ -236,8 +239,9 @@ TEST_F(Dialogs, InformationTableMarks) {
     drain();
 }
 
-// Every information table grows to its rows: never below its design size, up to most of the screen's
-// available area and inside it, moved up from an opener low on the screen; only beyond that it scrolls.
+// Every information table grows to its rows: never below its design size, up to the whole of the
+// screen's available area and inside it, moved up from an opener low on the screen; only beyond that
+// it scrolls, with its scroll bar beside the rows.
 TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
     const QRect screen = main_window.screen()->availableGeometry();
     // In the lower part of the screen: a dialog grown about the middle would reach beyond its bottom.
@@ -269,11 +273,21 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
                                       SleepModeActions());
          }},
     };
-    enum class Fit { design, grown, capped };
+    // As many rows as fill nine tenths of the screen's height, with the window's bars.
+    int nearly_full = 0;
+    {
+        constexpr int probe = 14;
+        std::unique_ptr<DialogFrame> dialog(kinds[0].open(numbered_rows(probe)));
+        QCoreApplication::processEvents();
+        QScrollArea* area = dialog->get_scroll()->get_scroll_area();
+        const double row = area->widget()->heightForWidth(area->viewport()->width()) / double(probe);
+        nearly_full = int((screen.height() * 9 / 10 - (dialog->height() - area->viewport()->height())) / row);
+    }
+    enum class Fit { design, grown, nearly_full, capped };
     const struct {
         int rows;
         Fit fit;
-    } cases[] = {{2, Fit::design}, {14, Fit::grown}, {200, Fit::capped}};
+    } cases[] = {{2, Fit::design}, {14, Fit::grown}, {nearly_full, Fit::nearly_full}, {400, Fit::capped}};
     for (const Kind& kind : kinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ", rows " + std::to_string(c.rows));
@@ -282,19 +296,21 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
             QScrollArea* area = dialog->get_scroll()->get_scroll_area();
             const int content = area->widget()->heightForWidth(area->viewport()->width());
             EXPECT_EQ(dialog->width(), design_w);
-            EXPECT_TRUE(screen.contains(dialog->geometry())) << dialog->y() << " + " << dialog->height();
+            EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->y() << " + " << dialog->height();
             switch (c.fit) {
                 case Fit::design:
                     EXPECT_EQ(dialog->height(), design_h);
                     break;
                 case Fit::grown:
-                    EXPECT_GT(dialog->height(), design_h);
-                    EXPECT_LT(dialog->height(), screen.height() * 8 / 10);
+                case Fit::nearly_full:
+                    EXPECT_GT(dialog->height(), c.fit == Fit::grown ? design_h : screen.height() * 8 / 10);
+                    EXPECT_LT(dialog->height(), screen.height());
                     EXPECT_LE(content, area->viewport()->height());
                     break;
                 case Fit::capped:
-                    EXPECT_EQ(dialog->height(), screen.height() * 8 / 10);
+                    EXPECT_EQ(dialog->height(), screen.height());
                     EXPECT_GT(content, area->viewport()->height());
+                    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
                     break;
             }
             EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.fit == Fit::capped);
@@ -312,6 +328,15 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
     }
     EXPECT_GT(narrow->width(), DialogFrame::scaled(150, app->get_setting("geometry_factor")));
     delete narrow;
+    // A narrow table that scrolls keeps its widest row, with its copy button, beside the scroll bar.
+    InfoRows wide_rows = numbered_rows(400);
+    wide_rows[1] = {QString(60, QChar('l')), "=" + QString(60, QChar('m'))};
+    QPointer<DialogFrame> scrolling = new InfoDictWindow(*app, shell, &main_window, wide_rows, 200, 250);
+    QCoreApplication::processEvents();
+    QScrollArea* area = scrolling->get_scroll()->get_scroll_area();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+    delete scrolling;
     drain();
 }
 
@@ -610,6 +635,12 @@ TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
     EXPECT_EQ(shell.tab_activations, 0);
 }
 
+// The dialogs with the program's own texts and colours.
+class DialogTexts : public Dialogs {
+protected:
+    DialogTexts() : Dialogs(true) {}
+};
+
 // A message's text keeps five pixels to whatever borders it: the frame's one-pixel line at the sides
 // or, where it shows, the scroll bar; the title bar above, at the top of the body, and the end of the
 // body below.
@@ -646,9 +677,7 @@ TEST_F(Dialogs, LoginVariantEnablesTheLoginWindow) {
 // The message windows with the program's own texts, at every font size the settings offer: each is as
 // tall as its text needs, without a scroll bar, and keeps the text off its frame. Only a text taller
 // than the screen allows scrolls, and keeps its margins beside the scroll bar.
-TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
-    QFile::remove(dir.path() + "/json/language.json");
-    ASSERT_TRUE(QFile::copy(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json", dir.path() + "/json/language.json"));
+TEST_F(DialogTexts, MessageWindowsFitTheirTextAtEveryFontSize) {
     const QFont original = QApplication::font();
     auto text = [this](const char* key) { return data_manager->language_text(key); };
     struct Case {
@@ -714,28 +743,82 @@ TEST_F(Dialogs, MessageWindowsFitTheirTextAtEveryFontSize) {
     drain();
 }
 
-// A title keeps the space to the frame that the text under it keeps: "Warning" of the questions, which
-// has no blanks in front, stood against the frame.
-TEST_F(Dialogs, TitlesKeepTheTextsSpaceToTheFrame) {
-    const std::vector<std::pair<const char*, std::function<DialogFrame*()>>> cases = {
-        {"exit question", [&] { return new ExitSavingWindow(*app, shell, &main_window, [] {}, [] { return true; }); }},
-        {"delete record", [&] { return new DeleteRecordWarning(*app, shell, &main_window, [] {}); }},
-        {"close account", [&] { return new CloseAccountWarning(*app, shell, &main_window, [] {}); }},
-        {"information", [&] { return new InfoWindow(*app, shell, &main_window, "text", 300, 200); }},
-    };
-    for (const auto& [name, open] : cases) {
-        SCOPED_TRACE(name);
-        DialogFrame* dialog = open();
-        QCoreApplication::processEvents();
-        MyLabelPixel* title = dialog->get_title_label();
-        ASSERT_FALSE(title->text().isEmpty());
-        // The frame is one pixel; the title starts five further in, as the message does.
-        EXPECT_GE(title->mapTo(dialog, QPoint(0, 0)).x(), 1 + 5);
-        auto* body = dialog->get_scroll()->get_scroll_area()->widget()->findChild<MyLabel*>();
-        ASSERT_NE(body, nullptr);
-        EXPECT_GE(body->mapTo(dialog, QPoint(0, 0)).x(), 1 + 5);
-        delete dialog;
+// The leftmost column of `band` (in the picture's coordinates) where something stands out from the
+// band's own background, or -1.
+int first_drawn_column(const QImage& image, const QRect& band) {
+    const QColor background(image.pixel(band.left(), band.center().y()));
+    for (int x = band.left(); x <= band.right(); ++x) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QColor c(image.pixel(x, y));
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) >
+                200) {
+                return x;
+            }
+        }
     }
+    return -1;
+}
+
+// A title's first letter stands over the first letter of the text below it, to the eye: measured in
+// the drawn pixels, in both languages at every font size the settings offer. The information windows'
+// titles began with blanks and stood about ten pixels further in than their rows; the questions'
+// titles stood left of their centred text.
+TEST_F(DialogTexts, TitlesLineUpWithTheTextBelowThem) {
+    ASSERT_TRUE(data_manager->load_style_dict("light"));
+    const QFont original = QApplication::font();
+    auto text = [this](const char* key) { return data_manager->language_text(key); };
+    auto summary_rows = [&] {
+        return InfoRows{{text("database"), "#"}, {text("saving_process"), "✓"}, {text("session_data"), "#"},
+                        {text("recording_start"), "08:00 " + text("o_clock")}};
+    };
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*()> open;
+    };
+    const std::vector<Case> cases = {
+        {"information", [&] { return new InfoWindow(*app, shell, &main_window, text("locked_function"), 350, 200); }},
+        {"information table",
+         [&] {
+             return new InfoDictWindow(*app, shell, &main_window,
+                                       {{"2026-03", "#"}, {" " + text("hours"), "12.5 h"}}, 550, 300);
+         }},
+        {"summary", [&] { return new Endofworkinfo(*app, shell, &main_window, summary_rows(), 550, 300); }},
+        {"sleep mode",
+         [&] {
+             return new SleepModeinfo(*app, shell, &main_window, summary_rows(), 550, 300, nullptr,
+                                      std::chrono::minutes(36), time.now_local(), text("restore"),
+                                      SleepModeActions());
+         }},
+        {"question", [&] { return new DeleteRecordWarning(*app, shell, &main_window, [] {}); }},
+    };
+    for (const char* language : {"english", "german"}) {
+        ASSERT_TRUE(data_manager->load_language_dict(language));
+        for (int size = 8; size <= 12; ++size) {
+            QFont font = original;
+            font.setPointSize(size);
+            QApplication::setFont(font);
+            app->change_settings("font_size", QString::number(size));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(language) + " " + std::to_string(size) + " pt " + c.name);
+                DialogFrame* dialog = c.open();
+                QCoreApplication::processEvents();
+                const QImage image = dialog->grab().toImage();
+                MyFrame* bar = dialog->get_title_bar();
+                const QRect title(bar->mapTo(dialog, QPoint(0, 0)), QSize(bar->width() / 2, bar->height()));
+                QWidget* first = dialog->get_scroll()->get_scroll_area()->widget()->findChild<MyLabel*>();
+                ASSERT_NE(first, nullptr);
+                const QRect body(1, first->mapTo(dialog, QPoint(0, 0)).y(), dialog->width() / 2, first->height());
+                const int title_x = first_drawn_column(image, title);
+                const int body_x = first_drawn_column(image, body);
+                EXPECT_GT(title_x, 1 + 4);
+                EXPECT_GT(body_x, 1 + 4);
+                EXPECT_LE(std::abs(title_x - body_x), 1) << "title at " << title_x << ", text at " << body_x;
+                delete dialog;
+            }
+        }
+    }
+    QApplication::setFont(original);
     drain();
 }
 
@@ -765,6 +848,54 @@ TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
         EXPECT_FALSE(text->verticalScrollBar()->isVisible());
         box->hide();
     }
+}
+
+// The start box's text scrolls by Up, Down, Page Up and Page Down while OK keeps the focus and stays
+// the default: Return closes the box at any place in the text.
+TEST(StartMessageBox, TheKeysScrollTheTextAndReturnStillCloses) {
+    QStringList lines;
+    for (int number = 1; number <= 300; ++number) {
+        lines.append(QString("Missing account (number %1): 2 h, records: 1").arg(number));
+    }
+    std::unique_ptr<QDialog> box = QtMessageBox::make_box("Tidrello", lines.join("\n"));
+    box->show();
+    QCoreApplication::processEvents();
+    auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QScrollBar* bar = box->findChild<QTextEdit*>("message_text")->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
+    ASSERT_EQ(box->focusWidget(), ok);
+    const int line = bar->singleStep();
+    const int page = bar->pageStep();
+    const struct {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Down, line},           {Qt::Key_Down, 2 * line}, {Qt::Key_PageDown, 2 * line + page},
+                 {Qt::Key_Up, line + page},      {Qt::Key_PageUp, line},   {Qt::Key_Up, 0},
+                 {Qt::Key_Up, 0},                {Qt::Key_PageDown, page}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(box->focusWidget(), step.key);
+        EXPECT_EQ(bar->value(), step.value);
+        EXPECT_EQ(box->focusWidget(), ok);
+        EXPECT_TRUE(ok->isDefault());
+    }
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+    EXPECT_FALSE(box->isVisible());
+}
+
+// The screen-size registrations of the sizing tests run on the screen their configuration names.
+TEST(TestScreen, IsTheOneItsConfigurationNames) {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const qsizetype at = platform.indexOf("configfile=");
+    if (at < 0) {
+        return;
+    }
+    QFile file(platform.mid(at + 11).section(',', 0, 0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QJsonObject screen = QJsonDocument::fromJson(file.readAll())["screens"][0].toObject();
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(),
+              QRect(0, 0, screen["width"].toInt(), screen["height"].toInt()));
 }
 
 // A start notice of thousands of lines made a box 32,767 pixels tall with its button below the screen:

@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
@@ -586,8 +587,9 @@ TEST_F(SleepMode, RestoringASubAccountStartsItAgain) {
 
 // ---- information tables -----------------------------------------------------------------------------------
 
-// The tables of a recording day with the program's own texts and fonts: the sleep-mode window, the
-// work-time information and the end-of-work summary.
+// The tables of an ordinary day with the program's own texts and fonts: the sleep-mode window, the
+// work-time information and the end-of-work summary. These tests run on the screen sizes users have
+// as well (1366 x 768, 1440 x 900, 1920 x 1080, registered beside the suite's own screen).
 class InformationTables : public SleepMode {
 protected:
     InformationTables() : SleepMode(true) {
@@ -597,6 +599,50 @@ protected:
     void open_with_program_tables() {
         use_real_tables("light");
         open();
+    }
+    // Eight accounts hold time from the crash backup of a recording the user continues, and the
+    // default account from the minute before the first account starts; 13 unbooked hours of this
+    // month give the start its unbooked-hours reminder beside the PC-start one. The day then has three
+    // breaks, and with `sleep_restore` a restore after sleep mode, whose break is the fourth.
+    void open_ordinary_day(bool sleep_restore) {
+        add_main(5, "Customer portal relaunch", "Projects");
+        add_main(6, "Internal meetings", "Office", 0);
+        add_main(7, "Support hotline", "Office");
+        add_main(8, "Quarterly report", "Projects");
+        add_main(9, "Training", "Office", 0);
+        const QDate yesterday = time.now_local().date().addDays(-1);
+        ASSERT_EQ(yesterday.month(), time.now_local().date().month());
+        ASSERT_TRUE(db().add_passed_times({db().get_new_passedid(), 1, yesterday.year(), yesterday.month(),
+                                           yesterday.day(), 13.0, 0, " - "}));
+        for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+            add_backup_row(id, 0.25 * id, "continued");
+        }
+        open_with_program_tables();
+        ASSERT_EQ(tab->body->get_backup_buttons().size(), 3);
+        click(tab->body->get_backup_buttons()[0]);
+        ASSERT_EQ(app->get_action_state(), "normal");
+        // The PC-start reminder, as the recording's start adds it where the start took the PC's start
+        // time (this fixture's App skips that step).
+        tab->hooks.add_reminder_frame("system_start_info_1", "06:00:00", "system_start_info_2");
+        scheduler.advance(kMinute);
+        // Each step shorter than the quarter of an hour without interaction that calls sleep mode here.
+        for (int id : {1, 5, 7}) {
+            click(row(id)->lbl_activate_clock);
+            ASSERT_TRUE(clock(id)->get_runninig());
+            scheduler.advance(10 * kMinute);
+            click(tab->head->lbl_activate_pause);
+            scheduler.advance(5 * kMinute);
+        }
+        click(row(8)->lbl_activate_clock);
+        scheduler.advance(10 * kMinute);
+        if (sleep_restore) {
+            scheduler.skip(16 * kMinute);
+            ASSERT_NE(sleep_dialog(), nullptr);
+            sleep_dialog()->restore_recording();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(dm->get_last_tracked_interaction_list_list().size(), 1);
+        }
+        ASSERT_EQ(gui_manager->main_window->reminder_frame->get_reminder_notes_list().size(), 2);
     }
     void apply_font_size(const QString& size) {
         app->change_settings("font_size", size);
@@ -615,38 +661,57 @@ protected:
             }
         }
     }
-    // The dialog shows its whole table without a scroll bar, is never smaller than designed and stands
-    // inside the screen. The tables of a day are shorter than most of the test screen (800 x 800).
-    ::testing::AssertionResult shows_whole_table(DialogFrame* dialog) {
+    static int rows_of(DialogFrame* dialog) {
+        return dialog->get_scroll()->get_canvas_container()->findChild<QGridLayout*>()->rowCount();
+    }
+    // What the eye needs of an information window on this screen: never smaller than designed, inside
+    // the screen's available area with its frame, and its whole table without a scroll bar wherever
+    // the screen holds the table and the window's bars. A taller table fills the screen's height and
+    // scrolls, its scroll bar beside it.
+    ::testing::AssertionResult fits_the_screen(DialogFrame* dialog, bool* whole = nullptr) {
         if (dialog == nullptr) {
             return ::testing::AssertionFailure() << "no dialog";
         }
         QCoreApplication::processEvents();
         const QRect screen = dialog->screen()->availableGeometry();
         QScrollArea* area = dialog->get_scroll()->get_scroll_area();
-        const int content = area->widget()->heightForWidth(area->viewport()->width());
+        QWidget* content = area->widget();
+        const int table = content->heightForWidth(area->viewport()->width());
+        const int bars = dialog->height() - area->viewport()->height();
+        const bool fits = bars + table <= screen.height();
+        if (whole != nullptr) {
+            *whole = fits;
+        }
         const QString factor = app->get_setting("geometry_factor");
         std::ostringstream faults;
-        if (dialog->width() < DialogFrame::scaled(550, factor) ||
-            dialog->height() < DialogFrame::scaled(300, factor)) {
+        if (dialog->width() < DialogFrame::scaled(550, factor) || dialog->height() < DialogFrame::scaled(300, factor)) {
             faults << " smaller than designed;";
         }
-        if (!screen.contains(dialog->geometry())) {
+        if (!screen.contains(dialog->frameGeometry())) {
             faults << " beyond the screen;";
         }
-        if (content > area->viewport()->height() || area->verticalScrollBar()->isVisible()) {
-            faults << " scrolls;";
+        if (content->minimumSizeHint().width() > area->viewport()->width()) {
+            faults << " cut at the right;";
+        }
+        if (fits && (table > area->viewport()->height() || area->verticalScrollBar()->isVisible())) {
+            faults << " scrolls though the screen holds it;";
+        }
+        if (!fits && (dialog->height() != screen.height() || !area->verticalScrollBar()->isVisible())) {
+            faults << " leaves the screen's height unused or cannot scroll;";
         }
         if (faults.tellp() > 0) {
             return ::testing::AssertionFailure()
-                   << dialog->width() << " x " << dialog->height() << " for a table of " << content
-                   << " in a view of " << area->viewport()->height() << ":" << faults.str();
+                   << dialog->width() << " x " << dialog->height() << " on " << screen.width() << " x "
+                   << screen.height() << " for a table of " << table << " in a view of "
+                   << area->viewport()->height() << ":" << faults.str();
         }
         return ::testing::AssertionSuccess();
     }
+    bool at_default_font_size() const { return app->get_setting("font_size") == "11"; }
+    void check_the_days_tables(bool whole_at_1080);
 };
 
-TEST_F(InformationTables, TheSleepModeWindowShowsItsWholeTableAtEveryFontSize) {
+TEST_F(InformationTables, TheSleepModeWindowFitsTheScreenAtEveryFontSize) {
     open_with_program_tables();
     click(row(1)->lbl_activate_clock);
     scheduler.advance(20 * kMinute);
@@ -654,31 +719,24 @@ TEST_F(InformationTables, TheSleepModeWindowShowsItsWholeTableAtEveryFontSize) {
         // Away long enough, every time anew.
         scheduler.skip(16 * kMinute);
         ASSERT_NE(sleep_dialog(), nullptr);
-        EXPECT_TRUE(shows_whole_table(sleep_dialog()));
+        bool whole = false;
+        EXPECT_TRUE(fits_the_screen(sleep_dialog(), &whole));
+        // Every screen users have holds it whole at the default size.
+        if (at_default_font_size() && sleep_dialog()->screen()->availableGeometry().height() >= 768) {
+            EXPECT_TRUE(whole);
+        }
         sleep_dialog()->close_window();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         click(row(1)->lbl_activate_clock);
     });
 }
 
-TEST_F(InformationTables, TheWorkTimeInformationAndTheSummaryShowTheirWholeTableAtEveryFontSize) {
-    open_with_program_tables();
-    // A day with two accounts, a break and a restore after sleep mode.
-    click(row(1)->lbl_activate_clock);
-    scheduler.advance(40 * kMinute);
-    click(row(3)->lbl_activate_clock);
-    scheduler.advance(10 * kMinute);
-    click(tab->head->lbl_activate_pause);
-    scheduler.advance(10 * kMinute);
-    click(row(3)->lbl_activate_clock);
-    scheduler.skip(16 * kMinute);
-    ASSERT_NE(sleep_dialog(), nullptr);
-    sleep_dialog()->restore_recording();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(dm->get_last_tracked_interaction_list_list().size(), 1);
+// The work-time information while the day runs and the end-of-work summary after it, in both languages
+// at every font size; a screen 1080 pixels high holds the whole summary of the day at the default size.
+void InformationTables::check_the_days_tables(bool whole_at_1080) {
     auto work_time_information = [&] {
         status().info_work_time();
-        EXPECT_TRUE(shows_whole_table(only_dialog<InfoDictWindow>()));
+        EXPECT_TRUE(fits_the_screen(only_dialog<InfoDictWindow>()));
         close_dialogs();
     };
     at_every_font_size(work_time_information);
@@ -686,8 +744,26 @@ TEST_F(InformationTables, TheWorkTimeInformationAndTheSummaryShowTheirWholeTable
     close_dialogs();
     at_every_font_size([&] {
         tab->head->info_end_of_work(tab->head->get_last_status());
-        EXPECT_TRUE(shows_whole_table(tab->head->get_summary_window()));
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        ASSERT_FALSE(summary.isNull());
+        // Nine accounts with the default one, three or four breaks and two notes.
+        EXPECT_GE(rows_of(summary), 27);
+        bool whole = false;
+        EXPECT_TRUE(fits_the_screen(summary, &whole));
+        if (whole_at_1080 && at_default_font_size() && summary->screen()->availableGeometry().height() >= 1080) {
+            EXPECT_TRUE(whole);
+        }
         close_dialogs();
         work_time_information();
     });
+}
+
+TEST_F(InformationTables, AnOrdinaryDaysWorkTimeInformationAndSummaryFitTheScreenAtEveryFontSize) {
+    open_ordinary_day(false);
+    check_the_days_tables(true);
+}
+
+TEST_F(InformationTables, WithARestoreAfterSleepModeTheyFitTheScreenToo) {
+    open_ordinary_day(true);
+    check_the_days_tables(false);
 }
