@@ -31,6 +31,7 @@
 #include "core/record_input.h"
 #include "core/time_source.h"
 #include "core/user_files.h"
+#include "gui/form_keys.h"
 #include "gui/gui_shell.h"
 #include "gui/key_press.h"
 #include "gui/scroll_frame.h"
@@ -1052,28 +1053,16 @@ void DialogFrame::come_to_front() {
 }
 
 void DialogFrame::order_tab_focus() {
-    QList<QWidget*> order;
-    for (QWidget* field = nextInFocusChain(); field != this; field = field->nextInFocusChain()) {
-        if (!isAncestorOf(field) || buttons_.contains(field)) {
-            continue;
-        }
-        if (qobject_cast<QAbstractScrollArea*>(field) != nullptr) {
-            // The body's scroll area shows no focus; the wheel and the fields scroll it.
-            field->setFocusPolicy(Qt::NoFocus);
-        } else if (qobject_cast<QAbstractButton*>(field) != nullptr || qobject_cast<QComboBox*>(field) != nullptr) {
-            // The styled buttons and comboboxes take no keyboard focus elsewhere; in a dialog every
-            // choice is reached with Tab.
-            field->setFocusPolicy(Qt::StrongFocus);
-        }
-        if ((field->focusPolicy() & Qt::TabFocus) != 0 && field->focusProxy() == nullptr) {
-            order.append(field);
-            auto* combobox = qobject_cast<QComboBox*>(field);
-            if (qobject_cast<QLineEdit*>(field) != nullptr || (combobox != nullptr && combobox->isEditable())) {
-                // Return reaches the dialog before the field: an editable combobox would otherwise swap
-                // the typed text for a list entry that differs only in case.
-                single_line_fields_.append(field);
-                field->installEventFilter(this);
-            }
+    // Every choice is reached with Tab: the fields in the order they stand, then the buttons.
+    QList<QWidget*> order = keyboard_stops(this);
+    order.removeIf([this](QWidget* stop) { return buttons_.contains(stop); });
+    for (QWidget* field : order) {
+        auto* combobox = qobject_cast<QComboBox*>(field);
+        if (qobject_cast<QLineEdit*>(field) != nullptr || (combobox != nullptr && combobox->isEditable())) {
+            // Return reaches the dialog before the field: an editable combobox would otherwise swap
+            // the typed text for a list entry that differs only in case.
+            single_line_fields_.append(field);
+            field->installEventFilter(this);
         }
     }
     for (QWidget* button : buttons_) {

@@ -10,6 +10,7 @@
 #include "core/data_manager.h"
 #include "core/database_names.h"
 #include "core/desktop_services.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
@@ -144,6 +145,21 @@ void LoginWindow::create_main_frame() {
         create_sign_in_form(inner);
     }
     forms->addStretch(1);
+    take_keyboard();
+}
+
+void LoginWindow::take_keyboard() {
+    // The controls were made in the order they are read: the language and the switch to the import at
+    // the top, then each form from its first field to its start button.
+    QWidget* first = kind == "sign_up" ? static_cast<QWidget*>(language_cbox) : sign_in_entry;
+    new FormKeys(&root, keyboard_stops(&root), first, [this] { return start_button(); });
+}
+
+QAbstractButton* LoginWindow::start_button() const {
+    if (kind != "sign_up") {
+        return btn_sign_in;
+    }
+    return sign_up_state == "new_db" ? btn_sign_up : btn_transfer;
 }
 
 MyFrame* LoginWindow::separator(QWidget* parent) {
@@ -201,6 +217,7 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
         });
     QObject::connect(lbl_import_toggle, &MyLabel::clicked, lbl_import_toggle,
                      [this]() { activate_already_using_tidrello(); });
+    lbl_import_toggle->set_keyboard_reachable();
     right_layout->addWidget(lbl_import_toggle, 0, Qt::AlignLeft);
     layout->addWidget(right, 0, Qt::AlignTop);
     parent->layout()->addWidget(header);
@@ -231,6 +248,7 @@ QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, 
     privacy->setFont(link_font);
     privacy->set_text_color(style_color(style_dict, "header_color_blue"));
     privacy->setCursor(Qt::PointingHandCursor);
+    privacy->set_keyboard_reachable();
     QObject::connect(privacy, &MyLabel::clicked, privacy, [this]() { show_privacy_policy(); });
     layout->addWidget(privacy);
     licence = new MyLabel(row, data_manager, data_manager.language_text("license"));
@@ -238,6 +256,7 @@ QWidget* LoginWindow::create_accept_row(QWidget* parent, MyCheckbutton*& check, 
     licence->setFont(link_font);
     licence->set_text_color(style_color(style_dict, "header_color_blue"));
     licence->setCursor(Qt::PointingHandCursor);
+    licence->set_keyboard_reachable();
     QObject::connect(licence, &MyLabel::clicked, licence, [this]() { show_liecense(); });
     layout->addWidget(licence);
     layout->addStretch(1);
@@ -295,7 +314,6 @@ void LoginWindow::create_new_db_form(QWidget* parent) {
     };
     password_row(lbl_password, password_entry, data_manager.language_text("password"));
     password_row(lbl_repeat, repeat_entry, data_manager.language_text("repeat"));
-    QObject::connect(repeat_entry, &QLineEdit::returnPressed, repeat_entry, [this]() { sign_up(); });
     form->addWidget(password_frame);
 
     form->addSpacing(20);
@@ -394,7 +412,6 @@ void LoginWindow::create_sign_in_form(QWidget* parent) {
     sign_in_entry = new MyEntry(row, data_manager, "", 35);
     sign_in_entry->setEchoMode(QLineEdit::Password);
     sign_in_entry->set_highlight_thickness(1);
-    QObject::connect(sign_in_entry, &QLineEdit::returnPressed, sign_in_entry, [this]() { sign_in(); });
     layout->addWidget(sign_in_entry);
     layout->addStretch(1);
     form->addWidget(row);
@@ -405,7 +422,6 @@ void LoginWindow::create_sign_in_form(QWidget* parent) {
     form->addWidget(btn_sign_in, 0, Qt::AlignHCenter);
     form->addSpacing(10);
     parent->layout()->addWidget(frame);
-    sign_in_entry->setFocus();
 }
 
 // --- sign-up -------------------------------------------------------------------------------------------

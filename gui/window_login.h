@@ -8,6 +8,7 @@
 
 class App;
 class DataManager;
+class QAbstractButton;
 class Gui_Manager;
 class GuiRoot;
 class MyButton;
@@ -116,6 +117,10 @@ private:
     void create_new_db_form(QWidget* parent);
     void create_import_form(QWidget* parent);
     void create_sign_in_form(QWidget* parent);
+    // Tab goes round the controls of the shown form; Return on a button or a link presses it, anywhere
+    // else it does what the form's start button does.
+    void take_keyboard();
+    QAbstractButton* start_button() const;
     // The acceptance row shared by both forms; returns its frame.
     QWidget* create_accept_row(QWidget* parent, MyCheckbutton*& check, MyLabel*& label, MyLabel*& privacy,
                                MyLabel*& licence, int licence_width);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -165,15 +166,17 @@ void paint_highlight_ring(QWidget* widget, int thickness, const QColor& color) {
     painter.fillRect(QRect(r.width() - t, 0, t, r.height()), color);
 }
 
-// The focus ring of the fields typed into: at least two pixels wide, and one pixel wider than the
-// resting frame so that it covers it whole.
-constexpr int kFocusRingWidth = 2;
-
+// The focus ring of the fields typed into: at least as wide as every focus ring, and one pixel wider
+// than the resting frame so that it covers it whole.
 int focus_ring_width(int resting_thickness) { return std::max(kFocusRingWidth, resting_thickness + 1); }
 
 // A field keeps room for its focus ring around its text at rest too, so that the text stays where it is
 // when the focus comes and goes; the one pixel of room inside the ring is the field's own margin.
 int field_ring_room(int resting_thickness) { return focus_ring_width(resting_thickness) - 1; }
+
+// The room a control without a frame of its own keeps round what it shows for its focus ring: the ring
+// and one pixel of the ground between it and the box or text it frames.
+constexpr int kFocusRingRoom = kFocusRingWidth + 1;
 
 // The edge of a field: its focus ring while it has the focus, else its resting frame.
 void paint_field_edge(QWidget* field, int resting_thickness, const QColor& resting, const QColor& focus) {
@@ -320,6 +323,21 @@ void MyLabel::set_info_mark(bool shown) {
 }
 
 void MyLabel::paintEvent(QPaintEvent* event) {
+    paint_text(event);
+    if (hasFocus()) {
+        // Round the text, where the eye reads the link, not round the width the label keeps for it.
+        const int m = margin();
+        const QRect room = contentsRect().adjusted(m, m, -m, -m);
+        const QRect shown = style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()),
+                                                  isEnabled(), shown_text());
+        const QRect ring = shown.intersected(room).adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom,
+                                                            kFocusRingRoom);
+        QPainter painter(this);
+        draw_focus_ring(&painter, ring.intersected(rect()), color("font_color"));
+    }
+}
+
+void MyLabel::paint_text(QPaintEvent* event) {
     if (drawn_as_mark()) {
         QPainter painter(this);
         painter.setFont(font());
@@ -337,6 +355,24 @@ void MyLabel::paintEvent(QPaintEvent* event) {
     const int m = margin();
     style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()),
                           palette(), isEnabled(), shown, foregroundRole());
+}
+
+void MyLabel::set_keyboard_reachable() {
+    setFocusPolicy(Qt::TabFocus);
+    setContentsMargins(kFocusRingRoom, kFocusRingRoom, kFocusRingRoom, kFocusRingRoom);
+}
+
+void MyLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        focusPolicy() != Qt::NoFocus) {
+        // As on a button: the first press clicks, a held key clicks no more.
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            emit clicked();
+        }
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 QSize MyLabel::minimumSizeHint() const {
@@ -601,6 +637,16 @@ void MyCheckbutton::refresh_style() {
     set_palette_colors(this, color("background_color_grey"), color("font_color"));
 }
 
+QSize MyCheckbutton::sizeHint() const {
+    return QCheckBox::sizeHint() + QSize(2 * kFocusRingRoom, 2 * kFocusRingRoom);
+}
+
+void MyCheckbutton::initStyleOption(QStyleOptionButton* option) const {
+    QCheckBox::initStyleOption(option);
+    option->rect.adjust(kFocusRingRoom, kFocusRingRoom, -kFocusRingRoom, -kFocusRingRoom);
+    option->state &= ~QStyle::State_HasFocus;
+}
+
 void MyCheckbutton::paintEvent(QPaintEvent* event) {
     QCheckBox::paintEvent(event);
     QStyleOptionButton option;
@@ -612,8 +658,10 @@ void MyCheckbutton::paintEvent(QPaintEvent* event) {
     painter.setPen(edge);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     if (hasFocus()) {
-        // The box has no text beside it that the style could frame.
-        draw_focus_ring(&painter, box.adjusted(-3, -3, 3, 3), palette().color(QPalette::WindowText));
+        // Round the box: where the eye looks for the switch, whether a text stands beside it or not.
+        draw_focus_ring(&painter,
+                        box.adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom, kFocusRingRoom),
+                        palette().color(QPalette::WindowText));
     }
 }
 

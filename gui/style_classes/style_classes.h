@@ -134,6 +134,11 @@ public:
     // every refresh_style: it says that help is there and must not weigh as much as the text beside it.
     // An owner that places it on a band of another colour gives it that band's text colour.
     void set_info_mark(bool shown = true);
+    // A clickable label that the keyboard reaches, as a link or a switch: Tab stops at it (a click of the
+    // mouse leaves the focus where it is), it shows the focus ring round its text, and Space clicks it.
+    // Return is its form's key (FormKeys clicks it).
+    void set_keyboard_reachable();
+    void click() { emit clicked(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -143,11 +148,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     virtual void apply_style();
 
 private:
     int text_room() const;
+    void paint_text(QPaintEvent* event);
 
     bool elide_ = false;
     bool mark_ = false;
@@ -267,13 +274,20 @@ private:
     QColor focus_color_;
 };
 
+// The box keeps room round it for the focus ring, which stands apart from its edge by a pixel of the
+// page: drawn on the edge or under it, a ring of a box without text was all but lost.
 class MyCheckbutton : public QCheckBox, public StyledWidget {
     Q_OBJECT
 public:
     MyCheckbutton(QWidget* parent, DataManager& data_manager, const QString& text = QString());
     void refresh_style() override;
 
+    QSize sizeHint() const override;
+
 protected:
+    // The box and its text stand inside the ring's room, for painting, measuring and hitting alike; the
+    // toolkit's own focus frame gives way to the ring.
+    void initStyleOption(QStyleOptionButton* option) const override;
     // The toolkit draws the box's edge a shade darker than the background, which vanishes on a dark
     // style; the edge is drawn again in the text colour so the box shows on every style.
     void paintEvent(QPaintEvent* event) override;

@@ -243,11 +243,12 @@ QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption* option,
 }
 
 void draw_focus_ring(QPainter* painter, const QRect& rect, const QColor& text_color) {
-    painter->save();
-    painter->setPen(QPen(text_color, 1, Qt::DotLine));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(rect.adjusted(2, 2, -3, -3));
-    painter->restore();
+    // Filled edges: a pen would be smoothed over the pixels beside it.
+    const int t = std::min({kFocusRingWidth, rect.width(), rect.height()});
+    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), t), text_color);
+    painter->fillRect(QRect(rect.left(), rect.bottom() - t + 1, rect.width(), t), text_color);
+    painter->fillRect(QRect(rect.left(), rect.top(), t, rect.height()), text_color);
+    painter->fillRect(QRect(rect.right() - t + 1, rect.top(), t, rect.height()), text_color);
 }
 
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -258,7 +259,10 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             if (combo->subControls & SC_ComboBoxArrow) {
                 QStyleOptionComboBox arrow = *combo;
                 arrow.subControls = SC_ComboBoxArrow;
-                arrow.rect = combo->rect.adjusted(kFieldBorder, kFieldBorder, -kFieldBorder, -kFieldBorder);
+                // Inside the room of the focus ring, whose dark text colour would meet the arrow's shaded
+                // edge and vanish against it.
+                const int inset = std::max(kFieldBorder, kFocusRingWidth);
+                arrow.rect = combo->rect.adjusted(inset, inset, -inset, -inset);
                 arrow.frame = false;
                 // The light edge is the field colour itself; the shadow side follows it.
                 QColor field = combo->palette.color(QPalette::Button);
@@ -272,8 +276,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             if ((combo->state & State_HasFocus) != 0) {
                 // The field is flat: without the ring a combobox that has the keyboard looks like any other.
                 // The ring runs along the field's edge, outside the edit field, where the typing line of an
-                // editable combobox lies over the field and would cover it, and outside the arrow's shaded edge.
-                draw_focus_ring(painter, combo->rect.adjusted(-2, -2, 2, 2), combo->palette.color(QPalette::ButtonText));
+                // editable combobox lies over the field and would cover it, and round the arrow.
+                draw_focus_ring(painter, combo->rect, combo->palette.color(QPalette::ButtonText));
             }
             return;
         }

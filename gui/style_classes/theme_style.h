@@ -18,8 +18,13 @@ struct ThemeColors {
     bool operator==(const ThemeColors&) const = default;
 };
 
-// The ring that shows which field or button has the keyboard focus: a dotted line of the text colour
-// just inside the edge of `rect`, the same on buttons, switches and comboboxes in every style.
+// How wide the ring is that shows where the keyboard is.
+constexpr int kFocusRingWidth = 2;
+
+// The ring that shows which button, switch, combobox or link has the keyboard focus: a solid line
+// kFocusRingWidth pixels wide of the text colour just inside the edge of `rect`, as the entries' ring, so
+// that it stands out against the page and the control's own colours in every style. A dotted line of one
+// pixel measured as much, but the eye had to search for it.
 void draw_focus_ring(QPainter* painter, const QRect& rect, const QColor& text_color);
 
 // The themed parts that Qt draws itself — combobox fields and their arrow, notebook tabs, scrollbars,

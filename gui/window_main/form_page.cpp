@@ -1,116 +1,18 @@
 #include "gui/window_main/form_page.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <functional>
+#include <algorithm>
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/form_rows.h"
 #include "gui/gui_manager.h"
-#include "gui/key_press.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_frame.h"
-
-namespace {
-
-// The keys of a form page. It watches the page frame for its first showing and every field and button
-// of the page for the keys it handles itself; a key it leaves goes on to the widget.
-class FormPageKeys : public QObject {
-public:
-    FormPageKeys(QWidget* page_frame, QList<QWidget*> order, QWidget* first_field, QAbstractButton* finish_button,
-                 std::function<void()> back)
-        : QObject(page_frame),
-          page_frame_(page_frame),
-          order_(std::move(order)),
-          first_field_(first_field),
-          finish_button_(finish_button),
-          back_(std::move(back)) {
-        page_frame_->installEventFilter(this);
-        for (QWidget* widget : order_) {
-            widget->installEventFilter(this);
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == page_frame_) {
-            if (event->type() == QEvent::Show) {
-                // Typing starts in the first field, also when the window is activated only later.
-                page_frame_->removeEventFilter(this);
-                if (first_field_ != nullptr) {
-                    first_field_->setFocus(Qt::OtherFocusReason);
-                }
-            }
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr) {
-            // An open drop-down list keeps its own Return and Escape.
-            return false;
-        }
-        auto* widget = static_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        switch (key->key()) {
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                if ((modifiers & ~Qt::ShiftModifier) != Qt::NoModifier) {
-                    return false;
-                }
-                step(widget, key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier);
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (!is_plain_return(*key)) {
-                    return false;
-                }
-                press_return(widget);
-                return true;
-            case Qt::Key_Escape:
-                if (modifiers != Qt::NoModifier) {
-                    return false;
-                }
-                back_();
-                return true;
-            default:
-                return false;
-        }
-    }
-
-private:
-    // The next field or button that takes the focus, round the page: the page is all the window shows
-    // besides its bars, so Tab stays in it.
-    void step(QWidget* from, bool forward) {
-        const qsizetype count = order_.size();
-        const qsizetype start = order_.indexOf(from);
-        for (qsizetype n = 1; n <= count; ++n) {
-            QWidget* next = order_[((start + (forward ? n : -n)) % count + count) % count];
-            if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) != 0) {
-                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return;
-            }
-        }
-    }
-
-    void press_return(QWidget* focused) {
-        // A focused button is the one the user chose; from any field Return finishes the form.
-        auto* button = qobject_cast<QPushButton*>(focused);
-        (button != nullptr ? button : finish_button_)->click();
-    }
-
-    QWidget* page_frame_;
-    const QList<QWidget*> order_;
-    QWidget* first_field_;
-    QAbstractButton* finish_button_;
-    std::function<void()> back_;
-};
-
-}  // namespace
 
 FormPageFrame::FormPageFrame(CaseFrameManagerMW& switcher, Gui_Manager& gui_manager, App& app, const QString& mode,
                              const QString& object_name)
@@ -142,30 +44,13 @@ void FormPageFrame::refresh_frames() {
 
 void FormPageFrame::take_keyboard(QWidget* form, QAbstractButton* finish_button) {
     // The widgets were made in the order they stand (the head, then the form down the left column and
-    // down the right, then the finish row), which is the order of the window's focus chain.
-    QList<QWidget*> order;
-    QWidget* first_field = nullptr;
-    for (QWidget* widget = frame->nextInFocusChain(); widget != frame; widget = widget->nextInFocusChain()) {
-        if (!frame->isAncestorOf(widget)) {
-            continue;
-        }
-        if (qobject_cast<QAbstractScrollArea*>(widget) != nullptr) {
-            // The form's scroll area shows no focus: a stop on it would look like a lost Tab.
-            widget->setFocusPolicy(Qt::NoFocus);
-        } else if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr) {
-            // The styled buttons and comboboxes take no keyboard focus elsewhere; in a form every field
-            // and button is reached with Tab.
-            widget->setFocusPolicy(Qt::StrongFocus);
-        }
-        if ((widget->focusPolicy() & Qt::TabFocus) == 0 || widget->focusProxy() != nullptr) {
-            continue;
-        }
-        order.append(widget);
-        if (first_field == nullptr && form->isAncestorOf(widget)) {
-            first_field = widget;
-        }
-    }
-    new FormPageKeys(frame, order, first_field, finish_button, [this] { back(); });
+    // down the right, then the finish row).
+    const QList<QWidget*> stops = keyboard_stops(frame);
+    const auto first_field =
+        std::find_if(stops.begin(), stops.end(), [form](QWidget* stop) { return form->isAncestorOf(stop); });
+    new FormKeys(
+        frame, stops, first_field == stops.end() ? nullptr : *first_field,
+        [finish_button] { return finish_button; }, [this] { back(); });
 }
 
 void FormPageFrame::back() {

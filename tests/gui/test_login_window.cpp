@@ -13,32 +13,7 @@
 #include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "mark_pixels.h"
-#include "test_gui_manager_fixture.h"
-
-namespace {
-
-class LoginWindowTest : public GuiFixture {
-protected:
-    LoginWindow& open(const QString& kind) {
-        make_gui().open_login_window(kind);
-        root = gui_manager->root;
-        return *gui_manager->login_window;
-    }
-    // The window has closed itself once its root is gone.
-    bool closed() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return root.isNull();
-    }
-    void choose_config(LoginWindow& w, const QString& text) {
-        int index = w.db_config_cbox->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        w.db_config_cbox->setCurrentIndex(index);
-        emit w.db_config_cbox->activated(index);
-    }
-    QPointer<GuiRoot> root;
-};
-
-}  // namespace
+#include "test_login_window_fixture.h"
 
 TEST_F(LoginWindowTest, PasswordSignUpChecksLengthRepetitionAndAcceptanceInThatOrder) {
     LoginWindow& w = open("sign_up");
@@ -238,12 +213,6 @@ TEST_F(LoginWindowTest, ThePrivacyPolicyOpensOverTheLoginWindowAndGivesItBack) {
     QTest::mouseClick(w.lbl_accept, Qt::LeftButton);
     EXPECT_EQ(w.accept, 1);
 }
-
-// The login window in the program's own texts.
-class LoginWindowTexts : public GuiFixture {
-protected:
-    LoginWindowTexts() : GuiFixture(true) {}
-};
 
 TEST_F(LoginWindowTexts, CaptionsShowTheirWholeTextAndPasswordsShowStars) {
     make_gui().open_login_window("sign_up");

@@ -220,16 +220,17 @@ protected:
 // typed into (an entry without a frame, with the yellow frame of a fillable field or the red of the
 // required one, a password entry, the text box) get a ring two pixels deep round their whole edge that
 // also stands out against the page; at rest their frame keeps its own colour. The comboboxes (the
-// editable one included, whose typing line lies over the field) and the button show their ring all round.
+// editable one included, whose typing line lies over the field), the button, the check buttons and a link
+// show their ring all round.
 TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
     Myttk myttk(*app);
     MyFrame root(nullptr, *data_manager);
     auto* layout = new QVBoxLayout(&root);
     auto* start = new MyEntry(&root, *data_manager, QString(), 10);
     layout->addWidget(start);
-    // Where the ring must show: two pixels deep round a field's edge, all round a widget, or (the check
-    // button's, round its box) anywhere.
-    enum class Ring { field, all_round, seen };
+    // Where the ring must show: two pixels deep round a field's edge, or all round a widget (the check
+    // button's round its box, with a text beside it or without, as the forms use it).
+    enum class Ring { field, all_round };
     struct Kind {
         const char* name;
         QWidget* widget;
@@ -256,6 +257,8 @@ TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
     button->setFocusPolicy(Qt::StrongFocus);
     auto* text = new MyText(&root, *data_manager);
     text->setFixedHeight(50);
+    auto* link = new MyLabel(&root, *data_manager, "link");
+    link->set_keyboard_reachable();
     const Kind kinds[] = {
         {"entry without a frame", entry(0), Ring::field},
         {"fillable entry", entry(1), Ring::field, "highlight_color_yellow"},
@@ -265,7 +268,9 @@ TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
         {"combobox", combobox(false), Ring::all_round},
         {"editable combobox", combobox(true), Ring::all_round},
         {"button", button, Ring::all_round},
-        {"check button", new MyCheckbutton(&root, *data_manager, "check"), Ring::seen},
+        {"check button", new MyCheckbutton(&root, *data_manager, "check"), Ring::all_round},
+        {"check button without text", new MyCheckbutton(&root, *data_manager), Ring::all_round},
+        {"link", link, Ring::all_round},
     };
     for (const Kind& kind : kinds) {
         layout->addWidget(kind.widget);

@@ -1,0 +1,117 @@
+#include "gui/form_keys.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "gui/key_press.h"
+#include "gui/style_classes/style_classes.h"
+
+QList<QWidget*> keyboard_stops(QWidget* container) {
+    QList<QWidget*> stops;
+    for (QWidget* widget = container->nextInFocusChain(); widget != container;
+         widget = widget->nextInFocusChain()) {
+        if (!container->isAncestorOf(widget)) {
+            continue;
+        }
+        if (qobject_cast<QAbstractScrollArea*>(widget) != nullptr) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        } else if (qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                   qobject_cast<QComboBox*>(widget) != nullptr) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+        }
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr) {
+            stops.append(widget);
+        }
+    }
+    return stops;
+}
+
+FormKeys::FormKeys(QWidget* frame, QList<QWidget*> stops, QWidget* first,
+                   std::function<QAbstractButton*()> finish_button, std::function<void()> back)
+    : QObject(frame),
+      frame_(frame),
+      stops_(std::move(stops)),
+      first_(first),
+      finish_button_(std::move(finish_button)),
+      back_(std::move(back)) {
+    frame_->installEventFilter(this);
+    for (QWidget* widget : stops_) {
+        widget->installEventFilter(this);
+    }
+}
+
+bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frame_) {
+        if (event->type() == QEvent::Show) {
+            // Typing starts in the first field, also when the window is activated only later.
+            frame_->removeEventFilter(this);
+            if (first_ != nullptr) {
+                first_->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr) {
+        // An open drop-down list keeps its own Return and Escape.
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if ((modifiers & ~Qt::ShiftModifier) != Qt::NoModifier) {
+                return false;
+            }
+            step(widget, key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (key->isAutoRepeat()) {
+                // The first press already chose; a field makes nothing of the repeats either.
+                return true;
+            }
+            if (!is_plain_return(*key)) {
+                return false;
+            }
+            press_return(widget);
+            return true;
+        case Qt::Key_Escape:
+            if (modifiers != Qt::NoModifier || !back_) {
+                return false;
+            }
+            back_();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FormKeys::step(QWidget* from, bool forward) {
+    // Round the form: it is all its window shows besides its bars, so Tab stays in it.
+    const qsizetype count = stops_.size();
+    const qsizetype start = stops_.indexOf(from);
+    for (qsizetype n = 1; n <= count; ++n) {
+        QWidget* next = stops_[((start + (forward ? n : -n)) % count + count) % count];
+        if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) != 0) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void FormKeys::press_return(QWidget* focused) {
+    // A focused button or link is the one the user chose; from any field Return finishes the form.
+    if (auto* button = qobject_cast<QPushButton*>(focused)) {
+        button->click();
+    } else if (auto* label = qobject_cast<MyLabel*>(focused)) {
+        label->click();
+    } else if (QAbstractButton* finish = finish_button_()) {
+        finish->click();
+    }
+}
