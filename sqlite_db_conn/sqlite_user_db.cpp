@@ -224,6 +224,10 @@ void SqlUserDataManager::update_1_11_0() {
     std::cout << "sql_update_1_11_0" << std::endl;
 }
 
+QString SqlUserDataManager::find_damage() {
+    return query([](sqlite3* conn) { return QString::fromStdString(user_schema::integrity_damage(conn)); });
+}
+
 // --- accounts --------------------------------------------------------------------------------------
 
 bool SqlUserDataManager::add_account(const AccountRecord& a) {

@@ -36,6 +36,10 @@ class SqlUserDataManager : public SqlManager {
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
                    const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
     void update_1_11_0();
+    // What a full check finds wrong with the database as it stands: the plain file, or the loaded
+    // database of the encrypted configurations. Empty when it is whole; throws DbError when the check
+    // cannot run.
+    QString find_damage();
 
     // --- accounts ---------------------------------------------------------------------------------
     bool add_account(const AccountRecord& account);
