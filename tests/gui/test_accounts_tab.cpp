@@ -993,7 +993,7 @@ TEST_F(AccountsExchange, AnImportLeavesTheNumbersOfMissingAccountsToTheirRows) {
     EXPECT_EQ(account(10).name, "Alpha_2");
     EXPECT_EQ(account(11).main_id, 10);
     EXPECT_EQ(account(10).sum_passed_times, 0.0);
-    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{7, 1, 2.5}}));
+    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{"7", 1, 2.5}}));
 
     add_hours(top - 1, 1);
     const int before = stored_accounts();
