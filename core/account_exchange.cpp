@@ -229,6 +229,18 @@ QDate date_member(const ordered_json& object) {
     return date;
 }
 
+// The name with "_" and the number appended. A name near the limit of an account's texts is shortened
+// before the number, at a character's boundary: a stored name longer than the account page holds would
+// make every later export of it unreadable to every import.
+QString numbered_name(const QString& name, int number) {
+    const QString suffix = "_" + QString::number(number);
+    qsizetype keep = std::min<qsizetype>(name.size(), account_input::longest_text - suffix.size());
+    if (keep < name.size() && keep > 0 && name.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return name.left(keep) + suffix;
+}
+
 // The names a main account of the file may not take: every stored account's and those the file's
 // earlier main accounts took. Names only ever join while a file is read, so the first free number of a
 // name never goes down and each search goes on where the last one for that name stopped: a file of many
@@ -244,7 +256,7 @@ public:
         }
         int& number = next_number[name];
         for (number = std::max(number, 2); number <= 1000; ++number) {
-            QString candidate = name + "_" + QString::number(number);
+            QString candidate = numbered_name(name, number);
             if (!taken.contains(candidate)) {
                 return candidate;
             }

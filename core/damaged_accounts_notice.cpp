@@ -46,15 +46,14 @@ QString DamagedAccountsNotice::text(const DamageFindings& findings) const {
     return parts.join("\n\n");
 }
 
-QString DamagedAccountsNotice::orphans_part(const AccountTable& orphans) const {
+QString DamagedAccountsNotice::orphans_part(const QList<SubAccountWithoutMain>& orphans) const {
     const QString lines = listed(
         orphans,
-        [this](const AccountTableRow& orphan) {
+        [this](const SubAccountWithoutMain& orphan) {
             return language_text("sub_account_without_main_account_line")
-                .arg(orphan.name.value_or(QString()), QString::number(orphan.accountid),
-                     QString::number(orphan.main_id));
+                .arg(orphan.name, orphan.account_id, orphan.main_id);
         },
-        [this](const AccountTable& rest) {
+        [this](const QList<SubAccountWithoutMain>& rest) {
             return language_text("sub_accounts_without_main_account_more").arg(rest.size());
         });
     return language_text("sub_accounts_without_main_account").arg(lines);

@@ -8,7 +8,7 @@
 
 // What the start finds in a database that names accounts that are gone.
 struct DamageFindings {
-    AccountTable orphans;                  // sub-accounts whose main account is missing
+    QList<SubAccountWithoutMain> orphans;  // sub-accounts whose main account is missing
     QList<RecordsWithoutAccount> records;  // records whose account is missing
     QList<BackupWithoutAccount> backup;    // crash-backup times whose account is missing
 
@@ -30,7 +30,7 @@ public:
     QString text(const DamageFindings& findings) const;
 
 private:
-    QString orphans_part(const AccountTable& orphans) const;
+    QString orphans_part(const QList<SubAccountWithoutMain>& orphans) const;
     QString records_part(const QList<RecordsWithoutAccount>& records) const;
     QString backup_part(const QList<BackupWithoutAccount>& backup) const;
     QString hours(double value) const;

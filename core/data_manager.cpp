@@ -285,6 +285,7 @@ QList<AccountClock*> DataManager::account_clocks_in_order() const {
 QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     simplification_failed = false;
     rotation_failed = false;
+    database_damaged = false;
     try {
         // One instant for every clock, so that the account totals add up to the work clock's.
         Clock::Instant now = work_clock->now();
@@ -312,6 +313,13 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         qWarning() << "simplification of old records:" << error.what();
         simplification_failed = true;
     }
+    // The copies are what the user goes back to when the live file is lost or damaged: only a file that
+    // passes the full check replaces one. The start's quick check leaves indexes out, so a file that an
+    // old journal was rolled into opens without a word and would otherwise reach every copy in turn.
+    if (!live_file_is_whole()) {
+        // The second backup keeps its copies for the same reason; nothing is copied there.
+        return main_app.get_setting("sec_back_up_path").isEmpty() ? "no_back_up_folder" : "second_back_up_failed";
+    }
     try {
         rotate_database_copies();
     } catch (const std::exception& error) {
@@ -319,6 +327,22 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         rotation_failed = true;
     }
     return second_back_up();
+}
+
+bool DataManager::live_file_is_whole() {
+    try {
+        QString damage = user_db.find_damage();
+        if (damage.isEmpty()) {
+            return true;
+        }
+        qWarning() << "the database is damaged:" << damage;
+        database_damaged = true;
+    } catch (const std::exception& error) {
+        // Unchecked is not whole: the copies stay, and the summary tells that they were not renewed.
+        qWarning() << "checking the database:" << error.what();
+        rotation_failed = true;
+    }
+    return false;
 }
 
 bool DataManager::storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now) {

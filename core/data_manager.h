@@ -134,6 +134,9 @@ class DataManager {
     // database copies (which then stay as they were).
     bool get_simplification_failed() const { return simplification_failed; }
     bool get_rotation_failed() const { return rotation_failed; }
+    // Whether the last end of work found the database damaged: the day is stored in it, but neither the
+    // copies nor the second backup's were replaced by it.
+    bool get_database_damaged() const { return database_damaged; }
     // Stores a record under a new id.
     void add_passed_time(const PassedTimeRecord& record);
     void update_record(RecordId passed_id, const PassedTimeRecord& record);
@@ -228,6 +231,8 @@ class DataManager {
     // After the crash-backup times were read into the clocks: stores the rows no clock took as records
     // and removes them from the backup.
     void keep_backup_without_clock();
+    // True when the database passes the full check; otherwise notes why not (damaged, or not checked).
+    bool live_file_is_whole();
     void rotate_database_copies();
     QString second_back_up();
     QString database_file(const QString& suffix) const;
@@ -263,6 +268,7 @@ class DataManager {
     bool times_saved = false;
     bool simplification_failed = false;
     bool rotation_failed = false;
+    bool database_damaged = false;
     bool backup_found = false;
     bool last_backup_failed = false;
     std::optional<QDateTime> start_timestamp;

@@ -173,6 +173,10 @@ public:
         return ended_ ? false : stop(RecordsFound::not_json);
     }
 
+    // Whether the text or number that begins now counts against the limits: the value of a member that
+    // is left unread does not, since it is never built into a record; every name and kept value does.
+    bool measured() const { return ended_ || !(depth_ == 2 && at_value_ && !kept(member_)); }
+
     // The text or number being read goes past its limit: what it is depends on where it stands.
     void too_long(RecordsFound found) {
         if (ended_) {
@@ -209,10 +213,13 @@ private:
         if (depth_ == 1) {
             return stop(RecordsFound::record_not_object);
         }
-        if (std::find(kept_.begin(), kept_.end(), member_) != kept_.end()) {
+        if (kept(member_)) {
             record_[member_] = std::move(value);
         }
         return true;
+    }
+    bool kept(const std::string& member) const {
+        return std::find(kept_.begin(), kept_.end(), member) != kept_.end();
     }
     bool open(bool object) {
         if (ended_) {
@@ -291,10 +298,14 @@ public:
             see_in_text(byte);
         } else if (byte == '"') {
             in_text_ = true;
+            text_measured_ = reader_.measured();
             text_length_ = 0;
             number_length_ = 0;
         } else if (std::strchr("0123456789+-.eE", byte) != nullptr) {
-            if (++number_length_ > limits_.longest_number) {
+            if (number_length_++ == 0) {
+                number_measured_ = reader_.measured();
+            }
+            if (number_measured_ && number_length_ > limits_.longest_number) {
                 end_as_too_long(RecordsFound::number_too_long);
             }
         } else {
@@ -325,7 +336,7 @@ private:
             // A UTF-8 sequence's first byte; one of four bytes is a character outside the BMP, two units.
             text_length_ += byte >= 0xF0 ? 2 : 1;
         }
-        if (text_length_ > limits_.longest_text) {
+        if (text_measured_ && text_length_ > limits_.longest_text) {
             end_as_too_long(RecordsFound::text_too_long);
         }
     }
@@ -342,6 +353,9 @@ private:
     RecordReader& reader_;
     std::size_t bytes_seen_ = 0;
     bool in_text_ = false;
+    // Whether the text or number being read counts against the limits.
+    bool text_measured_ = true;
+    bool number_measured_ = true;
     bool after_backslash_ = false;
     int hex_digits_left_ = 0;
     std::size_t text_length_ = 0;

@@ -72,10 +72,11 @@ using RecordTaker = std::function<bool(std::string&& name, ordered_json&& record
 // arrays) without ever holding the whole value: each record is handed to `take` as soon as it ends, in
 // file order, holding only the members that `kept` names (a later one of a name replaces an earlier).
 // Reading stops at the first value that does not fit that form, as soon as it begins, within the first
-// text or number that goes past `limits` (a record's or member's name that does so makes the record or
-// the text no such object), and when `take` returns false; so a text costs the memory of one record and
-// time in proportion to what was read, whatever it holds. A NUL byte, which JSON text never holds, is
-// not taken for its end: the text is no JSON.
+// name or kept member's value that goes past `limits` (a record's or member's name that does so makes
+// the record or the text no such object), and when `take` returns false; so a text costs the memory of
+// one record and of its longest unread value, and time in proportion to what was read, whatever it
+// holds. The values of members that are not kept are read whatever their length. A NUL byte, which JSON
+// text never holds, is not taken for its end: the text is no JSON.
 RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
                           const RecordTaker& take, const TokenLimits& limits = {});
 

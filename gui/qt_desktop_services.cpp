@@ -18,7 +18,9 @@ bool QtDesktopServices::open_folder(const QString& path) {
 }
 
 QString QtDesktopServices::choose_folder(const QString& start_folder, const QString& title) {
-    return QFileDialog::getExistingDirectory(nullptr, title, start_folder);
+    // A chosen link stays the link: its owner may point it elsewhere later.
+    return QFileDialog::getExistingDirectory(nullptr, title, start_folder,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 QString QtDesktopServices::choose_file(const QString& start_folder, const QString& filter) {

@@ -162,9 +162,22 @@ struct RecordTableRow {
 };
 using RecordTable = QList<RecordTableRow>;
 
+// The account numbers of the damage lists below are kept as the database stores them, in SQLite's own
+// written form (quote()): the digits of a whole number of any size, a real number as SQLite writes it, a
+// text in single quotes, NULL. Read as an id they would be cut to 32 bits or taken for 0.
+
+// A sub-account whose main id names no account row.
+struct SubAccountWithoutMain {
+    QString name;
+    QString account_id;
+    QString main_id;
+
+    bool operator==(const SubAccountWithoutMain&) const = default;
+};
+
 // The records of one account id that names no account row.
 struct RecordsWithoutAccount {
-    int account_id = 0;
+    QString account_id;
     qint64 records = 0;
     double hours = 0;
 
@@ -174,7 +187,7 @@ struct RecordsWithoutAccount {
 // The crash-backup time of one account id that names no account row: the hours of its first row, the
 // one that storing the backup keeps.
 struct BackupWithoutAccount {
-    int account_id = 0;
+    QString account_id;
     double hours = 0;
 
     bool operator==(const BackupWithoutAccount&) const = default;

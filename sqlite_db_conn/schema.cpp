@@ -51,6 +51,26 @@ struct Stmt {
 
 [[noreturn]] void damaged(const std::string& what) { throw DbError("database schema: " + what); }
 
+// What one of SQLite's checks finds: empty for its single "ok", else how many findings and the first.
+std::string findings(sqlite3* db, const char* pragma) {
+    Stmt check(db, pragma);
+    std::string first;
+    int count = 0;
+    int rc;
+    while ((rc = sqlite3_step(check.stmt)) == SQLITE_ROW) {
+        if (count++ == 0) {
+            first = check.text(0);
+        }
+    }
+    if (rc != SQLITE_DONE || count == 0) {
+        damaged(std::string("the check does not run: ") + sqlite3_errmsg(db));
+    }
+    if (count == 1 && first == "ok") {
+        return {};
+    }
+    return count == 1 ? first : std::to_string(count) + " findings, the first: " + first;
+}
+
 }  // namespace
 
 void check_table(sqlite3* db, const Table& table) {
@@ -158,16 +178,13 @@ void check(sqlite3* db, bool integrity) {
         check_table(db, table);
     }
     if (integrity) {
-        Stmt quick(db, "PRAGMA quick_check");
-        int rc = sqlite3_step(quick.stmt);
-        if (rc != SQLITE_ROW) {
-            damaged(std::string("the check does not run: ") + sqlite3_errmsg(db));
-        }
-        std::string result = quick.text(0);
-        if (result != "ok") {
+        std::string result = findings(db, "PRAGMA quick_check");
+        if (!result.empty()) {
             damaged("the file is damaged: " + result);
         }
     }
 }
+
+std::string integrity_damage(sqlite3* db) { return findings(db, "PRAGMA integrity_check"); }
 
 }  // namespace user_schema

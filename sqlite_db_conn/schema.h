@@ -35,6 +35,12 @@ std::string create_statement(const Table& table);
 // checks, WITHOUT ROWID). With `integrity` the file's pages are checked too (PRAGMA quick_check).
 void check(sqlite3* db, bool integrity);
 
+// What a full check of the database finds wrong (PRAGMA integrity_check): the pages, as the quick check
+// looks at them, and every index against its table, which the quick check leaves out. Empty when the
+// database is whole; otherwise the number of findings and the first of them. Throws DbError when the
+// check cannot run.
+std::string integrity_damage(sqlite3* db);
+
 // The same check for one table, as soon as it is created.
 void check_table(sqlite3* db, const Table& table);
 

@@ -224,6 +224,10 @@ void SqlUserDataManager::update_1_11_0() {
     std::cout << "sql_update_1_11_0" << std::endl;
 }
 
+QString SqlUserDataManager::find_damage() {
+    return query([](sqlite3* conn) { return QString::fromStdString(user_schema::integrity_damage(conn)); });
+}
+
 // --- accounts --------------------------------------------------------------------------------------
 
 bool SqlUserDataManager::add_account(const AccountRecord& a) {
@@ -299,16 +303,34 @@ bool SqlUserDataManager::update_sub_account(const AccountRecord& a) {
 
 int SqlUserDataManager::get_new_accountid() {
     return query([](sqlite3* conn) {
-        // The number of a missing account stays taken while any row names it. Only numbers name an
-        // account: a text or a blob never equals an account's id, and would rank above every number.
-        // Account ids travel as int through the program.
-        return static_cast<int>(next_id(conn,
-                                        "SELECT MAX(id) FROM (SELECT accountid AS id FROM accounts "
-                                        "UNION ALL SELECT main_id FROM accounts "
-                                        "UNION ALL SELECT accountid FROM passed_times "
-                                        "UNION ALL SELECT accountid FROM backup_current_times) "
-                                        "WHERE typeof(id) IN ('integer', 'real')",
-                                        INT_MAX));
+        // Account ids travel as int. Only numbers name an account: a text or a blob never equals an
+        // account's id, and would rank above every number. A row naming a number above the range, or its
+        // top, can never be owned by a new account while a lower number is free: one damaged row must not
+        // refuse every new account. An account holding the top leaves no next one by the rule of ids.
+        constexpr const char* named = "SELECT accountid AS id, 1 AS own FROM accounts "
+                                      "UNION ALL SELECT main_id, 0 FROM accounts "
+                                      "UNION ALL SELECT accountid, 0 FROM passed_times "
+                                      "UNION ALL SELECT accountid, 0 FROM backup_current_times";
+        const qint64 top = INT_MAX;
+        Statement highest(conn,
+                          (std::string("SELECT MAX(id) FROM (") + named +
+                           ") WHERE typeof(id) IN ('integer', 'real') AND (id < ?1 OR (own = 1 AND id = ?1))")
+                              .c_str(),
+                          top);
+        highest.next();
+        const qint64 next = highest.is_null(0) ? 0 : std::max<qint64>(highest.integer64(0) + 1, 0);
+        if (next == top) {
+            Statement taken(conn, (std::string("SELECT EXISTS (SELECT 1 FROM (") + named + ") WHERE id = ?1)").c_str(),
+                            top);
+            taken.next();
+            if (taken.integer(0) != 0) {
+                throw IdsExhausted("database: every account number up to the top of the range is named");
+            }
+        }
+        if (next > top) {
+            throw IdsExhausted("database: no id is left after " + std::to_string(top));
+        }
+        return static_cast<int>(next);
     });
 }
 
@@ -325,26 +347,30 @@ QMap<int, QString> SqlUserDataManager::get_namedict_of_existing_accounts(const Q
     });
 }
 
-AccountTable SqlUserDataManager::get_sub_accounts_without_main_account() {
+QList<SubAccountWithoutMain> SqlUserDataManager::get_sub_accounts_without_main_account() {
     return query([](sqlite3* conn) {
-        Statement rows(conn, (std::string("SELECT ") + kAccountColumns +
-                              " FROM accounts AS sub WHERE account_kind = ? AND NOT EXISTS "
-                              "(SELECT 1 FROM accounts AS main WHERE main.accountid = sub.main_id) ORDER BY rowid")
-                                 .c_str(),
+        Statement rows(conn,
+                       "SELECT name, quote(accountid), quote(main_id) FROM accounts AS sub WHERE account_kind = ? "
+                       "AND NOT EXISTS (SELECT 1 FROM accounts AS main WHERE main.accountid = sub.main_id) "
+                       "ORDER BY rowid",
                        0);
-        return read_account_table(rows);
+        QList<SubAccountWithoutMain> found;
+        while (rows.next()) {
+            found.append({rows.text(0), rows.text(1), rows.text(2)});
+        }
+        return found;
     });
 }
 
 QList<RecordsWithoutAccount> SqlUserDataManager::get_records_without_account() {
     return query([](sqlite3* conn) {
         Statement rows(conn,
-                       "SELECT p.accountid, COUNT(*), TOTAL(p.hours) FROM passed_times AS p WHERE NOT EXISTS "
+                       "SELECT quote(p.accountid), COUNT(*), TOTAL(p.hours) FROM passed_times AS p WHERE NOT EXISTS "
                        "(SELECT 1 FROM accounts AS a WHERE a.accountid = p.accountid) "
                        "GROUP BY p.accountid ORDER BY p.accountid");
         QList<RecordsWithoutAccount> found;
         while (rows.next()) {
-            found.append({rows.integer(0), rows.integer64(1), rows.real(2)});
+            found.append({rows.text(0), rows.integer64(1), rows.real(2)});
         }
         return found;
     });
@@ -831,13 +857,13 @@ std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int acco
 QList<BackupWithoutAccount> SqlUserDataManager::get_backup_without_account() {
     return query([](sqlite3* conn) {
         Statement rows(conn,
-                       "SELECT b.accountid, b.hours FROM backup_current_times AS b WHERE NOT EXISTS "
+                       "SELECT quote(b.accountid), b.hours FROM backup_current_times AS b WHERE NOT EXISTS "
                        "(SELECT 1 FROM accounts AS a WHERE a.accountid = b.accountid) AND b.rowid = "
                        "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
                        "WHERE e.accountid = b.accountid) ORDER BY b.accountid");
         QList<BackupWithoutAccount> found;
         while (rows.next()) {
-            found.append({rows.integer(0), rows.real(1)});
+            found.append({rows.text(0), rows.real(1)});
         }
         return found;
     });

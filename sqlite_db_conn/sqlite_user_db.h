@@ -36,6 +36,10 @@ class SqlUserDataManager : public SqlManager {
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
                    const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
     void update_1_11_0();
+    // What a full check finds wrong with the database as it stands: the plain file, or the loaded
+    // database of the encrypted configurations. Empty when it is whole; throws DbError when the check
+    // cannot run.
+    QString find_damage();
 
     // --- accounts ---------------------------------------------------------------------------------
     bool add_account(const AccountRecord& account);
@@ -45,13 +49,15 @@ class SqlUserDataManager : public SqlManager {
     bool update_sub_account(const AccountRecord& account);
     // One above every account number a row names: an account, a sub-account's main account, a record or
     // a crash-backup row, so that a new account never owns what a missing one left. The account page and
-    // the import both number from it. Throws IdsExhausted when that leaves no next one in the ids' range.
+    // the import both number from it. A number that no new account can take (above the ids' range, or its
+    // top while a lower one is free) is left out. Throws IdsExhausted when an account holds the top of
+    // the range, or when every lower number is taken and a row names the top.
     int get_new_accountid();
     // The names of the given account ids. An id without an account is left out of the map, so one
     // damaged row (a sub-account whose main account is missing) cannot take every other row with it.
     QMap<int, QString> get_namedict_of_existing_accounts(const QList<int>& account_ids);
     // The sub-accounts whose main id names no account, in storage order.
-    AccountTable get_sub_accounts_without_main_account();
+    QList<SubAccountWithoutMain> get_sub_accounts_without_main_account();
     // The records, of every date, whose account id names no account: count and hours per id, ascending.
     QList<RecordsWithoutAccount> get_records_without_account();
     // kind "all", "main" (kind 1) or "sub" (kind 0 with the given main id); storage order.

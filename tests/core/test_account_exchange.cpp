@@ -323,6 +323,46 @@ TEST(AccountExchange, TakenMainNamesGetTheFirstFreeNumber) {
     EXPECT_EQ(result.accounts[2].name, "Alpha");
     EXPECT_EQ(result.accounts[2].main_id, result.accounts[1].account_id);
 
+    // A name as long as the account page holds keeps the number within that length: it is shortened
+    // before the number, and never between the two halves of a character outside the BMP.
+    const int longest = account_input::longest_text;
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Long {
+        const char* what;
+        QString name;
+        QStringList taken;
+        QString stored;
+    };
+    const Long long_names[] = {
+        {"at the limit", QString(longest, 'L'), {QString(longest, 'L')}, QString(longest - 2, 'L') + "_2"},
+        {"one below it", QString(longest - 1, 'L'), {QString(longest - 1, 'L')}, QString(longest - 2, 'L') + "_2"},
+        {"short enough", QString(longest - 2, 'L'), {QString(longest - 2, 'L')}, QString(longest - 2, 'L') + "_2"},
+        {"its shortened form taken too",
+         QString(longest, 'L'),
+         {QString(longest, 'L'), QString(longest - 2, 'L') + "_2"},
+         QString(longest - 2, 'L') + "_3"},
+        {"a character outside the BMP at the cut",
+         QString(longest - 3, 'L') + smiley + "L",
+         {QString(longest - 3, 'L') + smiley + "L"},
+         QString(longest - 3, 'L') + "_2"},
+    };
+    for (const Long& c : long_names) {
+        SCOPED_TRACE(c.what);
+        ImportResult numbered =
+            read_exchange_file(file_of({object(1, 1, 1, c.name.toStdString())}), context(c.taken));
+        ASSERT_TRUE(numbered.ok) << numbered.reason_key.toStdString();
+        EXPECT_EQ(numbered.accounts[0].name, c.stored);
+        EXPECT_LE(numbered.accounts[0].name.size(), longest);
+    }
+    QStringList thousand = {QString(longest, 'L')};
+    for (int n = 2; n < 1000; ++n) {
+        thousand.append(QString(longest - 1 - QString::number(n).size(), 'L') + "_" + QString::number(n));
+    }
+    ImportResult last = read_exchange_file(file_of({object(1, 1, 1, QString(longest, 'L').toStdString())}),
+                                           context(thousand));
+    ASSERT_TRUE(last.ok);
+    EXPECT_EQ(last.accounts[0].name, QString(longest - 5, 'L') + "_1000");
+
     QStringList all = {"Full"};
     for (int n = 2; n <= 1000; ++n) {
         all.append("Full_" + QString::number(n));
@@ -775,7 +815,9 @@ TEST(AccountExchange, TextsLongerThanAFieldAndNumbersLongerThanAStoredOneAreRefu
         return file_of({o});
     };
     auto with_number = [](const char* key, const QByteArray& number) {
-        QByteArray bytes = file_of({object(1, 5, 5, "Main")});
+        ordered_json o = object(1, 5, 5, "Main");
+        o["sum_passed_times"] = 0.0;
+        QByteArray bytes = file_of({o});
         const QByteArray member = "\"" + QByteArray(key) + "\": ";
         const qsizetype at = bytes.indexOf(member) + member.size();
         const qsizetype end = bytes.indexOf(',', at) < 0 ? bytes.indexOf('}', at) : bytes.indexOf(',', at);
@@ -810,10 +852,12 @@ TEST(AccountExchange, TextsLongerThanAFieldAndNumbersLongerThanAStoredOneAreRefu
          with_text("project_label", smileys + "x"),
          "import_reason_member_text_too_long",
          {"project_label"}},
-        {"a long text in a member the import does not read",
-         with_text("group", one_more),
-         "import_reason_member_text_too_long",
-         {"group"}},
+        // Members the import does not read hold what another installation wrote, of any length: a
+        // sub-account's main name as long as a field holds plus a number, from an earlier version.
+        {"a long text in a member the import does not read", with_text("group", one_more), ""},
+        {"a long main name", with_text("main_name", one_more + "_2"), ""},
+        {"a long number in a member the import does not read",
+         with_number("sum_passed_times", "1.00000000000000000000000000000000e+005"), ""},
         {"a member name that long",
          with_text("name", "M").replace("\"name\"", "\"" + QByteArray(one_more.data()) + "\""),
          "import_reason_account_not_object"},
@@ -906,8 +950,9 @@ TEST(AccountExchange, AHugeValueIsRefusedWithoutBeingBuilt) {
     const Case cases[] = {
         {"a name", good + ", \"name\": \"" + QByteArray(size, 'x') + "\"}}",
          "import_reason_member_text_too_long", "name"},
-        {"a text of escapes", good + ", \"notes\": \"" + QByteArray("\\u00e9").repeated(size / 6) + "\"}}",
-         "import_reason_member_text_too_long", "notes"},
+        {"a text of escapes",
+         good + ", \"description_text\": \"" + QByteArray("\\u00e9").repeated(size / 6) + "\"}}",
+         "import_reason_member_text_too_long", "description_text"},
         {"a number", good + ", \"available_hours\": 1" + QByteArray(size, '0') + "}}",
          "import_reason_member_number_too_long", "available_hours"},
     };

@@ -231,6 +231,6 @@ TEST_F(EncryptedCrashBackup, ContinuingStoresTheTimesNoClockTakesWithOneWriteOfT
     dm->load_open_clocks(true);
     EXPECT_EQ(db().file_write_count() - writes, 1);
     EXPECT_EQ(db().get_records_without_account(),
-              (QList<RecordsWithoutAccount>{{77, 1, 2.0}, {78, 1, 0.5}}));
+              (QList<RecordsWithoutAccount>{{"77", 1, 2.0}, {"78", 1, 0.5}}));
     EXPECT_EQ(db().get_backup_account_id_list(), QList<int>{1});
 }

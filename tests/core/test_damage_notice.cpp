@@ -7,6 +7,7 @@
 #include "core/data_tables.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
+#include "support/foreign_connection.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ struct NoticeCase {
     QStringList lines;  // each a whole line of the box
 };
 
-// The start names the damage of a database once, in one box: sub-accounts whose main account is missing,
-// records whose account is missing, with their count and hours, and the times of an unfinished
-// recording whose account is missing, with what the answers to the crash-backup question do with them.
-class DamageNotice : public AppFixture, public ::testing::WithParamInterface<NoticeCase> {
+// An installation that is signed up, damaged by hand and started again.
+class StartOnDamage : public AppFixture {
 protected:
     void sign_up_in(const QString& language) {
         gui->on_login = [this, language](const QString& kind) {
@@ -39,6 +38,11 @@ protected:
         gui = pending_gui.get();
     }
 };
+
+// The start names the damage of a database once, in one box: sub-accounts whose main account is missing,
+// records whose account is missing, with their count and hours, and the times of an unfinished
+// recording whose account is missing, with what the answers to the crash-backup question do with them.
+class DamageNotice : public StartOnDamage, public ::testing::WithParamInterface<NoticeCase> {};
 
 TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTheirHours) {
     sign_up_in(GetParam().language);
@@ -100,6 +104,91 @@ INSTANTIATE_TEST_SUITE_P(
                  "starten\" verwirft sie.")}}),
     [](const auto& info) { return std::string(info.param.language); });
 
+struct NumberCase {
+    std::string row;     // the row that names the number
+    std::string insert;  // the statement that stores it
+    std::string shown;   // the line of the start's box that names it
+    int next_id;         // the next account's id; -1 when none is left
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.insert; }
+
+// Numbers no account id can be, in each place that names an account: the start's box names each as it is
+// stored, and none of them keeps a handful of accounts from a new one, except an account that holds the
+// top of the ids' range itself.
+std::vector<NumberCase> number_cases() {
+    struct Row {
+        const char* name;
+        const char* insert;  // %1: the number
+        const char* line;    // %1: the number as shown
+        int next_id;         // with the row's other numbers, which a new account must not take either
+    };
+    const Row rows[] = {
+        {"account", "INSERT INTO accounts VALUES (%1, 0, 999, 'Orphan', ' - ', ' - ', ' - ', ' - ', ' - ', 1, ' - ', 0, "
+                    "'open', ' - ', 1, 2000, 1, 1, 0.0)",
+         "Orphan (number %1, main account number 999)", 1000},
+        {"main_id", "INSERT INTO accounts VALUES (20, 0, %1, 'Orphan', ' - ', ' - ', ' - ', ' - ', ' - ', 1, ' - ', 0, "
+                    "'open', ' - ', 1, 2000, 1, 1, 0.0)",
+         "Orphan (number 20, main account number %1)", 21},
+        {"record", "INSERT INTO passed_times VALUES (0, %1, 2026, 3, 2, 1.5, 0, ' - ')",
+         "Missing account (number %1): 1.5 h, records: 1", 3},
+        {"backup", "INSERT INTO backup_current_times VALUES (0, %1, 2026, 3, 2, 2.0, 0, ' - ')",
+         "Missing account (number %1): 2 h", 3},
+    };
+    struct Value {
+        const char* sql;
+        const char* shown;
+    };
+    const Value values[] = {{"3000000000", "3000000000"},
+                            {"2147483647", "2147483647"},
+                            {"-3000000000", "-3000000000"},
+                            {"1e300", "1.0e+300"},
+                            {"'x'", "'x'"}};
+    std::vector<NumberCase> cases;
+    for (const Row& row : rows) {
+        for (const Value& value : values) {
+            const bool account_at_top = std::string(row.name) == "account" && std::string(value.sql) == "2147483647";
+            cases.push_back({row.name, QString(row.insert).arg(value.sql).toStdString(),
+                             QString(row.line).arg(value.shown).toStdString(), account_at_top ? -1 : row.next_id});
+        }
+    }
+    return cases;
+}
+
+class DamagedNumbers : public StartOnDamage, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(DamagedNumbers, AreNamedAsStoredAndLeaveTheNextAccountId) {
+    sign_up_in("english");
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    for (int id : {1, 2}) {
+        AccountRecord account;
+        account.account_id = id;
+        account.main_id = id;
+        account.name = "Account " + QString::number(id);
+        db.add_account(account);
+    }
+    {
+        ForeignConnection other(db.db_file_path());
+        other.exec(GetParam().insert);
+    }
+
+    next_start();
+    ASSERT_EQ(make_app().run(), 0);
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    const QStringList shown = message_box.boxes[0].text.split('\n');
+    EXPECT_TRUE(shown.contains(QString::fromStdString(GetParam().shown)))
+        << GetParam().shown << "\nin:\n" << message_box.boxes[0].text.toStdString();
+    SqlUserDataManager& started = app->get_data_manager()->get_user_db();
+    if (GetParam().next_id < 0) {
+        EXPECT_THROW(started.get_new_accountid(), IdsExhausted);
+    } else {
+        EXPECT_EQ(started.get_new_accountid(), GetParam().next_id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlaceAndNumber, DamagedNumbers, ::testing::ValuesIn(number_cases()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
+
 struct ListCase {
     const char* language;
     int accounts;         // in each of the three lists
@@ -141,13 +230,10 @@ TEST(DamageNotice, LongListsNameTheirFirstAccountsAndSumUpTheRest) {
         ASSERT_TRUE(tables) << error.toStdString();
         DamageFindings findings;
         for (int i = 0; i < c.accounts; ++i) {
-            AccountTableRow orphan;
-            orphan.accountid = 100000 + i;
-            orphan.main_id = 900000 + i;
-            orphan.name = "Orphan " + QString::number(i);
-            findings.orphans.append(orphan);
-            findings.records.append({1000 + i, 2, 1.5});
-            findings.backup.append({1000 + i, 0.25});
+            findings.orphans.append(
+                {"Orphan " + QString::number(i), QString::number(100000 + i), QString::number(900000 + i)});
+            findings.records.append({QString::number(1000 + i), 2, 1.5});
+            findings.backup.append({QString::number(1000 + i), 0.25});
         }
         const DamagedAccountsNotice notice(
             [&tables](const QString& key) { return tables->language_text(key); }, c.language);

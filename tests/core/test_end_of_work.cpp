@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/file_copy.h"
+#include "support/damaged_index.h"
 #include "support/file_size_limit.h"
 #include "test_clock_fixture.h"
 
@@ -345,6 +346,96 @@ TEST_F(EndOfWork, AFailedMergeOrRotationIsToldAndKeepsTheDayAndTheCopies) {
     EXPECT_FALSE(dm->get_rotation_failed());
     EXPECT_EQ(read_bytes(copy("_backup")), read_bytes(live()));
 }
+
+// The first line of one of SQLite's checks of the database as the facade holds it.
+std::string first_finding(SqlUserDataManager& db, const char* pragma) {
+    return db.query([pragma](sqlite3* conn) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(conn, pragma, -1, &statement, nullptr);
+        std::string line = sqlite3_step(statement) == SQLITE_ROW
+                               ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                               : "the check did not run";
+        sqlite3_finalize(statement);
+        return line;
+    });
+}
+
+class EndOfWorkOnADamagedDatabase : public EndOfWork, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        encrypted = GetParam();
+        EndOfWork::SetUp();
+    }
+    QString close_a_day() {
+        dm->deep_reset_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600);
+        return dm->set_end_of_work({});
+    }
+    // Every file that holds a copy: the two beside the live file and all in the second backup folder.
+    QMap<QString, QByteArray> copies(const QString& second) {
+        QMap<QString, QByteArray> files;
+        for (const char* suffix : {"_backup", "_backup_2"}) {
+            files.insert(copy(suffix), read_bytes(copy(suffix)));
+        }
+        for (const QString& file : files_below(second)) {
+            files.insert(second + "/" + file, read_bytes(second + "/" + file));
+        }
+        return files;
+    }
+};
+
+// The copies are what a user goes back to: a database that fails the full check stores the day but
+// replaces none of them, at the first end of work after the damage and at every later one.
+TEST_P(EndOfWorkOnADamagedDatabase, KeepsTheWholeCopiesHereAndInTheSecondBackup) {
+    QTemporaryDir second;
+    app->change_settings("sec_back_up_path", second.path());
+    for (int day = 0; day < 2; ++day) {
+        ASSERT_EQ(close_a_day(), "second_back_up_done");
+        EXPECT_FALSE(dm->get_database_damaged());
+    }
+    const QMap<QString, QByteArray> whole = copies(second.path());
+    ASSERT_EQ(whole.size(), 6);
+
+    sqlite3* conn = db().open_db_conn();
+    drop_record_index_entries(conn);
+    db().save_and_close_db(conn);
+    EXPECT_EQ(first_finding(db(), "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(first_finding(db(), "PRAGMA integrity_check"),
+              "row 1 missing from index sqlite_autoindex_passed_times_1");
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        const qsizetype records = db().get_passed_times_with_accounts().size();
+        EXPECT_EQ(close_a_day(), "second_back_up_failed");
+        EXPECT_TRUE(dm->get_times_saved());
+        EXPECT_EQ(db().get_passed_times_with_accounts().size(), records + 1);
+        EXPECT_TRUE(dm->get_database_damaged());
+        EXPECT_FALSE(dm->get_rotation_failed());
+        EXPECT_EQ(copies(second.path()), whole);
+    }
+    // Without a second backup folder the word says so, and the copies stay all the same.
+    app->change_settings("sec_back_up_path", "");
+    EXPECT_EQ(close_a_day(), "no_back_up_folder");
+    EXPECT_TRUE(dm->get_database_damaged());
+    EXPECT_EQ(copies(second.path()), whole);
+    if (!encrypted) {
+        for (const char* suffix : {"_backup", "_backup_2"}) {
+            sqlite3* kept = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(copy(suffix).toUtf8().constData(), &kept, SQLITE_OPEN_READONLY, nullptr),
+                      SQLITE_OK);
+            char** result = nullptr;
+            int rows = 0;
+            int columns = 0;
+            sqlite3_get_table(kept, "PRAGMA integrity_check", &result, &rows, &columns, nullptr);
+            EXPECT_EQ(std::string(rows == 1 ? result[1] : ""), "ok") << suffix;
+            sqlite3_free_table(result);
+            sqlite3_close(kept);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothConfigurations, EndOfWorkOnADamagedDatabase, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "encrypted" : "plain"; });
 
 TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
     QTemporaryDir outside;

@@ -130,8 +130,8 @@ TEST(Json, RecordsComeOneAtATimeWithTheKeptMembersOnly) {
     }
 }
 
-// The reading ends within the first text or number past its limit, whatever follows, and says what it was
-// by where it stands; texts count as a Qt text counts them. A NUL byte ends no text: it is no JSON.
+// The reading ends within the first name or kept value past its limit, whatever follows, and says what it
+// was by where it stands; texts count as a Qt text counts them. A NUL byte ends no text: it is no JSON.
 TEST(Json, RecordsReadingEndsWithinTheFirstTextOrNumberPastItsLimit) {
     using json_util::RecordsFound;
     const std::vector<std::string> kept = {"a"};
@@ -158,6 +158,10 @@ TEST(Json, RecordsReadingEndsWithinTheFirstTextOrNumberPastItsLimit) {
         {"the same as escapes", R"({"r1": {"a": "1234\ud83d\ude00"}})", RecordsFound::text_too_long},
         {"a number one longer", R"({"r1": {"a": -1.5}})", RecordsFound::number_too_long},
         {"an exponent one longer", R"({"r1": {"a": 1e+5}})", RecordsFound::number_too_long},
+        // A value that is never built into a record is read whatever its length.
+        {"a long text of a member left unread", R"({"r1": {"b": "123456789", "a": "12345"}})",
+         RecordsFound::records, 1},
+        {"a long number of a member left unread", R"({"r1": {"b": -1.2345e+300, "a": 1}})", RecordsFound::records, 1},
         {"a member's name", R"({"r1": {"abcdef": 1}})", RecordsFound::record_not_object},
         {"a record that is such a text", R"({"r1": "abcdef"})", RecordsFound::record_not_object},
         {"a record's name", R"({"abcdef": {}})", RecordsFound::not_object},

@@ -111,11 +111,16 @@ TEST_P(UserDb, ANewAccountIdLiesAboveEveryNumberARowNames) {
     // The new account leaves each missing account's records to its number.
     db->add_account(main_account(db->get_new_accountid(), "new one"));
     EXPECT_EQ(db->get_account_details(21).sum_passed_times, 0.0);
-    EXPECT_EQ(db->get_records_without_account().first(), (RecordsWithoutAccount{9, 1, 1.5}));
+    EXPECT_EQ(db->get_records_without_account().first(), (RecordsWithoutAccount{"9", 1, 1.5}));
 
-    // A record at the top of the ids' range leaves no number for a new account.
+    // A record at the top of the ids' range, or above it, can never be owned by a new account while a
+    // lower number is free; once the number below the top is taken, the top is the only one left.
     db->add_passed_times(record(3, 2147483647, {2026, 3, 2}, 1));
+    EXPECT_EQ(db->get_new_accountid(), 22);
+    db->add_account(main_account(2147483646, "below the top"));
     EXPECT_THROW(db->get_new_accountid(), IdsExhausted);
+    db->delete_passed_time_by_passed_id(3);
+    EXPECT_EQ(db->get_new_accountid(), 2147483647);
 }
 
 TEST_P(UserDb, DeletingAnAccountTakesItsCrashBackupRowsButNotItsRecords) {
@@ -475,7 +480,7 @@ TEST_F(Records, UnbookedHoursAndTheRecordTable) {
     stand_in.bookable = 1;
     stand_in.account_missing = true;
     EXPECT_EQ(db->get_passed_times_with_accounts(true, "unbooked").last(), stand_in);
-    EXPECT_EQ(db->get_records_without_account(), (QList<RecordsWithoutAccount>{{9, 1, 32.0}}));
+    EXPECT_EQ(db->get_records_without_account(), (QList<RecordsWithoutAccount>{{"9", 1, 32.0}}));
 }
 
 TEST_F(Records, BookingMovingAndDeleting) {

@@ -103,9 +103,9 @@ TEST_F(Views, ASubAccountWithoutItsMainAccountCostsNoOtherRow) {
     EXPECT_EQ(listed.join(", ").toStdString(), "Without allocation, Main, Sub, Orphan");
     ASSERT_EQ(views->get_account_dict_list_by_search("name", "Orph").size(), 1);
 
-    AccountTable damaged = db->get_sub_accounts_without_main_account();
+    QList<SubAccountWithoutMain> damaged = db->get_sub_accounts_without_main_account();
     ASSERT_EQ(damaged.size(), 1);
-    EXPECT_EQ(damaged[0].accountid, 20);
+    EXPECT_EQ(damaged[0].account_id, "20");
     // Its sum row books its own records.
     const BookingSumRow orphan_row = views->get_unbooked_record_dict_list_sum_list().value(1);
     views->set_unbooked_times_sum_by_main_id(orphan_row.main_id, orphan_row.response_text);

@@ -673,7 +673,7 @@ TEST_F(AccountPage, ANewAccountLeavesTheNumberOfAMissingAccountToItsRecords) {
     EXPECT_EQ(account(3).sum_passed_times, 0.0);
     ASSERT_NE(clock(3), nullptr);
     EXPECT_DOUBLE_EQ(clock(3)->get_sum_db_passed_times(), 0.0);
-    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{2, 30, 67.5}}));
+    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{"2", 30, 67.5}}));
 }
 
 TEST_F(AccountPage, AnAccountIdAtTheTopOfItsRangeRefusesANewAccountWithItsReason) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/account_exchange.h"
+#include "core/account_input.h"
 #include "mark_pixels.h"
 #include "test_accounts_tab_fixture.h"
 
@@ -864,6 +865,38 @@ TEST_F(AccountsExchange, ExportLeavesOutSubAccountsWithoutTheirMainAccount) {
     close_dialogs();
 }
 
+// A main account may hold as long a name as the account page takes. Imported where that name is taken, it
+// is numbered within the same length, so that the numbered account leaves through its own export and
+// enters again, with its sub-account, however often the file goes round.
+TEST_F(AccountsExchange, ANameAsLongAsTheFieldHoldsGoesRoundAgainAndAgain) {
+    const int longest = account_input::longest_text;
+    AccountRecord alpha = db().get_account_details(1);
+    alpha.name = QString(longest, 'L');
+    ASSERT_TRUE(db().update_main_account(alpha));
+    open();
+    enter_tab();
+    search("all");
+    int main_id = 1;
+    int sub_id = 5;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        press_cell(list_row(main_id), 1, Qt::LeftButton);
+        press_cell(list_row(sub_id), 1, Qt::LeftButton, Qt::ControlModifier);
+        choose_entry(main_id, "export_time_accounts");
+        const QString file = QDir(export_folder()).filePath(QString("Tidrello_TA_%1.json").arg(round));
+        ASSERT_TRUE(QFile::exists(file));
+        const int first_new = db().get_new_accountid();
+        import(file);
+        EXPECT_FALSE(info_window_shows("import_time_accounts_failed"));
+        EXPECT_EQ(account(first_new).name, QString(longest - 2, 'L') + "_" + QString::number(round + 1));
+        EXPECT_EQ(account(first_new + 1).name, "Sub_ab");
+        EXPECT_EQ(account(first_new + 1).main_id, first_new);
+        close_dialogs();
+        main_id = first_new;
+        sub_id = first_new + 1;
+    }
+}
+
 // A desktop without a file manager: the file is written whole, only its folder cannot be shown.
 TEST_F(AccountsExchange, AWrittenFileWhoseFolderCannotBeShownSaysWhereItIs) {
     open();
@@ -993,7 +1026,7 @@ TEST_F(AccountsExchange, AnImportLeavesTheNumbersOfMissingAccountsToTheirRows) {
     EXPECT_EQ(account(10).name, "Alpha_2");
     EXPECT_EQ(account(11).main_id, 10);
     EXPECT_EQ(account(10).sum_passed_times, 0.0);
-    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{7, 1, 2.5}}));
+    EXPECT_EQ(db().get_records_without_account(), (QList<RecordsWithoutAccount>{{"7", 1, 2.5}}));
 
     add_hours(top - 1, 1);
     const int before = stored_accounts();

@@ -8,12 +8,15 @@
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "core/app.h"
 #include "core/json_util.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_additionals.h"
 #include "mark_pixels.h"
+#include "support/damaged_index.h"
 #include "support/foreign_connection.h"
 #include "test_capture_fixture.h"
 
@@ -224,6 +227,67 @@ TEST_F(CaptureDay, TheSummaryNamesAFailedMergeAndAFailedRotation) {
     EXPECT_EQ(labels_after_saving(), "saving_process ✓ | compression_of_data 🗙 failed | database_copies 🗙 failed");
     EXPECT_TRUE(dm->get_times_saved());
     close_dialogs();
+}
+
+// A day stored in a damaged database: neither the copies beside it nor those in the second backup
+// folder were replaced, and the summary says so in the interface language.
+class CaptureOnADamagedDatabase : public CaptureFixture {
+protected:
+    CaptureOnADamagedDatabase() : CaptureFixture(true) { add_main(1, "Alpha"); }
+    // The value beside a label of the open summary.
+    QString summary_value(const QString& label) {
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        if (summary.isNull()) {
+            return "<no summary>";
+        }
+        const QList<QLabel*> labels = summary->findChildren<QLabel*>();
+        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+            if (labels[i]->text() == label + ": ") {
+                return labels[i + 1]->text();
+            }
+        }
+        return "<no row " + label + ">";
+    }
+};
+
+TEST_F(CaptureOnADamagedDatabase, TheSummarySaysTheCopiesWereKept) {
+    QTemporaryDir second;
+    app->change_settings("sec_back_up_path", second.path());
+    write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+    use_real_tables("light");
+    open();
+    scheduler.advance(kMinute);
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(summary_value("Second backup"), "✓");
+    EXPECT_EQ(summary_value("Database copies"), "<no row Database copies>");
+    close_dialogs();
+    const QByteArray whole = read_bytes(path("database/Tidrello_Database_User_backup.db"));
+    sqlite3* conn = db().open_db_conn();
+    drop_record_index_entries(conn);
+    db().save_and_close_db(conn);
+
+    const struct {
+        const char* language;
+        const char* copies;
+        const char* second;
+        const char* kept;
+    } cases[] = {
+        {"english", "Database copies", "Second backup", "🗙 The database file is damaged; the copies were kept"},
+        {"german", "Datenbankkopien", "Zweite Sicherung",
+         "🗙 Die Datenbankdatei ist beschädigt; die Kopien wurden beibehalten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        switch_language(c.language);
+        click(tab->head->btn_end_of_work);  // a new recording
+        scheduler.advance(kMinute);
+        click(tab->head->btn_end_of_work);
+        EXPECT_EQ(summary_value(QString::fromUtf8(c.copies)), QString::fromUtf8(c.kept));
+        EXPECT_EQ(summary_value(QString::fromUtf8(c.second)), QString::fromUtf8(c.kept));
+        EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User_backup.db")), whole);
+        EXPECT_EQ(read_bytes(second.filePath("database/Tidrello_Database_User.db")), whole);
+        close_dialogs();
+    }
 }
 
 TEST_F(CaptureDay, BackupRunsAtStartAndEveryThreeMinutesWithItsNotice) {

@@ -428,15 +428,21 @@ struct BackUpCase {
 
 class SecondBackUpFolder : public SetupTabTest, public ::testing::WithParamInterface<BackUpCase> {};
 
-TEST_P(SecondBackUpFolder, IsStoredCanonicalOrRefused) {
+// A chosen folder is kept as chosen, a link as the link (to a synced folder, a drive): the end of work
+// follows it to wherever it points then. Where it leads is what is checked.
+TEST_P(SecondBackUpFolder, IsStoredAsChosenOrRefused) {
     QTemporaryDir outside;
     QDir().mkpath(path("database/inner"));
     write_bytes(path("a_file"), "not a folder");
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("synced")));
+    ASSERT_TRUE(QFile::link(outside.filePath("synced"), outside.filePath("link")));
+    ASSERT_TRUE(QFile::link(dir.path(), outside.filePath("link_to_working")));
+    ASSERT_TRUE(QFile::link(outside.filePath("unplugged"), outside.filePath("dangling_link")));
     desktop.chosen_folder = GetParam().folder(dir.path(), outside.path());
     app->change_settings("sec_back_up_path", "/kept/before");
     body().btn_back_up_choose->click();
     if (GetParam().accepted) {
-        EXPECT_EQ(app->get_setting("sec_back_up_path"), QFileInfo(outside.path()).canonicalFilePath());
+        EXPECT_EQ(app->get_setting("sec_back_up_path"), desktop.chosen_folder);
         EXPECT_EQ(body().lbl_back_up_status->text(), check_mark());
     } else {
         EXPECT_EQ(app->get_setting("sec_back_up_path"), "/kept/before");
@@ -451,6 +457,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BackUpCase{"outside", [](const QString&, const QString& o) { return o; }, true},
         BackUpCase{"outside_with_dots", [](const QString&, const QString& o) { return o + "/./"; }, true},
+        BackUpCase{"a_link_to_a_folder", [](const QString&, const QString& o) { return o + "/link"; }, true},
+        BackUpCase{"a_link_to_the_working_folder",
+                   [](const QString&, const QString& o) { return o + "/link_to_working"; }, false,
+                   "back_up_folder_is_program_folder"},
+        BackUpCase{"a_link_to_nothing", [](const QString&, const QString& o) { return o + "/dangling_link"; },
+                   false, "back_up_folder_missing", true},
         BackUpCase{"working_folder", [](const QString& w, const QString&) { return w; }, false,
                    "back_up_folder_is_program_folder"},
         BackUpCase{"inside_working_folder", [](const QString& w, const QString&) { return w + "/database/inner"; },
@@ -460,6 +472,27 @@ INSTANTIATE_TEST_SUITE_P(
         BackUpCase{"a_file", [](const QString& w, const QString&) { return w + "/a_file"; }, false,
                    "back_up_folder_missing", true}),
     [](const ::testing::TestParamInfo<BackUpCase>& info) { return std::string(info.param.name); });
+
+// The user points the chosen link at another drive: the next end of work copies there.
+TEST_F(SetupTabTest, AChosenLinkPointedElsewhereLaterIsFollowedThere) {
+    QTemporaryDir outside;
+    for (const char* drive : {"first", "second"}) {
+        ASSERT_TRUE(QDir().mkpath(outside.filePath(drive)));
+    }
+    const QString link = outside.filePath("backup");
+    ASSERT_TRUE(QFile::link(outside.filePath("first"), link));
+    desktop.chosen_folder = link;
+    body().btn_back_up_choose->click();
+    ASSERT_EQ(app->get_setting("sec_back_up_path"), link);
+
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(outside.filePath("second"), link));
+    write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+    EXPECT_EQ(dm->set_end_of_work({}), "second_back_up_done");
+    EXPECT_EQ(read_bytes(outside.filePath("second/login.json")), read_bytes(path("login.json")));
+    EXPECT_TRUE(QDir(outside.filePath("first")).isEmpty());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
 
 TEST_F(SetupTabTest, AFolderThatCannotBeWrittenIsRefusedAndNamed) {
     QTemporaryDir outside;

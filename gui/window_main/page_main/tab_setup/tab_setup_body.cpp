@@ -562,7 +562,8 @@ void SetupBody::choose_second_back_up_folder() {
     }
     // The copies of every end of work go there: the program's own folder, a folder inside it, and a
     // folder that is missing or cannot be written would copy the data onto itself or nowhere. The
-    // refusal says which it is.
+    // refusal says which it is. Where a link leads is checked, but the link is kept: a link to a synced
+    // folder or a drive is followed at each end of work, to wherever it points then.
     QFileInfo info_chosen(chosen);
     QString canonical = info_chosen.canonicalFilePath();
     QString program = QFileInfo(main_app.get_filepath()).canonicalFilePath();
@@ -588,7 +589,7 @@ void SetupBody::choose_second_back_up_folder() {
         info(refusal, 350, 200);
         return;
     }
-    main_app.change_settings("sec_back_up_path", canonical);
+    main_app.change_settings("sec_back_up_path", chosen);
     refresh_back_up_folder_path();
 }
 

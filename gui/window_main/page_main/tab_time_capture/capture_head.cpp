@@ -362,11 +362,16 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     if (data_manager.get_simplification_failed()) {
         rows.append({text("compression_of_data"), cross + text("failed")});
     }
-    if (data_manager.get_rotation_failed()) {
+    // A damaged database replaced no copy, neither here nor in the second backup folder.
+    const bool damaged = data_manager.get_database_damaged();
+    if (damaged) {
+        rows.append({text("database_copies"), cross + text("database_damaged_copies_kept")});
+    } else if (data_manager.get_rotation_failed()) {
         rows.append({text("database_copies"), cross + text("failed")});
     }
     QString second = status == "second_back_up_done" ? "✓"
                      : status == "no_back_up_folder" ? cross + text("no_folder")
+                     : damaged                       ? cross + text("database_damaged_copies_kept")
                                                      : cross + text("failed");
     rows.append({text("back_up_2"), second});
     session_info_rows::append_session_start(rows, main_app, data_manager);
