@@ -188,6 +188,10 @@ void FolderFile::cancel() {
     }
 }
 
+QString FolderFile::open_file_name() const {
+    return fd_ >= 0 ? QString("/proc/self/fd/%1").arg(fd_) : QString();
+}
+
 bool write_file_in(const OpenFolder& folder, const QString& name, QByteArrayView data, QString* error, bool durable) {
     FolderFile file(folder, name);
     return file.open(error) && file.write(data, error) && file.commit(durable, error);

@@ -55,6 +55,9 @@ class FolderFile {
     bool commit(bool durable, QString* error);
     // Drops what was written; the entry stays as it was.
     void cancel();
+    // While open: the temporary file's name through the process's own descriptor table, which leads to
+    // the file this writer made and to no other, whatever stands in the folder by then. Empty when not open.
+    QString open_file_name() const;
 
   private:
     bool fail(QString* error, const QString& what, int error_number);
