@@ -13,6 +13,7 @@
 #include "platform/linux_platform.h"
 #include "support/entry_layouts.h"
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "test_clock_fixture.h"
 #include "test_sql_fixture.h"
 
@@ -427,3 +428,28 @@ INSTANTIATE_TEST_SUITE_P(EveryWrittenName, PlantedEntries, ::testing::ValuesIn(p
                                     entry_kind_name(info.param.kind) +
                                     (info.param.encrypted ? "_encrypted" : "_plain");
                          });
+
+// An earlier export that its user made read-only is replaced as before, and keeps its permissions: the
+// spreadsheet library opens the writer's own temporary file once more by its name, which the owner may
+// write until the workbook is whole.
+TEST_F(ClockFixture, AReadOnlyEarlierWorkbookIsReplacedAndStaysReadOnly) {
+    add_main(1, "A");
+    dm->load_open_clocks();
+    main_clock(1)->start();
+    time.advance_seconds(3600);
+    ASSERT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    const QString folder = path("export");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString workbook;
+    ASSERT_FALSE(dm->export_passed_times_df(folder, &workbook));
+    write_bytes(workbook, "the earlier export");
+    ASSERT_TRUE(QFile::setPermissions(workbook, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    std::optional<QString> failure;
+    {
+        OrdinaryUser user;
+        failure = dm->export_passed_times_df(folder);
+    }
+    EXPECT_FALSE(failure) << failure->toStdString();
+    EXPECT_TRUE(read_bytes(workbook).startsWith("PK"));
+    EXPECT_EQ(QFileInfo(workbook).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+}
