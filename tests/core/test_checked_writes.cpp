@@ -212,10 +212,23 @@ QByteArray file_bytes(const QString& path) {
     return info.isFile() ? read_bytes(path) : QByteArray("(no file: ") + (info.isSymLink() ? "a link)" : "none)");
 }
 
+// The names the program writes, in the order of PlantedEntries::names().
+const char* const kWrittenNames[] = {
+    "live_encrypted_file",
+    "latest_copy",
+    "previous_copy",
+    "copy_temporary",
+    "settings",
+    "exchange_export",
+    "workbook_export",
+    "second_backup_settings",
+    "second_backup_login_file",
+    "second_backup_database",
+    "second_backup_previous_copy",
+};
+
 // A name the program writes, and the write that reaches it.
 struct WrittenName {
-    const char* label;
-    bool encrypted_only;
     // Where the entry is planted, once the working folder holds everything an installation has by then.
     std::function<QString()> path;
     // The program's own write; true when it says it succeeded.
@@ -290,7 +303,8 @@ class PlantedEntries : public ClockFixture, public ::testing::WithParamInterface
             return good ? file_bytes(file) : QByteArray("(not what was written)");
         };
         names_ = {
-            {"live encrypted file", true, [this] { return live(); },
+            // the live encrypted file
+            {[this] { return live(); },
              [this] {
                  try {
                      return db().add_passed_times({100, 1, 2026, 3, 2, 1.5, 0, "after the entry"});
@@ -305,19 +319,24 @@ class PlantedEntries : public ClockFixture, public ::testing::WithParamInterface
                                                     "Tidrello_Database_User", "_crypted.sql.gz", "secret-password");
                  return checked(live(), opened && again.get_passed_times_with_accounts().size() == 3);
              }},
-            {"latest copy", false, [this] { return copy("_backup"); }, [this] { return rotated(); },
+            // the latest copy
+            {[this] { return copy("_backup"); }, [this] { return rotated(); },
              bytes_of([this] { return live(); }), false, true},
-            {"previous copy", false, [this] { return copy("_backup_2"); }, [this] { return rotated(); },
+            // the previous copy
+            {[this] { return copy("_backup_2"); }, [this] { return rotated(); },
              [this]() -> std::optional<QByteArray> { return before.value(copy("_backup")); }, false, true},
-            {"the copy's temporary", false, [this] { return copy("_backup") + ".new"; }, [this] { return rotated(); },
+            // the copy's temporary
+            {[this] { return copy("_backup") + ".new"; }, [this] { return rotated(); },
              [] { return std::optional<QByteArray>(); }, false, true},
-            {"settings", false, [this] { return path("json/settings.json"); },
+            // the settings
+            {[this] { return path("json/settings.json"); },
              [this] { return app->change_settings("style_name", "dark"); },
              [this, checked] {
                  SettingsStore settings(path("json/settings.json"), {});
                  return checked(path("json/settings.json"), settings.load() && settings.get("style_name") == "dark");
              }},
-            {"exchange export", false, [this] { return program("TIME_ACCOUNT_EXPORT/Tidrello_TA_1.json"); },
+            // the exchange export
+            {[this] { return program("TIME_ACCOUNT_EXPORT/Tidrello_TA_1.json"); },
              [this] {
                  std::optional<QString> file =
                      account_exchange::first_free_export_path(program("TIME_ACCOUNT_EXPORT"));
@@ -329,16 +348,21 @@ class PlantedEntries : public ClockFixture, public ::testing::WithParamInterface
                  return checked(exported, read && (*read)["0"]["name"] == "A");
              },
              true},
-            {"workbook export", false, [this] { return workbook; },
+            // the workbook export
+            {[this] { return workbook; },
              [this] { return !dm->export_passed_times_df(program("TIME_DATA_REPORT_EXPORT")); },
              [this, checked] { return checked(workbook, file_bytes(workbook).startsWith("PK")); }},
-            {"second backup: settings", false, [this] { return backup("json/settings.json"); },
+            // the second backup's settings
+            {[this] { return backup("json/settings.json"); },
              [this] { return backed_up(); }, bytes_of([this] { return path("json/settings.json"); })},
-            {"second backup: login file", false, [this] { return backup("login.json"); },
+            // the second backup's login file
+            {[this] { return backup("login.json"); },
              [this] { return backed_up(); }, bytes_of([this] { return path("login.json"); })},
-            {"second backup: database", false, [this] { return backup_copy(""); }, [this] { return backed_up(); },
+            // the second backup's database
+            {[this] { return backup_copy(""); }, [this] { return backed_up(); },
              bytes_of([this] { return live(); })},
-            {"second backup: previous copy", false, [this] { return backup_copy("_backup_2"); },
+            // the second backup's previous copy
+            {[this] { return backup_copy("_backup_2"); },
              [this] { return backed_up(); }, bytes_of([this] { return copy("_backup_2"); })},
         };
         return names_;
@@ -354,9 +378,13 @@ class PlantedEntries : public ClockFixture, public ::testing::WithParamInterface
 
 std::vector<PlantedLayout> planted_layouts() {
     std::vector<PlantedLayout> layouts;
-    for (int name = 0; name < 11; ++name) {
+    for (int name = 0; name < static_cast<int>(std::size(kWrittenNames)); ++name) {
         for (EntryKind kind : {EntryKind::link, EntryKind::dangling_link, EntryKind::folder, EntryKind::fifo}) {
             for (bool encrypted : {false, true}) {
+                // The first name, the live file, is the encrypted one's: SQLite writes the plain one itself.
+                if (name == 0 && !encrypted) {
+                    continue;
+                }
                 layouts.push_back({name, kind, encrypted});
             }
         }
@@ -372,11 +400,8 @@ std::vector<PlantedLayout> planted_layouts() {
 // it points. A FIFO is replaced as well; a folder is never replaced, and the write says it failed.
 TEST_P(PlantedEntries, AWriteNeverReachesWhatAnEntryAtItsNameLeadsTo) {
     const WrittenName& name = names().at(GetParam().name);
-    if (name.encrypted_only && !encrypted) {
-        GTEST_SKIP() << "the plain live file is written by SQLite itself";
-    }
     const EntryKind kind = GetParam().kind;
-    SCOPED_TRACE(std::string(name.label) + ", " + entry_kind_name(kind));
+    SCOPED_TRACE(std::string(kWrittenNames[GetParam().name]) + ", " + entry_kind_name(kind));
     const QString at = name.path();
     const QString target = QDir::cleanPath(link_target_for(at));
     ASSERT_TRUE(place_entry(at, kind, "someone else's file"));
@@ -424,7 +449,7 @@ TEST_P(PlantedEntries, AWriteNeverReachesWhatAnEntryAtItsNameLeadsTo) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWrittenName, PlantedEntries, ::testing::ValuesIn(planted_layouts()),
                          [](const auto& info) {
-                             return "name_" + std::to_string(info.param.name) + "_" +
+                             return std::string(kWrittenNames[info.param.name]) + "_" +
                                     entry_kind_name(info.param.kind) +
                                     (info.param.encrypted ? "_encrypted" : "_plain");
                          });
