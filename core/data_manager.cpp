@@ -386,8 +386,9 @@ void DataManager::rotate_database_copies() {
     if (!file_copy::copy_atomically(database_file(""), fresh, &error)) {
         throw std::runtime_error(error.toStdString());
     }
-    // Renames that replace their target: neither name is ever missing in between.
-    if (QFileInfo::exists(backup) && !file_copy::replace_by_rename(backup, backup_2, &error)) {
+    // Renames that replace their target: neither name is ever missing in between. Only the program's own
+    // copy moves on: a link planted at "_backup" is no copy, and moving it would make "_backup_2" that link.
+    if (file_copy::is_own_file(backup) && !file_copy::replace_by_rename(backup, backup_2, &error)) {
         QFile::remove(fresh);
         throw std::runtime_error(error.toStdString());
     }
@@ -395,6 +396,8 @@ void DataManager::rotate_database_copies() {
         QFile::remove(fresh);
         throw std::runtime_error(error.toStdString());
     }
+    // "_backup_2" holds the previous copy or nothing: a link that no own copy replaced goes, as a link.
+    file_copy::remove_stray_entry(backup_2);
 }
 
 QString DataManager::second_back_up() {
@@ -421,7 +424,8 @@ QString DataManager::second_back_up() {
             {main_app.path("login.json"), "login.json"},
             {live, database_names::folder() + "/" + QFileInfo(live).fileName()},
         };
-        if (QFileInfo::exists(backup_2)) {
+        // A link at the copy's name is no copy: what it leads to is not sent into the backup folder.
+        if (file_copy::is_own_file(backup_2)) {
             copies.append({backup_2, database_names::folder() + "/" + QFileInfo(backup_2).fileName()});
         }
         for (const auto& [source, destination] : copies) {

@@ -2,19 +2,18 @@
 
 #include <xlsxwriter.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 #include "core/app.h"
 #include "core/data_views.h"
 #include "core/numbers.h"
 #include "core/time_source.h"
+#include "platform/checked_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 const QStringList PassedTimesExport::sheet_keys = {
@@ -391,13 +390,17 @@ std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>
     if (!target.absoluteDir().exists()) {
         return QString("the folder %1 does not exist").arg(target.absolutePath());
     }
-    // The workbook is written beside the target first, so a failed write leaves an earlier export whole.
-    QTemporaryFile temporary(target.absoluteDir().filePath(".Export_XXXXXX.xlsx.part"));
-    if (!temporary.open()) {
-        return QString("%1 cannot be written").arg(file_path);
+    // The workbook goes to a temporary file that the program's writer makes anew beside the target and
+    // puts in its place once the workbook is whole: a failed write leaves an earlier export whole, and
+    // a link standing at the export's name is replaced, never written through. The spreadsheet library
+    // opens its file by a name; it is given the name of the writer's own open file, which leads nowhere
+    // else whatever another process does to the folder meanwhile.
+    CheckedFile out(target.absoluteFilePath());
+    QString error;
+    if (!out.open(&error)) {
+        return error;
     }
-    temporary.close();
-    const QByteArray temporary_path = QFile::encodeName(temporary.fileName());
+    const QByteArray temporary_path = QFile::encodeName(out.open_file_name());
 
     lxw_workbook* workbook = workbook_new(temporary_path.constData());
     if (!workbook) {
@@ -437,15 +440,8 @@ std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>
     if (failure) {
         return failure;
     }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporary_path.toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
-                            error);
-    if (error) {
-        return QString("%1 cannot be replaced: %2").arg(file_path, QString::fromStdString(error.message()));
+    if (!out.commit(false, &error)) {
+        return error;
     }
-    // The temporary file was private to its owner; the export is an ordinary document.
-    QFile::setPermissions(target.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return std::nullopt;
 }

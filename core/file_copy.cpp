@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/checked_file.h"
@@ -156,6 +159,19 @@ bool replace_by_rename(const QString& source, const QString& destination, QStrin
         return fail(error, "cannot rename " + source + " to " + destination);
     }
     return true;
+}
+
+bool is_own_file(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+void remove_stray_entry(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode)) {
+        ::unlink(name.constData());
+    }
 }
 
 }  // namespace file_copy

@@ -16,6 +16,14 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
 // Renames `source` to `destination`, replacing it in one step.
 bool replace_by_rename(const QString& source, const QString& destination, QString* error = nullptr);
 
+// Whether a regular file stands at `path` itself, not a link to one: only such a file can be one of the
+// program's own copies.
+bool is_own_file(const QString& path);
+
+// Removes what stands at `path` when it is neither a file of its own nor a folder: a link is removed as a
+// link, never followed; a folder and a file are left alone.
+void remove_stray_entry(const QString& path);
+
 // The absolute path with every link resolved; the part that does not exist yet is appended as written.
 QString canonical_path(const QString& path);
 

@@ -421,8 +421,14 @@ std::optional<ordered_json> parse(const QByteArray& text, int max_depth) {
 }
 
 std::optional<ordered_json> read_file(const QString& path, QString* error, int max_depth, FileKind* kind) {
-    std::optional<QByteArray> text = read_regular_file(path, -1, kind, error);
+    std::optional<QByteArray> text = read_regular_file(path, kMaxFileBytes, kind, error);
     if (!text) {
+        return std::nullopt;
+    }
+    if (text->size() > kMaxFileBytes) {
+        if (error) {
+            *error = QString("%1 is larger than %2 bytes").arg(path).arg(kMaxFileBytes);
+        }
         return std::nullopt;
     }
     auto value = parse(*text, max_depth);

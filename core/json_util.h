@@ -80,9 +80,15 @@ using RecordTaker = std::function<bool(std::string&& name, ordered_json&& record
 RecordsRead parse_records(const QByteArray& text, const std::vector<std::string>& kept,
                           const RecordTaker& take, const TokenLimits& limits = {});
 
+// The largest JSON file the program reads whole (settings, login, language, style, booking links): many
+// times what any of them holds (a settings file of 200,000 keys takes 4.6 MB), and little enough to read
+// at once. A larger one is refused unread, as
+// a damaged one is, and costs neither its size in memory nor the time to read it.
+inline constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
 // Reads a JSON file in member order. No value when it is missing, no regular file (read_regular_file),
-// not valid JSON or nested deeper than `max_depth`; the reason goes to `error` and what stands at the
-// path to `kind` when given.
+// larger than kMaxFileBytes, not valid JSON or nested deeper than `max_depth`; the reason goes to
+// `error` and what stands at the path to `kind` when given (a file too large is a regular one).
 std::optional<ordered_json> read_file(const QString& path, QString* error = nullptr, int max_depth = kMaxDepth,
                                       FileKind* kind = nullptr);
 

@@ -8,9 +8,15 @@
 
 namespace {
 
+// Far more than any button image or icon the program shows holds; a larger file is not read whole.
+constexpr qint64 kMaxImageBytes = 16 * 1024 * 1024;
+
 // The bytes of an image file, read only from a regular file: QImage opens any file it is given and waits
-// for ever at a FIFO.
-QByteArray image_bytes(const QString& file_path) { return read_regular_file(file_path, -1).value_or(QByteArray()); }
+// for ever at a FIFO. A file larger than any image is read as no image, as a damaged one is.
+QByteArray image_bytes(const QString& file_path) {
+    QByteArray bytes = read_regular_file(file_path, kMaxImageBytes).value_or(QByteArray());
+    return bytes.size() > kMaxImageBytes ? QByteArray() : bytes;
+}
 
 }  // namespace
 

@@ -108,25 +108,24 @@ bool FolderFile::open(QString* error) {
     if (!is_single_part(name_)) {
         return fail(error, "not a single file name", EINVAL);
     }
-    // An existing file keeps its permissions; a new one gets the usual ones under the umask.
-    mode_t mode = 0666;
+    // An existing file keeps its permissions, given at the commit: until then its owner may write the
+    // temporary file, also through open_file_name(). A new one gets the usual ones under the umask.
+    kept_mode_.reset();
     struct stat existing {};
     const QByteArray target = QFile::encodeName(name_);
     if (::fstatat(folder_.descriptor(), target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(existing.st_mode)) {
-        mode = existing.st_mode & 07777;
+        kept_mode_ = existing.st_mode & 07777;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate =
             target + "." + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".new";
         int fd = ::openat(folder_.descriptor(), candidate.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kept_mode_ ? (*kept_mode_ | S_IRUSR | S_IWUSR) : 0666);
         if (fd >= 0) {
             temporary_ = candidate;
             fd_ = fd;
-            if (mode != 0666 && ::fchmod(fd_, mode) != 0) {
-                return fail(error, "permissions", errno);
-            }
             return true;
         }
         if (errno != EEXIST) {
@@ -158,6 +157,9 @@ bool FolderFile::commit(bool durable, QString* error) {
     if (fd_ < 0) {
         return fail(error, "not open", EBADF);
     }
+    if (kept_mode_ && ::fchmod(fd_, *kept_mode_) != 0) {
+        return fail(error, "permissions", errno);
+    }
     if (durable && ::fsync(fd_) != 0) {
         return fail(error, "sync", errno);
     }
@@ -186,6 +188,10 @@ void FolderFile::cancel() {
         ::unlinkat(folder_.descriptor(), temporary_.constData(), 0);
         temporary_.clear();
     }
+}
+
+QString FolderFile::open_file_name() const {
+    return fd_ >= 0 ? QString("/proc/self/fd/%1").arg(fd_) : QString();
 }
 
 bool write_file_in(const OpenFolder& folder, const QString& name, QByteArrayView data, QString* error, bool durable) {

@@ -2,7 +2,10 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 
 // A folder held by its descriptor. Every name below it is looked up from that descriptor one part at a
 // time, and no link is followed there: once the folder is open, another process that swaps one of its
@@ -55,6 +58,9 @@ class FolderFile {
     bool commit(bool durable, QString* error);
     // Drops what was written; the entry stays as it was.
     void cancel();
+    // While open: the temporary file's name through the process's own descriptor table, which leads to
+    // the file this writer made and to no other, whatever stands in the folder by then. Empty when not open.
+    QString open_file_name() const;
 
   private:
     bool fail(QString* error, const QString& what, int error_number);
@@ -63,6 +69,8 @@ class FolderFile {
     QString name_;
     QByteArray temporary_;
     int fd_ = -1;
+    // The permissions of the file the write replaces, which the new one takes.
+    std::optional<mode_t> kept_mode_;
 };
 
 // The whole content of the entry `name` in `folder` replaced by `data` through a FolderFile.

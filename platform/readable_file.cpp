@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -126,7 +127,7 @@ std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_byte
         return std::nullopt;
     }
     QFile& file = readable.file();
-    QByteArray bytes = max_bytes < 0 ? file.readAll() : file.read(max_bytes + 1);
+    QByteArray bytes = file.read(std::max<qint64>(max_bytes, 0) + 1);
     if (file.error() != QFileDevice::NoError) {
         if (error) {
             *error = QString("%1 cannot be read (%2)").arg(path, file.errorString());

@@ -43,8 +43,9 @@ class ReadableFile {
 };
 
 // The whole of a regular file, read through a ReadableFile. At most `max_bytes` + 1 bytes are read, so
-// that a larger file shows as larger without being held whole; a negative `max_bytes` reads all. No value when it cannot be opened or
-// read; what stands there goes to `kind` and the reason to `error` when given.
+// that a larger file shows as larger without being held whole, however large it is: every read of a
+// whole file names the most it takes. No value when it cannot be opened or read; what stands there goes
+// to `kind` and the reason to `error` when given.
 std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes, FileKind* kind = nullptr,
                                             QString* error = nullptr);
 

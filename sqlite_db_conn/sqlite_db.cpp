@@ -80,6 +80,7 @@ void SqlManager::set_db_config(const QString& config, const QString& folder, con
     OPENSSL_cleanse(derived_key.data(), static_cast<size_t>(derived_key.size()));
     derived_key.clear();
     db_salt.clear();
+    container_file.clear();
     write_pending = false;
     if (is_encrypted()) {
         db_salt = salt;
@@ -165,7 +166,12 @@ sqlite3* SqlManager::open_db_conn() {
 }
 
 void SqlManager::load_container() {
-    ReadableFile readable(db_file_path());
+    // A live file that is a link (a database kept on a synced drive) is the user's: it is followed once,
+    // here, and the container is read and written at the place it led to then. The user's link stays a
+    // link, and a link planted later at either name is replaced by the writer, never written through.
+    const QString resolved = QFileInfo(db_file_path()).canonicalFilePath();
+    container_file = resolved.isEmpty() ? db_file_path() : resolved;
+    ReadableFile readable(container_file);
     if (!readable.open()) {
         throw DbError("container: " + readable.error().toStdString());
     }
@@ -231,7 +237,7 @@ void SqlManager::write_container(sqlite3* conn) {
     QByteArray compressed =
         container::gzip_compress(fernet::encrypt_in_place(derived_key, buffer, now, main_app.random().bytes(16)));
     buffer = QByteArray();
-    CheckedFile file(db_file_path());
+    CheckedFile file(container_file.isEmpty() ? db_file_path() : container_file);
     QString error;
     if (!file.open(&error)) {
         throw DbError("container: " + error.toStdString());

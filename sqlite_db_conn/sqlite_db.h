@@ -99,6 +99,9 @@ class SqlManager {
     QByteArray derived_key;
     QByteArray db_salt;
 
+    // Where the container was read at sign-in, links resolved; empty before (a new database is written
+    // at its own name).
+    QString container_file;
     sqlite3* db = nullptr;
     // Open operations; 0 when none.
     int depth = 0;

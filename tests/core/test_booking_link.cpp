@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include "core/app.h"
@@ -151,6 +152,17 @@ TEST_F(BookingLinkFile, UserFileOverridesTheDefaultsAndABrokenOneLeavesThem) {
     write_bytes(file(), "{not json");
     EXPECT_EQ(booking::load_link_file(file()), booking::default_link_dict());
     EXPECT_EQ(read_bytes(file()), "{not json");
+
+    // A file of many gigabytes is a broken one too: refused unread, left as it is.
+    const qint64 huge = qint64(64) << 30;
+    {
+        QFile sparse(file());
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        sparse.write(R"({"booking_url_1": ")");
+        ASSERT_TRUE(sparse.resize(huge));
+    }
+    EXPECT_EQ(booking::load_link_file(file()), booking::default_link_dict());
+    EXPECT_EQ(QFileInfo(file()).size(), huge);
 }
 
 TEST_F(BookingLinkFile, TheAppReadsTheFileOnlyWithTheFlagOn) {

@@ -12,6 +12,7 @@
 #include "core/user_files.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
+#include "support/entry_layouts.h"
 
 namespace {
 
@@ -123,6 +124,49 @@ TEST_F(Sign, PlainSignUpWritesTheLoginFileAndANewDatabaseAndSignsIn) {
     EXPECT_EQ(platform.process_locales.last().toStdString(), "de_DE.UTF-8");
     EXPECT_EQ(gui->main_window_runs, 1);
     EXPECT_TRUE(start_failures().isEmpty());
+}
+
+// The sign-up writes the login file once its window has closed. Whatever another process planted at the
+// name meanwhile, the file written is the program's own: a link there is replaced, never written through,
+// and a folder ends the sign-up with its text.
+TEST_F(Sign, TheLoginFileIsTheProgramsOwnWhateverStandsAtItsNameWhenItIsWritten) {
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        for (EntryKind kind : {EntryKind::link, EntryKind::dangling_link, EntryKind::folder, EntryKind::fifo}) {
+            SCOPED_TRACE(config.toStdString() + ", " + entry_kind_name(kind));
+            write_bytes(victim, "someone else's file");
+            QDir(path("login.json")).removeRecursively();
+            QDir(path("database")).removeRecursively();
+            QFile::remove(path("login.json"));
+            QFile::remove(path("json/settings.json"));
+            next_start();
+            answer(config, "secret", "secret");
+            gui->on_login = [this, kind, &victim, answer_window = gui->on_login](const QString& window) {
+                // The links lead into a folder of this test's own.
+                if (window == "sign_up") {
+                    ASSERT_TRUE(kind == EntryKind::link            ? QFile::link(victim, path("login.json"))
+                                : kind == EntryKind::dangling_link ? QFile::link(victim + ".gone", path("login.json"))
+                                                                   : place_entry(path("login.json"), kind));
+                }
+                answer_window(window);
+            };
+            const bool started = make_app().run() == 0;
+            EXPECT_EQ(read_bytes(victim).toStdString(), "someone else's file");
+            EXPECT_FALSE(QFileInfo::exists(victim + ".gone"));
+            const QFileInfo login(path("login.json"));
+            if (kind == EntryKind::folder) {
+                EXPECT_FALSE(started);
+                EXPECT_TRUE(login.isDir());
+                EXPECT_EQ(start_failures(), QStringList{app->get_data_manager()->language_text("start_database_not_created")});
+                continue;
+            }
+            EXPECT_TRUE(started) << start_failures().join("\n").toStdString();
+            EXPECT_TRUE(login.isFile() && !login.isSymLink());
+            EXPECT_EQ(read_bytes(path("login.json")),
+                      QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+        }
+    }
 }
 
 TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAsCreated) {

@@ -79,7 +79,7 @@ TEST(ReadableFile, ReadsOnlyRegularFilesAndNamesEverythingElseWithoutWaiting) {
         std::optional<QByteArray> bytes;
         FileKind kind = FileKind::regular;
         QString error;
-        EXPECT_TRUE(ends_in_time({path, at("fifo")}, [&] { bytes = read_regular_file(path, -1, &kind, &error); }));
+        EXPECT_TRUE(ends_in_time({path, at("fifo")}, [&] { bytes = read_regular_file(path, 100, &kind, &error); }));
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(bytes.has_value(), c.kind == FileKind::regular);
         if (bytes) {

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -331,6 +332,44 @@ TEST_F(OldContainer, DeeplyNestedDataAndSettingsFilesEndTheStartWithTheirText) {
         ASSERT_EQ(message_box.boxes.size(), 1);
         EXPECT_TRUE(message_box.boxes[0].text.startsWith(c.failure_start)) << message_box.boxes[0].text.toStdString();
         EXPECT_EQ(read_bytes(path(c.file)), c.content);
+    }
+}
+
+// A file of many gigabytes at a name the program reads whole used to be read whole before it was refused
+// (3 GiB cost 3.1 GB and seconds), and one larger than the memory ended the program without a word. Now it
+// is refused unread, with the text of a file of that kind that cannot be read.
+TEST_F(OldContainer, AFileFarLargerThanAnyOfOursEndsTheStartUnreadWithItsText) {
+    struct Case {
+        const char* file;
+        const char* failure_start;
+    } cases[] = {
+        {"json/style.json", "The style file json/style.json is missing or damaged."},
+        {"json/language.json", "The language file json/language.json is missing or damaged."},
+        {"json/settings.json", "The settings file json/settings.json cannot be read."},
+        {"login.json", "The login file login.json cannot be read"},
+    };
+    created(kPlain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        install_data_files(dir.path());
+        write_bytes(path("json/settings.json"), R"({"language_name": "english"})");
+        write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+        const qint64 huge = qint64(64) << 30;
+        sparse_file(path(c.file), "{\"", huge);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peak_before = usage.ru_maxrss;
+        app.reset();
+        platform.locked_folders.clear();
+        message_box.boxes.clear();
+        pending_gui = std::make_unique<FakeGui>();
+        make_app().run();
+        getrusage(RUSAGE_SELF, &usage);
+        // Kilobytes: far less than the file, which read whole would take all of the memory there is.
+        EXPECT_LT(usage.ru_maxrss - peak_before, 256L * 1024);
+        ASSERT_EQ(message_box.boxes.size(), 1);
+        EXPECT_TRUE(message_box.boxes[0].text.startsWith(c.failure_start)) << message_box.boxes[0].text.toStdString();
+        EXPECT_EQ(QFileInfo(path(c.file)).size(), huge);
     }
 }
 
