@@ -100,7 +100,7 @@ void DataManager::load_open_clocks(bool load_backup) {
                 }
             }
             if (load_backup) {
-                keep_backup_without_clock();
+                keep_backup_without_clock(directory);
             }
         });
     } catch (...) {
@@ -217,6 +217,14 @@ void DataManager::deep_reset_clocks() {
     work_clock->deep_reset();
     pause_clock->deep_reset();
     times_saved = false;
+}
+
+Span DataManager::get_work_time() {
+    Span sum{0};
+    for (AccountClock* clock : account_clocks_in_order()) {
+        sum += clock->get_total_seconds();
+    }
+    return sum;
 }
 
 void DataManager::set_active_clock(Clock* clock) {
@@ -454,18 +462,13 @@ void DataManager::store_backup_as_records(const QList<int>& account_ids) {
     }
 }
 
-void DataManager::keep_backup_without_clock() {
+void DataManager::keep_backup_without_clock(const AccountDirectory& directory) {
     // The next capture writes the backup from the clocks alone: a row without a clock would be gone
-    // with it. Removed once stored, so that a crash before that capture cannot store it twice.
-    QSet<int> taken;
-    for (AccountClock* clock : account_clocks_in_order()) {
-        taken.insert(clock->get_id());
-    }
+    // with it. Removed once stored, so that a crash before that capture cannot store it twice. The rows
+    // are chosen as the start's notice chose the ones it names, from the lists the clocks were built from.
     QList<int> left;
-    for (int account_id : user_db.get_backup_account_id_list()) {
-        if (!taken.contains(account_id) && !left.contains(account_id)) {
-            left.append(account_id);
-        }
+    for (const BackupWithoutClock& row : user_db.get_backup_without_clock(&directory)) {
+        left.append(row.account_id);
     }
     if (left.isEmpty()) {
         return;

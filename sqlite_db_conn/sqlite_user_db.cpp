@@ -413,6 +413,27 @@ const AccountRecord& AccountDirectory::account(int account_id) const {
     return *found;
 }
 
+std::optional<NoClockReason> AccountDirectory::no_clock_reason(int account_id) const {
+    if (open_main_ids.contains(account_id)) {
+        return std::nullopt;
+    }
+    const auto found = details.constFind(account_id);
+    if (found == details.cend()) {
+        return NoClockReason::account_missing;
+    }
+    if (found->account_kind == 1) {
+        return NoClockReason::account_closed;
+    }
+    if (open_main_ids.contains(found->main_id) && sub_ids.value(found->main_id).contains(account_id)) {
+        return std::nullopt;
+    }
+    const auto main = details.constFind(found->main_id);
+    if (main == details.cend() || main->account_kind != 1) {
+        return NoClockReason::main_account_missing;
+    }
+    return NoClockReason::main_account_closed;
+}
+
 AccountDirectory SqlUserDataManager::get_account_directory() {
     return query([](sqlite3* conn) {
         // Grouping keeps each account's records in storage order, so each sum is added up in the order
@@ -828,19 +849,45 @@ std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int acco
     });
 }
 
-QList<BackupWithoutAccount> SqlUserDataManager::get_backup_without_account() {
-    return query([](sqlite3* conn) {
-        Statement rows(conn,
-                       "SELECT b.accountid, b.hours FROM backup_current_times AS b WHERE NOT EXISTS "
-                       "(SELECT 1 FROM accounts AS a WHERE a.accountid = b.accountid) AND b.rowid = "
-                       "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
-                       "WHERE e.accountid = b.accountid) ORDER BY b.accountid");
-        QList<BackupWithoutAccount> found;
-        while (rows.next()) {
-            found.append({rows.integer(0), rows.real(1)});
+QList<BackupWithoutClock> SqlUserDataManager::get_backup_without_clock(const AccountDirectory* directory) {
+    QList<BackupWithoutClock> found;
+    run_in_transaction([&] {
+        std::optional<AccountDirectory> read;
+        if (directory == nullptr) {
+            read = get_account_directory();
+            directory = &*read;
         }
-        return found;
+        // The first row of each account: the one a clock loads, and the one stored in its place.
+        const QList<QPair<int, double>> first_rows = query([](sqlite3* conn) {
+            Statement rows(conn,
+                           "SELECT b.accountid, b.hours FROM backup_current_times AS b WHERE b.rowid = "
+                           "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
+                           "WHERE e.accountid = b.accountid) ORDER BY b.rowid");
+            QList<QPair<int, double>> list;
+            while (rows.next()) {
+                list.append({rows.integer(0), rows.real(1)});
+            }
+            return list;
+        });
+        for (const auto& [account_id, hours] : first_rows) {
+            const std::optional<NoClockReason> reason = directory->no_clock_reason(account_id);
+            if (!reason) {
+                continue;
+            }
+            BackupWithoutClock row{account_id, hours, *reason, {}, 0, {}};
+            if (const auto account = directory->details.constFind(account_id);
+                account != directory->details.cend()) {
+                row.name = account->name;
+                row.main_id = account->main_id;
+                if (const auto main = directory->details.constFind(account->main_id);
+                    main != directory->details.cend()) {
+                    row.main_name = main->name;
+                }
+            }
+            found.append(row);
+        }
     });
+    return found;
 }
 
 void SqlUserDataManager::delete_backup() {
