@@ -144,7 +144,7 @@ void App::tell_damaged_accounts() {
     try {
         findings.orphans = db.get_sub_accounts_without_main_account();
         findings.records = db.get_records_without_account();
-        findings.backup = db.get_backup_without_account();
+        findings.backup = db.get_backup_without_clock();
     } catch (const std::exception& error) {
         // Only the notice is lost: the lists show what they can either way.
         qWarning() << "checking the accounts:" << error.what();

@@ -110,8 +110,10 @@ void Clock::clear_times() {
     time_str_list_list.clear();
 }
 
+Span Clock::whole_seconds(Span span) { return duration_cast<seconds>(span); }
+
 QString Clock::str_timedelta(Span span) {
-    long long whole = duration_cast<seconds>(span).count();
+    long long whole = duration_cast<seconds>(whole_seconds(span)).count();
     long long hours = whole / 3600;
     long long minutes = (whole % 3600) / 60;
     long long secs = whole % 60;
@@ -120,7 +122,7 @@ QString Clock::str_timedelta(Span span) {
 
 double Clock::float_hourdelta(Span span) {
     // Whole seconds only; days and the seconds of the day are added as the stored figures always were.
-    long long whole = duration_cast<seconds>(span).count();
+    long long whole = duration_cast<seconds>(whole_seconds(span)).count();
     long long days = whole / 86400;
     long long rest = whole % 86400;
     if (rest < 0) {
@@ -321,7 +323,7 @@ void AccountClock::append_recording_correction_dict_list(const CorrectionEvent& 
 }
 
 Span AccountClock::get_recorded_time() {
-    Span total = get_total_time();
+    Span total = get_total_seconds();
     if (sum_passed_times == 0) {
         return total;
     }
@@ -425,12 +427,12 @@ SubAccountClock* MainAccountClock::add_sub_clock(const AccountRecord& record) {
 Span MainAccountClock::get_sub_time_sum() {
     Span sum{0};
     for (auto& sub : sub_clock_list) {
-        sum += sub->get_total_time();
+        sum += sub->get_total_seconds();
     }
     return sum;
 }
 
-Span MainAccountClock::get_total_time_sum() { return get_total_time() + get_sub_time_sum(); }
+Span MainAccountClock::get_total_time_sum() { return get_total_seconds() + get_sub_time_sum(); }
 
 Span MainAccountClock::get_recorded_time_with_sub_clocks() {
     Span sum = get_recorded_time();

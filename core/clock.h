@@ -51,6 +51,9 @@ class Clock {
     const QList<QStringList>& get_time_str_list_list() const { return time_str_list_list; }
     // The total, brought up to date first when running.
     Span get_total_time();
+    // The total in the whole seconds that the day's records store and every time text shows: what a
+    // sum of clocks adds up, so that a sum never shows more than its records.
+    Span get_total_seconds() { return whole_seconds(get_total_time()); }
     // One moment on both time lines. An operation that stops and starts several clocks takes one, so
     // that clocks stopped together hold the same span.
     struct Instant {
@@ -63,6 +66,8 @@ class Clock {
     void stop() { stop_at(now()); }
     void stop_at(const Instant& instant);
 
+    // The one place where a span becomes whole seconds: the fraction is dropped (towards zero).
+    static Span whole_seconds(Span span);
     // "HH:MM:SS" with the hours counted past 24; the fraction of a second is dropped.
     static QString str_timedelta(Span span);
     // Days × 24 + whole seconds / 3600, not rounded.
@@ -180,7 +185,7 @@ class AccountClock : public Clock {
         return recording_correction_dict_list;
     }
 
-    // The account's stored hours (as of the last reload) plus the day's total.
+    // The account's stored hours (as of the last reload) plus the day's total in whole seconds.
     virtual Span get_recorded_time();
     virtual Span get_sub_time_sum() = 0;
     virtual InfoDict get_info_dict() = 0;
@@ -239,6 +244,7 @@ class MainAccountClock : public AccountClock {
     QList<SubAccountClock*> get_sub_clock_list() const;
     // A sub-account clock at zero, without backup loading.
     SubAccountClock* add_sub_clock(const AccountRecord& account_dict);
+    // Sums of the clocks' whole seconds, as their records add up.
     Span get_sub_time_sum() override;
     Span get_total_time_sum();
     Span get_recorded_time_with_sub_clocks();

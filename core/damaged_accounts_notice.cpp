@@ -1,6 +1,7 @@
 #include "core/damaged_accounts_notice.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 #include "core/numbers.h"
@@ -24,6 +25,14 @@ QString listed(const QList<Item>& items, Line line, Rest rest) {
 
 }  // namespace
 
+bool DamageFindings::damaged() const {
+    return !orphans.isEmpty() || !records.isEmpty() ||
+           std::any_of(backup.cbegin(), backup.cend(), [](const BackupWithoutClock& row) {
+               return row.reason == NoClockReason::account_missing ||
+                      row.reason == NoClockReason::main_account_missing;
+           });
+}
+
 DamagedAccountsNotice::DamagedAccountsNotice(std::function<QString(const QString&)> text, QString language)
     : language_text(std::move(text)), language_name(std::move(language)) {}
 
@@ -42,7 +51,9 @@ QString DamagedAccountsNotice::text(const DamageFindings& findings) const {
     if (!findings.backup.isEmpty()) {
         parts.append(backup_part(findings.backup));
     }
-    parts.append(language_text("damaged_accounts_repair"));
+    if (findings.damaged()) {
+        parts.append(language_text("damaged_accounts_repair"));
+    }
     return parts.join("\n\n");
 }
 
@@ -85,29 +96,44 @@ QString DamagedAccountsNotice::records_part(const QList<RecordsWithoutAccount>& 
         .arg(QString::number(all.records), hours(all.hours), lines);
 }
 
-QString DamagedAccountsNotice::backup_part(const QList<BackupWithoutAccount>& backup) const {
-    auto total = [](const QList<BackupWithoutAccount>& accounts) {
+QString DamagedAccountsNotice::backup_part(const QList<BackupWithoutClock>& backup) const {
+    auto total = [](const QList<BackupWithoutClock>& rows) {
         double sum = 0;
-        for (const BackupWithoutAccount& account : accounts) {
-            sum += account.hours;
+        for (const BackupWithoutClock& row : rows) {
+            sum += row.hours;
         }
         return sum;
     };
     const QString lines = listed(
         backup,
-        [this](const BackupWithoutAccount& account) {
-            return language_text("backup_without_account_line")
-                .arg(language_text("missing_account").arg(account.account_id), hours(account.hours));
+        [this](const BackupWithoutClock& row) {
+            return language_text("backup_without_clock_line").arg(backup_account(row), hours(row.hours));
         },
-        [this, &total](const QList<BackupWithoutAccount>& rest) {
-            return language_text("backup_without_account_more")
+        [this, &total](const QList<BackupWithoutClock>& rest) {
+            return language_text("backup_without_clock_more")
                 .arg(QString::number(rest.size()), hours(total(rest)));
         });
     // The box comes before the question about the unfinished recording: it says what each answer does
     // with these times, in the answers' own words.
-    return language_text("backup_without_account")
+    return language_text("backup_without_clock")
         .arg(hours(total(backup)), lines, language_text("restore_recording"),
              language_text("save_and_start_new_recording"), language_text("start_new_recording"));
+}
+
+QString DamagedAccountsNotice::backup_account(const BackupWithoutClock& row) const {
+    const QString& number = row.account_id;
+    switch (row.reason) {
+        case NoClockReason::account_missing:
+            break;
+        case NoClockReason::account_closed:
+            return language_text("backup_account_closed").arg(row.name, number);
+        case NoClockReason::main_account_missing:
+            return language_text("backup_sub_account_of_missing_main")
+                .arg(row.name, number, QString::number(row.main_id));
+        case NoClockReason::main_account_closed:
+            return language_text("backup_sub_account_of_closed_main").arg(row.name, number, row.main_name);
+    }
+    return language_text("missing_account").arg(row.account_id);
 }
 
 QString DamagedAccountsNotice::hours(double value) const {

@@ -6,13 +6,16 @@
 
 #include "sqlite_db_conn/records.h"
 
-// What the start finds in a database that names accounts that are gone.
+// What the start finds in a database that names accounts that are gone, and the times of an unfinished
+// recording that continuing it would store as records instead of giving them to a clock.
 struct DamageFindings {
     QList<SubAccountWithoutMain> orphans;  // sub-accounts whose main account is missing
     QList<RecordsWithoutAccount> records;  // records whose account is missing
-    QList<BackupWithoutAccount> backup;    // crash-backup times whose account is missing
+    QList<BackupWithoutClock> backup;      // crash-backup times that get no clock
 
     bool empty() const { return orphans.isEmpty() && records.isEmpty() && backup.isEmpty(); }
+    // Whether something names a missing account; the times of closed accounts alone need no repair.
+    bool damaged() const;
 };
 
 // The text of the start's one box on such a database. Each list names its first accounts and sums up
@@ -32,7 +35,9 @@ public:
 private:
     QString orphans_part(const QList<SubAccountWithoutMain>& orphans) const;
     QString records_part(const QList<RecordsWithoutAccount>& records) const;
-    QString backup_part(const QList<BackupWithoutAccount>& backup) const;
+    QString backup_part(const QList<BackupWithoutClock>& backup) const;
+    // The account a crash-backup time belongs to, with why it gets no clock.
+    QString backup_account(const BackupWithoutClock& row) const;
     QString hours(double value) const;
 
     std::function<QString(const QString&)> language_text;

@@ -100,7 +100,7 @@ void DataManager::load_open_clocks(bool load_backup) {
                 }
             }
             if (load_backup) {
-                keep_backup_without_clock();
+                keep_backup_without_clock(directory);
             }
         });
     } catch (...) {
@@ -217,6 +217,14 @@ void DataManager::deep_reset_clocks() {
     work_clock->deep_reset();
     pause_clock->deep_reset();
     times_saved = false;
+}
+
+Span DataManager::get_work_time() {
+    Span sum{0};
+    for (AccountClock* clock : account_clocks_in_order()) {
+        sum += clock->get_total_seconds();
+    }
+    return sum;
 }
 
 void DataManager::set_active_clock(Clock* clock) {
@@ -464,48 +472,32 @@ void DataManager::delete_records(const QList<RecordId>& passed_ids) {
     user_db.delete_passed_times_by_passed_ids(passed_ids);
 }
 
-void DataManager::store_backup_as_records(const QList<int>& account_ids) {
-    // One record per account: the list has one entry per row, and each lookup gives the account's
-    // first row, so a repeated id would store the same hours twice.
-    QSet<int> done;
-    for (int account_id : account_ids) {
-        if (done.contains(account_id)) {
-            continue;
-        }
-        done.insert(account_id);
-        std::optional<BackupRecord> row = user_db.get_backup_details_dict(account_id);
-        if (!row) {
-            continue;
-        }
-        add_passed_time({0, row->account_id, row->year, row->month, row->day, row->hours, row->booked,
-                         row->response_text});
+void DataManager::store_backup_as_records(const QList<qint64>& first_rows) {
+    // One record per account: its first row, as a clock would load it.
+    for (qint64 first_row : first_rows) {
+        user_db.store_backup_row_as_record(first_row);
     }
 }
 
-void DataManager::keep_backup_without_clock() {
+void DataManager::keep_backup_without_clock(const AccountDirectory& directory) {
     // The next capture writes the backup from the clocks alone: a row without a clock would be gone
-    // with it. Removed once stored, so that a crash before that capture cannot store it twice.
-    QSet<int> taken;
-    for (AccountClock* clock : account_clocks_in_order()) {
-        taken.insert(clock->get_id());
-    }
-    QList<int> left;
-    for (int account_id : user_db.get_backup_account_id_list()) {
-        if (!taken.contains(account_id) && !left.contains(account_id)) {
-            left.append(account_id);
-        }
+    // with it. Removed once stored, so that a crash before that capture cannot store it twice. The rows
+    // are chosen as the start's notice chose the ones it names, from the lists the clocks were built from.
+    QList<qint64> left;
+    for (const BackupWithoutClock& row : user_db.get_backup_without_clock(&directory)) {
+        left.append(row.first_row);
     }
     if (left.isEmpty()) {
         return;
     }
     store_backup_as_records(left);
-    user_db.delete_backup_of_accounts(left);
+    user_db.delete_backup_of_rows_accounts(left);
 }
 
 bool DataManager::save_backup_to_db() {
     try {
         user_db.run_in_transaction([this] {
-            store_backup_as_records(user_db.get_backup_account_id_list());
+            store_backup_as_records(user_db.get_backup_first_rows());
             user_db.delete_backup();
         });
     } catch (const std::exception& error) {

@@ -100,6 +100,11 @@ class DataManager {
     QStringList get_fold_up_groups_list();
     InfoClock* get_pause_clock() const { return pause_clock.get(); }
     InfoClock* get_work_clock() const { return work_clock.get(); }
+    // The day's working time as the end of work stores it: the whole seconds of every registered
+    // account clock's total, added up. The work clock's own total holds the fractions of every clock's
+    // seconds together and may read a second or more beyond its records; it stays the measure of what a
+    // correction may take away.
+    Span get_work_time();
     InfoClock* get_timer_run_clock() const { return timer_run_clock.get(); }
     InfoClock* get_timer_static_clock() const { return timer_static_clock.get(); }
     MainAccountClock* get_default_clock() const { return default_clock; }
@@ -193,6 +198,9 @@ class DataManager {
     bool can_transfer_records(const AccountRecord& account) {
         return record_views_->can_transfer_records(account);
     }
+    bool is_sub_account_without_main(const AccountRecord& account) {
+        return record_views_->is_sub_account_without_main(account);
+    }
     double check_unbooked_hours() { return record_views_->check_unbooked_hours(); }
     QList<BookingSumRow> get_unbooked_record_dict_list_sum_list() {
         return record_views_->get_unbooked_record_dict_list_sum_list();
@@ -227,10 +235,10 @@ class DataManager {
     void drop_main_account_clock(MainAccountClock* clock);
     bool storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now);
     // Stores the crash-backup time of each listed account as a record with its own date.
-    void store_backup_as_records(const QList<int>& account_ids);
-    // After the crash-backup times were read into the clocks: stores the rows no clock took as records
-    // and removes them from the backup.
-    void keep_backup_without_clock();
+    void store_backup_as_records(const QList<qint64>& first_rows);
+    // After the crash-backup times were read into the clocks built from `directory`: stores the rows no
+    // clock took as records and removes them from the backup.
+    void keep_backup_without_clock(const AccountDirectory& directory);
     // True when the database passes the full check; otherwise notes why not (damaged, or not checked).
     bool live_file_is_whole();
     void rotate_database_copies();

@@ -279,8 +279,12 @@ void RecordViews::update_account(const AccountRecord& account) {
 }
 
 bool RecordViews::can_transfer_records(const AccountRecord& account) {
+    return account.account_kind == 0 && !is_sub_account_without_main(account);
+}
+
+bool RecordViews::is_sub_account_without_main(const AccountRecord& account) {
     return account.account_kind == 0 &&
-           !user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
+           user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
 }
 
 void RecordViews::delete_account(const AccountRecord& account, bool transfer) {

@@ -1344,7 +1344,7 @@ void DeleteAccountWarning::transfer_delete_account() {
 void DeleteAccountWarning::return_window() { close_plain(); }
 
 CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget* opener,
-                                         std::function<void()> action)
+                                         std::function<void()> action, const QString& question)
     : DialogFrame(app, gui_shell, opener, 450, 200), close_action(std::move(action)) {
     widget_color = style_color(style_dict, "info_color_light_blue");
     title_fcolor = style_color(style_dict, "font_color");
@@ -1354,10 +1354,12 @@ CloseAccountWarning::CloseAccountWarning(App& app, GuiShell& gui_shell, QWidget*
                         {data_manager.language_text("no"), 8, [this] { return_window(); }, false, true}},
                        [this] { return_window(); });
     // Chosen once, when the dialog opens.
-    add_text_body(inner,
-                  main_app.get_action_state() == "normal"
-                      ? data_manager.language_text("close_time_account_text_1")
-                      : data_manager.language_text("close_time_account_text_2"));
+    QString text = question;
+    if (text.isEmpty()) {
+        text = data_manager.language_text(main_app.get_action_state() == "normal" ? "close_time_account_text_1"
+                                                                                  : "close_time_account_text_2");
+    }
+    add_text_body(inner, text);
     open();
 }
 

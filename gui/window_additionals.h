@@ -476,7 +476,9 @@ private:
 class CloseAccountWarning : public DialogFrame {
     Q_OBJECT
 public:
-    CloseAccountWarning(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> close_action);
+    // `question`: the text to ask; by default the one for a main account in the current action state.
+    CloseAccountWarning(App& main_app, GuiShell& gui, QWidget* opener, std::function<void()> close_action,
+                        const QString& question = {});
     void close_account();
     void return_window();
 

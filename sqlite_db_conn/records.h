@@ -50,6 +50,14 @@ struct AccountRecord {
     bool operator==(const AccountRecord&) const = default;
 };
 
+// Why continuing a recording gives an account's crash-backup time to no clock.
+enum class NoClockReason {
+    account_missing,       // no account has the id
+    account_closed,        // a main account that is not open
+    main_account_missing,  // a sub-account whose main id names no main account
+    main_account_closed,   // a sub-account of a main account that is not open
+};
+
 // Every account at once, as get_open_main_accounts, get_sub_accounts, get_accounts_by_main_id and
 // get_account_details give them one by one, for the steps that need them all (starting a recording,
 // re-reading every clock).
@@ -61,6 +69,10 @@ struct AccountDirectory {
 
     // As get_account_details: throws DbError when no account has the id.
     const AccountRecord& account(int account_id) const;
+    // No value when a recording gives the account a clock: each open main account gets one, with a
+    // clock for every sub-account listed for it (as DataManager and MainAccountClock build them from
+    // these lists); else why it gets none.
+    std::optional<NoClockReason> no_clock_reason(int account_id) const;
 };
 
 // One stored record of passed time (table `passed_times`).
@@ -184,11 +196,18 @@ struct RecordsWithoutAccount {
     bool operator==(const RecordsWithoutAccount&) const = default;
 };
 
-// The crash-backup time of one account id that names no account row: the hours of its first row, the
-// one that storing the backup keeps.
-struct BackupWithoutAccount {
+// The crash-backup time of one account that continuing the recording gives to no clock, with why: the
+// hours of its first row, the one that is stored as its record. A row whose account number is no id
+// (beyond the id range, a real number, a text) can belong to no account and counts as missing.
+struct BackupWithoutClock {
     QString account_id;
+    // The row itself (its rowid): storing it copies the values as stored, whatever the number is.
+    qint64 first_row = 0;
     double hours = 0;
+    NoClockReason reason = NoClockReason::account_missing;
+    QString name;  // empty for a missing account
+    int main_id = 0;
+    QString main_name;  // empty when the main account is missing
 
-    bool operator==(const BackupWithoutAccount&) const = default;
+    bool operator==(const BackupWithoutClock&) const = default;
 };

@@ -439,6 +439,27 @@ const AccountRecord& AccountDirectory::account(int account_id) const {
     return *found;
 }
 
+std::optional<NoClockReason> AccountDirectory::no_clock_reason(int account_id) const {
+    if (open_main_ids.contains(account_id)) {
+        return std::nullopt;
+    }
+    const auto found = details.constFind(account_id);
+    if (found == details.cend()) {
+        return NoClockReason::account_missing;
+    }
+    if (found->account_kind == 1) {
+        return NoClockReason::account_closed;
+    }
+    if (open_main_ids.contains(found->main_id) && sub_ids.value(found->main_id).contains(account_id)) {
+        return std::nullopt;
+    }
+    const auto main = details.constFind(found->main_id);
+    if (main == details.cend() || main->account_kind != 1) {
+        return NoClockReason::main_account_missing;
+    }
+    return NoClockReason::main_account_closed;
+}
+
 AccountDirectory SqlUserDataManager::get_account_directory() {
     return query([](sqlite3* conn) {
         // Grouping keeps each account's records in storage order, so each sum is added up in the order
@@ -854,29 +875,102 @@ std::optional<BackupRecord> SqlUserDataManager::get_backup_details_dict(int acco
     });
 }
 
-QList<BackupWithoutAccount> SqlUserDataManager::get_backup_without_account() {
-    return query([](sqlite3* conn) {
-        Statement rows(conn,
-                       "SELECT quote(b.accountid), b.hours FROM backup_current_times AS b WHERE NOT EXISTS "
-                       "(SELECT 1 FROM accounts AS a WHERE a.accountid = b.accountid) AND b.rowid = "
-                       "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
-                       "WHERE e.accountid = b.accountid) ORDER BY b.accountid");
-        QList<BackupWithoutAccount> found;
-        while (rows.next()) {
-            found.append({rows.text(0), rows.real(1)});
+QList<BackupWithoutClock> SqlUserDataManager::get_backup_without_clock(const AccountDirectory* directory) {
+    QList<BackupWithoutClock> found;
+    run_in_transaction([&] {
+        std::optional<AccountDirectory> read;
+        if (directory == nullptr) {
+            read = get_account_directory();
+            directory = &*read;
         }
-        return found;
+        // The first row of each account number as stored: the one a clock loads, and the one stored in
+        // its place. A number that is no id (beyond the id range, a real, a text) names no account.
+        struct FirstRow {
+            qint64 row = 0;
+            QString stored;
+            std::optional<int> id;
+            double hours = 0;
+        };
+        const QList<FirstRow> first_rows = query([](sqlite3* conn) {
+            Statement rows(conn,
+                           "SELECT b.rowid, quote(b.accountid), b.accountid, "
+                           "typeof(b.accountid) = 'integer' AND b.accountid BETWEEN ? AND ?, b.hours "
+                           "FROM backup_current_times AS b WHERE b.rowid = "
+                           "(SELECT MIN(e.rowid) FROM backup_current_times AS e "
+                           "WHERE e.accountid IS b.accountid) ORDER BY b.rowid",
+                           qint64{std::numeric_limits<int>::min()}, qint64{std::numeric_limits<int>::max()});
+            QList<FirstRow> list;
+            while (rows.next()) {
+                FirstRow first{rows.integer64(0), rows.text(1), std::nullopt, rows.real(4)};
+                if (rows.integer(3) != 0) {
+                    first.id = rows.integer(2);
+                }
+                list.append(first);
+            }
+            return list;
+        });
+        for (const FirstRow& first : first_rows) {
+            const std::optional<NoClockReason> reason =
+                first.id ? directory->no_clock_reason(*first.id) : NoClockReason::account_missing;
+            if (!reason) {
+                continue;
+            }
+            BackupWithoutClock row{first.stored, first.row, first.hours, *reason, {}, 0, {}};
+            if (const auto account = first.id ? directory->details.constFind(*first.id) : directory->details.cend();
+                account != directory->details.cend()) {
+                row.name = account->name;
+                row.main_id = account->main_id;
+                if (const auto main = directory->details.constFind(account->main_id);
+                    main != directory->details.cend()) {
+                    row.main_name = main->name;
+                }
+            }
+            found.append(row);
+        }
     });
+    return found;
 }
 
 void SqlUserDataManager::delete_backup() {
     query([](sqlite3* conn) { Statement(conn, "DELETE FROM backup_current_times").run(); });
 }
 
-void SqlUserDataManager::delete_backup_of_accounts(const QList<int>& account_ids) {
+QList<qint64> SqlUserDataManager::get_backup_first_rows() {
+    return query([](sqlite3* conn) {
+        // By the number as stored: read as an id, one beyond the id range, a real or a text would be cut
+        // or taken for another account, and its time would be stored under that one or not at all.
+        Statement rows(conn,
+                       "SELECT b.rowid FROM backup_current_times AS b WHERE b.rowid = "
+                       "(SELECT MIN(e.rowid) FROM backup_current_times AS e WHERE e.accountid IS b.accountid) "
+                       "ORDER BY b.rowid");
+        QList<qint64> found;
+        while (rows.next()) {
+            found.append(rows.integer64(0));
+        }
+        return found;
+    });
+}
+
+void SqlUserDataManager::store_backup_row_as_record(qint64 first_row) {
     query([&](sqlite3* conn) {
-        for (int account_id : account_ids) {
-            Statement(conn, "DELETE FROM backup_current_times WHERE accountid = ?", account_id).run();
+        const RecordId passed_id = get_new_passedid();
+        Statement(conn,
+                  "INSERT INTO passed_times (passedid, accountid, year, month, day, hours, booked, response_text) "
+                  "SELECT ?, accountid, year, month, day, hours, booked, response_text "
+                  "FROM backup_current_times WHERE rowid = ?",
+                  passed_id, first_row)
+            .run();
+    });
+}
+
+void SqlUserDataManager::delete_backup_of_rows_accounts(const QList<qint64>& first_rows) {
+    query([&](sqlite3* conn) {
+        for (qint64 first_row : first_rows) {
+            Statement(conn,
+                      "DELETE FROM backup_current_times WHERE accountid IS "
+                      "(SELECT accountid FROM backup_current_times WHERE rowid = ?)",
+                      first_row)
+                .run();
         }
     });
 }

@@ -112,11 +112,17 @@ class SqlUserDataManager : public SqlManager {
     RecordId get_new_backupid();
     QList<int> get_backup_account_id_list();
     std::optional<BackupRecord> get_backup_details_dict(int account_id);
-    // The crash-backup time of every account id that names no account, ascending.
-    QList<BackupWithoutAccount> get_backup_without_account();
+    // The crash-backup time of every account that continuing the recording gives no clock
+    // (AccountDirectory::no_clock_reason), in the order of the backup; the accounts as `directory` lists
+    // them when given, as the database does otherwise.
+    QList<BackupWithoutClock> get_backup_without_clock(const AccountDirectory* directory = nullptr);
     void delete_backup();
-    // Deletes the crash-backup rows of the given accounts only.
-    void delete_backup_of_accounts(const QList<int>& account_ids);
+    // The first row (its rowid) of each account number the crash backup names, in the order of the backup.
+    QList<qint64> get_backup_first_rows();
+    // Stores that row as a record under a new id, with every value as stored.
+    void store_backup_row_as_record(qint64 first_row);
+    // Deletes every crash-backup row of the account numbers these rows name.
+    void delete_backup_of_rows_accounts(const QList<qint64>& first_rows);
 
     // --- folded groups ----------------------------------------------------------------------------
     void groups_set_fold_up_list(const QStringList& group_names);

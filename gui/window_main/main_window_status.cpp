@@ -48,9 +48,7 @@ QList<MainAccountClock*> active_main_clocks(DataManager& data_manager) {
 
 BookingRate booking_rate(DataManager& data_manager) {
     BookingRate rate;
-    if (InfoClock* work_clock = data_manager.get_work_clock()) {
-        rate.work = work_clock->get_total_time();
-    }
+    rate.work = data_manager.get_work_time();
     for (MainAccountClock* clock : active_main_clocks(data_manager)) {
         if (clock->get_bookable() == 0) {
             rate.any_not_bookable = true;
@@ -217,10 +215,8 @@ void MainWindowStatus::start_auto_update_status_frame() {
 void MainWindowStatus::auto_update_status_frame() {
     after_func.reset();
     try {
-        InfoClock* work_clock = data_manager.get_work_clock();
         InfoClock* pause_clock = data_manager.get_pause_clock();
-        lbl_work_time->setText(
-            Clock::str_timedelta(work_clock != nullptr ? work_clock->get_total_time() : Span{0}));
+        lbl_work_time->setText(Clock::str_timedelta(data_manager.get_work_time()));
         lbl_break_time->setText(
             Clock::str_timedelta(pause_clock != nullptr ? pause_clock->get_total_time() : Span{0}));
         update_rate();

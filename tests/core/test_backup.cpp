@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "test_clock_fixture.h"
 
 namespace {
@@ -157,6 +159,132 @@ TEST_F(CrashBackup, ContinuingStoresTheTimesNoClockTakesAsRecordsAndTheNextCaptu
     EXPECT_EQ(rows().keys(), QList<int>{1});
     EXPECT_EQ(rows()[1].hours, 1.5);
     EXPECT_EQ(stored_records(), kept);
+}
+
+// What the start's notice names as getting no clock is exactly what continuing stores as records, for
+// every reason an account gets none; every other time goes back into its clock.
+TEST_F(CrashBackup, ContinuingStoresExactlyTheTimesTheNoticeNamesAndClocksTakeTheRest) {
+    add_main(1, "Open");
+    add_sub(10, 1, "Open sub");
+    add_sub(11, 1, "Closed sub of an open main");
+    add_main(2, "Closed");
+    add_main(3, "Shut");
+    add_sub(30, 3, "Open sub of a closed main");
+    add_main(4, "Gone");
+    add_sub(40, 4, "Orphan");
+    for (int id : {11, 2, 3, 0}) {
+        db().account_set_closed(id);
+    }
+    exec_sql("DELETE FROM accounts WHERE accountid = 4");
+    const struct {
+        int account_id;
+        double hours;
+        std::optional<NoClockReason> reason;  // none: a clock takes the time
+    } layouts[] = {
+        {1, 1.0, std::nullopt},
+        {10, 0.5, std::nullopt},
+        {11, 0.25, std::nullopt},
+        {2, 1.5, NoClockReason::account_closed},
+        {30, 0.75, NoClockReason::main_account_closed},
+        {40, 2.5, NoClockReason::main_account_missing},
+        {77, 2.0, NoClockReason::account_missing},
+        {0, 0.125, NoClockReason::account_closed},
+    };
+    using Named = std::tuple<int, double, NoClockReason>;
+    QList<Named> named;
+    for (const auto& layout : layouts) {
+        ASSERT_TRUE(db().add_backup(
+            {db().get_new_backupid(), layout.account_id, 2026, 3, 2, layout.hours, 0, " - "}));
+        if (layout.reason) {
+            named.append({layout.account_id, layout.hours, *layout.reason});
+        }
+    }
+    const QList<BackupWithoutClock> notice = db().get_backup_without_clock();
+    QList<Named> told;
+    for (const BackupWithoutClock& row : notice) {
+        told.append({row.account_id.toInt(), row.hours, row.reason});
+    }
+    EXPECT_EQ(told, named);
+    EXPECT_EQ(notice[0].name, "Closed");
+    EXPECT_EQ(notice[1].main_name, "Shut");
+    EXPECT_EQ(notice[2].main_id, 4);
+    EXPECT_EQ(notice[4].name, dm->language_text("without_allocation"));
+
+    dm->load_open_clocks(true);
+    QMap<int, double> stored;
+    for (const StoredRecord& record : stored_records()) {
+        stored[record.account_id] += record.hours;
+    }
+    double stored_sum = 0;
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.account_id);
+        AccountClock* clock = main_clock(layout.account_id);
+        if (clock == nullptr) {
+            clock = sub_clock(layout.account_id);
+        }
+        if (layout.reason) {
+            EXPECT_EQ(clock, nullptr);
+            EXPECT_EQ(stored.value(layout.account_id), layout.hours);
+            stored_sum += layout.hours;
+        } else {
+            ASSERT_NE(clock, nullptr);
+            EXPECT_EQ(Clock::float_hourdelta(clock->get_total_time()), layout.hours);
+            EXPECT_FALSE(stored.contains(layout.account_id));
+        }
+    }
+    double notice_sum = 0;
+    for (const BackupWithoutClock& row : notice) {
+        notice_sum += row.hours;
+    }
+    EXPECT_EQ(notice_sum, stored_sum);
+    EXPECT_TRUE(db().get_backup_without_clock().isEmpty());
+}
+
+// A crash-backup row whose account number no id can be (beyond the id range, a real, a text) belongs to
+// no account: continuing the recording and saving the times store it as a record under the number as
+// stored, as the start's notice names it, instead of losing its time under a number cut to 32 bits.
+TEST_F(CrashBackup, TimesOfNumbersNoAccountCanHaveAreStoredUnderTheNumberAsStored) {
+    add_main(1, "A");
+    auto stored_numbers = [this] {
+        QStringList found;
+        with_plain_db([&](sqlite3* handle) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(handle, "SELECT quote(accountid), hours FROM passed_times ORDER BY rowid", -1,
+                               &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                found.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) +
+                             " " + QString::number(sqlite3_column_double(statement, 1)));
+            }
+            sqlite3_finalize(statement);
+        });
+        return found;
+    };
+    const QStringList expected = {"3000000000 0.5", "1.0e+300 0.75", "'x' 1.25", "1 2"};
+    for (const bool continuing : {true, false}) {
+        SCOPED_TRACE(continuing ? "continuing" : "saving");
+        exec_sql("DELETE FROM passed_times; DELETE FROM backup_current_times;"
+                 "INSERT INTO backup_current_times VALUES (0, 3000000000, 2026, 3, 2, 0.5, 0, ' - ');"
+                 "INSERT INTO backup_current_times VALUES (1, 1e300, 2026, 3, 2, 0.75, 0, ' - ');"
+                 "INSERT INTO backup_current_times VALUES (2, 'x', 2026, 3, 2, 1.25, 0, ' - ');"
+                 "INSERT INTO backup_current_times VALUES (3, 1, 2026, 3, 2, 2.0, 0, ' - ');"
+                 "INSERT INTO backup_current_times VALUES (4, 3000000000, 2026, 3, 2, 9.0, 0, ' - ');");
+        QStringList notice;
+        for (const BackupWithoutClock& row : db().get_backup_without_clock()) {
+            EXPECT_EQ(row.reason, NoClockReason::account_missing);
+            notice.append(row.account_id + " " + QString::number(row.hours));
+        }
+        EXPECT_EQ(notice, expected.mid(0, 3));
+        if (continuing) {
+            dm->load_open_clocks(true);
+            EXPECT_EQ(stored_numbers(), expected.mid(0, 3));
+            EXPECT_EQ(Clock::float_hourdelta(main_clock(1)->get_total_time()), 2.0);
+            EXPECT_EQ(count_rows("backup_current_times"), 1);
+        } else {
+            ASSERT_TRUE(dm->save_backup_to_db());
+            EXPECT_EQ(stored_numbers(), expected);
+            EXPECT_EQ(count_rows("backup_current_times"), 0);
+        }
+    }
 }
 
 TEST_F(CrashBackup, ContinuingWhenThoseRecordsCannotBeStoredStartsNothingAndKeepsTheBackup) {

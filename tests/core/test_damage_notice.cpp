@@ -41,7 +41,8 @@ protected:
 
 // The start names the damage of a database once, in one box: sub-accounts whose main account is missing,
 // records whose account is missing, with their count and hours, and the times of an unfinished
-// recording whose account is missing, with what the answers to the crash-backup question do with them.
+// recording that get no clock when it is continued (a missing or closed account, a sub-account of a
+// missing or closed main account), with what the answers to the crash-backup question do with them.
 class DamageNotice : public StartOnDamage, public ::testing::WithParamInterface<NoticeCase> {};
 
 TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTheirHours) {
@@ -54,11 +55,26 @@ TEST_P(DamageNotice, NamesOrphanSubAccountsAndRecordsOfMissingAccountsOnceWithTh
     orphan.main_id = 999;
     orphan.name = "Orphan";
     db.add_account(orphan);
+    AccountRecord closed;
+    closed.account_kind = 1;
+    closed.status = "closed";
+    for (auto [id, name] : {std::pair{30, "Closed"}, {40, "Shut"}}) {
+        closed.account_id = closed.main_id = id;
+        closed.name = name;
+        db.add_account(closed);
+    }
+    closed.account_id = 41;
+    closed.account_kind = 0;
+    closed.name = "Shut sub";
+    db.add_account(closed);
     for (auto [account_id, hours] : {std::pair{77, 1.25}, {77, 2.0}, {78, 4.25}, {20, 8.0}}) {
         db.add_passed_times({db.get_new_passedid(), account_id, 2026, 3, 2, hours, 0, " - "});
     }
-    // An unfinished recording with the times of a missing account, and of one that is there.
-    for (auto [account_id, hours] : {std::pair{79, 2.0}, {0, 1.0}, {79, 2.0}}) {
+    // An unfinished recording with the times of a missing account, of the orphan, of a closed account
+    // and of a closed main account's sub-account, which continuing stores as records; and of the
+    // default account, whose clock takes its time.
+    for (auto [account_id, hours] :
+         {std::pair{79, 2.0}, {0, 1.0}, {79, 2.0}, {20, 2.5}, {30, 1.0}, {41, 0.5}}) {
         db.add_backup({db.get_new_backupid(), account_id, 2026, 3, 2, hours, 0, " - "});
     }
 
@@ -81,26 +97,42 @@ INSTANTIATE_TEST_SUITE_P(
             "english",
             {"The database holds sub-accounts whose main account is missing:",
              "Orphan (number 20, main account number 999)",
+             "Their times are listed under their own names. In the tab Time accounts such a sub-account can "
+             "be "
+             "closed on its own and then deleted.",
              "The database holds records whose account is missing (3 in all, 7.5 h):",
              "Missing account (number 77): 3.25 h, records: 2",
              "Missing account (number 78): 4.25 h, records: 1",
-             "The unfinished recording holds times whose account is missing (2 h in all):",
+             "The unfinished recording holds times of accounts that get no clock when it is continued (6 h "
+             "in "
+             "all):",
+             "Orphan (number 20, sub-account of the missing main account number 999): 2.5 h",
+             "Closed (number 30, closed): 1 h",
+             "Shut sub (number 41, sub-account of the closed main account Shut): 0.5 h",
              "Missing account (number 79): 2 h",
-             "\"Continue the recording\" and \"Save the times and start a new recording\" keep these times "
-             "as records under the names above; \"Start a new recording\" discards them."}},
+             "\"Continue the recording\" and \"Save the times and start a new recording\" store these times "
+             "as records of the accounts above; \"Start a new recording\" discards them."}},
         NoticeCase{
             "german",
             {QString::fromUtf8("Die Datenbank enthält Unterkonten, deren Hauptkonto fehlt:"),
              "Orphan (Nummer 20, Hauptkonto Nummer 999)",
+             QString::fromUtf8(
+                 "Die Zeiten dieser Unterkonten werden unter ihren eigenen Namen aufgeführt. Im "
+                 "Reiter Zeitkonten kann ein solches Unterkonto allein geschlossen und danach "
+                 "gelöscht werden."),
              QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 3, 7,5 h):"),
              QString::fromUtf8("Fehlendes Konto (Nummer 77): 3,25 h, Einträge: 2"),
              QString::fromUtf8("Fehlendes Konto (Nummer 78): 4,25 h, Einträge: 1"),
              QString::fromUtf8(
-                 "Die nicht beendete Aufzeichnung enthält Zeiten, deren Konto fehlt (insgesamt 2 h):"),
+                 "Die nicht beendete Aufzeichnung enthält Zeiten von Konten, die beim Fortsetzen "
+                 "keine Uhr erhalten (insgesamt 6 h):"),
+             "Orphan (Nummer 20, Unterkonto des fehlenden Hauptkontos Nummer 999): 2,5 h",
+             "Closed (Nummer 30, geschlossen): 1 h",
+             "Shut sub (Nummer 41, Unterkonto des geschlossenen Hauptkontos Shut): 0,5 h",
              "Fehlendes Konto (Nummer 79): 2 h",
              QString::fromUtf8(
                  "\"Aufzeichnung fortsetzen\" und \"Zeiten speichern und neue Aufzeichnung starten\" "
-                 "behalten diese Zeiten als Einträge unter den obigen Namen; \"Neue Aufzeichnung "
+                 "speichern diese Zeiten als Einträge der obigen Konten; \"Neue Aufzeichnung "
                  "starten\" verwirft sie.")}}),
     [](const auto& info) { return std::string(info.param.language); });
 
@@ -205,19 +237,21 @@ TEST(DamageNotice, LongListsNameTheirFirstAccountsAndSumUpTheRest) {
          11,
          11,
          {"The database holds records whose account is missing (22 in all, 16.5 h):",
-          "The unfinished recording holds times whose account is missing (2.75 h in all):"}},
+          "The unfinished recording holds times of accounts that get no clock when it is continued (2.75 h "
+          "in all):"}},
         {"english",
          12,
          10,
          {"The database holds records whose account is missing (24 in all, 18 h):",
-          "The unfinished recording holds times whose account is missing (3 h in all):",
+          "The unfinished recording holds times of accounts that get no clock when it is continued (3 h in "
+          "all):",
           "and 2 more sub-accounts", "and 2 more accounts: 3 h, records: 4", "and 2 more accounts: 0.5 h"}},
         {"german",
          5000,
          10,
          {QString::fromUtf8("Die Datenbank enthält Einträge, deren Konto fehlt (insgesamt 10000, 7.500 h):"),
-          QString::fromUtf8(
-              "Die nicht beendete Aufzeichnung enthält Zeiten, deren Konto fehlt (insgesamt 1.250 h):"),
+          QString::fromUtf8("Die nicht beendete Aufzeichnung enthält Zeiten von Konten, die beim Fortsetzen "
+                            "keine Uhr erhalten (insgesamt 1.250 h):"),
           "und 4990 weitere Unterkonten",
           QString::fromUtf8("und 4990 weitere Konten: 7.485 h, Einträge: 9980"),
           "und 4990 weitere Konten: 1.247,5 h"}},
@@ -233,7 +267,8 @@ TEST(DamageNotice, LongListsNameTheirFirstAccountsAndSumUpTheRest) {
             findings.orphans.append(
                 {"Orphan " + QString::number(i), QString::number(100000 + i), QString::number(900000 + i)});
             findings.records.append({QString::number(1000 + i), 2, 1.5});
-            findings.backup.append({QString::number(1000 + i), 0.25});
+            findings.backup.append(
+                {QString::number(1000 + i), 0, 0.25, NoClockReason::account_missing, {}, 0, {}});
         }
         const DamagedAccountsNotice notice(
             [&tables](const QString& key) { return tables->language_text(key); }, c.language);
@@ -248,6 +283,34 @@ TEST(DamageNotice, LongListsNameTheirFirstAccountsAndSumUpTheRest) {
             EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n"
                                               << text.left(3000).toStdString();
         }
+    }
+}
+
+// The times of closed accounts are no damage: the box names them without asking for a repair, which a
+// missing account or main account still asks for.
+TEST(DamageNotice, OnlyAMissingAccountAsksForARepair) {
+    const QString source = QStringLiteral(TIDRELLO_SOURCE_DIR) + "/json/";
+    QString error;
+    std::optional<DataTables> tables =
+        DataTables::read(source + "style.json", source + "language.json", "light", "english", &error);
+    ASSERT_TRUE(tables) << error.toStdString();
+    const DamagedAccountsNotice notice([&tables](const QString& key) { return tables->language_text(key); },
+                                       "english");
+    const QString repair = tables->language_text("damaged_accounts_repair");
+    const struct {
+        NoClockReason reason;
+        bool asks_for_repair;
+    } cases[] = {{NoClockReason::account_closed, false},
+                 {NoClockReason::main_account_closed, false},
+                 {NoClockReason::main_account_missing, true},
+                 {NoClockReason::account_missing, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reason));
+        DamageFindings findings;
+        findings.backup.append({"5", 0, 1.5, c.reason, "Five", 4, "Four"});
+        const QString text = notice.text(findings);
+        EXPECT_TRUE(text.contains(": 1.5 h")) << text.toStdString();
+        EXPECT_EQ(text.contains(repair), c.asks_for_repair) << text.toStdString();
     }
 }
 

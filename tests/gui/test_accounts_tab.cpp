@@ -1,14 +1,16 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QWindow>
-#include <QLabel>
 #include <limits>
 
 #include "core/account_exchange.h"
 #include "core/account_input.h"
+#include "gui/painted_row.h"
 #include "mark_pixels.h"
 #include "test_accounts_tab_fixture.h"
 
@@ -47,6 +49,17 @@ protected:
     }
     void add_hours(int account_id, double hours) {
         EXPECT_TRUE(db().add_passed_times({db().get_new_passedid(), account_id, 2026, 12, 1, hours, 0, " - "}));
+    }
+    // A sub-account whose main account (999) is missing, made of a copy of the account `like`, its
+    // status included.
+    void add_orphan(int id, int like, const QString& name) {
+        AccountRecord orphan = db().get_account_details(like);
+        orphan.sum_passed_times.reset();
+        orphan.main_name.reset();
+        orphan.account_id = id;
+        orphan.main_id = 999;
+        orphan.name = name;
+        EXPECT_TRUE(db().add_account(orphan));
     }
 };
 
@@ -415,13 +428,7 @@ TEST_F(AccountsTabTest, DeletingAClosedAccountTakesItsRecordsAndBackupRows) {
 // The transfer would give the times to a main account that is missing: the dialog does not offer it.
 TEST_F(AccountsTabTest, DeletingASubAccountWithoutItsMainAccountOffersNoTransfer) {
     add_sub(7, 4, "Gamma_sub");
-    AccountRecord orphan = db().get_account_details(7);
-    orphan.sum_passed_times.reset();
-    orphan.main_name.reset();
-    orphan.account_id = 8;
-    orphan.main_id = 999;
-    orphan.name = "Orphan_sub";
-    ASSERT_TRUE(db().add_account(orphan));
+    add_orphan(8, 7, "Orphan_sub");
     add_hours(8, 1.5);
     open();
     enter_tab();
@@ -445,6 +452,65 @@ TEST_F(AccountsTabTest, DeletingASubAccountWithoutItsMainAccountOffersNoTransfer
     flush();
     EXPECT_THROW(account(8), DbError);
     EXPECT_TRUE(db().get_passed_times_with_accounts().isEmpty());
+}
+
+// A sub-account closes with its main account. One whose main account is missing has none to close
+// with: it closes on its own, under the gate of every closing, and then it can be deleted.
+TEST_F(AccountsTabTest, ASubAccountWithoutItsMainAccountClosesOnItsOwnAndIsThenDeleted) {
+    add_orphan(8, 5, "Orphan");
+    ASSERT_EQ(status_of(8), "open");
+    add_hours(8, 1.5);
+    open();
+    enter_tab();
+    search("name", "Orphan");
+    auto body_shows = [](QWidget* dialog, const QString& text) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(menu_entries(8), QStringList({"info_about_the_time_account", "|", "edit", "delete", "close",
+                                            "|", "select_all"}));
+    choose_entry(8, "delete");
+    EXPECT_TRUE(info_window_shows("edit_delete_sub_without_main_info_text"));
+    EXPECT_TRUE(dialogs<DeleteAccountWarning>().isEmpty());
+    close_dialogs();
+
+    // Outside the states that close accounts the closing is refused, as for a main account.
+    choose_entry(8, "close");
+    CloseAccountWarning* warning = only_dialog<CloseAccountWarning>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(body_shows(warning, "close_sub_account_without_main_text"));
+    app->set_action_state_study();
+    warning->close_account();
+    flush();
+    EXPECT_TRUE(info_window_shows("account_closing_denied"));
+    EXPECT_EQ(status_of(8), "open");
+    close_dialogs();
+    app->set_action_state_normal();
+
+    choose_entry(8, "close");
+    ASSERT_NE(only_dialog<CloseAccountWarning>(), nullptr);
+    only_dialog<CloseAccountWarning>()->close_account();
+    flush();
+    EXPECT_EQ(status_of(8), "closed");
+    EXPECT_EQ(status_of(1), "open");
+    EXPECT_EQ(status_of(5), "open");
+    EXPECT_EQ(menu_entries(8),
+              QStringList({"info_about_the_time_account", "|", "edit", "delete", "|", "select_all"}));
+
+    choose_entry(8, "delete");
+    DeleteAccountWarning* deleting = only_dialog<DeleteAccountWarning>();
+    ASSERT_NE(deleting, nullptr);
+    EXPECT_TRUE(body_shows(deleting, "delete_time_account_text_3"));
+    EXPECT_EQ(deleting->get_buttons().size(), 2);
+    deleting->delete_account();
+    flush();
+    EXPECT_THROW(account(8), DbError);
+    EXPECT_TRUE(db().get_sub_accounts_without_main_account().isEmpty());
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST_F(AccountsTabTest, DeletingAClosedSubAccountOfAnOpenMainAccountDropsItsClock) {
@@ -632,16 +698,34 @@ TEST_F(AccountsTabTest, DrawnRowsKeepEachTextInItsColumnAndFollowHoverSelectionA
     // The description (left-aligned, 20 px of padding) and the project label (centred, 3 px) are far
     // wider than their columns: each stops at its padding, so that it cannot be read on into the
     // neighbour's text.
+    // Each ends in "…" where it is cut, as the row draws it: the ink in the column is exactly that of
+    // the shortened text.
     const struct {
         int cell;
         int padding;
-    } wide_cells[] = {{5, 20}, {2, 3}};
+        Qt::Alignment alignment;
+    } wide_cells[] = {{5, 20, Qt::AlignLeft | Qt::AlignVCenter}, {2, 3, Qt::AlignCenter}};
     for (const auto& c : wide_cells) {
         SCOPED_TRACE(c.cell);
         const QRect cell = row->cell_rect(c.cell);
         EXPECT_GT(inked(row, cell.adjusted(c.padding, 0, -c.padding, 0)), 0);
         EXPECT_EQ(inked(row, QRect(cell.left(), 0, c.padding, cell.height())), 0);
         EXPECT_EQ(inked(row, QRect(cell.right() + 1 - c.padding, 0, c.padding, cell.height())), 0);
+
+        const QString shown = row->main_frame->shown_text(c.cell);
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8("…"))) << shown.toStdString();
+        EXPECT_TRUE(row->cell_text(c.cell).startsWith(shown.chopped(1)));
+        const QRect room = row->main_frame->text_room(c.cell);
+        EXPECT_EQ(room, cell.adjusted(c.padding, 0, -c.padding, 0));
+        const QImage drawn = row->main_frame->grab(room).toImage();
+        QImage expected(drawn.size(), drawn.format());
+        expected.fill(row->main_frame->background_color());
+        QPainter painter(&expected);
+        painter.setFont(row->main_frame->font());
+        painter.setPen(QColor(test_color("light", "font_color")));
+        draw_text_line(painter, QRect(QPoint(0, 0), room.size()), c.alignment, shown);
+        painter.end();
+        EXPECT_EQ(drawn, expected);
     }
 
     // The darkest ink of the name is the style's font colour, not the background.
@@ -742,30 +826,42 @@ TEST_F(AccountsExchange, TheImportRunsAfterTheChooserUnderTheWaitCursor) {
     }
 }
 
-// The import runs a moment after the user chose the file, yet it is the user's: its refusal opens as the
-// answer to the choice and takes the keys at once (no cue to the window manager to keep the focus
-// elsewhere), so that Return closes it.
-TEST_F(AccountsExchange, TheImportsRefusalTakesTheKeys) {
+// The import runs a moment after the user chose the file, yet it is the user's: what it tells, a refusal
+// or the note that it imported nothing, opens as the answer to the choice and takes the keys at once (no
+// cue to the window manager to keep the focus elsewhere), so that Return closes it.
+TEST_F(AccountsExchange, TheImportsRefusalAndNotesTakeTheKeys) {
     open();
     enter_tab();
-    const QString refused = dir.filePath("refused.json");
-    write_bytes(refused, "no json");
-    import(refused);
-    QCoreApplication::processEvents();
-    InfoWindow* refusal = only_dialog<InfoWindow>();
-    ASSERT_NE(refusal, nullptr);
-    QPointer<InfoWindow> shown = refusal;
-    EXPECT_FALSE(refusal->testAttribute(Qt::WA_ShowWithoutActivating));
-    ASSERT_NE(refusal->windowHandle(), nullptr);
-    EXPECT_FALSE(refusal->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_EQ(QApplication::activeWindow(), refusal);
-    ASSERT_EQ(refusal->get_buttons().size(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), refusal->get_buttons().front());
-    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
-    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-    flush();
-    EXPECT_TRUE(shown.isNull());
-    EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* told;  // the key of the text the window shows
+    } answers[] = {
+        {"refused.json", "no json", "import_reason_not_json"},
+        {"empty.json", "{}", "import_no_time_accounts"},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.file);
+        const QString path = dir.filePath(a.file);
+        write_bytes(path, a.bytes);
+        import(path);
+        QCoreApplication::processEvents();
+        InfoWindow* answer = only_dialog<InfoWindow>();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_TRUE(info_window_shows(a.told));
+        QPointer<InfoWindow> shown = answer;
+        EXPECT_FALSE(answer->testAttribute(Qt::WA_ShowWithoutActivating));
+        ASSERT_NE(answer->windowHandle(), nullptr);
+        EXPECT_FALSE(answer->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_EQ(QApplication::activeWindow(), answer);
+        ASSERT_EQ(answer->get_buttons().size(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), answer->get_buttons().front());
+        ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        flush();
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_FALSE(gui_manager->get_root_window_disabled());
+    }
 }
 
 TEST_F(AccountsExchange, AnExportImportedAgainReproducesEveryField) {

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <cmath>
 #include <sstream>
 
 #include "core/app.h"
@@ -195,6 +196,37 @@ TEST_F(StatusBar, WorkTimeInformationListsTheDayAndTheNotes) {
 
     click(status().lbl_info);
     EXPECT_NE(only_dialog<InfoDictWindow>(), nullptr);
+    close_dialogs();
+}
+
+// Each record holds its clock's whole seconds. Runs that end within a second leave fractions in every
+// clock, which add up to more than a second: the work time shown everywhere is the records' sum, and a
+// main account's line the sum of its own and its sub-accounts' records.
+TEST_F(StatusBar, TheWorkTimeIsTheWholeSecondsTheRecordsStore) {
+    open();
+    scheduler.advance(600'400);
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(1200'300);
+    ASSERT_TRUE(tab->body->activate_clock_by_clock_instance(gamma_sub()));
+    scheduler.advance(300'400);
+    click(row(3)->lbl_activate_clock);
+    scheduler.advance(100'700);
+    // 600.4 + 1200.3 + 300.4 + 100.7 s: the work clock holds 2201.8 s, the records 2200 s.
+    click(tab->head->btn_end_of_work);
+    scheduler.advance(kSecond);
+
+    long long stored_seconds = 0;
+    for (const RecordTableRow& record : db().get_passed_times_with_accounts()) {
+        stored_seconds += std::llround(record.hours * 3600);
+    }
+    EXPECT_EQ(stored_seconds, 2200);
+    EXPECT_EQ(status().lbl_work_time->text(), "00:36:40");
+    const InfoRows summary = tab->head->end_of_work_rows(tab->head->get_last_status());
+    EXPECT_EQ(row_value(summary, "working_time"), "00:36:40");
+    EXPECT_EQ(row_value(summary, "Gamma"), "00:06:40");
+    const InfoRows information = status().work_time_rows();
+    EXPECT_EQ(row_value(information, "working_time"), "00:36:40");
+    EXPECT_EQ(row_value(information, "Gamma"), "00:06:40");
     close_dialogs();
 }
 

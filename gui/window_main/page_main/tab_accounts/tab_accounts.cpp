@@ -11,6 +11,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
+#include "gui/window_main/main_window.h"
 #include "gui/window_main/page_frame.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
@@ -307,6 +308,21 @@ void AccountsTab::close_account(const AccountRecord& account_dict) {
     if (tabs != nullptr && tabs->get_active_tab_nbr() == 3) {
         reload_family_rows(account_dict.main_id);
     }
+}
+
+void AccountsTab::close_sub_account_without_main(const AccountRecord& account_dict) {
+    const QString state = main_app.get_action_state();
+    if (state != "normal" && state != "endofwork") {
+        QWidget* opener = gui.main_window != nullptr ? gui.main_window->main_frame : dialog_opener();
+        new InfoWindow(main_app, gui, opener, data_manager.language_text("account_closing_denied"), 450, 200);
+        return;
+    }
+    try {
+        data_manager.get_user_db().account_set_closed(account_dict.account_id);
+    } catch (const std::exception& error) {
+        qWarning() << "closing a sub-account:" << error.what();
+    }
+    reload_family_rows(account_dict.main_id);
 }
 
 void AccountsTab::open_account(const AccountRecord& account_dict) {

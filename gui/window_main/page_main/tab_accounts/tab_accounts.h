@@ -150,6 +150,9 @@ public:
     // The account actions; the gates are their callers'.
     bool check_close_account(const AccountRecord& account_dict);
     void close_account(const AccountRecord& account_dict);
+    // Closes a sub-account whose main account is missing: it has no clock, and no main account to close
+    // with. Refused outside the action states that close a main account.
+    void close_sub_account_without_main(const AccountRecord& account_dict);
     void open_account(const AccountRecord& account_dict);
     void delete_account(const AccountRecord& account_dict, bool transfer = false);
     void edit_selected_account(const AccountRecord& account_dict);

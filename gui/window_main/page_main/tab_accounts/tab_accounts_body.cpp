@@ -206,25 +206,30 @@ QSize AccountRowFrame::sizeHint() const { return QSize(form_.row_width, form_.st
 
 QSize AccountRowFrame::minimumSizeHint() const { return sizeHint(); }
 
+QRect AccountRowFrame::text_room(int cell) const {
+    const int padding = kCellForms[cell].padding;
+    return cell_rect(cell).adjusted(padding, 0, -padding, 0);
+}
+
+QString AccountRowFrame::shown_text(int cell) const {
+    // A text wider than its column ends in an ellipsis inside the column's padding: cut at the column's
+    // edge, it ran on into the neighbour's text as if it were one.
+    return fontMetrics().elidedText(cell_text(cell), Qt::ElideRight, text_room(cell).width());
+}
+
 void AccountRowFrame::paintEvent(QPaintEvent* event) {
     MyFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(form_.text);
     const QRect dirty = event->rect();
     // The status cell is the label over cell 0; the others are drawn as a plain-text label draws them.
-    // A text wider than its column ends in an ellipsis inside the column's padding: cut at the column's
-    // edge, it ran on into the neighbour's text as if it were one.
-    const QFontMetrics metrics = painter.fontMetrics();
     for (int i = kName; i < kCellCount; ++i) {
-        const QString& text = texts_[static_cast<std::size_t>(i)];
-        const QRect cell = cell_rect(i);
-        if (text.isEmpty() || !cell.intersects(dirty)) {
+        if (cell_text(i).isEmpty() || !cell_rect(i).intersects(dirty)) {
             continue;
         }
-        const int padding = kCellForms[i].padding;
-        const QRect room = cell.adjusted(padding, 0, -padding, 0);
+        const QRect room = text_room(i);
         painter.setClipRect(room);
-        draw_text_line(painter, room, cell_alignment(i), metrics.elidedText(text, Qt::ElideRight, room.width()));
+        draw_text_line(painter, room, cell_alignment(i), shown_text(i));
     }
 }
 
@@ -590,15 +595,22 @@ void AccountsOptionMenu::build_options(QMenu& m) {
         AccountFrame* row = rows.front();
         account_dict = row->record();
         const bool closed = row->is_main() ? row->status_text() == "closed" : account_dict->status == "closed";
+        // A sub-account has no closing of its own: it closes with its main account. One whose main
+        // account is missing would never close so, and could never be deleted: it closes on its own.
+        const bool closes_alone = !row->is_main() && !closed && sub_account_without_main(*account_dict);
         m.addAction(text("info_about_the_time_account"), [this] { show_clock_info(); });
         m.addSeparator();
         m.addAction(text("edit"), [this] { edit_account(); });
         if (closed) {
             m.addAction(text("delete"), [this] { ask_delete_account(); });
         } else {
-            // A sub-account has no closing of its own: it closes with its main account.
-            const char* why = row->is_main() ? "edit_delete_info_text" : "edit_delete_sub_info_text";
+            const char* why = row->is_main() ? "edit_delete_info_text"
+                              : closes_alone ? "edit_delete_sub_without_main_info_text"
+                                             : "edit_delete_sub_info_text";
             m.addAction(text("delete"), [this, why] { show_info(data_manager.language_text(why)); });
+        }
+        if (closes_alone) {
+            m.addAction(text("close"), [this] { close_account(); });
         }
         if (row->is_main()) {
             if (closed) {
@@ -639,7 +651,25 @@ void AccountsOptionMenu::close_account() {
     }
     AccountsTab* owner = &tab;
     AccountRecord account = *account_dict;
+    // The menu offers closing a sub-account only when its main account is missing.
+    if (account.account_kind != 1) {
+        new CloseAccountWarning(
+            main_app, gui, tab.dialog_opener(),
+            [owner, account] { owner->close_sub_account_without_main(account); },
+            data_manager.language_text("close_sub_account_without_main_text"));
+        return;
+    }
     new CloseAccountWarning(main_app, gui, tab.dialog_opener(), [owner, account] { owner->close_account(account); });
+}
+
+bool AccountsOptionMenu::sub_account_without_main(const AccountRecord& account) {
+    try {
+        return data_manager.is_sub_account_without_main(account);
+    } catch (const std::exception& error) {
+        // The menu then offers what it offers any sub-account; nothing is closed on a guess.
+        qWarning() << "looking up the main account:" << error.what();
+        return false;
+    }
 }
 
 void AccountsOptionMenu::ask_delete_account() {

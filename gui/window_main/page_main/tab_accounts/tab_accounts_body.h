@@ -92,6 +92,10 @@ public:
     void set_cell_text(int cell, const QString& text);
     QString cell_text(int cell) const { return texts_[static_cast<std::size_t>(cell)]; }
     QRect cell_rect(int cell) const;
+    // Where a text cell's text stands: the cell without its padding.
+    QRect text_room(int cell) const;
+    // A text cell's text as drawn: ending in "…" when it is wider than its room.
+    QString shown_text(int cell) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -224,6 +228,9 @@ public:
     std::optional<AccountRecord> account_dict;
 
 private:
+    // A sub-account whose main account is missing; false when that cannot be read.
+    bool sub_account_without_main(const AccountRecord& account);
+
     App& main_app;
     DataManager& data_manager;
     Gui_Manager& gui;

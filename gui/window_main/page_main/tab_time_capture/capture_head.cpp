@@ -410,7 +410,7 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
         period = std::max(period, Span{0});
     }
     rows.append({text("recording_period"), Clock::str_timedelta(period)});
-    Span work = data_manager.get_work_clock()->get_total_time();
+    Span work = data_manager.get_work_time();
     rows.append({text("working_time"), Clock::str_timedelta(work)});
     if (any_not_bookable) {
         double rate = 0;
