@@ -107,6 +107,10 @@ void CaseFrameManager::show_frame(std::type_index kind) {
         stack_->setCurrentWidget(widget);
         widget->show();
         widget->raise();
+        // A frame built while another one showed (the loading frame) is laid out for that one's size,
+        // with its rows squeezed on top of each other; a paint before its own size has reached the
+        // areas around it would draw them so.
+        settle_layouts();
     }
     destroy_frames(frame);
 }
@@ -158,7 +162,15 @@ void CaseFrameManager::refresh() {
     }
 }
 
+void CaseFrameManager::settle_layouts() {
+    // Each layout that takes its new size asks the one around it in a request of its own, which one
+    // delivery does not reach yet: one delivery for every level up to the window.
+    for (QWidget* level = this; level != nullptr; level = level->parentWidget()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
 void CaseFrameManager::draw_now() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settle_layouts();
     repaint();
 }

@@ -100,6 +100,8 @@ private:
         std::unique_ptr<CaseFrame> frame;
     };
     void destroy(std::unique_ptr<CaseFrame> frame);
+    // Brings the shown frame and every area around it to their sizes now, before anything is painted.
+    void settle_layouts();
 
     QStackedLayout* stack_;
     std::vector<Held> frames;

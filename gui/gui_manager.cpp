@@ -402,28 +402,11 @@ void Gui_Manager::minimize_main_window() {
     }
 }
 
-namespace {
-
-// Takes only the minimised state away: a maximised or full-screen window comes back as it was.
-// Unless the user asked for it, the window comes back holding its focus until the user presses a mouse
-// button in it: a window manager focuses a window mapped from its icon, which took the keys from the
-// program the user was typing in.
-void restore_from_minimized(QWidget& window, bool take_focus) {
-    QWindow* handle = window.windowHandle();
-    if (!take_focus && handle != nullptr && !handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
-        new FocusHold(window);
-    }
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
-}
-
-}  // namespace
-
 bool Gui_Manager::user_asked() const { return !main_app.scheduler().running_callback(); }
 
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        restore_from_minimized(*root, user_asked());
+        restore_window(*root, user_asked());
     }
 }
 
@@ -435,29 +418,12 @@ void Gui_Manager::pop_up_main_window() {
     if (!root) {
         return;
     }
-    // Study mode raises the window from its timer, while the user may be typing in another program:
-    // then the window comes to the front without taking the keyboard.
-    const bool take_focus = user_asked();
+    // Study mode brings the window up from its timer, while the user may be typing in another
+    // program: then it comes in front without taking the keyboard.
     if (root->isMinimized()) {
         unminimize();
-        restore_from_minimized(*root, take_focus);
     }
-    root->raise();
-    if (take_focus) {
-        root->activateWindow();
-    }
-    // A window manager that keeps programs from stealing the focus ignores the two requests above, but
-    // it stacks a window that asks to stay on top in front of the others: ask for one layout pass.
-    // Through the platform window, since the widget's own flag change would hide and re-create it.
-    QPointer<QWindow> window = root->windowHandle();
-    if (window) {
-        const Qt::WindowFlags flags = window->flags();
-        window->setFlags(flags | Qt::WindowStaysOnTopHint);
-        process_pending();
-        if (window) {
-            window->setFlags(flags);
-        }
-    }
+    bring_to_front(*root, user_asked());
 }
 
 void Gui_Manager::list_work_window() {

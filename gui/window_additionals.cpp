@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -131,6 +132,45 @@ bool FocusHold::eventFilter(QObject* watched, QEvent* event) {
         release();
     }
     return false;
+}
+
+FocusHold* restore_window(QWidget& window, bool take_focus) {
+    FocusHold* hold = nullptr;
+    // Shown without activation and holding no focus, the window manager gives it none either.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !take_focus);
+    if (!take_focus && !window.isActiveWindow()) {
+        window.winId();
+        const QWindow* handle = window.windowHandle();
+        const bool held = handle != nullptr && handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        hold = held ? window.findChild<FocusHold*>(QString(), Qt::FindDirectChildrenOnly) : new FocusHold(window);
+    }
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    return hold;
+}
+
+FocusHold* bring_to_front(QWidget& window, bool take_focus) {
+    QPointer<FocusHold> hold = restore_window(window, take_focus);
+    QPointer<QWidget> shown = &window;
+    // Through the platform window: the widget's own flag change would hide and re-create it.
+    QPointer<QWindow> handle = window.windowHandle();
+    if (handle && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags | Qt::WindowStaysOnTopHint);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (handle) {
+            // The flags as they are now: a press in the window during the pass may have ended its hold.
+            handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+        }
+    }
+    if (!shown) {
+        return nullptr;
+    }
+    shown->raise();
+    if (take_focus) {
+        shown->activateWindow();
+    }
+    return hold;
 }
 
 // ---- tip windows ----------------------------------------------------------------------------------------
@@ -1010,18 +1050,9 @@ void DialogFrame::open() {
         root_window_->installEventFilter(this);
     }
     unbidden_ = main_app.scheduler().running_callback();
-    // Shown without activation and holding no focus, the window manager gives it none either: a key
-    // typed elsewhere stays there.
-    setAttribute(Qt::WA_ShowWithoutActivating, unbidden_);
-    if (unbidden_) {
-        focus_hold_ = new FocusHold(*this);
-    }
-    show();
-    raise();
-    if (!unbidden_) {
-        // The keyboard goes to the dialog: the main window below takes none while it is open.
-        activateWindow();
-    }
+    // Asked for, the keyboard goes to the dialog: the main window below takes none while it is open.
+    // Opened by a timer, a key typed elsewhere stays there.
+    focus_hold_ = bring_to_front(*this, !unbidden_);
     // In a window that is not active this only marks where the focus goes once it is.
     if (first_focus_) {
         first_focus_->setFocus(Qt::OtherFocusReason);

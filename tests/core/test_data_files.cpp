@@ -202,7 +202,8 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
     }
     // The sleep-mode steps: the restore takes the idle span off the account, so it is the choice of a
     // user who was away; one who was working closes the window, keeps the time and, since the break
-    // goes on, starts the account again: the step says so itself, not only the next one.
+    // goes on, starts the account again: the step says so itself, not only the next one. The break runs
+    // from the moment the window opened, so only the time until then stays on the account.
     struct Steps {
         const char* language;
         const char* restore;
@@ -210,8 +211,12 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
         const char* working;
         const char* close;
         const char* restart;
-    } steps[] = {{"english", "restore", "away", "working", "close", "start the account again"},
-                 {"german", "wiederherstellen", "weg", "gearbeitet", "schließe", "starte das Konto wieder"}};
+        const char* kept_until;
+        const char* break_since;
+    } steps[] = {{"english", "restore", "away", "working", "close", "start the account again",
+                  "until this window opened stays on the account", "since then counts as a break"},
+                 {"german", "wiederherstellen", "weg", "gearbeitet", "schließe", "starte das Konto wieder",
+                  "bis zum Öffnen dieses Fensters bleibt auf dem Konto", "seitdem zählt als Pause"}};
     for (const Steps& s : steps) {
         QStringList mention_restore, mention_working;
         for (int n = 1; n <= 4; ++n) {
@@ -229,6 +234,8 @@ TEST_F(LanguageTable, TextsFitEveryPlaceThatShowsThem) {
         ASSERT_EQ(mention_working.size(), 1) << s.language;
         EXPECT_TRUE(mention_working[0].contains(s.close, Qt::CaseInsensitive)) << s.language;
         EXPECT_TRUE(mention_working[0].contains(s.restart, Qt::CaseInsensitive)) << s.language;
+        EXPECT_TRUE(mention_working[0].contains(s.kept_until)) << s.language;
+        EXPECT_TRUE(mention_working[0].contains(s.break_since)) << s.language;
     }
 }
 

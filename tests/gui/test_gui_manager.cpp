@@ -16,6 +16,7 @@
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/fake_time_source.h"
+#include "stacking_log.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -332,24 +333,11 @@ TEST_F(GuiManagerTest, RestoringTakesAwayOnlyTheMinimisedState) {
     }
 }
 
-// Notes the main window's stacking wish whenever the event loop hands it an event.
-class StackingProbe : public QObject {
-public:
-    explicit StackingProbe(QWidget* root) : root_(root) {}
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::User) {
-            on_top.append(bool(root_->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
-            return true;
-        }
-        return QObject::event(event);
-    }
-    QList<bool> on_top;
-
-private:
-    QWidget* root_;
-};
-
-TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndThenNoLonger) {
+// A window manager that keeps programs from taking the focus ignores a plain raise but stacks a window
+// that stays on top in front: the pop-up stays on top for one pass. Its raise comes after that pass, as
+// a window manager puts a window that leaves the top layer under the active one, where the pop-up
+// would end up behind the program the user works in.
+TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndIsRaisedAfterIt) {
     Gui_Manager& gui_manager = make_gui();
     gui_manager.open_main_window();
     QWidget* root = gui_manager.root;
@@ -357,10 +345,10 @@ TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndThenNoLonger) {
         if (minimised) {
             root->setWindowState(Qt::WindowMinimized);
         }
-        StackingProbe probe(root);
-        QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+        StackingLog log(root);
+        log.expect_pass();
         gui_manager.pop_up_main_window();
-        EXPECT_EQ(probe.on_top, QList<bool>{true}) << minimised;
+        EXPECT_EQ(log.steps.join(", ").toStdString(), "pass on top, raise") << minimised;
         EXPECT_FALSE(root->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << minimised;
         EXPECT_FALSE(root->windowFlags() & Qt::WindowStaysOnTopHint) << minimised;
         EXPECT_FALSE(root->isMinimized());

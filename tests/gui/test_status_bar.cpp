@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -494,6 +495,36 @@ TEST_F(SleepMode, EntersAfterBothPeriodsAndTheRestoreGivesBackExactlyTheSleepSpa
     EXPECT_EQ(dm->get_last_tracked_interaction_list_list().first().first.toString("HH:mm"), "16:30");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sleep_dialog(), nullptr);
+}
+
+// The user was working elsewhere all along, sees the window 49 seconds after it opened and closes it:
+// the time until it opened stays on the account, the 49 seconds are break, and the break ends when the
+// account starts again.
+TEST_F(SleepMode, ClosingKeepsTheTimeUntilTheWindowOpenedOnTheAccountAndTheRestIsBreak) {
+    open();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(6 * kHour);
+    gui_manager->stamp_interaction();
+    scheduler.advance(2 * kHour);
+    ASSERT_NE(sleep_dialog(), nullptr);
+    scheduler.advance(49 * kSecond);
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : sleep_dialog()->findChildren<QPushButton*>()) {
+        ok = button->text() == "ok" ? button : ok;
+    }
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_FALSE(gui_manager->get_sleeping());
+    EXPECT_EQ(total(1), "08:00:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_pause_clock()->get_total_time()), "00:00:49");
+    EXPECT_TRUE(dm->get_pause_clock()->get_runninig());
+    EXPECT_TRUE(dm->get_last_tracked_interaction_list_list().isEmpty());
+
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(kMinute);
+    EXPECT_EQ(Clock::str_timedelta(dm->get_pause_clock()->get_total_time()), "00:00:49");
+    EXPECT_EQ(total(1), "08:01:00");
+    EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "08:01:00");
 }
 
 TEST_F(SleepMode, TypingInTheProgramKeepsItAway) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "core/app.h"
@@ -8,6 +11,8 @@
 #include "gui/window_main/main_window_status.h"
 #include "gui/window_main/page_study_mode/page_study_mode.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
+#include "stacking_log.h"
+#include "tab_steps.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -98,6 +103,57 @@ TEST_F(StudyModeTest, WithoutAutomaticMinimisingThereIsNoNoteButThePopUpStillCom
     ASSERT_TRUE(gui_manager->is_main_window_minimized());
     seconds(25);
     EXPECT_FALSE(gui_manager->is_main_window_minimized());
+}
+
+// The user types in another program while the countdown runs. Fifteen seconds before the end the main
+// window comes in front of that program, from the icon the countdown minimised it to or from behind the
+// program, and the keys stay in the program until the user presses a mouse button in the main window.
+// (The offscreen platform stacks nothing: the steps the window asks of the window manager are what is
+// seen. The run under a real window manager shows the window in front and the keys in the program.)
+TEST_F(StudyModeTest, TheReturnComesInFrontOfTheProgramTheUserTypesInAndLeavesItTheKeys) {
+    struct Case {
+        const char* name;
+        const char* auto_minimize;
+        bool minimised_by_the_countdown;
+    };
+    const Case cases[] = {{"from the icon", "on", true}, {"from behind the program", "off", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->change_settings("auto_minimize_mode", c.auto_minimize);
+        QWidget program;
+        program.resize(300, 200);
+        program.show();
+        open_page();
+        body().btn_study->click();
+        activate_window(&program);
+        ASSERT_EQ(QApplication::activeWindow(), &program);
+        seconds(15);
+        EXPECT_EQ(gui_manager->is_main_window_minimized(), c.minimised_by_the_countdown);
+        // The offscreen platform activates every window it shows, the work window too.
+        activate_window(&program);
+        seconds(29);
+
+        QWidget* root = gui_manager->root;
+        StackingLog log(root);
+        log.expect_pass();
+        seconds(1);
+        EXPECT_FALSE(gui_manager->is_main_window_minimized());
+        EXPECT_TRUE(root->isVisible());
+        // In front of the others as the last word to the window manager, not on top for good.
+        EXPECT_EQ(log.steps.join(", ").toStdString(), "pass on top, raise");
+        EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        // Shown with both of the window manager's cues not to give it the focus, and not activated.
+        EXPECT_EQ(QApplication::activeWindow(), &program);
+        EXPECT_TRUE(root->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+        QTest::mouseClick(body().lbl_countdown, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), root);
+        EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StudyModeTest, TheStudyButtonSwitchesBetweenFocusAndBreakAndTheWorkClockKeepsItsTotal) {
