@@ -37,7 +37,7 @@ struct Stmt {
     sqlite3_stmt* stmt = nullptr;
     Stmt(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            throw DbError("database schema: " + std::string(sqlite3_errmsg(db)));
+            throw DbError("database schema: " + std::string(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
         }
     }
     ~Stmt() { sqlite3_finalize(stmt); }
@@ -49,7 +49,13 @@ struct Stmt {
     }
 };
 
-[[noreturn]] void damaged(const std::string& what) { throw DbError("database schema: " + what); }
+// Tables that are not as the program makes them are damage of the content, as a malformed page is.
+[[noreturn]] void damaged(const std::string& what) { throw DbError("database schema: " + what, SQLITE_CORRUPT); }
+
+// A check that could not run says nothing about the content.
+[[noreturn]] void not_checked(sqlite3* db, const std::string& what) {
+    throw DbError("database schema: " + what + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+}
 
 }  // namespace
 
@@ -76,7 +82,7 @@ void check_table(sqlite3* db, const Table& table) {
         ++index;
     }
     if (rc != SQLITE_DONE) {
-        damaged(sqlite3_errmsg(db));
+        not_checked(db, "");
     }
     if (index == 0) {
         damaged("table " + name + " is missing");
@@ -161,7 +167,7 @@ void check(sqlite3* db, bool integrity) {
         Stmt quick(db, "PRAGMA quick_check");
         int rc = sqlite3_step(quick.stmt);
         if (rc != SQLITE_ROW) {
-            damaged(std::string("the check does not run: ") + sqlite3_errmsg(db));
+            not_checked(db, "the check does not run: ");
         }
         std::string result = quick.text(0);
         if (result != "ok") {
