@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include "build_config.h"
@@ -16,7 +15,6 @@
 #include "core/message_box.h"
 #include "core/not_a_file.h"
 #include "core/time_source.h"
-#include "core/user_files.h"
 #include "platform/platform.h"
 #include "platform/readable_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -70,6 +68,9 @@ std::optional<QString> App::start_process() {
         return error;
     }
     // Before anything writes: the settings load, the migration and a sign-up all change files.
+    if (std::optional<QString> refused = unreadable_start_entry()) {
+        return refused;
+    }
     if (std::optional<QString> refused = missing_database_with_copies()) {
         return refused;
     }
@@ -88,12 +89,12 @@ std::optional<QString> App::start_process() {
     load_booking_link_dict();
 
     // A folder or a link to a drive not mounted stands in the database's place too: no sign-up over it.
+    // The folder was seen to be one it can enter and list, so a name that is not there is not there.
     bool database_exists = false;
     for (const QString& ending : database_names::endings()) {
-        database_exists =
-            database_exists || user_files::inspect(path(database_names::file(ending))).present();
+        database_exists = database_exists || inspect_path(path(database_names::file(ending))).present();
     }
-    if (database_exists && !QFileInfo::exists(path("login.json"))) {
+    if (database_exists && !inspect_path(path("login.json")).present()) {
         return data_manager->language_text("start_login_file_missing");
     }
 
@@ -124,6 +125,14 @@ std::optional<QString> App::start_process() {
 
 bool App::read_start_texts(QString* error) {
     if (!data_manager) {
+        // Nothing can be read in a folder that cannot be looked into; without the settings and the language
+        // file that are in it, it is said in the build's own words.
+        if (std::optional<QString> closed = not_a_file::folder_failure("json", inspect_path(path("json")))) {
+            if (error != nullptr) {
+                *error = *closed;
+            }
+            return false;
+        }
         if (!settings_.load(error, false)) {
             return false;
         }
@@ -153,8 +162,7 @@ void App::tell_damaged_accounts() {
     if (findings.empty()) {
         return;
     }
-    const DamagedAccountsNotice notice([this](const QString& key) { return data_manager->language_text(key); },
-                              get_setting("language_name"));
+    const DamagedAccountsNotice notice(start_texts(), get_setting("language_name"));
     services_.message_box.show_info("Tidrello", notice.text(findings));
 }
 
@@ -176,8 +184,7 @@ std::optional<QString> App::check_only_task() {
         const QString lock_file = path(instance_lock_name);
         const QString shown = QDir::toNativeSeparators(lock_file);
         if (texts) {
-            return not_a_file::lock_failure_at(lock_file, shown,
-                                               [this](const QString& key) { return data_manager->language_text(key); });
+            return not_a_file::lock_failure_at(lock_file, shown, start_texts());
         }
         return not_a_file::lock_failure_at(lock_file, shown);
     }
@@ -220,7 +227,17 @@ bool App::change_settings(const QString& key, const QString& value) {
         settings_write_failing = false;
         return true;
     }
-    // The store keeps the value its file holds. Told once per run of failures, not at every write of a series.
+    // The store keeps the value its file holds.
+    tell_settings_write_failed();
+    return false;
+}
+
+std::function<QString(const QString&)> App::start_texts() const {
+    return [this](const QString& key) { return data_manager->language_text(key); };
+}
+
+void App::tell_settings_write_failed() {
+    // Told once per run of failures, not at every write of a series.
     if (!settings_write_failing) {
         settings_write_failing = true;
         QString text = data_manager && data_manager->tables_ok()
@@ -232,7 +249,6 @@ bool App::change_settings(const QString& key, const QString& value) {
             services_.message_box.show_info("Tidrello", text);
         }
     }
-    return false;
 }
 
 bool App::check_updates() { return settings_.migrate(start_version); }

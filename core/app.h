@@ -10,6 +10,7 @@
 
 #include "core/json_util.h"
 #include "core/settings.h"
+#include "platform/path_entry.h"
 
 class TimeSource;
 class Scheduler;
@@ -183,6 +184,8 @@ public:
 
 private:
     ordered_json build_default_settings() const;
+    // Tells the user that the settings could not be written, once until a write succeeds again.
+    void tell_settings_write_failed();
     // The import of an earlier installation chosen in the sign-up window.
     std::pair<bool, QString> import_earlier_installation();
     void build_privacy_policy_texts();
@@ -192,6 +195,19 @@ private:
     // start's messages: the checks before the settings are loaded may stop the start, and then no file
     // may have changed. False (the reason in `error`) when either file cannot be read.
     bool read_start_texts(QString* error = nullptr);
+    // The start's texts in the language of the settings.
+    std::function<QString(const QString&)> start_texts() const;
+    // When "login.json", or the folder "database", stands but cannot be read or looked into (a FIFO, a
+    // link to nothing, a permission missing): the text that stops the start, naming it, before anything
+    // writes. Only a folder it can enter and list, and that holds no database file, is a first start.
+    std::optional<QString> unreadable_start_entry();
+    // The text for a file the database opens where something else stands, or that cannot be read: the
+    // database file itself, or SQLite's journal beside it.
+    QString database_file_failure(const QString& file, const PathEntry& entry) const;
+    // The sentence naming SQLite's journals that stand beside `live_file`, as `shown` gives each, under the
+    // text `key`; empty when none stands.
+    QString journals_note(const QString& key, const QString& live_file,
+                          const std::function<QString(const QString&)>& shown) const;
     // When no live database file stands but an end-of-work copy of either configuration does: the text
     // that stops the start, since a sign-up would delete the login file and reset the settings, and the
     // new empty database would soon be rotated over both copies.

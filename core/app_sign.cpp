@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -196,7 +197,9 @@ bool App::copytree(const QString& source, const QString& destination, bool symli
 // --- sign-up ---------------------------------------------------------------------------------------
 
 std::pair<bool, QString> App::sign_up_process() {
-    QFile::remove(path("login.json"));
+    // Nothing is changed before the sign-up is complete: the login file and the settings are replaced
+    // only together with a new database. A start that came here for an installation it could not see
+    // whole would otherwise have lost them by the time the window closed.
     sign_up_dict = SignUpDict{};
     old_tidrello_path_dict = OldTidrelloPathDict{};
     sign_up_import_data = false;
@@ -209,11 +212,6 @@ std::pair<bool, QString> App::sign_up_process() {
     }
 
     new_sign_up = true;
-    settings_.remove_file();
-    default_settings_dict = build_default_settings();
-    settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
-    load_settings();
-    change_settings("language_name", default_language);
     set_local_format(default_language);
     // The start's further messages follow the language just chosen.
     data_manager->load_language_dict(default_language);
@@ -239,20 +237,31 @@ std::pair<bool, QString> App::sign_up_process() {
         return {false, not_created};
     }
 
+    SqlUserDataManager& db = data_manager->get_user_db();
+    bool created = db.create_db(config, database_names::folder(), database_names::name(),
+                                db_name_ending_dict.value(config), std::move(password));
+    wipe(password);
+    if (!created) {
+        const SqlUserDataManager::StartFailure& failure = db.get_start_failure();
+        if (failure.kind == SqlUserDataManager::StartFailure::Kind::unreadable) {
+            return {false, database_file_failure(failure.unreadable_path, failure.entry)};
+        }
+        return {false, not_created};
+    }
     ordered_json login = ordered_json::object();
     login["user_db_config"] = config.toStdString();
     login["user_str_format"] = "l";
     if (!json_util::write_file(path("login.json"), login)) {
-        wipe(password);
+        // A database without its login file would end every later start; this one holds nothing yet.
+        QFile::remove(db.db_file_path());
         return {false, not_created};
     }
 
-    bool created =
-        data_manager->get_user_db().create_db(config, database_names::folder(), database_names::name(),
-                                              db_name_ending_dict.value(config), std::move(password));
-    wipe(password);
-    if (!created) {
-        return {false, not_created};
+    default_settings_dict = build_default_settings();
+    settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
+    // The defaults carry the language chosen in the window.
+    if (!settings_.replace_with_defaults()) {
+        tell_settings_write_failed();
     }
     if (get_setting("create_start_up_link") == "on") {
         remove_start_up_link();
@@ -338,6 +347,50 @@ QString App::login_member(const char* key) const {
                : QString();
 }
 
+std::optional<QString> App::unreadable_start_entry() {
+    if (std::optional<QString> login =
+            not_a_file::start_failure_at(path("login.json"), "login.json", start_texts())) {
+        return login;
+    }
+    const QString folder = path(database_names::folder());
+    const PathEntry entry = inspect_path(folder);
+    // A link that leads nowhere is told with what it means for the data behind it: see
+    // unreachable_database_folder.
+    if (entry.kind == FileKind::dangling_link) {
+        return std::nullopt;
+    }
+    return not_a_file::folder_failure(QDir::toNativeSeparators(folder), entry, start_texts());
+}
+
+QString App::database_file_failure(const QString& file, const PathEntry& entry) const {
+    const QString shown = QDir::toNativeSeparators(file);
+    const QStringList& companions = database_names::sqlite_companions();
+    const bool companion = std::any_of(companions.cbegin(), companions.cend(),
+                                       [&file](const QString& suffix) { return file.endsWith(suffix); });
+    // The database file itself keeps the words of the database's own texts.
+    if (!companion && entry.kind == FileKind::dangling_link) {
+        return data_manager->language_text("database_file_link_missing")
+            .arg(shown, QDir::toNativeSeparators(entry.target));
+    }
+    if (!companion && entry.kind == FileKind::folder) {
+        return data_manager->language_text("database_file_is_folder").arg(shown);
+    }
+    return not_a_file::start_failure(shown, entry, start_texts())
+        .value_or(data_manager->language_text("start_no_db_access"));
+}
+
+QString App::journals_note(const QString& key, const QString& live_file,
+                           const std::function<QString(const QString&)>& shown) const {
+    QStringList journals = user_files::journals_beside(live_file);
+    if (journals.isEmpty()) {
+        return {};
+    }
+    for (QString& journal : journals) {
+        journal = shown(journal);
+    }
+    return " " + data_manager->language_text(key).arg(journals.join(", "));
+}
+
 std::optional<QString> App::missing_database_with_copies() {
     const std::optional<user_files::MissingDatabase> missing = user_files::find_missing_database(
         services_.working_folder, db_name_ending_dict.value(login_member("user_db_config")));
@@ -349,23 +402,28 @@ std::optional<QString> App::missing_database_with_copies() {
     // The copies are listed later one first, so the first that can be read is the one to go on with.
     QString to_restore;
     for (const user_files::MissingDatabase::Copy& copy : missing->copies) {
-        if (copy.entry.kind == user_files::Entry::Kind::dangling_link) {
+        if (copy.entry.kind == FileKind::dangling_link) {
             named.append(data_manager->language_text("database_copy_link_missing")
                              .arg(native(copy.path), native(copy.entry.target)));
-        } else if (QFileInfo(copy.path).isDir()) {
+        } else if (copy.entry.kind == FileKind::folder) {
             named.append(data_manager->language_text("database_copy_is_folder").arg(native(copy.path)));
         } else {
             named.append(native(copy.path));
-            if (to_restore.isEmpty() && copy.ending == missing->ending) {
+            if (to_restore.isEmpty() && copy.ending == missing->ending && copy.entry.readable_file()) {
                 to_restore = native(copy.path);
             }
         }
     }
-    const QString live = native(path(database_names::file(missing->ending)));
+    const QString live_path = path(database_names::file(missing->ending));
+    const QString live = native(live_path);
+    // A journal left without its file would be written into the copy put in its place.
+    const QString journals = journals_note("database_journal_beside_missing", live_path, native);
     if (to_restore.isEmpty()) {
-        return data_manager->language_text("database_missing_copies_unreachable").arg(live, named.join(", "));
+        return data_manager->language_text("database_missing_copies_unreachable").arg(live, named.join(", ")) +
+               journals;
     }
-    return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore);
+    return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore) +
+           journals;
 }
 
 std::optional<QString> App::unreachable_database_folder() {
@@ -380,8 +438,8 @@ std::optional<QString> App::unreachable_database_folder() {
         return data_manager->language_text("database_folder_link_missing").arg(folder, target);
     }
     // A linked folder without a database file is a first start only while no login file says there was
-    // a database; any login file counts, since the sign-up would delete it.
-    if (!user_files::inspect(path("login.json")).present()) {
+    // a database; any login file counts, since a sign-up would replace it.
+    if (!inspect_path(path("login.json")).present()) {
         return std::nullopt;
     }
     return data_manager->language_text("database_folder_link_empty").arg(folder, target);
@@ -391,10 +449,16 @@ QString App::database_start_failure() const {
     using Kind = SqlUserDataManager::StartFailure::Kind;
     const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();
     switch (failure.kind) {
-    case Kind::damaged:
-        return data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason);
+    case Kind::damaged: {
+        const QDir working(services_.working_folder);
+        return data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason) +
+               journals_note("database_journal_beside_damaged", path(failure.file),
+                             [&working](const QString& file) { return working.relativeFilePath(file); });
+    }
     case Kind::damaged_or_wrong_password:
         return data_manager->language_text("database_password_or_damaged").arg(failure.file);
+    case Kind::unreadable:
+        return database_file_failure(failure.unreadable_path, failure.entry);
     case Kind::none:
         break;
     }
@@ -403,13 +467,13 @@ QString App::database_start_failure() const {
 
 std::pair<bool, QString> App::sign_in_process() {
     const QString config = login_member("user_db_config");
-    auto texts = [this](const QString& key) { return data_manager->language_text(key); };
     // A damaged login file is named as such: it is not the database's fault.
     if (!db_name_ending_dict.contains(config)) {
-        if (std::optional<QString> special = not_a_file::start_failure_at(path("login.json"), "login.json", texts)) {
+        if (std::optional<QString> special =
+                not_a_file::start_failure_at(path("login.json"), "login.json", start_texts())) {
             return {false, *special};
         }
-        return {false, texts("start_login_file_damaged")};
+        return {false, data_manager->language_text("start_login_file_damaged")};
     }
     if (config == "database_unencrypted" && !sign_option_database_unencrypted) {
         return {false, data_manager->language_text("start_no_permission_unencrypted")};
@@ -422,28 +486,21 @@ std::pair<bool, QString> App::sign_in_process() {
     }
     const QString ending = db_name_ending_dict.value(config);
     const QString live = path(database_names::file(ending));
-    const user_files::Entry live_entry = user_files::inspect(live);
-    if (!live_entry.present()) {
+    if (!inspect_path(live).present()) {
         // The start signs up only while neither live file stands, so the other configuration's stands.
         for (const QString& other : database_names::endings()) {
             const QString there = path(database_names::file(other));
-            if (other != ending && user_files::inspect(there).present()) {
+            if (other != ending && inspect_path(there).present()) {
                 return {false, data_manager->language_text("start_wrong_database_type_other_file")
                                    .arg(QDir::toNativeSeparators(live), QDir::toNativeSeparators(there))};
             }
         }
         return {false, data_manager->language_text("start_wrong_database_type")};
     }
-    // Named for what they are before a password is asked for: neither is a damaged file.
-    if (live_entry.kind == user_files::Entry::Kind::dangling_link) {
-        return {false, data_manager->language_text("database_file_link_missing")
-                           .arg(QDir::toNativeSeparators(live), QDir::toNativeSeparators(live_entry.target))};
-    }
-    if (QFileInfo(live).isDir()) {
-        return {false, data_manager->language_text("database_file_is_folder").arg(QDir::toNativeSeparators(live))};
-    }
-    if (std::optional<QString> special = not_a_file::start_failure_at(live, QDir::toNativeSeparators(live), texts)) {
-        return {false, *special};
+    // Named for what they are before a password is asked for: none of them is a damaged file.
+    if (std::optional<UnreadableFile> unreadable =
+            SqlManager::unreadable_file(live, config != "database_unencrypted")) {
+        return {false, database_file_failure(unreadable->path, unreadable->entry)};
     }
 
     QByteArray password;

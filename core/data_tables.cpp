@@ -36,19 +36,17 @@ std::optional<DataTables> DataTables::read(const QString& style_path, const QStr
         return std::nullopt;
     };
     // Both files are maps of flat tables: two levels, and nothing deeper is read.
-    FileKind style_kind = FileKind::regular;
-    FileKind language_kind = FileKind::regular;
-    auto style_file = json_util::read_file(style_path, nullptr, 2, &style_kind);
-    auto language_file = json_util::read_file(language_path, nullptr, 2, &language_kind);
+    auto style_file = json_util::read_file(style_path, nullptr, 2);
+    auto language_file = json_util::read_file(language_path, nullptr, 2);
     if (!style_file || !style_file->is_object()) {
-        if (auto special = not_a_file::start_failure("json/style.json", style_kind,
-                                                     texts_of(language_file, language_name))) {
+        if (auto special = not_a_file::start_failure_at(style_path, "json/style.json",
+                                                        texts_of(language_file, language_name))) {
             return fail(*special);
         }
         return fail("The style file json/style.json is missing or damaged.");
     }
     if (!language_file || !language_file->is_object()) {
-        if (auto special = not_a_file::start_failure("json/language.json", language_kind)) {
+        if (auto special = not_a_file::start_failure_at(language_path, "json/language.json")) {
             return fail(*special);
         }
         return fail("The language file json/language.json is missing or damaged.");

@@ -27,4 +27,14 @@ QString file(const QString& ending, const QString& suffix) {
     return folder() + "/" + file_name(ending, suffix);
 }
 
+const QStringList& sqlite_companions() {
+    static const QStringList suffixes = {"-journal", "-wal", "-shm"};
+    return suffixes;
+}
+
+const QStringList& sqlite_journals() {
+    static const QStringList suffixes = sqlite_companions().mid(0, 2);
+    return suffixes;
+}
+
 }  // namespace database_names

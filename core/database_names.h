@@ -21,4 +21,10 @@ QString file_name(const QString& ending, const QString& suffix = {});
 // The same inside folder(), relative to the working folder.
 QString file(const QString& ending, const QString& suffix = {});
 
+// What SQLite keeps beside a plain database file, appended to its name: the rollback journal and the
+// write-ahead log, which hold changes not yet in the file, then the log's shared memory.
+const QStringList& sqlite_companions();
+// The first two: the ones whose changes SQLite writes into whatever file stands at the database's name.
+const QStringList& sqlite_journals();
+
 }  // namespace database_names

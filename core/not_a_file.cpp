@@ -1,5 +1,6 @@
 #include "core/not_a_file.h"
 
+#include <QDir>
 #include <QHash>
 
 namespace not_a_file {
@@ -8,6 +9,8 @@ namespace {
 
 QString kind_key(FileKind kind) {
     switch (kind) {
+    case FileKind::regular:
+        return "file_kind_file";
     case FileKind::folder:
         return "file_kind_folder";
     case FileKind::fifo:
@@ -18,12 +21,27 @@ QString kind_key(FileKind kind) {
         return "file_kind_character_device";
     case FileKind::block_device:
         return "file_kind_block_device";
-    case FileKind::regular:
+    case FileKind::link_loop:
+        return "file_kind_link_loop";
     case FileKind::missing:
+    case FileKind::dangling_link:
+    case FileKind::no_permission:
     case FileKind::other:
         break;
     }
     return "file_kind_other";
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// "Tidrello cannot look into the folder <folder>: the permission to enter it is missing. ..."
+QString folder_closed(const QString& shown, unsigned denied, const Texts& text) {
+    const bool enter = (denied & permission::enter) != 0;
+    const bool list = (denied & permission::list) != 0;
+    const QString missing = enter && !list   ? text("permission_enter_missing")
+                            : list && !enter ? text("permission_list_missing")
+                                             : text("permission_enter_list_missing");
+    return text("folder_no_permission").arg(shown, missing);
 }
 
 }  // namespace
@@ -32,8 +50,32 @@ QString english_text(const QString& key) {
     static const QHash<QString, QString> texts = {
         {"file_not_a_file", "Tidrello cannot read %1: it is %2, not an ordinary file. Nothing was changed. Put "
                             "the file itself back in its place, then start Tidrello again."},
+        {"file_link_missing", "Tidrello cannot read %1: it is a link to %2, which cannot be reached. Nothing was "
+                              "changed. If the file lies on a drive or in a synchronised folder that is not "
+                              "available yet, connect the drive, then start Tidrello again."},
+        {"file_no_permission", "Tidrello cannot read %1: the permission to read it is missing. Nothing was changed. "
+                               "Give your user account the right to read the file (if another user or an "
+                               "administrator restored it, ask them), then start Tidrello again."},
+        {"folder_no_permission", "Tidrello cannot look into the folder %1: %2. Nothing was changed. Give your user "
+                                 "account the rights to enter the folder and to list its entries (if another user "
+                                 "or an administrator restored it, ask them), then start Tidrello again."},
+        {"permission_enter_missing", "the permission to enter it is missing"},
+        {"permission_list_missing", "the permission to list its entries is missing"},
+        {"permission_enter_list_missing", "the permissions to enter it and to list its entries are missing"},
+        {"folder_not_a_folder", "Tidrello cannot look into the folder %1: it is %2, not a folder. Nothing was "
+                                "changed. Put the folder itself back in its place, then start Tidrello again."},
+        {"folder_link_missing", "Tidrello cannot look into the folder %1: it is a link to %2, which cannot be "
+                                "reached. Nothing was changed. If the folder lies on a drive or in a synchronised "
+                                "folder that is not available yet, connect the drive, then start Tidrello again."},
         {"start_lock_not_a_file", "Tidrello cannot use its lock file %1: it is %2, not an ordinary file. Nothing "
                                   "was changed. Remove it, then start Tidrello again."},
+        {"start_lock_no_permission",
+         "Tidrello cannot use its lock file %1: the permission to read it is missing, so it cannot tell whether "
+         "Tidrello is running under another user account. Nothing was changed. If no Tidrello is running, remove "
+         "the file, then start Tidrello again."},
+        {"file_kind_file", "an ordinary file"},
+        {"file_kind_link", "a link to %1"},
+        {"file_kind_link_loop", "a link that leads back to itself"},
         {"file_kind_folder", "a folder"},
         {"file_kind_fifo", "a named pipe (FIFO)"},
         {"file_kind_socket", "a socket"},
@@ -44,22 +86,58 @@ QString english_text(const QString& key) {
     return texts.value(key, key);
 }
 
-std::optional<QString> start_failure(const QString& file, FileKind kind,
-                                     const std::function<QString(const QString&)>& text) {
-    if (!is_special(kind)) {
+std::optional<QString> start_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    switch (entry.kind) {
+    case FileKind::missing:
         return std::nullopt;
+    case FileKind::regular:
+        if (entry.readable_file()) {
+            return std::nullopt;
+        }
+        return text("file_no_permission").arg(shown);
+    case FileKind::dangling_link:
+        return text("file_link_missing").arg(shown, native(entry.target));
+    case FileKind::no_permission:
+        return folder_closed(native(entry.denied_path), entry.denied, text);
+    default:
+        return text("file_not_a_file").arg(shown, text(kind_key(entry.kind)));
     }
-    return text("file_not_a_file").arg(file, text(kind_key(kind)));
 }
 
-std::optional<QString> start_failure_at(const QString& path, const QString& shown,
-                                        const std::function<QString(const QString&)>& text) {
-    return start_failure(shown, file_kind(path), text);
+std::optional<QString> start_failure_at(const QString& path, const QString& shown, const Texts& text) {
+    return start_failure(shown, inspect_path(path), text);
 }
 
-QString lock_failure_at(const QString& path, const QString& shown,
-                        const std::function<QString(const QString&)>& text) {
-    return text("start_lock_not_a_file").arg(shown, text(kind_key(file_kind(path))));
+std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    switch (entry.kind) {
+    case FileKind::missing:
+        return std::nullopt;
+    case FileKind::folder:
+        if (entry.open_folder()) {
+            return std::nullopt;
+        }
+        return folder_closed(shown, entry.denied, text);
+    case FileKind::dangling_link:
+        return text("folder_link_missing").arg(shown, native(entry.target));
+    case FileKind::no_permission:
+        return folder_closed(native(entry.denied_path), entry.denied, text);
+    default:
+        return text("folder_not_a_folder").arg(shown, text(kind_key(entry.kind)));
+    }
+}
+
+QString lock_failure_at(const QString& path, const QString& shown, const Texts& text) {
+    const PathEntry entry = inspect_path(path);
+    if (entry.link) {
+        return text("start_lock_not_a_file").arg(shown, text("file_kind_link").arg(native(entry.target)));
+    }
+    if (entry.kind == FileKind::no_permission) {
+        return folder_closed(native(entry.denied_path), entry.denied, text);
+    }
+    if (entry.kind == FileKind::regular) {
+        return text("start_lock_no_permission").arg(shown);
+    }
+    return text("start_lock_not_a_file").arg(shown, text(kind_key(entry.kind)));
 }
 
 }  // namespace not_a_file

@@ -4,26 +4,33 @@
 #include <functional>
 #include <optional>
 
-#include "platform/readable_file.h"
+#include "platform/path_entry.h"
 
-// The start-failure text for a file the start must read where something else stands: a FIFO there
-// would hold the start for ever, a folder or a device can never be read.
+// The start-failure texts for a name the start must read where it cannot: something other than a file or
+// a folder stands there (a FIFO there would hold the start for ever, a folder or a device can never be
+// read), a link leads nowhere or round, or a permission is missing. Each names what stands there, so that
+// nothing is taken for a missing file (and signed up over) or for a damaged one (and removed).
 namespace not_a_file {
+
+using Texts = std::function<QString(const QString&)>;
 
 // The English texts of the keys used here, for a start that has no language file to read them from.
 QString english_text(const QString& key);
 
 // "Tidrello cannot read <file>: it is a named pipe (FIFO), not an ordinary file. ..." in the language of
-// `text`; no value for a regular or a missing file, which keep their own texts.
-std::optional<QString> start_failure(const QString& file, FileKind kind,
-                                     const std::function<QString(const QString&)>& text = english_text);
+// `text`, with `shown` for the file; no value for a file that can be read (or a link to one) and for
+// nothing at all, which keep their own texts.
+std::optional<QString> start_failure(const QString& shown, const PathEntry& entry, const Texts& text = english_text);
 
-// The same for what stands at `path` now, shown as `shown`.
-std::optional<QString> start_failure_at(const QString& path, const QString& shown,
-                                        const std::function<QString(const QString&)>& text = english_text);
+// The same for what stands at `path` now.
+std::optional<QString> start_failure_at(const QString& path, const QString& shown, const Texts& text = english_text);
 
-// The lock file cannot be made where something other than a file stands: named with what stands there.
-QString lock_failure_at(const QString& path, const QString& shown,
-                        const std::function<QString(const QString&)>& text = english_text);
+// The same where the start must look into a folder; no value for a folder it can enter and list (or a link
+// to one) and for nothing at all.
+std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text = english_text);
+
+// The lock file cannot be used where something other than a file it can read stands: named with what stands
+// there, a link with where it leads.
+QString lock_failure_at(const QString& path, const QString& shown, const Texts& text = english_text);
 
 }  // namespace not_a_file

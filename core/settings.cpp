@@ -15,11 +15,22 @@ SettingsStore::SettingsStore(QString file_path, ordered_json defaults)
     : file_path_(std::move(file_path)), defaults_(std::move(defaults)) {}
 
 bool SettingsStore::load(QString* error, bool create_when_missing) {
-    if (!QFileInfo::exists(file_path_) && !create_when_missing) {
+    const QString shown = "json/" + QFileInfo(file_path_).fileName();
+    // Only a name that is truly free is made anew: a link to a drive not mounted, or a file or folder it may
+    // not read, keeps the user's settings, and writing the defaults over it would lose them.
+    const PathEntry entry = inspect_path(file_path_);
+    if (entry.present() && !entry.readable_file()) {
+        if (error) {
+            // Without readable settings there is no language to tell it in but the default.
+            *error = not_a_file::start_failure(shown, entry).value_or(shown);
+        }
+        return false;
+    }
+    if (!entry.present() && !create_when_missing) {
         settings_ = defaults_;
         return true;
     }
-    if (!QFileInfo::exists(file_path_)) {
+    if (!entry.present()) {
         QDir().mkpath(QFileInfo(file_path_).absolutePath());
         settings_ = defaults_;
         if (!write()) {
@@ -30,9 +41,8 @@ bool SettingsStore::load(QString* error, bool create_when_missing) {
         }
     }
     QString read_error;
-    FileKind kind = FileKind::regular;
     // A flat map: one level.
-    auto value = json_util::read_file(file_path_, &read_error, 1, &kind);
+    auto value = json_util::read_file(file_path_, &read_error, 1);
     bool flat = value && value->is_object();
     if (flat) {
         for (const auto& item : value->items()) {
@@ -43,9 +53,8 @@ bool SettingsStore::load(QString* error, bool create_when_missing) {
     }
     if (!flat) {
         if (error) {
-            const QString shown = "json/" + QFileInfo(file_path_).fileName();
             // Without readable settings there is no language to tell it in but the default.
-            *error = not_a_file::start_failure(shown, kind)
+            *error = not_a_file::start_failure_at(file_path_, shown)
                          .value_or(QString("The settings file %1 cannot be read. Repair or remove it, then start "
                                            "Tidrello again.")
                                        .arg(shown));
@@ -129,9 +138,9 @@ bool SettingsStore::migrate(const QString& stored_version) {
     return !added || write();
 }
 
-void SettingsStore::remove_file() {
-    QFile::remove(file_path_);
-    settings_ = ordered_json::object();
+bool SettingsStore::replace_with_defaults() {
+    settings_ = defaults_;
+    return write();
 }
 
 bool SettingsStore::write() { return json_util::write_file(file_path_, settings_); }

@@ -26,8 +26,9 @@ public:
     // updated file cannot be written.
     bool migrate(const QString& stored_version);
 
-    // Deletes the file and forgets the map (a new sign-up starts from the defaults).
-    void remove_file();
+    // Replaces the file and the map with the defaults in one write (a new sign-up starts from them). False
+    // when the file could not be written; it then stays as it was.
+    bool replace_with_defaults();
 
     const ordered_json& map() const { return settings_; }
     const ordered_json& defaults() const { return defaults_; }

@@ -16,33 +16,26 @@ const QStringList& copy_suffixes() {
     return suffixes;
 }
 
-Entry inspect(const QString& path) {
-    QFileInfo info(path);
-    Entry entry;
-    if (info.isSymLink()) {
-        entry.target = info.symLinkTarget();
-        // exists() follows the link: a link to a drive not mounted is still a link.
-        entry.kind = info.exists() ? Entry::Kind::link : Entry::Kind::dangling_link;
-    } else if (info.isDir()) {
-        entry.kind = Entry::Kind::folder;
-    } else if (info.isFile()) {
-        entry.kind = Entry::Kind::file;
-    } else if (info.exists()) {
-        entry.kind = Entry::Kind::other;
+QStringList journals_beside(const QString& live_file) {
+    QStringList journals;
+    for (const QString& suffix : database_names::sqlite_journals()) {
+        if (inspect_path(live_file + suffix).present()) {
+            journals.append(live_file + suffix);
+        }
     }
-    return entry;
+    return journals;
 }
 
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder, const QString& login_ending) {
     const QDir base(working_folder);
     MissingDatabase found;
     for (const QString& ending : endings()) {
-        if (inspect(base.filePath(database_names::file(ending))).present()) {
+        if (inspect_path(base.filePath(database_names::file(ending))).present()) {
             return std::nullopt;
         }
         for (const QString& suffix : copy_suffixes()) {
             const QString copy = base.filePath(database_names::file(ending, suffix));
-            if (Entry entry = inspect(copy); entry.present()) {
+            if (PathEntry entry = inspect_path(copy); entry.present()) {
                 found.copies.append({copy, ending, entry});
                 if (found.ending.isEmpty() || ending == login_ending) {
                     found.ending = ending;
@@ -60,16 +53,16 @@ std::optional<LinkedDatabaseFolder> find_unreachable_database_folder(const QStri
     const QDir base(QDir(working_folder).absolutePath());
     const QString folder = base.filePath(database_names::folder());
     // Only the entry itself is looked at without following it: the working folder may well lie behind a link.
-    const Entry entry = inspect(folder);
-    if (entry.kind != Entry::Kind::link && entry.kind != Entry::Kind::dangling_link) {
+    const PathEntry entry = inspect_path(folder);
+    if (!entry.link) {
         return std::nullopt;
     }
     for (const QString& ending : endings()) {
-        if (inspect(base.filePath(database_names::file(ending))).present()) {
+        if (inspect_path(base.filePath(database_names::file(ending))).present()) {
             return std::nullopt;
         }
     }
-    return LinkedDatabaseFolder{folder, entry.target, QFileInfo(folder).isDir()};
+    return LinkedDatabaseFolder{folder, entry.target, entry.kind == FileKind::folder};
 }
 
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending) {
@@ -91,7 +84,7 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
             return true;
         case file_copy::Removal::behind_link:
             // A name with nothing behind the link was never there.
-            if (inspect(QDir(base).filePath(relative)).present()) {
+            if (inspect_path(QDir(base).filePath(relative)).present()) {
                 stays(relative);
             }
             return false;
@@ -109,12 +102,12 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
     for (const QString& ending : endings()) {
         const QString live = database_names::file(ending);
         const QString live_path = QDir(base).filePath(live);
-        const bool was_there = inspect(live_path).present();
+        const bool was_there = inspect_path(live_path).present();
         const bool gone = remove(live, keep);
         live_gone = live_gone && gone;
         if (gone && was_there && ending == login_ending) {
             deletion.deleted_login_database = live_path;
-        } else if (!gone && ending != login_ending && inspect(live_path).present()) {
+        } else if (!gone && ending != login_ending && inspect_path(live_path).present()) {
             deletion.staying_database = live_path;
         }
         for (const QString& suffix : copy_suffixes()) {
@@ -126,7 +119,7 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         // half-written change.
         if (gone) {
             remove(live + "-journal", keep);
-        } else if (inspect(QDir(base).filePath(live + "-journal")).present()) {
+        } else if (inspect_path(QDir(base).filePath(live + "-journal")).present()) {
             stays(live + "-journal");
         }
         remove(database_names::folder() + "/previous version/" + database_names::file_name(ending), keep);
@@ -135,8 +128,7 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
     // Nothing behind a linked database folder is deleted. Where nothing could be found there either (a
     // drive not mounted), the link itself is what stays: the data may lie at its target.
     const QString folder = QDir(base).filePath(database_names::folder());
-    if (const Entry entry = inspect(folder);
-        entry.kind == Entry::Kind::link || entry.kind == Entry::Kind::dangling_link) {
+    if (const PathEntry entry = inspect_path(folder); entry.link) {
         const bool named =
             std::any_of(remaining.cbegin(), remaining.cend(),
                         [&folder](const Remaining& left) { return left.path.startsWith(folder + "/"); });

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/path_entry.h"
+
 // The files of the user's data in the working folder: the database of either configuration with its
 // end-of-work copies, and what the program leaves beside them. Paths are relative to the working folder
 // unless said otherwise.
@@ -12,16 +14,6 @@ namespace user_files {
 
 // The suffixes of the end-of-work copies, the later copy first.
 const QStringList& copy_suffixes();
-
-// What stands at a path, without following a link at the path itself.
-struct Entry {
-    enum class Kind { missing, file, folder, link, dangling_link, other };
-    Kind kind = Kind::missing;
-    // The absolute path a link points to; empty for anything else.
-    QString target;
-    bool present() const { return kind != Kind::missing; }
-};
-Entry inspect(const QString& path);
 
 // End-of-work copies that stand while no live database file of either configuration does (a moved
 // file, a drive not mounted yet). `ending` is the configuration the copies belong to: the login file's
@@ -32,13 +24,17 @@ struct MissingDatabase {
     struct Copy {
         QString path;
         QString ending;
-        Entry entry;
+        PathEntry entry;
     };
     QList<Copy> copies;
 };
 // No value when a live database file stands (a folder or a link counts) or no copy does.
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder,
                                                      const QString& login_ending);
+
+// What stands beside the database file `live_file` of SQLite's journals (rollback journal, write-ahead
+// log), which hold changes that SQLite writes into whatever file stands at that name next: each one there.
+QStringList journals_beside(const QString& live_file);
 
 // A "database" entry that is a link while no live database file of either configuration lies behind
 // it: a drive that is not mounted, or its bare mount point. No value for a real folder (however empty),

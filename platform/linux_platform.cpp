@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "platform/open_folder.h"
-#include "platform/readable_file.h"
+#include "platform/path_entry.h"
 
 InstanceLock LinuxPlatform::lock_single_instance(const QString& working_folder) {
     const QString lock_file = QDir(working_folder).filePath(instance_lock_name);
-    // A lock file it cannot make anew is read by QLockFile to see whether its holder still runs, and
-    // that read waits for ever at a FIFO.
-    if (is_special(file_kind(lock_file))) {
+    // A lock file it cannot make anew is read by QLockFile to see whether its holder still runs: that
+    // read waits for ever at a FIFO, and a lock it cannot read (a link that leads nowhere or round, a file
+    // it may not read) looks like one of a running instance. The entry itself is looked at, not followed.
+    const PathEntry entry = inspect_path(lock_file);
+    if (entry.link || (entry.present() && !entry.readable_file())) {
         return InstanceLock::lock_not_a_file;
     }
     auto lock = std::make_unique<QLockFile>(lock_file);

@@ -20,8 +20,9 @@ enum class InstanceLock {
     held_elsewhere,
     // The lock file cannot be made: the folder is read-only, missing or the disk is full.
     folder_not_writable,
-    // Something that is no file (a FIFO, a folder) stands at the lock file's name: reading it as a lock
-    // could wait for ever.
+    // Something other than a file it can read stands at the lock file's name (a FIFO, a folder, a link,
+    // a file it may not read, or nothing can be seen there): reading it as a lock could wait for ever or
+    // take it for a running instance.
     lock_not_a_file,
 };
 

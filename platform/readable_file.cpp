@@ -10,94 +10,46 @@
 
 namespace {
 
-FileKind kind_of_mode(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return FileKind::regular;
-    }
-    if (S_ISDIR(mode)) {
-        return FileKind::folder;
-    }
-    if (S_ISFIFO(mode)) {
-        return FileKind::fifo;
-    }
-    if (S_ISSOCK(mode)) {
-        return FileKind::socket;
-    }
-    if (S_ISCHR(mode)) {
-        return FileKind::character_device;
-    }
-    if (S_ISBLK(mode)) {
-        return FileKind::block_device;
-    }
-    return FileKind::other;
-}
-
 QString system_reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 }  // namespace
 
-FileKind file_kind(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return FileKind::missing;
-    }
-    return kind_of_mode(status.st_mode);
-}
-
-QString file_kind_words(FileKind kind) {
-    switch (kind) {
-    case FileKind::regular:
-        return "a file";
-    case FileKind::missing:
-        return "missing";
-    case FileKind::folder:
-        return "a folder";
-    case FileKind::fifo:
-        return "a FIFO";
-    case FileKind::socket:
-        return "a socket";
-    case FileKind::character_device:
-        return "a character device";
-    case FileKind::block_device:
-        return "a block device";
-    case FileKind::other:
-        break;
-    }
-    return "a special file";
-}
-
 ReadableFile::ReadableFile(const QString& path) : path_(path), file_(path) {}
 
-bool ReadableFile::fail(FileKind kind, const QString& reason) {
-    kind_ = kind;
+bool ReadableFile::fail(const QString& reason) {
     error_ = QString("%1 cannot be read (%2)").arg(path_, reason);
     return false;
 }
 
 bool ReadableFile::open() {
-    const FileKind seen = file_kind(path_);
-    if (seen == FileKind::missing) {
-        return fail(seen, "it is missing");
+    entry_ = inspect_path(path_);
+    if (entry_.kind == FileKind::missing) {
+        return fail("it is missing");
     }
-    if (seen != FileKind::regular) {
-        return fail(seen, "it is " + file_kind_words(seen) + ", not a file");
+    if (entry_.kind != FileKind::regular) {
+        return fail("it is " + file_kind_words(entry_.kind) + ", not a file");
+    }
+    if (!entry_.readable_file()) {
+        return fail("the permission to read it is missing");
     }
     // Without O_NONBLOCK, a FIFO swapped in after the look would hold the open until a writer comes.
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
-        return fail(code == ENOENT ? FileKind::missing : FileKind::regular, system_reason(code));
+        // What stands there changed since it was looked at.
+        entry_ = inspect_path(path_);
+        return fail(system_reason(code));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int code = errno;
         ::close(fd);
-        return fail(FileKind::regular, system_reason(code));
+        return fail(system_reason(code));
     }
-    const FileKind opened = kind_of_mode(status.st_mode);
-    if (opened != FileKind::regular) {
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        return fail(opened, "it is " + file_kind_words(opened) + ", not a file");
+        entry_ = inspect_path(path_);
+        return fail("it is no longer a file");
     }
     // Reads of a regular file never wait, whatever the flag says; it is cleared so that they behave as
     // after any open.
@@ -105,10 +57,9 @@ bool ReadableFile::open() {
     if (flags >= 0) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
-    kind_ = FileKind::regular;
     if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(FileKind::regular, file_.errorString());
+        return fail(file_.errorString());
     }
     return true;
 }

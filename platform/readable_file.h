@@ -5,15 +5,7 @@
 #include <QString>
 #include <optional>
 
-// What a path leads to when it is to be read as a file. Links are followed: a link to a file is that
-// file, and a link that leads nowhere is missing.
-enum class FileKind { regular, missing, folder, fifo, socket, character_device, block_device, other };
-
-// What stands at `path`, without opening it.
-FileKind file_kind(const QString& path);
-
-// True for an entry that is there but can never be read as a file (a folder, a FIFO, a device ...).
-inline bool is_special(FileKind kind) { return kind != FileKind::regular && kind != FileKind::missing; }
+#include "platform/path_entry.h"
 
 // A file opened for reading only when it is a regular file. A plain open would wait for ever at a FIFO
 // until something writes into it, and a device may never end or may act on being opened: the entry is
@@ -25,19 +17,20 @@ class ReadableFile {
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
 
-    // True when the file is open for reading; otherwise `kind()` says what stands there and `error()` why
+    // True when the file is open for reading; otherwise `entry()` says what stands there and `error()` why
     // it is not open.
     bool open();
-    FileKind kind() const { return kind_; }
+    FileKind kind() const { return entry_.kind; }
+    const PathEntry& entry() const { return entry_; }
     QString error() const { return error_; }
     // The open file, read as any QFile.
     QFile& file() { return file_; }
 
   private:
-    bool fail(FileKind kind, const QString& reason);
+    bool fail(const QString& reason);
 
     QString path_;
-    FileKind kind_ = FileKind::missing;
+    PathEntry entry_;
     QString error_;
     QFile file_;
 };
@@ -48,6 +41,3 @@ class ReadableFile {
 // to `kind` and the reason to `error` when given.
 std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes, FileKind* kind = nullptr,
                                             QString* error = nullptr);
-
-// Words for what stands at a path, for logs and internal errors ("a FIFO").
-QString file_kind_words(FileKind kind);

@@ -37,7 +37,7 @@ struct Stmt {
     sqlite3_stmt* stmt = nullptr;
     Stmt(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            throw DbError("database schema: " + std::string(sqlite3_errmsg(db)));
+            throw DbError("database schema: " + std::string(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
         }
     }
     ~Stmt() { sqlite3_finalize(stmt); }
@@ -49,7 +49,13 @@ struct Stmt {
     }
 };
 
-[[noreturn]] void damaged(const std::string& what) { throw DbError("database schema: " + what); }
+// Tables that are not as the program makes them are damage of the content, as a malformed page is.
+[[noreturn]] void damaged(const std::string& what) { throw DbError("database schema: " + what, SQLITE_CORRUPT); }
+
+// A check that could not run says nothing about the content.
+[[noreturn]] void not_checked(sqlite3* db, const std::string& what) {
+    throw DbError("database schema: " + what + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+}
 
 // What one of SQLite's checks finds: empty for its single "ok", else how many findings and the first.
 std::string findings(sqlite3* db, const char* pragma) {
@@ -63,7 +69,7 @@ std::string findings(sqlite3* db, const char* pragma) {
         }
     }
     if (rc != SQLITE_DONE || count == 0) {
-        damaged(std::string("the check does not run: ") + sqlite3_errmsg(db));
+        not_checked(db, "the check does not run: ");
     }
     if (count == 1 && first == "ok") {
         return {};
@@ -96,7 +102,7 @@ void check_table(sqlite3* db, const Table& table) {
         ++index;
     }
     if (rc != SQLITE_DONE) {
-        damaged(sqlite3_errmsg(db));
+        not_checked(db, "");
     }
     if (index == 0) {
         damaged("table " + name + " is missing");

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "core/app.h"
+#include "core/database_names.h"
 #include "core/message_box.h"
 #include "core/random.h"
 #include "core/time_source.h"
@@ -25,7 +26,7 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string reason = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw DbError("database: " + reason);
+        throw DbError("database: " + reason, sqlite3_extended_errcode(db));
     }
 }
 
@@ -35,7 +36,7 @@ sqlite3* open_sqlite(const QString& file, int flags) {
     if (rc != SQLITE_OK) {
         std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw DbError("database: cannot open " + file.toStdString() + ": " + reason);
+        throw DbError("database: cannot open " + file.toStdString() + ": " + reason, rc);
     }
     sqlite3_extended_result_codes(db, 1);
     // A backup or sync tool reading the file holds its lock for a moment: wait for it instead of failing.
@@ -45,15 +46,44 @@ sqlite3* open_sqlite(const QString& file, int flags) {
 
 constexpr int kChunk = 1 << 16;
 
-// SQLite opens a FIFO or a device without waiting, then fails on it as if a file were damaged.
-void expect_regular_file(const QString& file) {
-    if (FileKind kind = file_kind(file); is_special(kind)) {
-        throw DbError("database: " + file.toStdString() + " is " + file_kind_words(kind).toStdString() +
-                      ", not a file");
+std::string describe(const QString& file, const PathEntry& entry) {
+    if (entry.kind == FileKind::regular) {
+        return "database: " + file.toStdString() + " cannot be read: the permission is missing";
     }
+    return "database: " + file.toStdString() + " is " + file_kind_words(entry.kind).toStdString() + ", not a file";
 }
 
 }  // namespace
+
+bool DbError::damaged_content() const {
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+UnreadableFile::UnreadableFile(QString file, PathEntry what)
+    : DbError(describe(file, what)), path(std::move(file)), entry(std::move(what)) {}
+
+QStringList SqlManager::files_opened(const QString& database_file, bool encrypted) {
+    QStringList files{database_file};
+    if (!encrypted) {
+        // SQLite opens each of them when it stands: a FIFO as journal held the start for ever, a folder or a
+        // socket there made it call the database damaged.
+        for (const QString& suffix : database_names::sqlite_companions()) {
+            files.append(database_file + suffix);
+        }
+    }
+    return files;
+}
+
+std::optional<UnreadableFile> SqlManager::unreadable_file(const QString& database_file, bool encrypted) {
+    for (const QString& file : files_opened(database_file, encrypted)) {
+        const PathEntry entry = inspect_path(file);
+        if (entry.present() && !entry.readable_file()) {
+            return UnreadableFile(file, entry);
+        }
+    }
+    return std::nullopt;
+}
 
 SqlManager::SqlManager(App& app) : main_app(app) {}
 
@@ -126,6 +156,9 @@ sqlite3* SqlManager::new_db_conn() {
         sqlite3_close(db);
         db = nullptr;
     }
+    if (std::optional<UnreadableFile> unreadable = unreadable_file(db_file_path(), is_encrypted())) {
+        throw *unreadable;
+    }
     if (is_encrypted()) {
         db = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         write_pending = true;
@@ -153,7 +186,9 @@ sqlite3* SqlManager::open_db_conn() {
             load_container();
         }
     } else {
-        expect_regular_file(db_file_path());
+        if (std::optional<UnreadableFile> unreadable = unreadable_file(db_file_path(), false)) {
+            throw *unreadable;
+        }
         db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE);
     }
     try {
@@ -173,6 +208,9 @@ void SqlManager::load_container() {
     container_file = resolved.isEmpty() ? db_file_path() : resolved;
     ReadableFile readable(container_file);
     if (!readable.open()) {
+        if (readable.entry().present()) {
+            throw UnreadableFile(db_file_path(), readable.entry());
+        }
         throw DbError("container: " + readable.error().toStdString());
     }
     QFile& file = readable.file();

@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
+
+#include "platform/path_entry.h"
 
 struct sqlite3;
 class App;
@@ -13,6 +17,26 @@ class App;
 class DbError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    // With the SQLite result code of the failure, so that a damaged file can be told from one that could
+    // not be reached (locked by another program, an I/O error).
+    DbError(const std::string& what, int sqlite_code) : std::runtime_error(what), code_(sqlite_code) {}
+    // The SQLite result code (extended), or 0 when the failure is not SQLite's.
+    int sqlite_code() const { return code_; }
+    // The file's content is damaged: not a database, malformed, or tables not as the program makes them.
+    bool damaged_content() const;
+
+  private:
+    int code_ = 0;
+};
+
+// A file that the database layer opens where something other than a file it can read stands (a FIFO would
+// hold the open for ever, and SQLite calls a folder or a socket a damaged database).
+class UnreadableFile : public DbError {
+  public:
+    UnreadableFile(QString file, PathEntry what);
+    // Absolute.
+    QString path;
+    PathEntry entry;
 };
 
 // The highest id of a table leaves no next one in the ids' range: nothing new can be stored there,
@@ -46,6 +70,14 @@ class SqlManager {
     // The database file, absolute.
     QString db_file_path() const;
     bool is_encrypted() const;
+
+    // The files that the database of a configuration opens: its file and, in the plain configuration, what
+    // SQLite keeps beside it (rollback journal, write-ahead log and its shared memory). Absolute when
+    // `database_file` is.
+    static QStringList files_opened(const QString& database_file, bool encrypted);
+    // The first of them where something stands that is not a file it can read; a missing one is left to
+    // the opening. Called before any of them is opened, so that nothing waits at a FIFO.
+    static std::optional<UnreadableFile> unreadable_file(const QString& database_file, bool encrypted);
 
     // The Fernet key text (base64url of the 32 derived bytes, 44 characters).
     QByteArray key_creation() const;

@@ -135,15 +135,26 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
     } catch (...) {
         return false;
     }
+    const QString file = folder_name + "/" + name + name_ending;
     // A container is checked as it is loaded; a plain file is read only where a query reaches, so a
     // damaged page or a missing table would otherwise show as an empty database.
-    if (!is_encrypted() && QFileInfo::exists(db_file_path())) {
+    if (!is_encrypted() && inspect_path(db_file_path()).present()) {
         try {
             query([](sqlite3* conn) { user_schema::check(conn, true); });
+        } catch (const UnreadableFile& unreadable) {
+            std::cerr << unreadable.what() << std::endl;
+            start_failure = {StartFailure::Kind::unreadable, file, {}, unreadable.path, unreadable.entry};
+            return false;
+        } catch (const DbError& error) {
+            std::cerr << error.what() << std::endl;
+            // Only damage of the content is called so: a file locked by another program or an I/O error is
+            // no reason to remove it.
+            if (error.damaged_content()) {
+                start_failure = {StartFailure::Kind::damaged, file, QString::fromUtf8(error.what()), {}, {}};
+            }
+            return false;
         } catch (const std::exception& error) {
             std::cerr << error.what() << std::endl;
-            start_failure = {StartFailure::Kind::damaged, folder_name + "/" + name + name_ending,
-                             QString::fromUtf8(error.what())};
             return false;
         }
     }
@@ -151,12 +162,15 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         // Reads the highest id without asking for a next one: ids at the top of their range refuse only
         // a new account, not the data.
         query([](sqlite3* conn) { Statement(conn, "SELECT MAX(accountid) FROM accounts").next(); });
+    } catch (const UnreadableFile& unreadable) {
+        std::cerr << unreadable.what() << std::endl;
+        start_failure = {StartFailure::Kind::unreadable, file, {}, unreadable.path, unreadable.entry};
+        return false;
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
         // The first query loads the container: a key that does not fit and a damaged file look alike.
         if (db_config == "database_password_encrypted") {
-            start_failure = {
-                StartFailure::Kind::damaged_or_wrong_password, folder_name + "/" + name + name_ending, {}};
+            start_failure = {StartFailure::Kind::damaged_or_wrong_password, file, {}, {}, {}};
         }
         return false;
     } catch (...) {
@@ -176,12 +190,14 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
 
 bool SqlUserDataManager::create_db(const QString& db_config, const QString& folder_name, const QString& name,
                                    const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
+    start_failure = {};
     try {
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
     } catch (...) {
         return false;
     }
-    if (QFileInfo::exists(db_file_path())) {
+    // A link counts, also one to nothing: SQLite would create the file wherever it leads.
+    if (inspect_path(db_file_path()).present()) {
         return false;
     }
     try {
@@ -202,6 +218,11 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
             rollback_and_close_db(conn);
             throw;
         }
+    } catch (const UnreadableFile& unreadable) {
+        // Found before anything was opened: nothing was made.
+        start_failure = {StartFailure::Kind::unreadable, folder_name + "/" + name + name_ending, {},
+                         unreadable.path, unreadable.entry};
+        return false;
     } catch (...) {
         // An empty file left behind would block every later sign-up.
         if (!is_encrypted()) {

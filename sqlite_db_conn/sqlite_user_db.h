@@ -20,19 +20,23 @@ class SqlUserDataManager : public SqlManager {
     // any failure; never throws.
     bool start_db(const QString& db_config, const QString& folder_name, const QString& name,
                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
-    // Why the last start_db failed, when it can be told: a damaged plain database, or an encrypted one
-    // that a wrong password and damage look alike for. The start says it in the user's language.
+    // Why the last start_db or create_db failed, when it can be told: a damaged plain database, an
+    // encrypted one that a wrong password and damage look alike for, or a file it opens where something
+    // other than a file it can read stands. The start says it in the user's language.
     struct StartFailure {
-        enum class Kind { none, damaged, damaged_or_wrong_password };
+        enum class Kind { none, damaged, damaged_or_wrong_password, unreadable };
         Kind kind = Kind::none;
         // The file as start_db was given it: folder, name and ending.
         QString file;
         // The damage found, for `damaged`.
         QString reason;
+        // For `unreadable`: the file that cannot be read (absolute) and what stands there.
+        QString unreadable_path;
+        PathEntry entry;
     };
     const StartFailure& get_start_failure() const { return start_failure; }
     // Creates the schema, the groups row and the default account when the file does not exist yet.
-    // False (and nothing changed) when it exists or cannot be created; never throws.
+    // False (and nothing changed) when something stands at its name or it cannot be created; never throws.
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
                    const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
     void update_1_11_0();

@@ -82,7 +82,9 @@ class Statement {
             fail();
         }
     }
-    [[noreturn]] void fail() { throw DbError(std::string("database: ") + sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() {
+        throw DbError(std::string("database: ") + sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+    }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

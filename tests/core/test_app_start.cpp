@@ -29,17 +29,45 @@ TEST_F(AppStart, FirstStartWithAClosedSignUpWindowEndsWithSignUpFailed) {
     EXPECT_EQ(box_texts(), QStringList{"Tidrello start failed: Registrierung fehlgeschlagen"});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo(path("database")).isDir());
-    // The settings are recreated with the language chosen in the window.
-    EXPECT_EQ(app->get_setting("language_name").toStdString(), "german");
-    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "german")"));
+    // The settings stay as the start made them: an unfinished sign-up changes no file.
+    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "english")"));
     EXPECT_EQ(gui->main_window_runs, 0);
 }
 
-TEST_F(AppStart, SignUpRemovesAnOldLoginFileFirst) {
-    write_bytes(path("login.json"), R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+// The sign-up used to delete the login file before its window opened and to reset the settings when it
+// closed: whenever the start had come there for an installation it could not see whole, they were lost.
+TEST_F(AppStart, OnlyACompletedSignUpReplacesAnOldLoginFileAndTheSettings) {
+    const QByteArray old_login = R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})";
+    const QByteArray settings = R"({"language_name": "german", "style_name": "dark", "sec_back_up_path": "/media/stick"})";
+    write_bytes(path("login.json"), old_login);
+    write_bytes(path("json/settings.json"), settings);
+    gui->on_login = [this](const QString&) {
+        EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+        app->default_language = "english";
+    };
     make_app().run();
     EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
-    EXPECT_FALSE(QFileInfo::exists(path("login.json")));
+    EXPECT_EQ(box_texts(), QStringList{"Tidrello start failed: sign up failed"});
+    EXPECT_EQ(read_bytes(path("login.json")), old_login);
+    EXPECT_EQ(read_bytes(path("json/settings.json")), settings);
+
+    app.reset();
+    platform.locked_folders.clear();
+    pending_gui = std::make_unique<FakeGui>();
+    gui = pending_gui.get();
+    gui->on_login = [this](const QString&) {
+        app->default_language = "english";
+        app->sign_up_dict.sign_up_db_config = "database_unencrypted";
+        app->sign_up_user_input_successful = true;
+    };
+    EXPECT_EQ(make_app().run(), 0);
+    EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
+              R"({"user_db_config": "database_unencrypted", "user_str_format": "l"})");
+    // The defaults with the language chosen in the window.
+    EXPECT_EQ(app->get_settings_dict(), app->get_default_settings_dict());
+    EXPECT_EQ(app->get_setting("language_name").toStdString(), "english");
+    EXPECT_EQ(read_bytes(path("json/settings.json")).toStdString(),
+              json_util::dump_plain(app->get_default_settings_dict()));
 }
 
 TEST_F(AppStart, SecondInstanceIsRefused) {

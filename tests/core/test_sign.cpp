@@ -215,7 +215,7 @@ TEST_F(Sign, ClosedSignUpWindowEndsWithSignUpFailedAndTheNextStartSignsUpAgain) 
     EXPECT_EQ(start_failures(), QStringList{"Registrierung fehlgeschlagen"});
     EXPECT_FALSE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QDir(path("database")).isEmpty());
-    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "german")"));
+    EXPECT_TRUE(read_bytes(path("json/settings.json")).contains(R"("language_name": "english")"));
 
     next_start();
     answer("database_unencrypted");
@@ -294,23 +294,6 @@ TEST_F(Sign, SignInRefusalsAndMissingDatabases) {
         EXPECT_TRUE(gui->login_kinds.isEmpty());
         EXPECT_EQ(read_bytes(path(QString("database/") + c.existing_file)), before);
     }
-}
-
-// Every entry below the working folder, links not followed: a file with its bytes, a folder, a link with
-// its target.
-QMap<QString, QByteArray> files_with_bytes(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        const QFileInfo info(entry);
-        files.insert(QDir(folder).relativeFilePath(entry),
-                     info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
-                     : info.isDir()   ? QByteArray("folder")
-                                      : read_bytes(entry));
-    }
-    return files;
 }
 
 // A live database that is gone while its end-of-work copies remain (a moved file, a drive not yet
@@ -447,6 +430,66 @@ TEST_F(Sign, CopiesOfEitherConfigurationStopTheStartWhateverTheLoginFileSays) {
         } else {
             EXPECT_FALSE(text.contains(c.settings_gone ? "copy " : "kopiere ")) << text.toStdString();
         }
+    }
+}
+
+// A journal that outlived its database file (a crash in the middle of a write, then the file moved by hand
+// or by a sync tool) is written by SQLite into whatever file is put at that name next: into the copy the
+// message says to put there, which it damages. The message names the journal and says to move it aside
+// with the file; the message for a damaged file does the same.
+TEST_F(Sign, AJournalBesideAMissingOrDamagedDatabaseIsNamedWithTheAdviceToMoveItAside) {
+    const QString live = path("database/Tidrello_Database_User.db");
+    struct Case {
+        QStringList journals;
+        bool damaged;  // else missing, with its end-of-work copy there
+    };
+    const Case cases[] = {
+        {{"-journal"}, false},
+        {{"-wal"}, false},
+        {{"-journal", "-wal"}, false},
+        {{}, false},
+        {{"-journal"}, true},
+        {{}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journals.join(",").toStdString() + (c.damaged ? " damaged" : " missing"));
+        ASSERT_TRUE(sign_up_anew("database_unencrypted"));
+        ASSERT_TRUE(QFile::copy(live, path("database/Tidrello_Database_User_backup.db")));
+        for (const QString& suffix : c.journals) {
+            write_bytes(live + suffix, "");
+        }
+        if (c.damaged) {
+            write_bytes(live, "not a database, and longer than its header");
+        } else {
+            ASSERT_TRUE(QFile::remove(live));
+        }
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+        next_start();
+        EXPECT_EQ(make_app().run(), 1);
+        ASSERT_EQ(start_failures().size(), 1);
+        const QString text = start_failures()[0];
+        QStringList named;
+        for (const QString& suffix : c.journals) {
+            named.append(c.damaged ? "database/Tidrello_Database_User.db" + suffix : live + suffix);
+        }
+        const QString note =
+            c.damaged ? QString::fromUtf8(" Daneben liegen noch unvollendete Änderungen von SQLite an dieser Datei (%1): "
+                                          "Bevor du eine Kopie zurücklegst, verschiebe sie zusammen mit der beschädigten "
+                                          "Datei aus dem Ordner, sonst schreibt SQLite sie in die Kopie und beschädigt diese.")
+                      : QString::fromUtf8(" Die unvollendeten Änderungen von SQLite an der fehlenden Datei liegen noch da "
+                                          "(%1): Behalte sie nur zusammen mit der Datei selbst, und verschiebe sie aus dem "
+                                          "Ordner, bevor du eine Kopie an die Stelle der Datei legst, sonst schreibt SQLite "
+                                          "sie in die Kopie und beschädigt diese.");
+        EXPECT_TRUE(text.startsWith(c.damaged ? "Die Datenbankdatei database/Tidrello_Database_User.db ist beschädigt"
+                                              : "Die Datenbankdatei " + live + " fehlt"))
+            << text.toStdString();
+        if (c.journals.isEmpty()) {
+            EXPECT_FALSE(text.contains("SQLite")) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.endsWith(note.arg(named.join(", ")))) << text.toStdString();
+        }
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
     }
 }
 

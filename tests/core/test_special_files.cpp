@@ -19,7 +19,9 @@
 #include "platform/readable_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
+#include "support/entry_layouts.h"
 #include "support/fifo_guard.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -59,10 +61,11 @@ TEST(ReadableFile, ReadsOnlyRegularFilesAndNamesEverythingElseWithoutWaiting) {
     };
     const Case cases[] = {
         {"a file", [](const QString& p) { write_bytes(p, "text"); return true; }, FileKind::regular},
-        // Links are normal: a link to a file is read as the file, and one that leads nowhere is missing.
+        // Links are normal: a link to a file is read as the file; one that leads nowhere, or round, is named so.
         {"a link to a file", [&](const QString& p) { return QFile::link(at("a file"), p); }, FileKind::regular},
         {"nothing", [](const QString&) { return true; }, FileKind::missing},
-        {"a dangling link", [&](const QString& p) { return QFile::link(at("gone"), p); }, FileKind::missing},
+        {"a dangling link", [&](const QString& p) { return QFile::link(at("gone"), p); }, FileKind::dangling_link},
+        {"a link loop", [&](const QString& p) { return QFile::link(p, p); }, FileKind::link_loop},
         {"a folder", [](const QString& p) { return QDir().mkpath(p); }, FileKind::folder},
         {"a FIFO", make_fifo, FileKind::fifo},
         {"a link to a FIFO", [&](const QString& p) { return make_fifo(at("fifo")) && QFile::link(at("fifo"), p); },
@@ -116,31 +119,9 @@ class SpecialFileStart : public AppFixture {
         ASSERT_TRUE(make_fifo(path(relative)));
     }
 
-    // Runs a start with `platform_in_use`, at most until the guard frees it from `fifo`; its result.
-    std::optional<int> run_start(const QString& fifo, Platform* platform_in_use = nullptr) {
-        AppServices services{
-            time,        scheduler,
-            random,      platform_in_use ? *platform_in_use : static_cast<Platform&>(platform),
-            message_box, image_factory,
-            &desktop,    [this](App&) -> std::unique_ptr<Gui> { return std::move(pending_gui); },
-            dir.path(),  dir.filePath("program"),
-        };
-        app = std::make_unique<App>(std::move(services));
-        int result = -1;
-        if (!ends_in_time({QDir(dir.path()).filePath(fifo)}, [&] { result = app->run(); })) {
-            ADD_FAILURE() << "the start waited at " << fifo.toStdString();
-            return std::nullopt;
-        }
-        return result;
-    }
-
-    QString start_failure() const {
-        for (const auto& box : message_box.boxes) {
-            if (box.title == kStartFailed) {
-                return box.text;
-            }
-        }
-        return {};
+    // Runs a start, at most until the guard frees it from `fifo` (relative); its result.
+    std::optional<int> run_start_at(const QString& fifo, Platform* platform_in_use = nullptr) {
+        return run_start({QDir(dir.path()).filePath(fifo)}, platform_in_use);
     }
 };
 
@@ -186,7 +167,7 @@ TEST_F(SpecialFileStart, AFifoWhereTheStartReadsAFileEndsTheStartNamingItInTheLa
         const QByteArray login = bytes_of_file(path("login.json"));
         const QByteArray settings = bytes_of_file(path("json/settings.json"));
 
-        EXPECT_EQ(run_start(c.file), 1);
+        EXPECT_EQ(run_start_at(c.file), 1);
         const QString text = start_failure();
         const QString expected_start = c.german ? QString("Tidrello kann %1 nicht lesen: Es ist eine benannte Pipe (FIFO)")
                                                 : QString("Tidrello cannot read %1: it is a named pipe (FIFO)");
@@ -206,7 +187,7 @@ TEST_F(SpecialFileStart, TheLockIsReleasedWhenTheStartEndsAtAFifo) {
     make_fifo_at("json/settings.json");
     {
         LinuxPlatform first;
-        EXPECT_EQ(run_start("json/settings.json", &first), 1);
+        EXPECT_EQ(run_start_at("json/settings.json", &first), 1);
         EXPECT_TRUE(start_failure().startsWith("Tidrello cannot read json/settings.json: it is a named pipe"))
             << start_failure().toStdString();
         app.reset();
@@ -222,7 +203,7 @@ TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
     const QString lock = instance_lock_name;
     ASSERT_TRUE(make_fifo(path(lock)));
     LinuxPlatform real;
-    EXPECT_EQ(run_start(lock, &real), 1);
+    EXPECT_EQ(run_start_at(lock, &real), 1);
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].title, kStartFailed);
     EXPECT_TRUE(message_box.boxes[0].text.startsWith(
@@ -247,18 +228,22 @@ TEST(NotAFileText, EveryKindHasItsTextInBothLanguagesAndTheDefaultsAreTheEnglish
     for (FileKind kind : {FileKind::folder, FileKind::fifo, FileKind::socket, FileKind::character_device,
                           FileKind::block_device, FileKind::other}) {
         SCOPED_TRACE(file_kind_words(kind).toStdString());
-        const std::optional<QString> english = not_a_file::start_failure("x.json", kind, lookup("english"));
-        const std::optional<QString> german = not_a_file::start_failure("x.json", kind, lookup("german"));
+        PathEntry entry;
+        entry.kind = kind;
+        const std::optional<QString> english = not_a_file::start_failure("x.json", entry, lookup("english"));
+        const std::optional<QString> german = not_a_file::start_failure("x.json", entry, lookup("german"));
         ASSERT_TRUE(english && german);
-        EXPECT_EQ(not_a_file::start_failure("x.json", kind), english);
+        EXPECT_EQ(not_a_file::start_failure("x.json", entry), english);
         EXPECT_FALSE(german->contains("missing ")) << german->toStdString();
         EXPECT_NE(*german, *english);
     }
     EXPECT_EQ(not_a_file::lock_failure_at("x.lock", "x.lock", lookup("english")), not_a_file::lock_failure_at("x.lock", "x.lock"));
     EXPECT_FALSE(not_a_file::lock_failure_at("x.lock", "x.lock", lookup("german")).contains("missing "));
     // A file, and nothing at all, keep their own texts.
-    EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::regular));
-    EXPECT_FALSE(not_a_file::start_failure("x.json", FileKind::missing));
+    PathEntry regular;
+    regular.kind = FileKind::regular;
+    EXPECT_FALSE(not_a_file::start_failure("x.json", regular));
+    EXPECT_FALSE(not_a_file::start_failure("x.json", PathEntry{}));
 }
 
 // --- copies and the database layer ----------------------------------------------------------------------
@@ -304,7 +289,7 @@ TEST_F(SpecialFileStart, AnEarlierInstallationHoldingAFifoIsRefusedAndNothingIsC
         app->old_tidrello_path_dict.database_folder_path = old.filePath("database");
         app->old_tidrello_path_dict.settings_file_path = old.filePath("json/settings.json");
     };
-    EXPECT_EQ(run_start(old.filePath("database/Tidrello_Database_User.db")), 1);
+    EXPECT_EQ(run_start({old.filePath("database/Tidrello_Database_User.db")}), 1);
     const QString text = start_failure();
     EXPECT_TRUE(text.startsWith("sign up failed\nNothing was changed. The earlier installation could not be copied"))
         << text.toStdString();
@@ -314,27 +299,90 @@ TEST_F(SpecialFileStart, AnEarlierInstallationHoldingAFifoIsRefusedAndNothingIsC
 }
 
 // The start names such a file before the database is opened; the database layer refuses it too, for a
-// file that is swapped while the program runs.
-TEST_F(SpecialFileStart, TheDatabaseLayerRefusesAFifoAsTheLiveFileWithoutWaiting) {
+// file that is swapped while the program runs: the database file, and in the plain configuration each
+// file SQLite opens beside it. A FIFO as journal held SQLite's open for ever; a file it may not read was
+// called a damaged database.
+TEST_F(SpecialFileStart, TheDatabaseLayerRefusesWhatItCannotReadWhereItOpensAFileWithoutWaiting) {
     make_app();
-    QDir(dir.path()).mkpath("database");
     struct Case {
         const char* config;
         const char* ending;
+        const char* suffix;
+        bool opened;  // the configuration never opens that name
     };
-    for (const Case& c : {Case{"database_unencrypted", ".db"}, Case{"database_password_encrypted", "_crypted.sql.gz"}}) {
-        SCOPED_TRACE(c.config);
-        const QString live = path(QString("database/Tidrello_Database_User") + c.ending);
-        ASSERT_TRUE(make_fifo(live));
-        SqlUserDataManager db(*app);
-        bool started = true;
-        EXPECT_TRUE(ends_in_time({live}, [&] {
-            started = db.start_db(c.config, "database", "Tidrello_Database_User", c.ending, "secret");
-        }));
-        EXPECT_FALSE(started);
-        if (std::string(c.config) == "database_unencrypted") {
-            EXPECT_TRUE(db.get_start_failure().reason.contains("is a FIFO, not a file"))
-                << db.get_start_failure().reason.toStdString();
+    const Case cases[] = {
+        {"database_unencrypted", ".db", "", false},
+        {"database_unencrypted", ".db", "-journal", false},
+        {"database_unencrypted", ".db", "-wal", false},
+        {"database_unencrypted", ".db", "-shm", false},
+        {"database_password_encrypted", "_crypted.sql.gz", "", false},
+        {"database_password_encrypted", "_crypted.sql.gz", "-journal", true},
+    };
+    for (const Case& c : cases) {
+        for (EntryKind kind : {EntryKind::fifo, EntryKind::unreadable}) {
+            SCOPED_TRACE(std::string(c.config) + c.suffix + " " + entry_kind_name(kind));
+            restore_rights(path("database"));
+            QDir(path("database")).removeRecursively();
+            {
+                SqlUserDataManager creator(*app);
+                ASSERT_TRUE(creator.create_db(c.config, "database", "Tidrello_Database_User", c.ending, "secret"));
+            }
+            const QString at = path(QString("database/Tidrello_Database_User") + c.ending + c.suffix);
+            ASSERT_TRUE(place_entry(at, kind, read_bytes(at)));
+            SqlUserDataManager db(*app);
+            bool started = !c.opened;
+            {
+                OrdinaryUser user;
+                EXPECT_TRUE(ends_in_time({at}, [&] {
+                    started = db.start_db(c.config, "database", "Tidrello_Database_User", c.ending, "secret");
+                }));
+            }
+            EXPECT_EQ(started, c.opened);
+            if (!c.opened) {
+                const SqlUserDataManager::StartFailure& failure = db.get_start_failure();
+                EXPECT_EQ(failure.kind, SqlUserDataManager::StartFailure::Kind::unreadable);
+                EXPECT_EQ(failure.unreadable_path, at);
+                EXPECT_EQ(failure.entry.kind, kind == EntryKind::fifo ? FileKind::fifo : FileKind::regular);
+                EXPECT_EQ(failure.entry.denied, kind == EntryKind::fifo ? 0u : permission::read);
+            }
         }
     }
+    restore_rights(path("database"));
+
+    // A new database is not made beside such a journal: SQLite would wait at it on the first write.
+    QDir(path("database")).removeRecursively();
+    QDir().mkpath(path("database"));
+    const QString journal = path("database/Tidrello_Database_User.db-journal");
+    ASSERT_TRUE(make_fifo(journal));
+    SqlUserDataManager db(*app);
+    bool created = true;
+    EXPECT_TRUE(ends_in_time({journal}, [&] {
+        created = db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db");
+    }));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(db.get_start_failure().unreadable_path, journal);
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+}
+
+// A sign-up beside a journal it cannot open ends naming it, and the login file and the settings it would
+// have replaced stay as they were.
+TEST_F(SpecialFileStart, ASignUpBesideAFifoJournalNamesItAndReplacesNothing) {
+    write_bytes(path("login.json"), R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})");
+    write_bytes(path("json/settings.json"), R"({"language_name": "german", "style_name": "dark"})");
+    QDir(dir.path()).mkpath("database");
+    const QString journal = path("database/Tidrello_Database_User.db-journal");
+    ASSERT_TRUE(make_fifo(journal));
+    const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+    gui->on_login = [this](const QString&) {
+        app->default_language = "german";
+        app->sign_up_dict.sign_up_db_config = "database_unencrypted";
+        app->sign_up_user_input_successful = true;
+    };
+    EXPECT_EQ(run_start({journal}), 1);
+    EXPECT_EQ(start_failure(),
+              QString("Tidrello kann %1 nicht lesen: Es ist eine benannte Pipe (FIFO) und keine gewöhnliche Datei. Es "
+                      "wurde nichts verändert. Lege die Datei selbst wieder an ihren Platz und starte Tidrello dann "
+                      "erneut.")
+                  .arg(QDir::toNativeSeparators(journal)));
+    EXPECT_EQ(files_with_bytes(dir.path()), before);
 }

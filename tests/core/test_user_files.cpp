@@ -197,8 +197,8 @@ TEST(FindMissingDatabase, CountsEveryEntryAtACopysNameAndStopsAtAnyLiveFile) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->ending, "_crypted.sql.gz");
     ASSERT_EQ(found->copies.size(), 2);
-    EXPECT_EQ(found->copies[0].entry.kind, user_files::Entry::Kind::folder);
-    EXPECT_EQ(found->copies[1].entry.kind, user_files::Entry::Kind::dangling_link);
+    EXPECT_EQ(found->copies[0].entry.kind, FileKind::folder);
+    EXPECT_EQ(found->copies[1].entry.kind, FileKind::dangling_link);
     EXPECT_EQ(found->copies[1].entry.target, at("unmounted/x"));
     // The login file's configuration is preferred when it has copies.
     EXPECT_EQ(user_files::find_missing_database(dir.path(), ".db")->ending, ".db");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -15,17 +17,29 @@ QByteArray read_bytes(const QString& path);
 void write_bytes(const QString& path, const QByteArray& bytes);
 // Puts the style and language files that the program reads beside itself into a working folder.
 void install_data_files(const QString& working_folder);
+// Every entry below `folder`, links not followed, looked at as root looks: a file with its bytes, a folder,
+// a link with its target, anything else by its kind (never opened, so a FIFO cannot hold the test); each
+// with its permission bits.
+QMap<QString, QByteArray> files_with_bytes(const QString& folder);
 
 // A temporary working folder with the fake services and an App on them.
 class AppFixture : public ::testing::Test {
 protected:
     AppFixture();
 
-    // Builds the App on the fakes; the GUI is the fake GUI, handed over when the App asks for it.
-    App& make_app();
-    QString path(const QString& relative) const { return dir.filePath(relative); }
+    // Builds the App on the fakes (on `platform_in_use` instead of the fake platform when given); the GUI
+    // is the fake GUI, handed over when the App asks for it.
+    App& make_app(Platform* platform_in_use = nullptr);
+    QString path(const QString& relative) const { return QDir(working_folder).filePath(relative); }
+    // Builds the App as make_app does and runs its start. A start that
+    // does not end in time (it waits at one of `fifos`, absolute) is set free and fails the test: no value.
+    std::optional<int> run_start(const QStringList& fifos = {}, Platform* platform_in_use = nullptr);
+    // The text of the start-failure box, or the empty text when none was shown.
+    QString start_failure() const;
 
     QTemporaryDir dir;
+    // The working folder the App is given: the temporary folder itself, unless a test moves it below.
+    QString working_folder = dir.path();
     FakeTimeSource time;
     ManualScheduler scheduler{time};
     CountingRandom random;

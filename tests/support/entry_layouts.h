@@ -30,7 +30,20 @@ enum class EntryKind {
     socket,
     // A regular file that cannot be read (mode 000); only meaningful under OrdinaryUser when run as root.
     unreadable,
+    // Folders that keep what they hold when a folder stands at the name already, and lack rights (the same
+    // caveat): mode 000; mode 600 (listed but not entered); mode 300 (entered but not listed); mode 700
+    // owned by another user, as a folder restored by an administrator is.
+    closed_folder,
+    unenterable_folder,
+    unlistable_folder,
+    foreign_folder,
 };
+
+// The folder kinds that lack rights.
+inline bool is_closed_folder(EntryKind kind) {
+    return kind == EntryKind::closed_folder || kind == EntryKind::unenterable_folder ||
+           kind == EntryKind::unlistable_folder || kind == EntryKind::foreign_folder;
+}
 
 inline const char* entry_kind_name(EntryKind kind) {
     switch (kind) {
@@ -52,6 +65,14 @@ inline const char* entry_kind_name(EntryKind kind) {
         return "socket";
     case EntryKind::unreadable:
         return "unreadable";
+    case EntryKind::closed_folder:
+        return "closed_folder";
+    case EntryKind::unenterable_folder:
+        return "unenterable_folder";
+    case EntryKind::unlistable_folder:
+        return "unlistable_folder";
+    case EntryKind::foreign_folder:
+        return "foreign_folder";
     }
     return "unknown";
 }
@@ -68,6 +89,20 @@ inline QString link_target_for(const QString& path) {
 inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& content = {}) {
     const QByteArray name = QFile::encodeName(path);
     QFileInfo existing(path);
+    if (is_closed_folder(kind)) {
+        const bool folder = (existing.isDir() && !existing.isSymLink()) || place_entry(path, EntryKind::folder);
+        switch (kind) {
+        case EntryKind::unenterable_folder:
+            return folder && ::chmod(name.constData(), 0600) == 0;
+        case EntryKind::unlistable_folder:
+            return folder && ::chmod(name.constData(), 0300) == 0;
+        case EntryKind::foreign_folder:
+            // A user id that no test runs as.
+            return folder && ::chown(name.constData(), 54321, 54321) == 0 && ::chmod(name.constData(), 0700) == 0;
+        default:
+            return folder && ::chmod(name.constData(), 0) == 0;
+        }
+    }
     if (existing.isDir() && !existing.isSymLink()) {
         QDir(path).removeRecursively();
     } else {
@@ -113,6 +148,11 @@ inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& c
     }
     case EntryKind::unreadable:
         return write_file(path) && ::chmod(name.constData(), 0) == 0;
+    case EntryKind::closed_folder:
+    case EntryKind::unenterable_folder:
+    case EntryKind::unlistable_folder:
+    case EntryKind::foreign_folder:
+        break;
     }
     return false;
 }

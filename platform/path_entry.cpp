@@ -1,0 +1,167 @@
+#include "platform/path_entry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+FileKind kind_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return FileKind::regular;
+    }
+    if (S_ISDIR(mode)) {
+        return FileKind::folder;
+    }
+    if (S_ISFIFO(mode)) {
+        return FileKind::fifo;
+    }
+    if (S_ISSOCK(mode)) {
+        return FileKind::socket;
+    }
+    if (S_ISCHR(mode)) {
+        return FileKind::character_device;
+    }
+    if (S_ISBLK(mode)) {
+        return FileKind::block_device;
+    }
+    return FileKind::other;
+}
+
+// The permissions the running user lacks at a folder. The checks are the operations themselves, so that
+// they hold for whatever rights the process has (access() would ask with the real user's).
+unsigned denied_at_folder(const QString& folder) {
+    unsigned denied = 0;
+    struct stat status {};
+    if (::stat(native(folder + "/.").constData(), &status) != 0 && errno == EACCES) {
+        denied |= permission::enter;
+    }
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno == EACCES) {
+        denied |= permission::list;
+    }
+    return denied;
+}
+
+// Without O_NONBLOCK an entry swapped for a FIFO since it was looked at would hold the open.
+bool can_read_file(const QString& file) {
+    const int fd = ::open(native(file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno != EACCES;
+}
+
+// Names `path` as out of reach behind the first folder on its way, from the top, that cannot be entered.
+void deny_on_the_way(PathEntry& entry, const QString& path) {
+    entry.kind = FileKind::no_permission;
+    const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split('/', Qt::SkipEmptyParts);
+    QString folder;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += "/" + parts[i];
+        const unsigned denied = denied_at_folder(folder);
+        if (denied & permission::enter) {
+            entry.denied = denied;
+            entry.denied_path = folder;
+            return;
+        }
+    }
+    // The rights changed while it was looked at: its own folder stands for the way.
+    entry.denied = permission::enter;
+    entry.denied_path = QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
+PathEntry inspect_path(const QString& path) {
+    PathEntry entry;
+    struct stat status {};
+    if (::lstat(native(path).constData(), &status) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            break;
+        case EACCES:
+            deny_on_the_way(entry, path);
+            break;
+        case ELOOP:
+            entry.kind = FileKind::link_loop;
+            break;
+        default:
+            entry.kind = FileKind::other;
+            break;
+        }
+        return entry;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        entry.link = true;
+        entry.target = QFileInfo(path).symLinkTarget();
+        if (::stat(native(path).constData(), &status) != 0) {
+            switch (errno) {
+            case ENOENT:
+            case ENOTDIR:
+                entry.kind = FileKind::dangling_link;
+                break;
+            case ELOOP:
+                entry.kind = FileKind::link_loop;
+                break;
+            case EACCES:
+                deny_on_the_way(entry, entry.target);
+                break;
+            default:
+                entry.kind = FileKind::other;
+                break;
+            }
+            return entry;
+        }
+    }
+    entry.kind = kind_of_mode(status.st_mode);
+    if (entry.kind == FileKind::folder) {
+        entry.denied = denied_at_folder(path);
+    } else if (entry.kind == FileKind::regular && !can_read_file(path)) {
+        entry.denied = permission::read;
+    }
+    if (entry.denied != 0) {
+        entry.denied_path = QFileInfo(path).absoluteFilePath();
+    }
+    return entry;
+}
+
+QString file_kind_words(FileKind kind) {
+    switch (kind) {
+    case FileKind::regular:
+        return "a file";
+    case FileKind::missing:
+        return "missing";
+    case FileKind::folder:
+        return "a folder";
+    case FileKind::fifo:
+        return "a FIFO";
+    case FileKind::socket:
+        return "a socket";
+    case FileKind::character_device:
+        return "a character device";
+    case FileKind::block_device:
+        return "a block device";
+    case FileKind::dangling_link:
+        return "a link that leads nowhere";
+    case FileKind::link_loop:
+        return "a link that leads back to itself";
+    case FileKind::no_permission:
+        return "behind a folder that cannot be entered";
+    case FileKind::other:
+        break;
+    }
+    return "a special file";
+}
