@@ -375,8 +375,9 @@ QString App::database_file_failure(const QString& file, const PathEntry& entry) 
     if (!companion && entry.kind == FileKind::folder) {
         return data_manager->language_text("database_file_is_folder").arg(shown);
     }
-    return not_a_file::start_failure(shown, entry, start_texts())
-        .value_or(data_manager->language_text("start_no_db_access"));
+    const std::optional<QString> failure = companion ? not_a_file::companion_failure(shown, entry, start_texts())
+                                                     : not_a_file::start_failure(shown, entry, start_texts());
+    return failure.value_or(data_manager->language_text("start_no_db_access"));
 }
 
 QString App::journals_note(const QString& key, const QString& live_file,

@@ -73,6 +73,7 @@ QString english_text(const QString& key) {
          "Tidrello cannot use its lock file %1: the permission to read it is missing, so it cannot tell whether "
          "Tidrello is running under another user account. Nothing was changed. If no Tidrello is running, remove "
          "the file, then start Tidrello again."},
+        {"database_companion_not_a_file", "Tidrello cannot open its database: %1 is %2, not an ordinary file. Under this name SQLite keeps the unfinished changes to the database file beside it, and it cannot use what stands there. Nothing was changed. Move %1 out of the folder (the database file itself stays where it is), then start Tidrello again."},
         {"file_kind_file", "an ordinary file"},
         {"file_kind_link", "a link to %1"},
         {"file_kind_link_loop", "a link that leads back to itself"},
@@ -106,6 +107,21 @@ std::optional<QString> start_failure(const QString& shown, const PathEntry& entr
 
 std::optional<QString> start_failure_at(const QString& path, const QString& shown, const Texts& text) {
     return start_failure(shown, inspect_path(path), text);
+}
+
+std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    switch (entry.kind) {
+    case FileKind::missing:
+    case FileKind::regular:
+    case FileKind::no_permission:
+        // A journal that cannot be read may still hold changes the database needs: never moved aside.
+        return start_failure(shown, entry, text);
+    default: {
+        const QString words =
+            entry.link ? text("file_kind_link").arg(native(entry.target)) : text(kind_key(entry.kind));
+        return text("database_companion_not_a_file").arg(shown, words);
+    }
+    }
 }
 
 std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text) {

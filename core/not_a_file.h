@@ -25,6 +25,11 @@ std::optional<QString> start_failure(const QString& shown, const PathEntry& entr
 // The same for what stands at `path` now.
 std::optional<QString> start_failure_at(const QString& path, const QString& shown, const Texts& text = english_text);
 
+// The same for a file SQLite opens beside the database (its journal, write-ahead log, shared memory):
+// what is no file there is never SQLite's own, and moving it aside is the remedy.
+std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry,
+                                         const Texts& text = english_text);
+
 // The same where the start must look into a folder; no value for a folder it can enter and list (or a link
 // to one) and for nothing at all.
 std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text = english_text);

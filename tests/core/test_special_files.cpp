@@ -380,9 +380,11 @@ TEST_F(SpecialFileStart, ASignUpBesideAFifoJournalNamesItAndReplacesNothing) {
     };
     EXPECT_EQ(run_start({journal}), 1);
     EXPECT_EQ(start_failure(),
-              QString("Tidrello kann %1 nicht lesen: Es ist eine benannte Pipe (FIFO) und keine gewöhnliche Datei. Es "
-                      "wurde nichts verändert. Lege die Datei selbst wieder an ihren Platz und starte Tidrello dann "
-                      "erneut.")
+              QString("Tidrello kann seine Datenbank nicht öffnen: %1 ist eine benannte Pipe (FIFO) und keine "
+                      "gewöhnliche Datei. Unter diesem Namen hält SQLite die unvollendeten Änderungen an der "
+                      "Datenbankdatei daneben, und mit dem, was dort steht, kann es nichts anfangen. Es wurde nichts "
+                      "verändert. Verschiebe %1 aus dem Ordner (die Datenbankdatei selbst bleibt, wo sie ist) und "
+                      "starte Tidrello dann erneut.")
                   .arg(QDir::toNativeSeparators(journal)));
     EXPECT_EQ(files_with_bytes(dir.path()), before);
 }

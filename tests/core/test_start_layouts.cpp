@@ -263,6 +263,21 @@ class StartLayout : public AppFixture, public ::testing::WithParamInterface<Layo
                 return failure(t("file_not_a_file").arg(place.shown, kind_words(kind)));
             }
         };
+        // A file SQLite opens beside the database: what is no file there is to be moved aside.
+        auto as_companion = [&](EntryKind kind) -> std::optional<Said> {
+            switch (kind) {
+            case EntryKind::dangling_link:
+            case EntryKind::link_loop:
+                return failure(t("database_companion_not_a_file")
+                                   .arg(place.shown, t("file_kind_link").arg(place.target)));
+            case EntryKind::folder:
+            case EntryKind::fifo:
+            case EntryKind::socket:
+                return failure(t("database_companion_not_a_file").arg(place.shown, kind_words(kind)));
+            default:
+                return as_file(kind);
+            }
+        };
         // A folder the start looks into, where it cannot.
         auto as_folder = [&](EntryKind kind) {
             switch (kind) {
@@ -325,7 +340,7 @@ class StartLayout : public AppFixture, public ::testing::WithParamInterface<Layo
             if (l.base == Base::without_login || encrypted) {
                 return as_installed();
             }
-            return as_file(l.kind).value_or(main_window());
+            return as_companion(l.kind).value_or(main_window());
         case Name::login_file:
             if (l.kind == EntryKind::missing) {
                 return l.base == Base::first_start ? sign_up() : failure(t("start_login_file_missing"));
