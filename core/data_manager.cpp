@@ -345,6 +345,10 @@ bool DataManager::live_file_is_whole() {
         }
         qWarning() << "the database is damaged:" << damage;
         database_damaged = true;
+    } catch (const DbError& error) {
+        // A file damaged so far that the check itself cannot run is damaged all the same.
+        qWarning() << "checking the database:" << error.what();
+        (error.damaged_content() ? database_damaged : rotation_failed) = true;
     } catch (const std::exception& error) {
         // Unchecked is not whole: the copies stay, and the summary tells that they were not renewed.
         qWarning() << "checking the database:" << error.what();

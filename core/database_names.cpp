@@ -1,5 +1,7 @@
 #include "core/database_names.h"
 
+#include <QFileInfo>
+
 namespace database_names {
 
 QString folder() { return QStringLiteral("database"); }
@@ -35,6 +37,11 @@ const QStringList& sqlite_companions() {
 const QStringList& sqlite_journals() {
     static const QStringList suffixes = sqlite_companions().mid(0, 2);
     return suffixes;
+}
+
+QString companions_stem(const QString& database_file) {
+    const QString resolved = QFileInfo(database_file).canonicalFilePath();
+    return resolved.isEmpty() ? database_file : resolved;
 }
 
 }  // namespace database_names

@@ -26,5 +26,9 @@ QString file(const QString& ending, const QString& suffix = {});
 const QStringList& sqlite_companions();
 // The first two: the ones whose changes SQLite writes into whatever file stands at the database's name.
 const QStringList& sqlite_journals();
+// The name SQLite gives those files of `database_file`: SQLite resolves every link on the way to the
+// database file and keeps them beside the file itself. A database file that does not stand (yet) keeps
+// its own name.
+QString companions_stem(const QString& database_file);
 
 }  // namespace database_names

@@ -110,17 +110,18 @@ std::optional<QString> start_failure_at(const QString& path, const QString& show
 }
 
 std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    if (entry.link) {
+        // Moving a link aside never takes the changes of the file it leads to with it.
+        return text("database_companion_not_a_file").arg(shown, text("file_kind_link").arg(native(entry.target)));
+    }
     switch (entry.kind) {
     case FileKind::missing:
     case FileKind::regular:
     case FileKind::no_permission:
         // A journal that cannot be read may still hold changes the database needs: never moved aside.
         return start_failure(shown, entry, text);
-    default: {
-        const QString words =
-            entry.link ? text("file_kind_link").arg(native(entry.target)) : text(kind_key(entry.kind));
-        return text("database_companion_not_a_file").arg(shown, words);
-    }
+    default:
+        return text("database_companion_not_a_file").arg(shown, text(kind_key(entry.kind)));
     }
 }
 

@@ -18,9 +18,10 @@ const QStringList& copy_suffixes() {
 
 QStringList journals_beside(const QString& live_file) {
     QStringList journals;
+    const QString stem = database_names::companions_stem(live_file);
     for (const QString& suffix : database_names::sqlite_journals()) {
-        if (inspect_path(live_file + suffix).present()) {
-            journals.append(live_file + suffix);
+        if (inspect_path(stem + suffix).present()) {
+            journals.append(stem + suffix);
         }
     }
     return journals;

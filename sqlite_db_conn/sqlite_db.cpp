@@ -1,7 +1,13 @@
 #include "sqlite_db_conn/sqlite_db.h"
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +52,25 @@ sqlite3* open_sqlite(const QString& file, int flags) {
 
 constexpr int kChunk = 1 << 16;
 
+// An empty file made at `file` only when nothing stands there, so that SQLite starts the new database in
+// it and never in a file that appeared at the name after the sign-up looked (it would be removed when the
+// sign-up fails). Its device and inode tell it from any later file at the same name.
+std::pair<dev_t, ino_t> make_new_file(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw DbError("database: cannot make " + file.toStdString() + ": " + std::strerror(errno), SQLITE_CANTOPEN);
+    }
+    struct stat made {};
+    const int status = ::fstat(fd, &made);
+    ::close(fd);
+    if (status != 0) {
+        ::unlink(name.constData());
+        throw DbError("database: cannot make " + file.toStdString(), SQLITE_CANTOPEN);
+    }
+    return {made.st_dev, made.st_ino};
+}
+
 std::string describe(const QString& file, const PathEntry& entry) {
     if (entry.kind == FileKind::regular) {
         return "database: " + file.toStdString() + " cannot be read: the permission is missing";
@@ -68,17 +93,23 @@ QStringList SqlManager::files_opened(const QString& database_file, bool encrypte
     if (!encrypted) {
         // SQLite opens each of them when it stands: a FIFO as journal held the start for ever, a folder or a
         // socket there made it call the database damaged.
+        const QString stem = database_names::companions_stem(database_file);
         for (const QString& suffix : database_names::sqlite_companions()) {
-            files.append(database_file + suffix);
+            files.append(stem + suffix);
         }
     }
     return files;
 }
 
 std::optional<UnreadableFile> SqlManager::unreadable_file(const QString& database_file, bool encrypted) {
-    for (const QString& file : files_opened(database_file, encrypted)) {
+    const QStringList files = files_opened(database_file, encrypted);
+    for (const QString& file : files) {
         const PathEntry entry = inspect_path(file);
-        if (entry.present() && !entry.readable_file()) {
+        // SQLite writes its journal through a link at the journal's name, into whatever file it leads to;
+        // it never makes one there itself. The database file may be a link: its companions then stand
+        // beside the file it leads to.
+        const bool companion = file != files.first();
+        if ((entry.present() && !entry.readable_file()) || (companion && entry.link)) {
             return UnreadableFile(file, entry);
         }
     }
@@ -110,6 +141,7 @@ void SqlManager::set_db_config(const QString& config, const QString& folder, con
     OPENSSL_cleanse(derived_key.data(), static_cast<size_t>(derived_key.size()));
     derived_key.clear();
     db_salt.clear();
+    made_file.reset();
     container_file.clear();
     write_pending = false;
     if (is_encrypted()) {
@@ -146,6 +178,7 @@ void SqlManager::begin(sqlite3* conn) {
 }
 
 sqlite3* SqlManager::new_db_conn() {
+    made_file.reset();
     if (depth > 0) {
         throw DbError("database: a new database during an operation");
     }
@@ -163,7 +196,8 @@ sqlite3* SqlManager::new_db_conn() {
         db = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         write_pending = true;
     } else {
-        db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        made_file = make_new_file(db_file_path());
+        db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE);
     }
     try {
         begin(db);
@@ -173,6 +207,23 @@ sqlite3* SqlManager::new_db_conn() {
         throw;
     }
     return db;
+}
+
+void SqlManager::remove_made_file() noexcept {
+    if (!made_file) {
+        return;
+    }
+    if (db) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    const QByteArray name = QFile::encodeName(db_file_path());
+    struct stat standing {};
+    if (::lstat(name.constData(), &standing) == 0 && standing.st_dev == made_file->first &&
+        standing.st_ino == made_file->second) {
+        ::unlink(name.constData());
+    }
+    made_file.reset();
 }
 
 sqlite3* SqlManager::open_db_conn() {

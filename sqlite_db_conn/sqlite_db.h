@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -90,6 +92,9 @@ class SqlManager {
     // configuration, the file. The encrypted configurations start from an empty in-memory database that
     // the save writes. Begins a transaction like open_db_conn.
     sqlite3* new_db_conn();
+    // Removes the plain file the last new_db_conn made, and only that one: a file put at the name since
+    // (a sync tool restoring the user's database) stays where it is.
+    void remove_made_file() noexcept;
     // The configured database with a transaction begun (a savepoint when one is open already). Never
     // creates a missing file. Throws DbError when the database cannot be read.
     sqlite3* open_db_conn();
@@ -142,6 +147,8 @@ class SqlManager {
     // The next outermost save writes even without changed rows (a new database).
     bool write_pending = false;
     int file_writes = 0;
+    // The device and inode of the plain file new_db_conn made, while it may still be removed.
+    std::optional<std::pair<dev_t, ino_t>> made_file;
     // The size of the last dump read or written: the next one is about as large.
     qsizetype last_dump_size = 0;
 };

@@ -225,9 +225,7 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
         return false;
     } catch (...) {
         // An empty file left behind would block every later sign-up.
-        if (!is_encrypted()) {
-            QFile::remove(db_file_path());
-        }
+        remove_made_file();
         return false;
     }
     return true;

@@ -364,6 +364,66 @@ TEST_F(SpecialFileStart, TheDatabaseLayerRefusesWhatItCannotReadWhereItOpensAFil
     EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
 }
 
+// SQLite keeps its journal beside the file the database's name leads to, and writes it through a link
+// at the journal's name into whatever file that leads to. So the files beside a linked database are
+// looked at where SQLite opens them, and a link at a journal's name is refused as no file of SQLite's.
+TEST_F(SpecialFileStart, TheFilesBesideTheDatabaseAreLookedAtWhereSQLiteOpensThemAndNoLinkIsWrittenThrough) {
+    make_app();
+    QTemporaryDir elsewhere;
+    const QString live = path("database/Tidrello_Database_User.db");
+    const QString real = elsewhere.filePath("kept.db");
+    const QString outside = elsewhere.filePath("notes.txt");
+    auto link = [](const QString& target, const QString& at) { return QFile::link(target, at); };
+    struct Case {
+        const char* name;
+        bool linked_database;
+        std::function<bool()> place;  // what stands beside the database
+        QString refused;             // the name the start stops at; empty: it starts
+    };
+    const Case cases[] = {
+        {"a FIFO beside the file a linked database leads to", true,
+         [&] { return make_fifo(real + "-journal"); }, real + "-journal"},
+        {"a link beside the file a linked database leads to", true,
+         [&] { return link(outside, real + "-wal"); }, real + "-wal"},
+        {"a FIFO beside the link itself, which SQLite never opens", true,
+         [&] { return make_fifo(live + "-journal"); }, {}},
+        {"a link to an empty file at the journal's name", false,
+         [&] { return link(outside, live + "-journal"); }, live + "-journal"},
+        {"a link to nothing at the shared memory's name", false,
+         [&] { return link(elsewhere.filePath("gone"), live + "-shm"); }, live + "-shm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("database")).removeRecursively();
+        for (const QString& file : QDir(elsewhere.path()).entryList(QDir::Files | QDir::System)) {
+            QFile::remove(elsewhere.filePath(file));
+        }
+        {
+            SqlUserDataManager creator(*app);
+            ASSERT_TRUE(creator.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        }
+        if (c.linked_database) {
+            ASSERT_TRUE(QFile::rename(live, real));
+            ASSERT_TRUE(link(real, live));
+        }
+        write_bytes(outside, "");
+        ASSERT_TRUE(c.place());
+        SqlUserDataManager db(*app);
+        bool started = false;
+        EXPECT_TRUE(ends_in_time({real + "-journal", live + "-journal"}, [&] {
+            started = db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db");
+            if (started) {
+                db.add_passed_times({1, 0, 2026, 12, 17, 1.5, 0, " - "});
+            }
+        }));
+        EXPECT_EQ(started, c.refused.isEmpty());
+        if (!started) {
+            EXPECT_EQ(db.get_start_failure().unreadable_path, c.refused);
+        }
+        EXPECT_EQ(read_bytes(outside), QByteArray());
+    }
+}
+
 // A sign-up beside a journal it cannot open ends naming it, and the login file and the settings it would
 // have replaced stay as they were.
 TEST_F(SpecialFileStart, ASignUpBesideAFifoJournalNamesItAndReplacesNothing) {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "test_sql_fixture.h"
 
 namespace {
@@ -211,6 +213,30 @@ TEST_F(StartDb, AFailedCreationLeavesNoFileBehind) {
     EXPECT_EQ(message_box.boxes[0].text, "The database folder can not be created");
     QFile::remove(path("database"));
     EXPECT_TRUE(db->create_db(kPassword, "database", "Tidrello_Database_User", "_crypted.sql.gz", "pw", ""));
+}
+
+// A sync tool may put the user's database back at its name while a sign-up makes a new one: the new
+// database is never started in that file, and a failed sign-up removes only the file it made.
+TEST_F(StartDb, ANewDatabaseIsMadeOnlyWhereNothingStandsAndOnlyItsOwnFileIsRemoved) {
+    created(kPlain)->add_passed_times(record(7, 0, {2026, 3, 1}, 2.5));
+    const QString live = db_file(kPlain);
+    const QByteArray users = read_bytes(live);
+    auto db = make_db();
+    db->set_db_config(kPlain, "database", "Tidrello_Database_User", ".db", "", "");
+    EXPECT_THROW(db->new_db_conn(), DbError);
+    EXPECT_EQ(read_bytes(live), users);
+
+    ASSERT_TRUE(QFile::rename(live, path("restored.db")));
+    db->rollback_and_close_db(db->new_db_conn());
+    ASSERT_EQ(::rename(QFile::encodeName(path("restored.db")).constData(), QFile::encodeName(live).constData()), 0);
+    db->remove_made_file();
+    EXPECT_EQ(read_bytes(live), users);
+
+    ASSERT_TRUE(QFile::remove(live));
+    db->rollback_and_close_db(db->new_db_conn());
+    ASSERT_TRUE(QFileInfo::exists(live));
+    db->remove_made_file();
+    EXPECT_FALSE(QFileInfo::exists(live));
 }
 
 // --- accounts ------------------------------------------------------------------------------------

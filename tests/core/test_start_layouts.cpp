@@ -263,9 +263,11 @@ class StartLayout : public AppFixture, public ::testing::WithParamInterface<Layo
                 return failure(t("file_not_a_file").arg(place.shown, kind_words(kind)));
             }
         };
-        // A file SQLite opens beside the database: what is no file there is to be moved aside.
+        // A file SQLite opens beside the database: what is no file there is to be moved aside, a link too,
+        // since SQLite would write its journal through it.
         auto as_companion = [&](EntryKind kind) -> std::optional<Said> {
             switch (kind) {
+            case EntryKind::link:
             case EntryKind::dangling_link:
             case EntryKind::link_loop:
                 return failure(t("database_companion_not_a_file")
