@@ -5,10 +5,47 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include "gui/key_press.h"
 #include "gui/style_classes/style_classes.h"
+
+namespace {
+
+// Takes the repeats of a held Return wherever they go until the key is let go. The press chose on the
+// form; the repeats would go on choosing in what it opened or uncovered: a file dialog would take the
+// folder it opens in, the main window a sign-in's Return.
+class HeldReturn : public QObject {
+public:
+    static void swallow_until_released() {
+        static QPointer<HeldReturn> held;
+        if (!held) {
+            held = new HeldReturn;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!is_return(*key) || !key->isAutoRepeat()) {
+            if (event->type() == QEvent::KeyRelease && is_return(*key)) {
+                deleteLater();
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+        return true;
+    }
+
+private:
+    HeldReturn() : QObject(qApp) { qApp->installEventFilter(this); }
+};
+
+}  // namespace
 
 QList<QWidget*> keyboard_stops(QWidget* container) {
     QList<QWidget*> stops;
@@ -106,6 +143,7 @@ void FormKeys::step(QWidget* from, bool forward) {
 }
 
 void FormKeys::press_return(QWidget* focused) {
+    HeldReturn::swallow_until_released();
     // A focused button or link is the one the user chose; from any field Return finishes the form.
     if (auto* button = qobject_cast<QPushButton*>(focused)) {
         button->click();

@@ -117,6 +117,8 @@ FocusHold::FocusHold(QWidget& window) : QObject(&window), window_(&window) {
 
 void FocusHold::release() {
     qApp->removeEventFilter(this);
+    // No longer the window's hold, also while it waits to be deleted: a later one is made anew.
+    setParent(nullptr);
     if (window_) {
         if (QWindow* handle = window_->windowHandle()) {
             handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
@@ -135,14 +137,19 @@ bool FocusHold::eventFilter(QObject* watched, QEvent* event) {
 }
 
 FocusHold* restore_window(QWidget& window, bool take_focus) {
-    FocusHold* hold = nullptr;
+    FocusHold* hold = window.findChild<FocusHold*>(QString(), Qt::FindDirectChildrenOnly);
+    if (take_focus && hold != nullptr) {
+        // Asked for by the user, the window takes the keyboard again, by whatever way the user came to it.
+        hold->release();
+        hold = nullptr;
+    }
+    // Only a window that is mapped anew is given the focus by the window manager: one that stands behind
+    // another keeps taking the keyboard when the user turns to it.
+    const bool mapped_anew = window.isMinimized() || !window.isVisible();
     // Shown without activation and holding no focus, the window manager gives it none either.
-    window.setAttribute(Qt::WA_ShowWithoutActivating, !take_focus);
-    if (!take_focus && !window.isActiveWindow()) {
-        window.winId();
-        const QWindow* handle = window.windowHandle();
-        const bool held = handle != nullptr && handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
-        hold = held ? window.findChild<FocusHold*>(QString(), Qt::FindDirectChildrenOnly) : new FocusHold(window);
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !take_focus && mapped_anew);
+    if (!take_focus && mapped_anew && hold == nullptr && !window.isActiveWindow()) {
+        hold = new FocusHold(window);
     }
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();

@@ -17,6 +17,7 @@
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/fake_time_source.h"
 #include "stacking_log.h"
+#include "tab_steps.h"
 #include "test_gui_manager_fixture.h"
 
 namespace {
@@ -353,6 +354,45 @@ TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndIsRaisedAfterIt) {
         EXPECT_FALSE(root->windowFlags() & Qt::WindowStaysOnTopHint) << minimised;
         EXPECT_FALSE(root->isMinimized());
         EXPECT_TRUE(root->isVisible());
+    }
+}
+
+// A window a timer brought back from its icon holds its focus until the user turns to it: a press in
+// it, or the user's own way back to it (the task bar's restore, the return of a pop-up they asked for).
+TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserAsksForIt) {
+    Gui_Manager& gui_manager = make_gui();
+    gui_manager.open_main_window();
+    QWidget* root = gui_manager.root;
+    auto held = [root] { return root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus); };
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    for (bool by_pop_up : {true, false}) {
+        SCOPED_TRACE(by_pop_up ? "a pop-up" : "a restore");
+        root->setWindowState(Qt::WindowMinimized);
+        // The user works in another program meanwhile.
+        activate_window(&program);
+        auto from_a_timer = [&] {
+            scheduler.call_later(nullptr, 1000, [&] { gui_manager.pop_up_main_window(); });
+            scheduler.advance(1000);
+        };
+        from_a_timer();
+        ASSERT_TRUE(held());
+        // Brought again while it stands held: it stays held, not held twice.
+        from_a_timer();
+        EXPECT_TRUE(held());
+        EXPECT_EQ(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+        if (by_pop_up) {
+            gui_manager.pop_up_main_window();
+        } else {
+            root->setWindowState(Qt::WindowMinimized);
+            gui_manager.deiconify_main_window();
+        }
+        EXPECT_FALSE(held());
+        EXPECT_FALSE(root->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     }
 }
 

@@ -2,9 +2,12 @@
 // where it is, Space works the switches, Return signs up or in as the start button does.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "contrast.h"
+#include "gui/form_keys.h"
 #include "gui/window_additionals.h"
 #include "tab_steps.h"
 #include "test_login_window_fixture.h"
@@ -283,4 +286,32 @@ TEST_F(LoginWindowTest, SpaceAndReturnWorkTheSwitchesAndLinksAsAClickDoes) {
     // Following a link is not signing up.
     EXPECT_EQ(w.lbl_new_db_message->text(), "");
     EXPECT_FALSE(closed());
+}
+
+// A held Return chooses once, on the form: its repeats reach nothing that the press opened (a folder
+// dialog would take the folder it opens in), until the key is let go; the next press is the user's own.
+TEST(FormKeysHeldReturn, ItsRepeatsReachNoWindowThePressOpenedUntilTheKeyIsLetGo) {
+    QWidget form;
+    auto* choose = new QPushButton("choose", &form);
+    QWidget opened;
+    auto* field = new QLineEdit(&opened);
+    int chosen = 0;
+    QObject::connect(field, &QLineEdit::returnPressed, [&chosen] { ++chosen; });
+    QObject::connect(choose, &QPushButton::clicked, [&] {
+        opened.show();
+        field->setFocus();
+    });
+    new FormKeys(&form, {choose}, choose, [] { return nullptr; });
+    form.show();
+    QTest::keyPress(choose, Qt::Key_Return);
+    ASSERT_TRUE(opened.isVisible());
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QApplication::sendEvent(field, &release);
+        held_return(field);
+    }
+    EXPECT_EQ(chosen, 0);
+    QTest::keyRelease(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
 }

@@ -107,7 +107,9 @@ TEST_F(StudyModeTest, WithoutAutomaticMinimisingThereIsNoNoteButThePopUpStillCom
 
 // The user types in another program while the countdown runs. Fifteen seconds before the end the main
 // window comes in front of that program, from the icon the countdown minimised it to or from behind the
-// program, and the keys stay in the program until the user presses a mouse button in the main window.
+// program, and the keys stay in the program. A window mapped from its icon holds its focus back until
+// the user presses a mouse button in it; one that stood behind is not mapped anew and is not held, so
+// that the user can still turn to it by keyboard.
 // (The offscreen platform stacks nothing: the steps the window asks of the window manager are what is
 // seen. The run under a real window manager shows the window in front and the keys in the program.)
 TEST_F(StudyModeTest, TheReturnComesInFrontOfTheProgramTheUserTypesInAndLeavesItTheKeys) {
@@ -142,13 +144,19 @@ TEST_F(StudyModeTest, TheReturnComesInFrontOfTheProgramTheUserTypesInAndLeavesIt
         // In front of the others as the last word to the window manager, not on top for good.
         EXPECT_EQ(log.steps.join(", ").toStdString(), "pass on top, raise");
         EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        // Shown with both of the window manager's cues not to give it the focus, and not activated.
+        // Not activated; mapped anew, with both of the window manager's cues not to give it the focus.
         EXPECT_EQ(QApplication::activeWindow(), &program);
-        EXPECT_TRUE(root->testAttribute(Qt::WA_ShowWithoutActivating));
-        EXPECT_TRUE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_EQ(root->testAttribute(Qt::WA_ShowWithoutActivating), c.minimised_by_the_countdown);
+        EXPECT_EQ(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus),
+                  c.minimised_by_the_countdown);
 
+        // The press ends a hold and activates the window; one not held takes the keyboard as soon as the
+        // user turns to it, by the window manager's keys too.
         QTest::mouseClick(body().lbl_countdown, Qt::LeftButton);
         QCoreApplication::processEvents();
+        if (!c.minimised_by_the_countdown) {
+            activate_window(root);
+        }
         EXPECT_EQ(QApplication::activeWindow(), root);
         EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         page()->back();
