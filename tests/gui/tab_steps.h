@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "contrast.h"
+
 // Makes `window` the active window, as the user's click into it does: the keyboard goes to it.
 inline void activate_window(QWidget* window) {
     window->activateWindow();
@@ -56,4 +58,22 @@ inline QSet<QRgb> outline_colours(const QImage& image, int inset) {
         seen << (image.pixel(r.left(), y) | 0xff000000u) << (image.pixel(r.right(), y) | 0xff000000u);
     }
     return seen;
+}
+
+// One Tab step as the eye sees it: the pictures of `window` before and after the focus came to `focused`
+// differ, every changed pixel stands out at 3 : 1 at least against what it covered, and the ring closes
+// round the control: two pixels deep along an entry's edge (`entry`) against `page`, all round anything
+// else. The control's area in the window.
+inline QRect expect_ring_the_eye_sees(const QImage& before, const QImage& after, QWidget* window, QWidget* focused,
+                                      bool entry, const QColor& page) {
+    const PixelChange change = pixel_change(before, after, window->rect());
+    EXPECT_GT(change.changed, 0);
+    EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
+    const QRect where(focused->mapTo(window, QPoint(0, 0)), focused->size());
+    if (entry) {
+        EXPECT_GE(ring_depth(before, after, where, page), 2);
+    } else {
+        EXPECT_TRUE(changes_all_round(before, after, where));
+    }
+    return where;
 }

@@ -242,16 +242,9 @@ TEST_F(AccountPageTexts, TabMovesARingTheEyeCanSee) {
             SCOPED_TRACE(std::string(style) + " step " + std::to_string(step) + " " +
                          focused->metaObject()->className());
             const QImage after = window->grab().toImage();
-            const PixelChange change = pixel_change(before, after, window->rect());
-            EXPECT_GT(change.changed, 0);
-            EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
-            const QRect where(focused->mapTo(window, QPoint(0, 0)), focused->size());
-            if (qobject_cast<MyEntry*>(focused) != nullptr) {
-                ++entries;
-                EXPECT_GE(ring_depth(before, after, where, page_colour), 2);
-            } else {
-                EXPECT_TRUE(changes_all_round(before, after, where));
-            }
+            const bool entry = qobject_cast<MyEntry*>(focused) != nullptr;
+            entries += entry ? 1 : 0;
+            expect_ring_the_eye_sees(before, after, window, focused, entry, page_colour);
             before = after;
             if (focused == form().name_entry) {
                 break;

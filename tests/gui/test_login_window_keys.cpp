@@ -76,16 +76,9 @@ TEST_F(LoginWindowTexts, TabVisitsEveryControlInReadingOrderEachWithARingTheEyeS
                 SCOPED_TRACE(std::string("step ") + std::to_string(step) + " " +
                              focused->metaObject()->className());
                 const QImage after = window->grab().toImage();
-                const PixelChange change = pixel_change(before, after, window->rect());
-                EXPECT_GT(change.changed, 0);
-                EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
-                const QRect where(focused->mapTo(window, QPoint(0, 0)), focused->size());
+                const QRect where = expect_ring_the_eye_sees(before, after, window, focused,
+                                                             qobject_cast<QLineEdit*>(focused) != nullptr, page);
                 EXPECT_GE(weakest_against_ground(before, after, where, page), 3.0);
-                if (qobject_cast<QLineEdit*>(focused) != nullptr) {
-                    EXPECT_GE(ring_depth(before, after, where, page), 2);
-                } else {
-                    EXPECT_TRUE(changes_all_round(before, after, where));
-                }
                 before = after;
             }
             EXPECT_EQ(visited, stops.mid(1) + stops.first(1)) << names(visited);
