@@ -216,6 +216,9 @@ private:
     // while the login file is there (a drive's bare mount point): the text that stops the start, for the
     // same reasons, and since a new database there would vanish once the drive is mounted again.
     std::optional<QString> unreachable_database_folder();
+    // A new database stands under its temporary name, left by a sign-up that ended before it took its
+    // own name.
+    bool sign_up_left_database() const;
     // The text naming why the user database did not open, in the settings' language.
     QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose

@@ -238,30 +238,41 @@ std::pair<bool, QString> App::sign_up_process() {
     }
 
     SqlUserDataManager& db = data_manager->get_user_db();
-    bool created = db.create_db(config, database_names::folder(), database_names::name(),
-                                db_name_ending_dict.value(config), std::move(password));
+    ordered_json login = ordered_json::object();
+    login["user_db_config"] = config.toStdString();
+    login["user_str_format"] = "l";
+    bool login_written = true;
+    auto write_login_and_settings = [&] {
+        login_written = json_util::write_file(path("login.json"), login, nullptr, true);
+        if (!login_written) {
+            return false;
+        }
+        db.file_step();
+        default_settings_dict = build_default_settings();
+        settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
+        // The defaults carry the language chosen in the window.
+        if (!settings_.replace_with_defaults()) {
+            tell_settings_write_failed();
+        }
+        return true;
+    };
+    // The login file and the settings are written while the new database still has its temporary name,
+    // and the database takes its own name last: a start that finds no database signs up again, and one
+    // that finds it finds its login file, whatever ended this sign-up in between.
+    const bool created = db.create_db(config, database_names::folder(), database_names::name(),
+                                      db_name_ending_dict.value(config), std::move(password), {},
+                                      write_login_and_settings);
     wipe(password);
+    if (!login_written) {
+        return {false, data_manager->language_text("start_login_file_not_written")
+                           .arg(QDir::toNativeSeparators(services_.working_folder))};
+    }
     if (!created) {
         const SqlUserDataManager::StartFailure& failure = db.get_start_failure();
         if (failure.kind == SqlUserDataManager::StartFailure::Kind::unreadable) {
             return {false, database_file_failure(failure.unreadable_path, failure.entry)};
         }
         return {false, not_created};
-    }
-    ordered_json login = ordered_json::object();
-    login["user_db_config"] = config.toStdString();
-    login["user_str_format"] = "l";
-    if (!json_util::write_file(path("login.json"), login)) {
-        // A database without its login file would end every later start; this one holds nothing yet.
-        QFile::remove(db.db_file_path());
-        return {false, not_created};
-    }
-
-    default_settings_dict = build_default_settings();
-    settings_ = SettingsStore(path("json/settings.json"), default_settings_dict);
-    // The defaults carry the language chosen in the window.
-    if (!settings_.replace_with_defaults()) {
-        tell_settings_write_failed();
     }
     if (get_setting("create_start_up_link") == "on") {
         remove_start_up_link();
@@ -364,9 +375,7 @@ std::optional<QString> App::unreadable_start_entry() {
 
 QString App::database_file_failure(const QString& file, const PathEntry& entry) const {
     const QString shown = QDir::toNativeSeparators(file);
-    const QStringList& companions = database_names::sqlite_companions();
-    const bool companion = std::any_of(companions.cbegin(), companions.cend(),
-                                       [&file](const QString& suffix) { return file.endsWith(suffix); });
+    const bool companion = database_names::is_sqlite_companion(file);
     // The database file itself keeps the words of the database's own texts.
     if (!companion && entry.kind == FileKind::dangling_link) {
         return data_manager->language_text("database_file_link_missing")
@@ -439,11 +448,21 @@ std::optional<QString> App::unreachable_database_folder() {
         return data_manager->language_text("database_folder_link_missing").arg(folder, target);
     }
     // A linked folder without a database file is a first start only while no login file says there was
-    // a database; any login file counts, since a sign-up would replace it.
-    if (!inspect_path(path("login.json")).present()) {
+    // a database; any login file counts, since a sign-up would replace it. A new database that a sign-up
+    // left there under its temporary name says that the sign-up reached the folder and wrote the login
+    // file, but ended before the database took its name: it is signed up again.
+    if (!inspect_path(path("login.json")).present() || sign_up_left_database()) {
         return std::nullopt;
     }
     return data_manager->language_text("database_folder_link_empty").arg(folder, target);
+}
+
+bool App::sign_up_left_database() const {
+    const QStringList& endings = database_names::endings();
+    return std::any_of(endings.cbegin(), endings.cend(), [this](const QString& ending) {
+        return inspect_path(database_names::temporary_file(path(database_names::file(ending)))).kind ==
+               FileKind::regular;
+    });
 }
 
 QString App::database_start_failure() const {

@@ -1,6 +1,7 @@
 #include "core/database_names.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace database_names {
 
@@ -39,9 +40,16 @@ const QStringList& sqlite_journals() {
     return suffixes;
 }
 
+bool is_sqlite_companion(const QString& file) {
+    const QStringList& suffixes = sqlite_companions();
+    return std::any_of(suffixes.cbegin(), suffixes.cend(), [&file](const QString& suffix) { return file.endsWith(suffix); });
+}
+
 QString companions_stem(const QString& database_file) {
     const QString resolved = QFileInfo(database_file).canonicalFilePath();
     return resolved.isEmpty() ? database_file : resolved;
 }
+
+QString temporary_file(const QString& file) { return file + QStringLiteral(".tidrello-tmp"); }
 
 }  // namespace database_names

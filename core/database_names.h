@@ -26,9 +26,15 @@ QString file(const QString& ending, const QString& suffix = {});
 const QStringList& sqlite_companions();
 // The first two: the ones whose changes SQLite writes into whatever file stands at the database's name.
 const QStringList& sqlite_journals();
+// True when `file` is named as one of them.
+bool is_sqlite_companion(const QString& file);
 // The name SQLite gives those files of `database_file`: SQLite resolves every link on the way to the
 // database file and keeps them beside the file itself. A database file that does not stand (yet) keeps
 // its own name.
 QString companions_stem(const QString& database_file);
+
+// The name in the same folder under which a new `file` is made whole before it takes its own name. It is
+// the program's own, so that one left by a process that died is known for what it is.
+QString temporary_file(const QString& file);
 
 }  // namespace database_names

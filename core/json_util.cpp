@@ -438,9 +438,10 @@ std::optional<ordered_json> read_file(const QString& path, QString* error, int m
     return value;
 }
 
-bool write_file(const QString& path, const ordered_json& value, QString* error) {
+bool write_file(const QString& path, const ordered_json& value, QString* error, bool durable) {
     std::string text = dump_plain(value);
-    return write_whole_file(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), error);
+    return write_whole_file(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), error,
+                            durable);
 }
 
 }  // namespace json_util

@@ -94,8 +94,9 @@ std::optional<ordered_json> read_file(const QString& path, QString* error = null
 
 // Writes the plain form through a temporary file that replaces the target, so a crash never leaves
 // a torn file. True only when every byte was written and the file replaced; otherwise the old file
-// stays and the reason goes to `error`.
-bool write_file(const QString& path, const ordered_json& value, QString* error = nullptr);
+// stays and the reason goes to `error`. With `durable` the bytes and the rename are on the disk when it
+// returns.
+bool write_file(const QString& path, const ordered_json& value, QString* error = nullptr, bool durable = false);
 
 // Text helpers between Qt and the JSON library.
 inline std::string to_std(const QString& text) { return text.toStdString(); }

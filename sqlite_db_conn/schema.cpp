@@ -37,7 +37,7 @@ struct Stmt {
     sqlite3_stmt* stmt = nullptr;
     Stmt(sqlite3* db, const std::string& sql) {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            throw DbError("database schema: " + std::string(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+            throw_sqlite_failure(db, "database schema: " + std::string(sqlite3_errmsg(db)));
         }
     }
     ~Stmt() { sqlite3_finalize(stmt); }
@@ -54,7 +54,7 @@ struct Stmt {
 
 // A check that could not run says nothing about the content.
 [[noreturn]] void not_checked(sqlite3* db, const std::string& what) {
-    throw DbError("database schema: " + what + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+    throw_sqlite_failure(db, "database schema: " + what + sqlite3_errmsg(db));
 }
 
 // What one of SQLite's checks finds: empty for its single "ok", else how many findings and the first.
@@ -184,7 +184,7 @@ void check(sqlite3* db, bool integrity) {
         check_table(db, table);
     }
     if (integrity) {
-        std::string result = findings(db, "PRAGMA quick_check");
+        std::string result = integrity_damage(db);
         if (!result.empty()) {
             damaged("the file is damaged: " + result);
         }

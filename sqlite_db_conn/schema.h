@@ -32,13 +32,12 @@ std::string create_statement(const Table& table);
 
 // Throws DbError, with what is wrong, unless each of the four tables is there with its columns, names,
 // declared types and key as created, and with nothing that runs on its own (defaults, generated columns,
-// checks, WITHOUT ROWID). With `integrity` the file's pages are checked too (PRAGMA quick_check).
+// checks, WITHOUT ROWID). With `integrity` the whole file is checked too (integrity_damage).
 void check(sqlite3* db, bool integrity);
 
-// What a full check of the database finds wrong (PRAGMA integrity_check): the pages, as the quick check
-// looks at them, and every index against its table, which the quick check leaves out. Empty when the
-// database is whole; otherwise the number of findings and the first of them. Throws DbError when the
-// check cannot run.
+// What a full check of the database finds wrong (PRAGMA integrity_check): every page, and every index
+// against its table. Empty when the database is whole; otherwise the number of findings and the first of
+// them. Throws DbError when the check cannot run.
 std::string integrity_damage(sqlite3* db);
 
 // The same check for one table, as soon as it is created.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <QDir>
@@ -16,12 +17,15 @@
 #include "core/app.h"
 #include "core/database_names.h"
 #include "core/message_box.h"
+#include "core/not_a_file.h"
 #include "core/random.h"
 #include "core/time_source.h"
 #include "platform/checked_file.h"
+#include "platform/open_folder.h"
 #include "platform/readable_file.h"
 #include "sqlite_db_conn/container.h"
 #include "sqlite_db_conn/fernet.h"
+#include "sqlite_db_conn/regular_file_vfs.h"
 
 namespace {
 
@@ -32,16 +36,25 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string reason = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw DbError("database: " + reason, sqlite3_extended_errcode(db));
+        throw_sqlite_failure(db, "database: " + reason);
+    }
+}
+
+// Throws an UnreadableFile for the file that the program's VFS refused in the SQLite call that just failed.
+void throw_if_refused() {
+    if (std::optional<QString> refused = regular_file_vfs::take_refused()) {
+        throw UnreadableFile(*refused, inspect_path(*refused));
     }
 }
 
 sqlite3* open_sqlite(const QString& file, int flags) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
+    regular_file_vfs::forget_refused();
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, regular_file_vfs::name());
     if (rc != SQLITE_OK) {
         std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
+        throw_if_refused();
         throw DbError("database: cannot open " + file.toStdString() + ": " + reason, rc);
     }
     sqlite3_extended_result_codes(db, 1);
@@ -71,7 +84,24 @@ std::pair<dev_t, ino_t> make_new_file(const QString& file) {
     return {made.st_dev, made.st_ino};
 }
 
+// Removes a regular file at `file`; what else stands there stays, and a later open there refuses it.
+void remove_left_file(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    struct stat standing {};
+    if (::lstat(name.constData(), &standing) == 0 && S_ISREG(standing.st_mode)) {
+        ::unlink(name.constData());
+    }
+}
+
+// What the user is told, in the build's own words: the start and every operation name the file so.
 std::string describe(const QString& file, const PathEntry& entry) {
+    const QString shown = QDir::toNativeSeparators(file);
+    const std::optional<QString> told = database_names::is_sqlite_companion(file)
+                                            ? not_a_file::companion_failure(shown, entry)
+                                            : not_a_file::start_failure(shown, entry);
+    if (told) {
+        return told->toStdString();
+    }
     if (entry.kind == FileKind::regular) {
         return "database: " + file.toStdString() + " cannot be read: the permission is missing";
     }
@@ -79,6 +109,11 @@ std::string describe(const QString& file, const PathEntry& entry) {
 }
 
 }  // namespace
+
+void throw_sqlite_failure(sqlite3* db, const std::string& what) {
+    throw_if_refused();
+    throw DbError(what, sqlite3_extended_errcode(db));
+}
 
 bool DbError::damaged_content() const {
     const int primary = code_ & 0xff;
@@ -142,6 +177,7 @@ void SqlManager::set_db_config(const QString& config, const QString& folder, con
     derived_key.clear();
     db_salt.clear();
     made_file.reset();
+    making_new = false;
     container_file.clear();
     write_pending = false;
     if (is_encrypted()) {
@@ -153,6 +189,8 @@ void SqlManager::set_db_config(const QString& config, const QString& folder, con
 }
 
 QString SqlManager::db_file_path() const { return main_app.path(folder_name + "/" + name + name_ending); }
+
+QString SqlManager::made_path() const { return database_names::temporary_file(db_file_path()); }
 
 bool SqlManager::is_encrypted() const { return db_config != "database_unencrypted"; }
 
@@ -172,6 +210,7 @@ QByteArray SqlManager::decryption(const QByteArray& token) const {
 }
 
 void SqlManager::begin(sqlite3* conn) {
+    regular_file_vfs::forget_refused();
     exec(conn, "BEGIN");
     depth = 1;
     changes_at_begin = sqlite3_total_changes64(conn);
@@ -179,6 +218,7 @@ void SqlManager::begin(sqlite3* conn) {
 
 sqlite3* SqlManager::new_db_conn() {
     made_file.reset();
+    making_new = false;
     if (depth > 0) {
         throw DbError("database: a new database during an operation");
     }
@@ -189,16 +229,23 @@ sqlite3* SqlManager::new_db_conn() {
         sqlite3_close(db);
         db = nullptr;
     }
+    // What SQLite opens under the database's own name once the new one has taken it.
     if (std::optional<UnreadableFile> unreadable = unreadable_file(db_file_path(), is_encrypted())) {
         throw *unreadable;
     }
+    const QString made = made_path();
+    // Left by a sign-up that did not end: never the user's, since no start reads it.
+    remove_left_file(made);
     if (is_encrypted()) {
         db = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         write_pending = true;
+        container_file = made;
     } else {
-        made_file = make_new_file(db_file_path());
-        db = open_sqlite(db_file_path(), SQLITE_OPEN_READWRITE);
+        remove_left_file(made + database_names::sqlite_companions().first());
+        made_file = make_new_file(made);
+        db = open_sqlite(made, SQLITE_OPEN_READWRITE);
     }
+    making_new = true;
     try {
         begin(db);
     } catch (...) {
@@ -206,22 +253,69 @@ sqlite3* SqlManager::new_db_conn() {
         db = nullptr;
         throw;
     }
+    file_step();
     return db;
 }
 
+void SqlManager::put_made_file_in_place() {
+    const QString target = db_file_path();
+    const QFileInfo target_info(target);
+    // The database folder may be the user's link to a synced drive; within it, nothing is followed.
+    const OpenFolder folder(target_info.absolutePath(), OpenFolder::OwnLink::followed);
+    if (!folder.is_open()) {
+        throw DbError("database: " + folder.error().toStdString());
+    }
+    const QByteArray made = QFile::encodeName(QFileInfo(made_path()).fileName());
+    const QByteArray name = QFile::encodeName(target_info.fileName());
+    struct stat standing {};
+    if (!making_new || depth > 0 || !made_file ||
+        ::fstatat(folder.descriptor(), made.constData(), &standing, AT_SYMLINK_NOFOLLOW) != 0 ||
+        standing.st_dev != made_file->first || standing.st_ino != made_file->second) {
+        throw DbError("database: the new database " + made_path().toStdString() + " is not the one made");
+    }
+    int moved = ::renameat2(folder.descriptor(), made.constData(), folder.descriptor(), name.constData(),
+                            RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+        // A file system that cannot refuse in the rename itself: looked at just before.
+        if (::fstatat(folder.descriptor(), name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+        } else {
+            moved = ::renameat(folder.descriptor(), made.constData(), folder.descriptor(), name.constData());
+        }
+    }
+    if (moved != 0) {
+        throw DbError("database: " + target.toStdString() + " cannot be given to the new database: " +
+                      std::strerror(errno));
+    }
+    // The login file was written before: on the disk, the database never stands without it.
+    ::fsync(folder.descriptor());
+    made_file.reset();
+    making_new = false;
+    container_file.clear();
+}
+
 void SqlManager::remove_made_file() noexcept {
-    if (!made_file) {
+    if (!making_new) {
         return;
     }
     if (db) {
         sqlite3_close(db);
         db = nullptr;
+        depth = 0;
     }
-    const QByteArray name = QFile::encodeName(db_file_path());
+    making_new = false;
+    container_file.clear();
+    if (!made_file) {
+        return;
+    }
+    const QString made = made_path();
+    const QByteArray name = QFile::encodeName(made);
     struct stat standing {};
     if (::lstat(name.constData(), &standing) == 0 && standing.st_dev == made_file->first &&
         standing.st_ino == made_file->second) {
         ::unlink(name.constData());
+        // A journal at its name is the one SQLite kept for it.
+        remove_left_file(made + database_names::sqlite_companions().first());
     }
     made_file.reset();
 }
@@ -348,6 +442,10 @@ void SqlManager::write_container(sqlite3* conn) {
         throw DbError("container: " + error.toStdString());
     }
     ++file_writes;
+    struct stat written_file {};
+    if (making_new && ::lstat(QFile::encodeName(container_file).constData(), &written_file) == 0) {
+        made_file = {written_file.st_dev, written_file.st_ino};
+    }
 }
 
 void SqlManager::save_and_close_db(sqlite3* conn) {

@@ -41,6 +41,11 @@ class UnreadableFile : public DbError {
     PathEntry entry;
 };
 
+// Throws the failure that SQLite reports for `db` as `what`: an UnreadableFile when the program's VFS refused
+// a file of the database in the call that failed (something other than a regular file stood where SQLite
+// opened it), else a DbError with SQLite's result code.
+[[noreturn]] void throw_sqlite_failure(sqlite3* db, const std::string& what);
+
 // The highest id of a table leaves no next one in the ids' range: nothing new can be stored there,
 // while everything stored stays readable.
 class IdsExhausted : public DbError {
@@ -88,12 +93,19 @@ class SqlManager {
     // The plaintext of a token text; throws DbError when the key does not match or the token is damaged.
     QByteArray decryption(const QByteArray& token) const;
 
-    // A connection for a new database: creates the folder (a box when that fails) and, for the plain
-    // configuration, the file. The encrypted configurations start from an empty in-memory database that
-    // the save writes. Begins a transaction like open_db_conn.
+    // A connection for a new database, which is made whole under its temporary name beside the database
+    // file (database_names::temporary_file) and takes the database's name only in put_made_file_in_place:
+    // until then a start sees no database. Creates the folder (a box when that fails) and, for the plain
+    // configuration, the file; one left at the temporary name by a process that died is removed first.
+    // The encrypted configurations start from an empty in-memory database that the save writes. Begins a
+    // transaction like open_db_conn.
     sqlite3* new_db_conn();
-    // Removes the plain file the last new_db_conn made, and only that one: a file put at the name since
-    // (a sync tool restoring the user's database) stays where it is.
+    // Gives the new database made by new_db_conn and saved since its own name, in one rename that never
+    // replaces what stands there. Throws DbError when it cannot; the new database then keeps its temporary
+    // name.
+    void put_made_file_in_place();
+    // Removes the new database that the last new_db_conn made and that is not in place yet, and only that
+    // file: one put at the name since stays where it is.
     void remove_made_file() noexcept;
     // The configured database with a transaction begun (a savepoint when one is open already). Never
     // creates a missing file. Throws DbError when the database cannot be read.
@@ -118,6 +130,16 @@ class SqlManager {
     std::function<bool(qint64)> write_progress_hook;
     // The most a container may inflate to; a larger one counts as damaged.
     qint64 max_inflated_size = qint64(1) << 29;
+    // Called before each step that changes the files of a new database (create_db): before anything,
+    // once its file is made, once it is whole under its temporary name, before and after it takes its name.
+    std::function<void()> file_step_hook;
+
+    // Runs file_step_hook, for a caller's own steps too.
+    void file_step() const {
+        if (file_step_hook) {
+            file_step_hook();
+        }
+    }
 
   protected:
     App& main_app;
@@ -127,6 +149,8 @@ class SqlManager {
     void load_container();
     void write_container(sqlite3* conn);
     void close_plain();
+    // Where new_db_conn makes the new database.
+    QString made_path() const;
 
     QString db_config;
     QString folder_name;
@@ -147,7 +171,10 @@ class SqlManager {
     // The next outermost save writes even without changed rows (a new database).
     bool write_pending = false;
     int file_writes = 0;
-    // The device and inode of the plain file new_db_conn made, while it may still be removed.
+    // The open database is a new one, made by new_db_conn under its temporary name and not in place yet.
+    bool making_new = false;
+    // The device and inode of the file at the temporary name that new_db_conn made (the plain file) or the
+    // first save wrote (a container), while it may still be removed.
     std::optional<std::pair<dev_t, ino_t>> made_file;
     // The size of the last dump read or written: the next one is about as large.
     qsizetype last_dump_size = 0;

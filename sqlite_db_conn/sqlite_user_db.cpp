@@ -136,27 +136,10 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         return false;
     }
     const QString file = folder_name + "/" + name + name_ending;
-    // A container is checked as it is loaded; a plain file is read only where a query reaches, so a
-    // damaged page or a missing table would otherwise show as an empty database.
-    if (!is_encrypted() && inspect_path(db_file_path()).present()) {
-        try {
-            query([](sqlite3* conn) { user_schema::check(conn, true); });
-        } catch (const UnreadableFile& unreadable) {
-            std::cerr << unreadable.what() << std::endl;
-            start_failure = {StartFailure::Kind::unreadable, file, {}, unreadable.path, unreadable.entry};
-            return false;
-        } catch (const DbError& error) {
-            std::cerr << error.what() << std::endl;
-            // Only damage of the content is called so: a file locked by another program or an I/O error is
-            // no reason to remove it.
-            if (error.damaged_content()) {
-                start_failure = {StartFailure::Kind::damaged, file, QString::fromUtf8(error.what()), {}, {}};
-            }
-            return false;
-        } catch (const std::exception& error) {
-            std::cerr << error.what() << std::endl;
-            return false;
-        }
+    // A plain file is read only where a query reaches, so a damaged page or a missing table would otherwise
+    // show as an empty database; it is checked before anything else reads it.
+    if (!is_encrypted() && inspect_path(db_file_path()).present() && !checked_whole(file)) {
+        return false;
     }
     try {
         // Reads the highest id without asking for a next one: ids at the top of their range refuse only
@@ -176,6 +159,10 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
     } catch (...) {
         return false;
     }
+    // The container was read with the right key: what the check finds now is damage.
+    if (is_encrypted() && !checked_whole(file)) {
+        return false;
+    }
     if (main_app.get_version_update() &&
         App::check_for_update_to_version_str(main_app.get_start_version(), "1.11.0")) {
         try {
@@ -188,8 +175,29 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
     return true;
 }
 
+bool SqlUserDataManager::checked_whole(const QString& file) {
+    try {
+        query([](sqlite3* conn) { user_schema::check(conn, true); });
+        return true;
+    } catch (const UnreadableFile& unreadable) {
+        std::cerr << unreadable.what() << std::endl;
+        start_failure = {StartFailure::Kind::unreadable, file, {}, unreadable.path, unreadable.entry};
+    } catch (const DbError& error) {
+        std::cerr << error.what() << std::endl;
+        // Only damage of the content is called so: a file locked by another program or an I/O error is
+        // no reason to remove it.
+        if (error.damaged_content()) {
+            start_failure = {StartFailure::Kind::damaged, file, QString::fromUtf8(error.what()), {}, {}};
+        }
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+    }
+    return false;
+}
+
 bool SqlUserDataManager::create_db(const QString& db_config, const QString& folder_name, const QString& name,
-                                   const QString& name_ending, QByteArray db_password, QByteArray db_salt) {
+                                   const QString& name_ending, QByteArray db_password, QByteArray db_salt,
+                                   const std::function<bool()>& before_in_place) {
     start_failure = {};
     try {
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
@@ -201,6 +209,7 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
         return false;
     }
     try {
+        file_step();
         sqlite3* conn = new_db_conn();
         try {
             for (const user_schema::Table& table : user_schema::tables()) {
@@ -218,8 +227,16 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
             rollback_and_close_db(conn);
             throw;
         }
+        file_step();
+        if (before_in_place && !before_in_place()) {
+            remove_made_file();
+            return false;
+        }
+        file_step();
+        put_made_file_in_place();
+        file_step();
     } catch (const UnreadableFile& unreadable) {
-        // Found before anything was opened: nothing was made.
+        remove_made_file();
         start_failure = {StartFailure::Kind::unreadable, folder_name + "/" + name + name_ending, {},
                          unreadable.path, unreadable.entry};
         return false;

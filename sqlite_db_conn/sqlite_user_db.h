@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "sqlite_db_conn/records.h"
@@ -35,10 +36,14 @@ class SqlUserDataManager : public SqlManager {
         PathEntry entry;
     };
     const StartFailure& get_start_failure() const { return start_failure; }
-    // Creates the schema, the groups row and the default account when the file does not exist yet.
-    // False (and nothing changed) when something stands at its name or it cannot be created; never throws.
+    // Creates the schema, the groups row and the default account when the file does not exist yet. The
+    // database is made whole under its temporary name and takes its own name last, after
+    // `before_in_place` (the sign-up writes the login file there): whatever stops the creation before,
+    // a start finds no database. False (and nothing changed but by `before_in_place`) when something
+    // stands at its name, it cannot be created, or `before_in_place` gives false; never throws.
     bool create_db(const QString& db_config, const QString& folder_name, const QString& name,
-                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {});
+                   const QString& name_ending, QByteArray db_password = {}, QByteArray db_salt = {},
+                   const std::function<bool()>& before_in_place = {});
     void update_1_11_0();
     // What a full check finds wrong with the database as it stands: the plain file, or the loaded
     // database of the encrypted configurations. Empty when it is whole; throws DbError when the check
@@ -133,5 +138,9 @@ class SqlUserDataManager : public SqlManager {
     QStringList groups_get_fold_up_list();
 
   private:
+    // The start's check of the tables and of the whole file (every page and index) before the data is
+    // used; false, with the failure kept for `file`, when it is not whole or cannot be read.
+    bool checked_whole(const QString& file);
+
     StartFailure start_failure;
 };

@@ -82,9 +82,7 @@ class Statement {
             fail();
         }
     }
-    [[noreturn]] void fail() {
-        throw DbError(std::string("database: ") + sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
-    }
+    [[noreturn]] void fail() { throw_sqlite_failure(db_, std::string("database: ") + sqlite3_errmsg(db_)); }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

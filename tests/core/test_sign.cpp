@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,10 +12,13 @@
 #include <functional>
 
 #include "core/data_manager.h"
+#include "core/database_names.h"
 #include "core/user_files.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
+#include "support/damaged_index.h"
 #include "support/entry_layouts.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -58,9 +64,8 @@ class Sign : public AppFixture {
         };
     }
 
-    // Empties the working folder of the user's files and signs up a new database of `config` (password
-    // "secret"); true when that start ran.
-    bool sign_up_anew(const QString& config) {
+    // Empties the working folder of the user's files.
+    void empty_working_folder() {
         for (const char* folder : {"database", "drive", "kept"}) {
             // A link goes as a link: what it leads to is not the working folder's.
             if (QFileInfo(path(folder)).isSymLink()) {
@@ -70,9 +75,41 @@ class Sign : public AppFixture {
         }
         QFile::remove(path("login.json"));
         QFile::remove(path("json/settings.json"));
+    }
+
+    // Empties the working folder of the user's files and signs up a new database of `config` (password
+    // "secret"); true when that start ran.
+    bool sign_up_anew(const QString& config) {
+        empty_working_folder();
         next_start();
         answer(config, "secret", "secret");
         return make_app().run() == 0;
+    }
+
+    // Runs the next start in a process of its own that dies at the `step`-th step of its sign-up that
+    // changes a file, as when it is killed there: nothing of the sign-up after that point runs, no
+    // clean-up either. True when it died there; false when the sign-up has fewer steps.
+    bool start_killed_at_sign_up_step(int step) {
+        constexpr int kKilled = 86;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            gui->on_login = [this, step, answer_window = gui->on_login](const QString& kind) {
+                answer_window(kind);
+                if (kind == "sign_up") {
+                    app->get_data_manager()->get_user_db().file_step_hook = [step, steps = 0]() mutable {
+                        if (++steps == step) {
+                            ::_exit(kKilled);
+                        }
+                    };
+                }
+            };
+            make_app().run();
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
     }
 
     void write_login(const QString& config) {
@@ -158,7 +195,12 @@ TEST_F(Sign, TheLoginFileIsTheProgramsOwnWhateverStandsAtItsNameWhenItIsWritten)
             if (kind == EntryKind::folder) {
                 EXPECT_FALSE(started);
                 EXPECT_TRUE(login.isDir());
-                EXPECT_EQ(start_failures(), QStringList{app->get_data_manager()->language_text("start_database_not_created")});
+                EXPECT_EQ(start_failures(), QStringList{app->get_data_manager()
+                                                            ->language_text("start_login_file_not_written")
+                                                            .arg(dir.path())});
+                // The new database goes with it: the next start signs up again.
+                EXPECT_EQ(QDir(path("database")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                          QStringList());
                 continue;
             }
             EXPECT_TRUE(started) << start_failures().join("\n").toStdString();
@@ -167,6 +209,126 @@ TEST_F(Sign, TheLoginFileIsTheProgramsOwnWhateverStandsAtItsNameWhenItIsWritten)
                       QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
         }
     }
+}
+
+// A sign-up is ended at each of its steps that change a file, as a kill would end it: before anything,
+// once the new database's file is made, once it is whole under its temporary name, once the login file
+// and once the settings are written, and once the database has taken its name. The next start either shows
+// the sign-up again, which then succeeds, or signs in to the whole installation; it never asks for a login
+// file the user never had, nor calls the new file damaged or of the wrong type.
+TEST_F(Sign, ASignUpKilledAtAnyOfItsStepsLeavesASignUpOrAWholeInstallation) {
+    struct Layout {
+        const char* name;
+        const char* old_login;  // the configuration an earlier login file names; none: no login file
+        bool linked_folder;     // the database folder is a link to an empty folder
+    };
+    const Layout layouts[] = {
+        {"an empty folder", nullptr, false},
+        {"an old plain login file", "database_unencrypted", false},
+        {"an old encrypted login file", "database_password_encrypted", false},
+        {"a linked database folder", nullptr, true},
+    };
+    const std::string signs_up_until_the_database_takes_its_name =
+        "sign-up, sign-up, sign-up, sign-up, sign-up, sign-in";
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        const QString live = path(database_names::file(database_names::ending_dict().value(config)));
+        for (const Layout& layout : layouts) {
+            QStringList next_starts;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(config.toStdString() + ", " + layout.name + ", killed at step " +
+                             std::to_string(step));
+                empty_working_folder();
+                if (layout.linked_folder) {
+                    ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
+                    ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+                }
+                if (layout.old_login != nullptr) {
+                    write_login(layout.old_login);
+                }
+                next_start();
+                answer(config, "secret", "secret");
+                if (!start_killed_at_sign_up_step(step)) {
+                    break;
+                }
+                next_start();
+                answer(config, "secret", "secret");
+                EXPECT_EQ(make_app().run(), 0) << start_failures().join("\n").toStdString();
+                EXPECT_EQ(gui->main_window_runs, 1);
+                next_starts.append(gui->login_kinds.value(0) == "sign_up" ? "sign-up" : "sign-in");
+                EXPECT_EQ(read_bytes(path("login.json")),
+                          QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+                EXPECT_TRUE(QFileInfo(live).isFile());
+                EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp"));
+                EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp-journal"));
+            }
+            EXPECT_EQ(next_starts.join(", ").toStdString(), signs_up_until_the_database_takes_its_name)
+                << config.toStdString() << ", " << layout.name;
+        }
+    }
+}
+
+// A login file that cannot be written ends the sign-up naming the folder it goes into, not as a database
+// that could not be made. The new database is removed with it and nothing else has changed, so the next
+// start shows the sign-up again.
+TEST_F(Sign, ALoginFileThatCannotBeWrittenIsNamedWithItsFolderAndChangesNothing) {
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        SCOPED_TRACE(config.toStdString());
+        empty_working_folder();
+        write_bytes(path("json/settings.json"), R"({"language_name": "english", "style_name": "dark"})");
+        QMap<QString, QByteArray> before;
+        next_start();
+        answer(config, "secret", "secret");
+        gui->on_login = [this, &before, answer_window = gui->on_login](const QString& kind) {
+            answer_window(kind);
+            before = files_with_bytes(dir.path());
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+        };
+        int result = 0;
+        {
+            OrdinaryUser user;
+            result = make_app().run();
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(start_failures(),
+                  QStringList{QString::fromUtf8("Tidrello kann seine Anmeldedatei login.json nicht in den Ordner %1 "
+                                                "schreiben. Es wurde nichts verändert, und der nächste Start zeigt "
+                                                "die Registrierung erneut. Bitte prüfe, ob der Ordner beschreibbar "
+                                                "und die Festplatte nicht voll ist, und starte Tidrello dann erneut.")
+                                  .arg(dir.path())});
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+
+        next_start();
+        answer(config, "secret", "secret");
+        EXPECT_EQ(make_app().run(), 0) << start_failures().join("\n").toStdString();
+        EXPECT_EQ(gui->login_kinds.value(0), "sign_up");
+    }
+}
+
+// The start checks the whole file, its indexes included. In a file whose record index misses rows (as
+// after an old journal was rolled into it) the pages are sound, so a check of the pages alone let the day
+// be recorded into it: new records took the ids of old ones, and edits by id changed nothing.
+TEST_F(Sign, AFileOnlyTheFullCheckCallsDamagedStopsTheStartUntouched) {
+    ASSERT_TRUE(sign_up_anew("database_unencrypted"));
+    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+    for (int id = 0; id < 4; ++id) {
+        db.add_passed_times({id, 0, 2026, 12, 17, 1.5, 0, " - "});
+    }
+    sqlite3* conn = db.open_db_conn();
+    drop_record_index_entries(conn);
+    db.save_and_close_db(conn);
+    const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+
+    next_start();
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(gui->main_window_runs, 0);
+    ASSERT_EQ(start_failures().size(), 1);
+    const QString text = start_failures()[0];
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Die Datenbankdatei database/Tidrello_Database_User.db ist "
+                                                  "beschädigt (")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("missing from index")) << text.toStdString();
+    EXPECT_EQ(files_with_bytes(dir.path()), before);
 }
 
 TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAsCreated) {

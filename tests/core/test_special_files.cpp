@@ -424,6 +424,50 @@ TEST_F(SpecialFileStart, TheFilesBesideTheDatabaseAreLookedAtWhereSQLiteOpensThe
     }
 }
 
+// SQLite opens the journal by its name while a connection is open: at the first read of a transaction
+// whenever something stands there, and at its first write. A FIFO put there in between held that open for
+// ever, with the lock held, so that neither the window nor a second start came back. Now the operation
+// fails at once, naming what stands there, keeps the data as it was, and the next one works once the FIFO
+// is gone.
+TEST_F(SpecialFileStart, AFifoThatAppearsAtTheJournalWhileTheDatabaseIsOpenFailsTheOperationAtOnce) {
+    make_app();
+    const QString journal = path("database/Tidrello_Database_User.db-journal");
+    for (const bool after_a_read : {false, true}) {
+        SCOPED_TRACE(after_a_read ? "between a read and the write" : "before the first read");
+        QDir(path("database")).removeRecursively();
+        SqlUserDataManager db(*app);
+        ASSERT_TRUE(db.create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        ASSERT_TRUE(db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        std::optional<UnreadableFile> refused;
+        EXPECT_TRUE(ends_in_time({journal}, [&] {
+            try {
+                db.run_in_transaction([&] {
+                    if (after_a_read) {
+                        db.get_new_passedid();
+                    }
+                    ASSERT_TRUE(make_fifo(journal));
+                    db.add_passed_times({1, 0, 2026, 12, 17, 1.5, 0, " - "});
+                });
+            } catch (const UnreadableFile& error) {
+                refused = error;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+        }));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->path, journal);
+        EXPECT_EQ(refused->entry.kind, FileKind::fifo);
+        EXPECT_EQ(QString::fromUtf8(refused->what()),
+                  not_a_file::companion_failure(QDir::toNativeSeparators(journal), refused->entry));
+        EXPECT_EQ(file_kind(journal), FileKind::fifo);
+
+        ASSERT_TRUE(QFile::remove(journal));
+        EXPECT_TRUE(db.get_passed_times_with_accounts().isEmpty());
+        db.add_passed_times({1, 0, 2026, 12, 17, 1.5, 0, " - "});
+        EXPECT_EQ(db.get_passed_times_with_accounts().size(), 1);
+    }
+}
+
 // A sign-up beside a journal it cannot open ends naming it, and the login file and the settings it would
 // have replaced stay as they were.
 TEST_F(SpecialFileStart, ASignUpBesideAFifoJournalNamesItAndReplacesNothing) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "sqlite_db_conn/schema.h"
+#include "sqlite_db_conn/statement.h"
 #include "test_sql_fixture.h"
 
 namespace {
@@ -216,27 +218,46 @@ TEST_F(StartDb, AFailedCreationLeavesNoFileBehind) {
 }
 
 // A sync tool may put the user's database back at its name while a sign-up makes a new one: the new
-// database is never started in that file, and a failed sign-up removes only the file it made.
-TEST_F(StartDb, ANewDatabaseIsMadeOnlyWhereNothingStandsAndOnlyItsOwnFileIsRemoved) {
-    created(kPlain)->add_passed_times(record(7, 0, {2026, 3, 1}, 2.5));
+// database is made under its temporary name and never takes a name where something stands, and a failed
+// sign-up removes only the file it made.
+TEST_F(StartDb, ANewDatabaseTakesItsNameOnlyWhereNothingStandsAndOnlyItsOwnFileIsRemoved) {
     const QString live = db_file(kPlain);
+    const QString made = live + ".tidrello-tmp";
+    auto make_new = [this](SqlUserDataManager& db) {
+        db.set_db_config(kPlain, "database", "Tidrello_Database_User", ".db", "", "");
+        sqlite3* conn = db.new_db_conn();
+        Statement(conn, user_schema::create_statement(user_schema::tables()[3]).c_str()).run();
+        db.save_and_close_db(conn);
+    };
+    created(kPlain)->add_passed_times(record(7, 0, {2026, 3, 1}, 2.5));
     const QByteArray users = read_bytes(live);
     auto db = make_db();
-    db->set_db_config(kPlain, "database", "Tidrello_Database_User", ".db", "", "");
-    EXPECT_THROW(db->new_db_conn(), DbError);
+    make_new(*db);
+    EXPECT_TRUE(QFileInfo(made).isFile());
+    EXPECT_THROW(db->put_made_file_in_place(), DbError);
     EXPECT_EQ(read_bytes(live), users);
-
-    ASSERT_TRUE(QFile::rename(live, path("restored.db")));
-    db->rollback_and_close_db(db->new_db_conn());
-    ASSERT_EQ(::rename(QFile::encodeName(path("restored.db")).constData(), QFile::encodeName(live).constData()), 0);
     db->remove_made_file();
+    EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(read_bytes(live), users);
 
+    // Another file put at the temporary name meanwhile is neither moved nor removed.
     ASSERT_TRUE(QFile::remove(live));
-    db->rollback_and_close_db(db->new_db_conn());
-    ASSERT_TRUE(QFileInfo::exists(live));
+    make_new(*db);
+    ASSERT_TRUE(QFile::rename(made, path("moved away.db")));
+    write_bytes(made, "someone else's");
+    EXPECT_THROW(db->put_made_file_in_place(), DbError);
     db->remove_made_file();
+    EXPECT_EQ(read_bytes(made).toStdString(), "someone else's");
     EXPECT_FALSE(QFileInfo::exists(live));
+
+    // One left by a sign-up that died is replaced; the new database then takes its name.
+    make_new(*db);
+    EXPECT_FALSE(QFileInfo::exists(live));
+    db->put_made_file_in_place();
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_TRUE(QFileInfo(live).isFile());
+    db->remove_made_file();
+    EXPECT_TRUE(QFileInfo(live).isFile());
 }
 
 // --- accounts ------------------------------------------------------------------------------------
