@@ -216,6 +216,10 @@ private:
     // while the login file is there (a drive's bare mount point): the text that stops the start, for the
     // same reasons, and since a new database there would vanish once the drive is mounted again.
     std::optional<QString> unreachable_database_folder();
+    // When the folder "database" or a live database file in it can be read but not written (a permission
+    // missing, a drive mounted read-only): the text that stops the start, naming it, before anything
+    // writes. A day recorded there could never be saved.
+    std::optional<QString> unwritable_database_entry();
     // The text naming why the user database did not open, in the settings' language.
     QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose

@@ -446,6 +446,20 @@ std::optional<QString> App::unreachable_database_folder() {
     return data_manager->language_text("database_folder_link_empty").arg(folder, target);
 }
 
+std::optional<QString> App::unwritable_database_entry() {
+    QStringList entries{path(database_names::folder())};
+    for (const QString& ending : database_names::endings()) {
+        entries.append(path(database_names::file(ending)));
+    }
+    for (const QString& entry : entries) {
+        if (std::optional<QString> refused =
+                not_a_file::write_failure(QDir::toNativeSeparators(entry), inspect_path(entry), start_texts())) {
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
 QString App::database_start_failure() const {
     using Kind = SqlUserDataManager::StartFailure::Kind;
     const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();

@@ -83,7 +83,7 @@ class Statement {
         }
     }
     [[noreturn]] void fail() {
-        throw DbError(std::string("database: ") + sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+        throw DbError::of_connection(db_, std::string("database: ") + sqlite3_errmsg(db_));
     }
 
     sqlite3* db_;
