@@ -42,8 +42,8 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
         failure.reason = Reason::missing_folder;
     } else if (is_denied(system) || db_error->read_only()) {
         failure.reason = system == EROFS ? Reason::read_only_drive : Reason::no_permission;
-        // Named where the right is missing: the folder first, since neither a journal nor a new file can be
-        // made without it. SQLite says which it met; the file is the place when nothing else tells.
+        // Named where the right is missing as things stand now: the folder first, since without it neither
+        // a journal nor a new file can be made. Where neither looks short of it, SQLite's word decides.
         const PathEntry folder_entry = inspect_path(folder);
         const PathEntry file_entry = inspect_path(database_file);
         const PathEntry* lacking = !folder_entry.writable() ? &folder_entry
@@ -61,27 +61,11 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
 }
 
 QString SavingFailure::text(const std::function<QString(const QString&)>& text, const QString& saving_button) const {
-    const QString shown_place = QDir::toNativeSeparators(place);
-    QString why;
-    switch (reason) {
-    case Reason::missing_folder:
-        why = text("saving_reason_missing_folder").arg(shown_place);
-        break;
-    case Reason::no_permission:
-        why = text("saving_reason_no_permission").arg(shown_place);
-        break;
-    case Reason::read_only_drive:
-        why = text("saving_reason_read_only_drive").arg(shown_place);
-        break;
-    case Reason::disk_full:
-        why = text("saving_reason_disk_full").arg(shown_place);
-        break;
-    case Reason::damaged:
-        why = text("saving_reason_damaged").arg(detail);
-        break;
-    case Reason::other:
-        why = text("saving_reason_other").arg(detail);
-        break;
-    }
+    static const char* const keys[] = {"saving_reason_missing_folder", "saving_reason_no_permission",
+                                       "saving_reason_read_only_drive", "saving_reason_disk_full",
+                                       "saving_reason_damaged", "saving_reason_other"};
+    // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
+    const bool in_words = reason == Reason::damaged || reason == Reason::other;
+    const QString why = text(keys[static_cast<int>(reason)]).arg(in_words ? detail : QDir::toNativeSeparators(place));
     return text("saving_not_saved").arg(QDir::toNativeSeparators(file), why, saving_button);
 }
