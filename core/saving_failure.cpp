@@ -11,13 +11,18 @@ namespace {
 
 using Reason = SavingFailure::Reason;
 
-bool is_disk_full(int error_number) { return error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG; }
+bool is_disk_full(int error_number) {
+    return error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG;
+}
 
-bool is_denied(int error_number) { return error_number == EACCES || error_number == EPERM || error_number == EROFS; }
+bool is_denied(int error_number) {
+    return error_number == EACCES || error_number == EPERM || error_number == EROFS;
+}
 
 // A folder on the way that is gone: the drive was unplugged, the folder moved or renamed.
 bool is_gone(int error_number) {
-    return error_number == ENOENT || error_number == ENOTDIR || error_number == ENODEV || error_number == ENXIO;
+    return error_number == ENOENT || error_number == ENOTDIR || error_number == ENODEV ||
+           error_number == ENXIO;
 }
 
 }  // namespace
@@ -51,8 +56,8 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
                                                             : nullptr;
         if (lacking != nullptr) {
             failure.place = lacking == &folder_entry ? folder : database_file;
-            failure.reason =
-                lacking->write == WriteRight::read_only_drive ? Reason::read_only_drive : Reason::no_permission;
+            failure.reason = lacking->write == WriteRight::read_only_drive ? Reason::read_only_drive
+                                                                           : Reason::no_permission;
         } else if (db_error->read_only() && !db_error->read_only_folder()) {
             failure.place = database_file;
         }
@@ -60,12 +65,14 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
     return failure;
 }
 
-QString SavingFailure::text(const std::function<QString(const QString&)>& text, const QString& saving_button) const {
-    static const char* const keys[] = {"saving_reason_missing_folder", "saving_reason_no_permission",
+QString SavingFailure::text(const std::function<QString(const QString&)>& text,
+                            const QString& saving_button) const {
+    static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
                                        "saving_reason_read_only_drive", "saving_reason_disk_full",
-                                       "saving_reason_damaged", "saving_reason_other"};
+                                       "saving_reason_damaged",         "saving_reason_other"};
     // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
     const bool in_words = reason == Reason::damaged || reason == Reason::other;
-    const QString why = text(keys[static_cast<int>(reason)]).arg(in_words ? detail : QDir::toNativeSeparators(place));
+    const QString why =
+        text(keys[static_cast<int>(reason)]).arg(in_words ? detail : QDir::toNativeSeparators(place));
     return text("saving_not_saved").arg(QDir::toNativeSeparators(file), why, saving_button);
 }

@@ -1412,7 +1412,9 @@ void CloseAccountWarning::return_window() { close_plain(); }
 
 Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows,
                              int design_w, int design_h, bool saved, std::function<bool()> quitting_step)
-    : DialogFrame(app, gui_shell, opener, design_w, design_h), text_dict(rows), before_quitting(std::move(quitting_step)) {
+    : DialogFrame(app, gui_shell, opener, design_w, design_h),
+      text_dict(rows),
+      before_quitting(std::move(quitting_step)) {
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
     MyFrame* inner =

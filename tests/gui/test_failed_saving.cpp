@@ -35,8 +35,8 @@ struct Saving {
 
 std::string saving_name(const ::testing::TestParamInfo<Saving>& info) {
     const char* causes[] = {"missing_folder", "no_permission", "read_only_drive", "disk_full", "damaged"};
-    return std::string(causes[static_cast<int>(info.param.cause)]) + (info.param.encrypted ? "_encrypted" : "_plain") +
-           "_" + info.param.language;
+    return std::string(causes[static_cast<int>(info.param.cause)]) +
+           (info.param.encrypted ? "_encrypted" : "_plain") + "_" + info.param.language;
 }
 
 // Every cause in both configurations, and the summary in German too. The encrypted database is held in
@@ -44,8 +44,8 @@ std::string saving_name(const ::testing::TestParamInfo<Saving>& info) {
 std::vector<Saving> all_savings() {
     std::vector<Saving> savings;
     for (bool encrypted : {false, true}) {
-        for (Cause cause :
-             {Cause::missing_folder, Cause::no_permission, Cause::read_only_drive, Cause::disk_full, Cause::damaged}) {
+        for (Cause cause : {Cause::missing_folder, Cause::no_permission, Cause::read_only_drive,
+                            Cause::disk_full, Cause::damaged}) {
             if (!(encrypted && cause == Cause::damaged)) {
                 savings.push_back({cause, encrypted, "english"});
             }
@@ -87,62 +87,62 @@ protected:
 
     void make_it_fail() {
         switch (GetParam().cause) {
-        case Cause::missing_folder:
-            ASSERT_TRUE(QDir().rename(path("database"), path("database on the stick")));
-            break;
-        case Cause::no_permission:
-            ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0555), 0);
-            user.emplace();
-            break;
-        case Cause::read_only_drive:
-            drive.emplace(path("database"));
-            if (!drive->active()) {
-                GTEST_SKIP() << "no right to mount a drive read-only here";
-            }
-            break;
-        case Cause::disk_full:
-            full_disk.emplace(0);
-            break;
-        case Cause::damaged:
-            whole_file = read_bytes(live());
-            write_bytes(live(), QByteArray(whole_file.size(), 'x'));
-            break;
+            case Cause::missing_folder:
+                ASSERT_TRUE(QDir().rename(path("database"), path("database on the stick")));
+                break;
+            case Cause::no_permission:
+                ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0555), 0);
+                user.emplace();
+                break;
+            case Cause::read_only_drive:
+                drive.emplace(path("database"));
+                if (!drive->active()) {
+                    GTEST_SKIP() << "no right to mount a drive read-only here";
+                }
+                break;
+            case Cause::disk_full:
+                full_disk.emplace(0);
+                break;
+            case Cause::damaged:
+                whole_file = read_bytes(live());
+                write_bytes(live(), QByteArray(whole_file.size(), 'x'));
+                break;
         }
     }
     void mend() {
         switch (GetParam().cause) {
-        case Cause::missing_folder:
-            ASSERT_TRUE(QDir().rename(path("database on the stick"), path("database")));
-            break;
-        case Cause::no_permission:
-            user.reset();
-            ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0755), 0);
-            break;
-        case Cause::read_only_drive:
-            drive.reset();
-            break;
-        case Cause::disk_full:
-            full_disk.reset();
-            break;
-        case Cause::damaged:
-            write_bytes(live(), whole_file);
-            break;
+            case Cause::missing_folder:
+                ASSERT_TRUE(QDir().rename(path("database on the stick"), path("database")));
+                break;
+            case Cause::no_permission:
+                user.reset();
+                ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0755), 0);
+                break;
+            case Cause::read_only_drive:
+                drive.reset();
+                break;
+            case Cause::disk_full:
+                full_disk.reset();
+                break;
+            case Cause::damaged:
+                write_bytes(live(), whole_file);
+                break;
         }
     }
     // Why the saving failed, as the summary must say it.
     QString reason() {
         const QString folder = QDir::toNativeSeparators(path("database"));
         switch (GetParam().cause) {
-        case Cause::missing_folder:
-            return text("saving_reason_missing_folder").arg(folder);
-        case Cause::no_permission:
-            return text("saving_reason_no_permission").arg(folder);
-        case Cause::read_only_drive:
-            return text("saving_reason_read_only_drive").arg(folder);
-        case Cause::disk_full:
-            return text("saving_reason_disk_full").arg(folder);
-        case Cause::damaged:
-            return text("saving_reason_damaged").arg("file is not a database");
+            case Cause::missing_folder:
+                return text("saving_reason_missing_folder").arg(folder);
+            case Cause::no_permission:
+                return text("saving_reason_no_permission").arg(folder);
+            case Cause::read_only_drive:
+                return text("saving_reason_read_only_drive").arg(folder);
+            case Cause::disk_full:
+                return text("saving_reason_disk_full").arg(folder);
+            case Cause::damaged:
+                return text("saving_reason_damaged").arg("file is not a database");
         }
         return {};
     }
@@ -161,15 +161,16 @@ protected:
         }
         return "<no row " + label + ">";
     }
-    QString summary_title() { return summary() ? summary()->get_title_label()->text().trimmed() : "<no summary>"; }
+    QString summary_title() {
+        return summary() ? summary()->get_title_label()->text().trimmed() : "<no summary>";
+    }
     MainWindowStatus& status() { return *gui_manager->main_window->status_frame; }
     // The times as the summary shows them: without allocation, Alpha, the work time.
     QStringList shown_times() {
-        return {summary_value(text("without_allocation")), summary_value("Alpha"), summary_value(text("working_time"))};
+        return {summary_value(text("without_allocation")), summary_value("Alpha"),
+                summary_value(text("working_time"))};
     }
-    QStringList clock_times() {
-        return {total(0), total(1), Clock::str_timedelta(dm->get_work_time())};
-    }
+    QStringList clock_times() { return {total(0), total(1), Clock::str_timedelta(dm->get_work_time())}; }
     bool any_clock_running() {
         bool running = dm->get_work_clock()->get_runninig() || dm->get_pause_clock()->get_runninig();
         for (int id : {0, 1}) {
@@ -214,10 +215,11 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
     EXPECT_EQ(app->get_action_state(), "endofwork");
     EXPECT_FALSE(dm->get_times_saved());
     EXPECT_EQ(summary_title(), text("recording_closed_not_saved"));
-    EXPECT_EQ(summary_value(text("saving_process")).toStdString(),
-              ("🗙 " + text("saving_not_saved")
-                           .arg(QDir::toNativeSeparators(live()), reason(), text("close_recording")))
-                  .toStdString());
+    EXPECT_EQ(
+        summary_value(text("saving_process")).toStdString(),
+        ("🗙 " +
+         text("saving_not_saved").arg(QDir::toNativeSeparators(live()), reason(), text("close_recording")))
+            .toStdString());
     EXPECT_EQ(summary_value(text("back_up_2")), "🗙 " + text("no_folder"));
     const QStringList shown = shown_times();
     EXPECT_EQ(shown, QStringList({"00:10:00", "00:20:04", "00:30:04"}));
@@ -244,8 +246,8 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
     click(tab->head->btn_end_of_work);
     EXPECT_EQ(tab->head->get_last_status(), "no_back_up_folder");
     EXPECT_TRUE(dm->get_times_saved());
-    EXPECT_EQ(stored_records(), (QMap<int, QPair<double, QDate>>{{0, {exact[0], closing_day}},
-                                                                 {1, {exact[1], closing_day}}}));
+    EXPECT_EQ(stored_records(),
+              (QMap<int, QPair<double, QDate>>{{0, {exact[0], closing_day}}, {1, {exact[1], closing_day}}}));
     EXPECT_TRUE(backup_hours().isEmpty());
     EXPECT_EQ(summary_title(), text("recording_closed_saved"));
     EXPECT_EQ(summary_value(text("saving_process")), "✓");

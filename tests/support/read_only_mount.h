@@ -15,7 +15,7 @@
 // the thread sees the mount. It needs the right to mount; without it `active()` is false and nothing
 // changed.
 class ReadOnlyMount {
-  public:
+public:
     explicit ReadOnlyMount(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
         own_namespace_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
@@ -41,7 +41,7 @@ class ReadOnlyMount {
 
     bool active() const { return active_; }
 
-  private:
+private:
     int own_namespace_ = -1;
     bool unshared_ = false;
     bool active_ = false;
