@@ -77,6 +77,9 @@ std::optional<QString> App::start_process() {
     if (std::optional<QString> refused = unreachable_database_folder()) {
         return refused;
     }
+    if (std::optional<QString> refused = unwritable_database_entry()) {
+        return refused;
+    }
     if (!load_settings(&error)) {
         return error;
     }

@@ -219,6 +219,10 @@ private:
     // A new database stands under its temporary name, left by a sign-up that ended before it took its
     // own name.
     bool sign_up_left_database() const;
+    // When the folder "database" or a live database file in it can be read but not written (a permission
+    // missing, a drive mounted read-only): the text that stops the start, naming it, before anything
+    // writes. A day recorded there could never be saved.
+    std::optional<QString> unwritable_database_entry();
     // The text naming why the user database did not open, in the settings' language.
     QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose

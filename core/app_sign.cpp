@@ -465,6 +465,20 @@ bool App::sign_up_left_database() const {
     });
 }
 
+std::optional<QString> App::unwritable_database_entry() {
+    QStringList entries{path(database_names::folder())};
+    for (const QString& ending : database_names::endings()) {
+        entries.append(path(database_names::file(ending)));
+    }
+    for (const QString& entry : entries) {
+        if (std::optional<QString> refused =
+                not_a_file::write_failure(QDir::toNativeSeparators(entry), inspect_path(entry), start_texts())) {
+            return refused;
+        }
+    }
+    return std::nullopt;
+}
+
 QString App::database_start_failure() const {
     using Kind = SqlUserDataManager::StartFailure::Kind;
     const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();

@@ -294,20 +294,25 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     simplification_failed = false;
     rotation_failed = false;
     database_damaged = false;
+    saving_failure.reset();
     try {
-        // One instant for every clock, so that the account totals add up to the work clock's.
+        // One instant for every clock, so that the account totals add up to the work clock's. Every clock
+        // stops before anything is written: when the saving fails (a drive gone, a disk full), each keeps
+        // the time the summary shows, and a retry stores exactly that.
         Clock::Instant now = work_clock->now();
         work_clock->stop_at(now);
         pause_clock->stop_at(now);
-        // A retried saving after a failed one keeps the end the recording was closed at.
+        for (AccountClock* clock : account_clocks_in_order()) {
+            clock->stop_at(now);
+        }
+        // A retried saving after a failed one keeps the end the recording was closed at, and its day.
         if (!end_timestamp) {
             end_timestamp = now.local;
         }
-        if (!storing_the_day(fold_up_list, now)) {
-            return "failed";
-        }
+        storing_the_day(fold_up_list, end_timestamp->date());
     } catch (const std::exception& error) {
-        qWarning() << "end of work:" << error.what();
+        qWarning() << "storing the day:" << error.what();
+        saving_failure = SavingFailure::of(error, user_db.db_file_path());
         return "failed";
     }
     // The day is stored from here on; what follows only tidies and copies, and a failure of it loses
@@ -322,8 +327,8 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
         simplification_failed = true;
     }
     // The copies are what the user goes back to when the live file is lost or damaged: only a file that
-    // passes the full check replaces one. The start's quick check leaves indexes out, so a file that an
-    // old journal was rolled into opens without a word and would otherwise reach every copy in turn.
+    // passes the full check replaces one. The file passed it at the start, but a day of work in it can
+    // damage it, and a damaged file would otherwise reach every copy in turn.
     if (!live_file_is_whole()) {
         // The second backup keeps its copies for the same reason; nothing is copied there.
         return main_app.get_setting("sec_back_up_path").isEmpty() ? "no_back_up_folder" : "second_back_up_failed";
@@ -357,29 +362,21 @@ bool DataManager::live_file_is_whole() {
     return false;
 }
 
-bool DataManager::storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now) {
-    QDate today = now.local.date();
-    try {
-        // One transaction: the records, the emptied backup and the fold-up list are stored together or
-        // not at all, so a failure can neither lose the day nor count it twice at the next start.
-        user_db.run_in_transaction([&] {
-            for (AccountClock* clock : account_clocks_in_order()) {
-                clock->stop_at(now);
-                auto record = clock_day_row<PassedTimeRecord>(*clock, today,
-                                                              [this] { return user_db.get_new_passedid(); });
-                if (record && !user_db.add_passed_times(*record)) {
-                    throw DbError("the record could not be stored");
-                }
+void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& day) {
+    // One transaction: the records, the emptied backup and the fold-up list are stored together or not at
+    // all, so a failure can neither lose the day nor count it twice at the next start.
+    user_db.run_in_transaction([&] {
+        for (AccountClock* clock : account_clocks_in_order()) {
+            auto record =
+                clock_day_row<PassedTimeRecord>(*clock, day, [this] { return user_db.get_new_passedid(); });
+            if (record && !user_db.add_passed_times(*record)) {
+                throw DbError("the record could not be stored");
             }
-            user_db.delete_backup();
-            user_db.groups_set_fold_up_list(fold_up_list);
-        });
-    } catch (const std::exception& error) {
-        qWarning() << "storing the day:" << error.what();
-        return false;
-    }
+        }
+        user_db.delete_backup();
+        user_db.groups_set_fold_up_list(fold_up_list);
+    });
     times_saved = true;
-    return true;
 }
 
 QString DataManager::database_file(const QString& suffix) const {
@@ -523,10 +520,11 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
             if (times_saved) {
                 return;
             }
-            QDate today = main_app.time().now_local().date();
+            // A day closed but not saved keeps the day it was closed on, as its records will.
+            QDate day = end_timestamp ? end_timestamp->date() : main_app.time().now_local().date();
             for (AccountClock* clock : account_clocks_in_order()) {
                 auto row =
-                    clock_day_row<BackupRecord>(*clock, today, [this] { return user_db.get_new_backupid(); });
+                    clock_day_row<BackupRecord>(*clock, day, [this] { return user_db.get_new_backupid(); });
                 if (row && !user_db.add_backup(*row)) {
                     throw DbError("the backup row could not be stored");
                 }

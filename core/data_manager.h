@@ -14,6 +14,7 @@
 #include "core/data_views.h"
 #include "core/export_passed_times.h"
 #include "core/month_summary.h"
+#include "core/saving_failure.h"
 #include "sqlite_db_conn/records.h"
 
 class App;
@@ -135,6 +136,8 @@ class DataManager {
     // --- end of work, crash backup, records ---------------------------------------------------------
     // Closes the day; "failed", "second_back_up_done", "second_back_up_failed" or "no_back_up_folder".
     QString set_end_of_work(const QStringList& fold_up_list);
+    // Why the last end of work could not store the day; none when it did.
+    const std::optional<SavingFailure>& get_saving_failure() const { return saving_failure; }
     // Whether the last end of work stored the day but failed to merge the old records or to rotate the
     // database copies (which then stay as they were).
     bool get_simplification_failed() const { return simplification_failed; }
@@ -233,7 +236,8 @@ class DataManager {
     QList<AccountClock*> account_clocks_in_order() const;
     // Drops a registered clock whose account is gone, clearing the references that point into it.
     void drop_main_account_clock(MainAccountClock* clock);
-    bool storing_the_day(const QStringList& fold_up_list, const Clock::Instant& now);
+    // Stores each account clock's total as a record of `day`; throws when that fails (nothing is stored).
+    void storing_the_day(const QStringList& fold_up_list, const QDate& day);
     // Stores the crash-backup time of each listed account as a record with its own date.
     void store_backup_as_records(const QList<qint64>& first_rows);
     // After the crash-backup times were read into the clocks built from `directory`: stores the rows no
@@ -277,6 +281,7 @@ class DataManager {
     bool simplification_failed = false;
     bool rotation_failed = false;
     bool database_damaged = false;
+    std::optional<SavingFailure> saving_failure;
     bool backup_found = false;
     bool last_backup_failed = false;
     std::optional<QDateTime> start_timestamp;

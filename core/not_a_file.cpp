@@ -143,6 +143,18 @@ std::optional<QString> folder_failure(const QString& shown, const PathEntry& ent
     }
 }
 
+std::optional<QString> write_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    // What cannot even be read is named by the texts for that.
+    const bool folder = entry.open_folder();
+    if ((!folder && !entry.readable_file()) || entry.writable()) {
+        return std::nullopt;
+    }
+    if (entry.write == WriteRight::read_only_drive) {
+        return text("entry_on_read_only_drive").arg(shown);
+    }
+    return text(folder ? "folder_no_write_permission" : "file_no_write_permission").arg(shown);
+}
+
 QString lock_failure_at(const QString& path, const QString& shown, const Texts& text) {
     const PathEntry entry = inspect_path(path);
     if (entry.link) {

@@ -34,6 +34,11 @@ std::optional<QString> companion_failure(const QString& shown, const PathEntry& 
 // to one) and for nothing at all.
 std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text = english_text);
 
+// The same where the start must be able to write, since the day's times are saved there: a folder or a file
+// it can read but not write (a permission missing, or a drive mounted read-only). No value for anything
+// else, which the other texts name.
+std::optional<QString> write_failure(const QString& shown, const PathEntry& entry, const Texts& text);
+
 // The lock file cannot be used where something other than a file it can read stands: named with what stands
 // there, a link with where it leads.
 QString lock_failure_at(const QString& path, const QString& shown, const Texts& text = english_text);

@@ -587,7 +587,8 @@ bool Gui_Manager::store_crash_backup(bool report_failure) {
     try {
         // Through the capture body, which stores the folded groups with the backup.
         if (CaptureTab* capture = capture_tab()) {
-            return capture->body->create_backup(report_failure);
+            return capture->body->create_backup(report_failure ? CaptureBody::BackupReport::every_failure
+                                                               : CaptureBody::BackupReport::first_of_run);
         }
         return data_manager.capture_backup() || !data_manager.get_last_backup_failed();
     } catch (const std::exception& error) {

@@ -504,13 +504,17 @@ private:
 class Endofworkinfo : public DialogFrame {
     Q_OBJECT
 public:
-    Endofworkinfo(App& main_app, GuiShell& gui, QWidget* opener, const InfoRows& text_dict, int w, int h);
+    // `saved`: whether the day was saved, which the title says. `before_quitting` runs when the program is
+    // closed from here and keeps it open when it answers false.
+    Endofworkinfo(App& main_app, GuiShell& gui, QWidget* opener, const InfoRows& text_dict, int w, int h,
+                  bool saved = true, std::function<bool()> before_quitting = {});
     void close_window();
     void close_window_go_to_booking();
     void close_tidrello();
 
 private:
     InfoRows text_dict;
+    std::function<bool()> before_quitting;
 };
 
 // ---- editing dialogs --------------------------------------------------------------------------------------

@@ -25,6 +25,8 @@ class CheckedFile {
     bool commit(bool durable, QString* error);
     // Drops what was written; the target stays as it was.
     void cancel();
+    // The error number of the last failure, 0 when it was no system call's.
+    int error_number() const { return file_.error_number(); }
     // While open: a name of the temporary file itself, for a library that insists on opening its file by
     // a name. It leads to the file this writer made, whatever another process does to the folder.
     QString open_file_name() const;

@@ -35,11 +35,13 @@ OpenFolder::OpenFolder(const QString& path, OwnLink own_link) : path_(QDir::clea
     const QByteArray encoded = QFile::encodeName(path_);
     fd_ = ::open(encoded.constData(), flags);
     if (fd_ < 0) {
-        error_ = not_opened(AT_FDCWD, encoded, path_, errno);
+        error_number_ = errno;
+        error_ = not_opened(AT_FDCWD, encoded, path_, error_number_);
     }
 }
 
-OpenFolder::OpenFolder(int fd, QString path, QString error) : fd_(fd), path_(std::move(path)), error_(std::move(error)) {}
+OpenFolder::OpenFolder(int fd, QString path, QString error, int error_number)
+    : fd_(fd), path_(std::move(path)), error_(std::move(error)), error_number_(error_number) {}
 
 OpenFolder::~OpenFolder() {
     if (fd_ >= 0) {
@@ -48,7 +50,10 @@ OpenFolder::~OpenFolder() {
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), error_(std::move(other.error_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      error_(std::move(other.error_)),
+      error_number_(other.error_number_) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
     if (this != &other) {
@@ -58,6 +63,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         error_ = std::move(other.error_);
+        error_number_ = other.error_number_;
     }
     return *this;
 }
@@ -65,7 +71,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 OpenFolder OpenFolder::sub_folder(const QString& name, const std::function<void()>& before_opening) const {
     const QString path = path_ + "/" + name;
     if (!is_open()) {
-        return {-1, path, error_};
+        return {-1, path, error_, error_number_};
     }
     if (!is_single_part(name)) {
         return {-1, path, "\"" + name + "\" is not a single folder name"};
@@ -73,14 +79,16 @@ OpenFolder OpenFolder::sub_folder(const QString& name, const std::function<void(
     const QByteArray encoded = QFile::encodeName(name);
     // mkdirat never follows a link at the name: one standing there gives EEXIST and is refused below.
     if (::mkdirat(fd_, encoded.constData(), 0777) != 0 && errno != EEXIST) {
-        return {-1, path, path + " cannot be made (" + reason(errno) + ")"};
+        const int error_number = errno;
+        return {-1, path, path + " cannot be made (" + reason(error_number) + ")", error_number};
     }
     if (before_opening) {
         before_opening();
     }
     const int fd = ::openat(fd_, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return {-1, path, not_opened(fd_, encoded, path, errno)};
+        const int error_number = errno;
+        return {-1, path, not_opened(fd_, encoded, path, error_number), error_number};
     }
     return {fd, path, {}};
 }
@@ -90,6 +98,7 @@ FolderFile::FolderFile(const OpenFolder& folder, const QString& name) : folder_(
 FolderFile::~FolderFile() { cancel(); }
 
 bool FolderFile::fail(QString* error, const QString& what, int error_number) {
+    error_number_ = error_number;
     if (error) {
         *error = QString("%1/%2 cannot be written (%3: %4)").arg(folder_.path(), name_, what, reason(error_number));
     }
@@ -99,7 +108,9 @@ bool FolderFile::fail(QString* error, const QString& what, int error_number) {
 
 bool FolderFile::open(QString* error) {
     cancel();
+    error_number_ = 0;
     if (!folder_.is_open()) {
+        error_number_ = folder_.error_number();
         if (error) {
             *error = folder_.error();
         }

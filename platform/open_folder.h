@@ -25,6 +25,8 @@ class OpenFolder {
     bool is_open() const { return fd_ >= 0; }
     // Why the folder is not open; empty when it is.
     const QString& error() const { return error_; }
+    // The error number of the failed open, 0 when it is open or the failure was no system call's.
+    int error_number() const { return error_number_; }
     const QString& path() const { return path_; }
     int descriptor() const { return fd_; }
 
@@ -34,11 +36,12 @@ class OpenFolder {
     OpenFolder sub_folder(const QString& name, const std::function<void()>& before_opening = {}) const;
 
   private:
-    OpenFolder(int fd, QString path, QString error);
+    OpenFolder(int fd, QString path, QString error, int error_number = 0);
 
     int fd_ = -1;
     QString path_;
     QString error_;
+    int error_number_ = 0;
 };
 
 // A whole-file write of the entry `name` in an open folder that never reports success for bytes that did
@@ -58,6 +61,8 @@ class FolderFile {
     bool commit(bool durable, QString* error);
     // Drops what was written; the entry stays as it was.
     void cancel();
+    // The error number of the last failure (ENOSPC, EACCES), 0 when it was no system call's.
+    int error_number() const { return error_number_; }
     // While open: the temporary file's name through the process's own descriptor table, which leads to
     // the file this writer made and to no other, whatever stands in the folder by then. Empty when not open.
     QString open_file_name() const;
@@ -71,6 +76,7 @@ class FolderFile {
     int fd_ = -1;
     // The permissions of the file the write replaces, which the new one takes.
     std::optional<mode_t> kept_mode_;
+    int error_number_ = 0;
 };
 
 // The whole content of the entry `name` in `folder` replaced by `data` through a FolderFile.

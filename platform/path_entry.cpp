@@ -63,6 +63,24 @@ bool can_read_file(const QString& file) {
     return errno != EACCES;
 }
 
+// Writing cannot be tried without changing what stands there, so the system is asked, with the rights the
+// operations themselves would have (AT_EACCESS: the effective ones, not the real user's).
+WriteRight write_right(const QString& path) {
+    if (::faccessat(AT_FDCWD, native(path).constData(), W_OK, AT_EACCESS) == 0) {
+        return WriteRight::granted;
+    }
+    switch (errno) {
+    case EROFS:
+        return WriteRight::read_only_drive;
+    case EACCES:
+    case EPERM:
+        return WriteRight::missing;
+    default:
+        // Nothing known against it: the write itself will tell.
+        return WriteRight::granted;
+    }
+}
+
 // Names `path` as out of reach behind the first folder on its way, from the top, that cannot be entered.
 void deny_on_the_way(PathEntry& entry, const QString& path) {
     entry.kind = FileKind::no_permission;
@@ -131,6 +149,9 @@ PathEntry inspect_path(const QString& path) {
         entry.denied = denied_at_folder(path);
     } else if (entry.kind == FileKind::regular && !can_read_file(path)) {
         entry.denied = permission::read;
+    }
+    if (entry.kind == FileKind::folder || entry.kind == FileKind::regular) {
+        entry.write = write_right(path);
     }
     if (entry.denied != 0) {
         entry.denied_path = QFileInfo(path).absoluteFilePath();

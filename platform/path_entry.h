@@ -26,6 +26,10 @@ inline constexpr unsigned list = 2;   // read a folder: list the names in it
 inline constexpr unsigned read = 4;   // read a file
 }  // namespace permission
 
+// Whether the running user may change what stands at a name: write a file, or make and remove names in a
+// folder. A drive mounted read-only refuses everyone, whatever the permissions say.
+enum class WriteRight { granted, missing, read_only_drive };
+
 // What stands at a path, looked at once and without opening anything that could wait or act on being
 // opened: only a regular file is opened (without waiting), to learn whether it can be read.
 struct PathEntry {
@@ -38,6 +42,8 @@ struct PathEntry {
     // that cannot be entered.
     unsigned denied = 0;
     QString denied_path;
+    // For a regular file or a folder (or a link to one): whether it can be written.
+    WriteRight write = WriteRight::granted;
 
     // Something stands at the name, or cannot be ruled out.
     bool present() const { return kind != FileKind::missing; }
@@ -47,6 +53,7 @@ struct PathEntry {
     bool open_folder() const {
         return kind == FileKind::folder && (denied & (permission::enter | permission::list)) == 0;
     }
+    bool writable() const { return write == WriteRight::granted; }
 };
 
 PathEntry inspect_path(const QString& path);

@@ -52,10 +52,14 @@ sqlite3* open_sqlite(const QString& file, int flags) {
     regular_file_vfs::forget_refused();
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, regular_file_vfs::name());
     if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+        const std::string what = "database: cannot open " + file.toStdString() + ": ";
+        if (!db) {
+            throw DbError(what + "out of memory", rc);
+        }
+        const DbError error = DbError::of_connection(db, what + sqlite3_errmsg(db));
         sqlite3_close(db);
         throw_if_refused();
-        throw DbError("database: cannot open " + file.toStdString() + ": " + reason, rc);
+        throw error;
     }
     sqlite3_extended_result_codes(db, 1);
     // A backup or sync tool reading the file holds its lock for a moment: wait for it instead of failing.
@@ -112,12 +116,35 @@ std::string describe(const QString& file, const PathEntry& entry) {
 
 void throw_sqlite_failure(sqlite3* db, const std::string& what) {
     throw_if_refused();
-    throw DbError(what, sqlite3_extended_errcode(db));
+    throw DbError::of_connection(db, what);
+}
+
+DbError DbError::of_connection(sqlite3* db, const std::string& what) {
+    const int code = sqlite3_extended_errcode(db);
+    // SQLite keeps the error number only of a failed open or read or write; for other failures the one
+    // it holds belongs to an earlier one.
+    const int primary = code & 0xff;
+    const int system = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ? sqlite3_system_errno(db) : 0;
+    return DbError(what, code, system);
 }
 
 bool DbError::damaged_content() const {
     const int primary = code_ & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool DbError::disk_full() const { return (code_ & 0xff) == SQLITE_FULL; }
+
+bool DbError::read_only() const { return (code_ & 0xff) == SQLITE_READONLY; }
+
+bool DbError::read_only_folder() const { return code_ == SQLITE_READONLY_DIRECTORY; }
+
+std::string DbError::reported_words() const {
+    std::string words = code_ != 0 ? sqlite3_errstr(code_) : "";
+    if (errno_ != 0) {
+        words += (words.empty() ? "" : ": ") + std::string(std::strerror(errno_));
+    }
+    return words.empty() ? what() : words;
 }
 
 UnreadableFile::UnreadableFile(QString file, PathEntry what)
@@ -423,13 +450,13 @@ void SqlManager::write_container(sqlite3* conn) {
     CheckedFile file(container_file.isEmpty() ? db_file_path() : container_file);
     QString error;
     if (!file.open(&error)) {
-        throw DbError("container: " + error.toStdString());
+        throw DbError("container: " + error.toStdString(), 0, file.error_number());
     }
     qint64 written = 0;
     while (written < compressed.size()) {
         qint64 size = std::min<qint64>(kChunk, compressed.size() - written);
         if (!file.write(QByteArrayView(compressed.constData() + written, size), &error)) {
-            throw DbError("container: " + error.toStdString());
+            throw DbError("container: " + error.toStdString(), 0, file.error_number());
         }
         written += size;
         if (write_progress_hook && !write_progress_hook(written)) {
@@ -439,7 +466,7 @@ void SqlManager::write_container(sqlite3* conn) {
     }
     // The only copy of the user's data: on the disk before it replaces the old file.
     if (!file.commit(true, &error)) {
-        throw DbError("container: " + error.toStdString());
+        throw DbError("container: " + error.toStdString(), 0, file.error_number());
     }
     ++file_writes;
     struct stat written_file {};

@@ -21,14 +21,31 @@ class DbError : public std::runtime_error {
     using std::runtime_error::runtime_error;
     // With the SQLite result code of the failure, so that a damaged file can be told from one that could
     // not be reached (locked by another program, an I/O error).
-    DbError(const std::string& what, int sqlite_code) : std::runtime_error(what), code_(sqlite_code) {}
+    // With the error number of the system call that failed beneath, where one did (ENOSPC, EACCES): the
+    // user is told why a file could not be written from it.
+    DbError(const std::string& what, int sqlite_code, int system_errno = 0)
+        : std::runtime_error(what), code_(sqlite_code), errno_(system_errno) {}
+    // The failure SQLite reports on `db`, with its extended code and, where SQLite failed at a system
+    // call, that call's error number.
+    static DbError of_connection(sqlite3* db, const std::string& what);
     // The SQLite result code (extended), or 0 when the failure is not SQLite's.
     int sqlite_code() const { return code_; }
+    // The error number of the failed system call, or 0 when none is known.
+    int system_errno() const { return errno_; }
     // The file's content is damaged: not a database, malformed, or tables not as the program makes them.
     bool damaged_content() const;
+    // SQLite found no room to write (its own word for a full disk).
+    bool disk_full() const;
+    // SQLite could not write the database: the file (or, as `folder`, its folder) may only be read.
+    bool read_only() const;
+    bool read_only_folder() const;
+    // SQLite's words for the code and the system's for the error number, or the message when neither is
+    // known: "disk I/O error: Input/output error".
+    std::string reported_words() const;
 
   private:
     int code_ = 0;
+    int errno_ = 0;
 };
 
 // A file that the database layer opens where something other than a file it can read stands (a FIFO would

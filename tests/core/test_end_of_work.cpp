@@ -179,6 +179,47 @@ TEST_P(EndOfWorkFailure, ARetriedSavingKeepsTheFirstEnd) {
     EXPECT_EQ(dm->get_end_timestamp(), first_end);
 }
 
+// The clocks stop before anything is written, so that a saving tried again the next morning (the drive
+// plugged back in) stores the day as its summary showed it, under the day it was closed. Used to be: a
+// failure before the first record left every account clock running, and the retry stored the night.
+TEST_P(EndOfWorkFailure, ARetryTheNextMorningStoresTheClosedDayAsItWasShown) {
+    record_a_day();
+    ASSERT_TRUE(dm->capture_backup());
+    install_fault();
+    ASSERT_EQ(dm->set_end_of_work({}), "failed");
+    const QDate closed_on = dm->get_end_timestamp()->date();
+    auto totals = [this] {
+        QMap<int, double> hours;
+        for (int id : {0, 1, 2, 3}) {
+            hours[id] = Clock::float_hourdelta(main_clock(id)->get_total_time());
+        }
+        hours[20] = Clock::float_hourdelta(sub_clock(20)->get_total_time());
+        return hours;
+    };
+    const QMap<int, double> shown = totals();
+    time.advance_seconds(12 * 3600);
+    EXPECT_EQ(totals(), shown);
+
+    remove_fault();
+    // The crash backup of the waiting day holds those times, under the same day.
+    ASSERT_TRUE(dm->capture_backup());
+    for (int id : db().get_backup_account_id_list()) {
+        const BackupRecord row = *db().get_backup_details_dict(id);
+        EXPECT_EQ(QDate(row.year, row.month, row.day), closed_on) << id;
+        EXPECT_EQ(row.hours, shown[id]) << id;
+    }
+    EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+    QMap<int, double> stored;
+    for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+        EXPECT_EQ(row.date_record, closed_on) << row.accountid;
+        stored[row.accountid] = row.hours;
+    }
+    // C recorded nothing and has no record.
+    QMap<int, double> expected = shown;
+    expected.remove(3);
+    EXPECT_EQ(stored, expected);
+}
+
 TEST_P(EndOfWorkFailure, LeavesNoRecordAndTheBackupIntact) {
     record_a_day();
     dm->save_fold_up_list({"before"});

@@ -2,8 +2,9 @@
 // only a name that is truly free is free, everything else is named for what it is, and a start that stops
 // changes no file. Used to be: a database folder it could not look into was taken for a first start (the
 // login file deleted, the settings reset), a FIFO beside the database held the start for ever, a
-// journal that is a folder, a socket or a file it may not read got "damaged, remove it", and a lock file
-// that is a link or cannot be read read as a running instance.
+// journal that is a folder, a socket or a file it may not read got "damaged, remove it", a lock file
+// that is a link or cannot be read read as a running instance, and a database folder or file it could
+// read but not write let a day be recorded that could never be saved.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@
 #include "support/app_fixture.h"
 #include "support/entry_layouts.h"
 #include "support/ordinary_user.h"
+#include "support/read_only_mount.h"
 
 namespace {
 
@@ -86,6 +88,16 @@ std::vector<Layout> all_layouts() {
                     for (EntryKind kind : closed) {
                         layouts.push_back({name, kind, config, base});
                     }
+                }
+                // The day's times are written there: what can be read but not written stops the start too.
+                if (name == Name::database_folder) {
+                    layouts.push_back({name, EntryKind::read_only_folder, config, base});
+                }
+                if (name == Name::live_file) {
+                    layouts.push_back({name, EntryKind::read_only_file, config, base});
+                }
+                if (name == Name::database_folder || name == Name::live_file) {
+                    layouts.push_back({name, EntryKind::on_read_only_drive, config, base});
                 }
             }
         }
@@ -310,6 +322,10 @@ class StartLayout : public AppFixture, public ::testing::WithParamInterface<Layo
             case EntryKind::missing:
             case EntryKind::folder:
                 return sign_up();
+            case EntryKind::read_only_folder:
+                return failure(t("folder_no_write_permission").arg(place.shown));
+            case EntryKind::on_read_only_drive:
+                return failure(t("entry_on_read_only_drive").arg(place.shown));
             case EntryKind::dangling_link:
                 return failure(t("database_folder_link_missing").arg(place.shown, place.target));
             default:
@@ -324,6 +340,12 @@ class StartLayout : public AppFixture, public ::testing::WithParamInterface<Layo
         case Name::live_file:
             if (l.kind == EntryKind::missing) {
                 return sign_up();
+            }
+            if (l.kind == EntryKind::read_only_file) {
+                return failure(t("file_no_write_permission").arg(place.shown));
+            }
+            if (l.kind == EntryKind::on_read_only_drive) {
+                return failure(t("entry_on_read_only_drive").arg(place.shown));
             }
             if (l.base == Base::without_login) {
                 return failure(t("start_login_file_missing"));
@@ -395,6 +417,13 @@ TEST_P(StartLayout, SaysWhatStandsThereAndChangesNoFileUnlessItStarts) {
     LinuxPlatform real;
     std::optional<int> result;
     {
+        std::optional<ReadOnlyMount> drive;
+        if (l.kind == EntryKind::on_read_only_drive) {
+            drive.emplace(at);
+            if (!drive->active()) {
+                GTEST_SKIP() << "no right to mount a drive read-only here";
+            }
+        }
         OrdinaryUser user;
         result = run_start({at}, l.name == Name::lock_file ? &real : nullptr);
     }

@@ -30,6 +30,8 @@ enum class EntryKind {
     socket,
     // A regular file that cannot be read (mode 000); only meaningful under OrdinaryUser when run as root.
     unreadable,
+    // A regular file that can be read but not written (mode 444); the same caveat.
+    read_only_file,
     // Folders that keep what they hold when a folder stands at the name already, and lack rights (the same
     // caveat): mode 000; mode 600 (listed but not entered); mode 300 (entered but not listed); mode 700
     // owned by another user, as a folder restored by an administrator is.
@@ -37,12 +39,19 @@ enum class EntryKind {
     unenterable_folder,
     unlistable_folder,
     foreign_folder,
+    // A folder that can be entered and listed but not written (mode 555), as a copy from a read-only
+    // medium is; the same caveat.
+    read_only_folder,
+    // What stands at the name stays as it is, on a drive mounted read-only: the test covers it with a
+    // ReadOnlyMount (tests/support/read_only_mount.h) while the program looks.
+    on_read_only_drive,
 };
 
 // The folder kinds that lack rights.
 inline bool is_closed_folder(EntryKind kind) {
     return kind == EntryKind::closed_folder || kind == EntryKind::unenterable_folder ||
-           kind == EntryKind::unlistable_folder || kind == EntryKind::foreign_folder;
+           kind == EntryKind::unlistable_folder || kind == EntryKind::foreign_folder ||
+           kind == EntryKind::read_only_folder;
 }
 
 inline const char* entry_kind_name(EntryKind kind) {
@@ -65,6 +74,8 @@ inline const char* entry_kind_name(EntryKind kind) {
         return "socket";
     case EntryKind::unreadable:
         return "unreadable";
+    case EntryKind::read_only_file:
+        return "read_only_file";
     case EntryKind::closed_folder:
         return "closed_folder";
     case EntryKind::unenterable_folder:
@@ -73,6 +84,10 @@ inline const char* entry_kind_name(EntryKind kind) {
         return "unlistable_folder";
     case EntryKind::foreign_folder:
         return "foreign_folder";
+    case EntryKind::read_only_folder:
+        return "read_only_folder";
+    case EntryKind::on_read_only_drive:
+        return "on_read_only_drive";
     }
     return "unknown";
 }
@@ -89,6 +104,9 @@ inline QString link_target_for(const QString& path) {
 inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& content = {}) {
     const QByteArray name = QFile::encodeName(path);
     QFileInfo existing(path);
+    if (kind == EntryKind::on_read_only_drive) {
+        return existing.exists();
+    }
     if (is_closed_folder(kind)) {
         const bool folder = (existing.isDir() && !existing.isSymLink()) || place_entry(path, EntryKind::folder);
         switch (kind) {
@@ -99,6 +117,8 @@ inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& c
         case EntryKind::foreign_folder:
             // A user id that no test runs as.
             return folder && ::chown(name.constData(), 54321, 54321) == 0 && ::chmod(name.constData(), 0700) == 0;
+        case EntryKind::read_only_folder:
+            return folder && ::chmod(name.constData(), 0555) == 0;
         default:
             return folder && ::chmod(name.constData(), 0) == 0;
         }
@@ -148,10 +168,14 @@ inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& c
     }
     case EntryKind::unreadable:
         return write_file(path) && ::chmod(name.constData(), 0) == 0;
+    case EntryKind::read_only_file:
+        return write_file(path) && ::chmod(name.constData(), 0444) == 0;
     case EntryKind::closed_folder:
     case EntryKind::unenterable_folder:
     case EntryKind::unlistable_folder:
     case EntryKind::foreign_folder:
+    case EntryKind::read_only_folder:
+    case EntryKind::on_read_only_drive:
         break;
     }
     return false;

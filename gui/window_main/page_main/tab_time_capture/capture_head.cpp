@@ -179,9 +179,9 @@ void CaptureHead::update_main_head() {
     }
     btn_end_of_work->setEnabled(true);
     btn_add_clock->setEnabled(true);
-    // After a failed saving the button offers the saving again instead of a new recording.
-    bool retry = state == "endofwork" && last_status == "failed" && !data_manager.get_times_saved();
-    if (state == "endofwork" && !retry) {
+    // After a failed saving the button offers the saving again: a new recording would reset the clocks
+    // that hold the unsaved day.
+    if (state == "endofwork" && !capture_tab.body->day_closed_unsaved()) {
         btn_end_of_work->setText(data_manager.language_text("start_new_recording"));
     } else {
         btn_end_of_work->setText("💾   " + data_manager.language_text("close_recording"));
@@ -317,7 +317,7 @@ void CaptureHead::end_of_work_clicked() {
     if (state == "normal" || state == "study") {
         end_of_work();
     } else if (state == "endofwork") {
-        if (last_status == "failed" && !data_manager.get_times_saved()) {
+        if (capture_tab.body->day_closed_unsaved()) {
             end_of_work();
         } else {
             start_new_recording();
@@ -339,6 +339,12 @@ void CaptureHead::end_of_work() {
         status = "failed";
     }
     last_status = status;
+    if (status == "failed") {
+        // The crash backup takes the stopped clocks' times now rather than at its next turn, so that a
+        // crash before the cause is mended loses nothing of the day. Its own failure is the summary's to
+        // tell: the database cannot be written.
+        capture_tab.body->create_backup(CaptureBody::BackupReport::none);
+    }
     main_app.change_settings("time_view_capture_tab", capture_tab.get_correction_column());
     update_main_head();
     info_end_of_work(status);
@@ -357,7 +363,13 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     const QString cross = "🗙 ";
     InfoRows rows;
     rows.append({text("database"), "#"});
-    rows.append({text("saving_process"), status == "failed" ? cross + text("failed") : "✓"});
+    const std::optional<SavingFailure>& failure = data_manager.get_saving_failure();
+    QString saving = "✓";
+    if (status == "failed") {
+        auto language = [this](const QString& key) { return data_manager.language_text(key); };
+        saving = cross + (failure ? failure->text(language, text("close_recording")) : text("failed"));
+    }
+    rows.append({text("saving_process"), saving});
     // Steps after the stored day that failed; the day itself is saved.
     if (data_manager.get_simplification_failed()) {
         rows.append({text("compression_of_data"), cross + text("failed")});
@@ -369,8 +381,11 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     } else if (data_manager.get_rotation_failed()) {
         rows.append({text("database_copies"), cross + text("failed")});
     }
+    // Without a chosen folder there was no second backup to fail, whatever became of the day.
+    const bool no_folder = status == "no_back_up_folder" ||
+                           (status == "failed" && main_app.get_setting("sec_back_up_path").isEmpty());
     QString second = status == "second_back_up_done" ? "✓"
-                     : status == "no_back_up_folder" ? cross + text("no_folder")
+                     : no_folder                     ? cross + text("no_folder")
                      : damaged                       ? cross + text("database_damaged_copies_kept")
                                                      : cross + text("failed");
     rows.append({text("back_up_2"), second});
@@ -435,7 +450,18 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
 
 void CaptureHead::info_end_of_work(const QString& status) {
     QWidget* opener = gui.root ? static_cast<QWidget*>(gui.root.data()) : capture_tab.dialog_opener();
-    summary_window = new Endofworkinfo(main_app, gui, opener, end_of_work_rows(status), 550, 300);
+    // A day that is not saved is not left behind by quitting: its times go to the crash backup first, and
+    // the program stays open when they cannot.
+    const bool saved = status != "failed";
+    std::function<bool()> before_quitting;
+    if (!saved) {
+        before_quitting = [this] {
+            return data_manager.get_times_saved() ||
+                   capture_tab.body->create_backup(CaptureBody::BackupReport::every_failure);
+        };
+    }
+    summary_window = new Endofworkinfo(main_app, gui, opener, end_of_work_rows(status), 550, 300, saved,
+                                       std::move(before_quitting));
 }
 
 void CaptureHead::toggle_correction() {

@@ -469,6 +469,10 @@ bool CaptureBody::check_close_account(const QString& group_name, int main_id) {
     if (state != "normal" && state != "endofwork") {
         return false;
     }
+    // A day closed but not saved keeps every account's time for the next saving: closing would drop it.
+    if (day_closed_unsaved()) {
+        return false;
+    }
     finish_pending_rows();
     return check_close_main_account_frame(group_name, main_id);
 }
@@ -476,7 +480,8 @@ bool CaptureBody::check_close_account(const QString& group_name, int main_id) {
 bool CaptureBody::close_account(const QString& group_name, int main_id) {
     if (!check_close_account(group_name, main_id)) {
         QWidget* opener = gui.main_window != nullptr ? gui.main_window->main_frame : capture_tab.dialog_opener();
-        new InfoWindow(main_app, gui, opener, data_manager.language_text("account_closing_denied"), 450, 200);
+        const char* why = day_closed_unsaved() ? "account_closing_denied_unsaved" : "account_closing_denied";
+        new InfoWindow(main_app, gui, opener, data_manager.language_text(why), 450, 200);
         return false;
     }
     close_main_account_frame(group_name, main_id);
@@ -556,6 +561,10 @@ void CaptureBody::refresh() {
 
 // ---- automatic crash backup -------------------------------------------------------------------------
 
+bool CaptureBody::day_closed_unsaved() const {
+    return main_app.get_action_state() == "endofwork" && !data_manager.get_times_saved();
+}
+
 void CaptureBody::start_auto_backup() {
     if (after_func) {
         main_app.scheduler().cancel(*after_func);
@@ -570,7 +579,7 @@ void CaptureBody::auto_backup() {
     create_backup();
 }
 
-bool CaptureBody::create_backup(bool report_every_failure) {
+bool CaptureBody::create_backup(BackupReport report) {
     bool written = false;
     bool failed = false;
     try {
@@ -583,7 +592,8 @@ bool CaptureBody::create_backup(bool report_every_failure) {
     if (failed) {
         // A database that cannot be written stays so: one window per run says it, not one every three
         // minutes.
-        if (report_every_failure || !backup_failure_shown) {
+        if (report == BackupReport::every_failure ||
+            (report == BackupReport::first_of_run && !backup_failure_shown)) {
             backup_failure_shown = true;
             show_failure("backup_write_failed");
         }

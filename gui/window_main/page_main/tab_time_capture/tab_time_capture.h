@@ -48,9 +48,11 @@ public:
     // False when the clocks could not be loaded: nothing started, the crash-backup panel stays, and the
     // user was told.
     bool start_recording(bool load_clocks = true, bool load_back_up = false);
+    // Which failures of the crash backup the user is shown.
+    enum class BackupReport { first_of_run, every_failure, none };
     // Stores the folded groups and the crash backup. False when that failed: the first failure of a run
-    // is shown to the user, every one when asked.
-    bool create_backup(bool report_every_failure = false);
+    // is shown to the user, every one when asked, none where the caller tells the failure itself.
+    bool create_backup(BackupReport report = BackupReport::first_of_run);
     void start_auto_backup();
     void auto_backup();
     void update_work_window_group_main_account_list();
@@ -65,6 +67,8 @@ public:
     // Closes the account when allowed and says so; otherwise the `account_closing_denied` window
     // opens over the main window and nothing changes.
     bool close_account(const QString& group_name, int main_id);
+    // The recording was closed but its saving failed: the clocks hold the day until a saving succeeds.
+    bool day_closed_unsaved() const;
     QStringList get_fold_up_list() const;
     void update();
     void update_main_account_clocks();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+// Why the day's records could not be stored, as the system or SQLite reported it, and where: what the
+// end-of-work summary tells the user instead of a bare "failed", so that the cause can be mended before
+// the saving is tried again.
+struct SavingFailure {
+    enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, other };
+    Reason reason = Reason::other;
+    // The database file that could not be written, absolute.
+    QString file;
+    // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
+    // missing, the folder on the read-only or full drive.
+    QString place;
+    // SQLite's or the system's own words, for a damaged file and for any other reason.
+    QString detail;
+
+    // The failure that `error` reports for the database file `database_file`. A missing permission is
+    // placed at the folder or the file that lacks it, looked at now.
+    static SavingFailure of(const std::exception& error, const QString& database_file);
+    // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the
+    // button `saving_button` that saves the kept times once the cause is mended.
+    QString text(const std::function<QString(const QString&)>& text, const QString& saving_button) const;
+};

@@ -1,0 +1,322 @@
+// Closing the recording when the day cannot be stored, on real files: the folder moved away (a USB stick
+// mounted elsewhere), a folder the user may not write, a full disk, a damaged file. The summary says that
+// the day was not saved and why, every clock stays at what the summary shows however long the program
+// runs on, the crash backup takes those times, and "Close recording" once the cause is mended stores
+// exactly them. Used to be: the running account's clock went on counting (the status bar's work time with
+// it), the summary was titled "Recording closed and saved" with a bare "failed", the second backup "failed"
+// without a folder chosen, and the retry stored the time that had passed since.
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+#include <optional>
+
+#include "core/app.h"
+#include "gui/window_main/main_window.h"
+#include "gui/window_main/main_window_status.h"
+#include "support/entry_layouts.h"
+#include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
+#include "support/read_only_mount.h"
+#include "test_capture_fixture.h"
+
+namespace {
+
+constexpr qint64 kSecond = 1000;
+constexpr qint64 kMinute = 60 * kSecond;
+
+enum class Cause { missing_folder, no_permission, read_only_drive, disk_full, damaged };
+
+struct Saving {
+    Cause cause;
+    bool encrypted;
+    const char* language;
+};
+
+std::string saving_name(const ::testing::TestParamInfo<Saving>& info) {
+    const char* causes[] = {"missing_folder", "no_permission", "read_only_drive", "disk_full", "damaged"};
+    return std::string(causes[static_cast<int>(info.param.cause)]) +
+           (info.param.encrypted ? "_encrypted" : "_plain") + "_" + info.param.language;
+}
+
+// Every cause in both configurations, and the summary in German too. The encrypted database is held in
+// memory for the run: a file damaged behind it is simply replaced by the next saving.
+std::vector<Saving> all_savings() {
+    std::vector<Saving> savings;
+    for (bool encrypted : {false, true}) {
+        for (Cause cause : {Cause::missing_folder, Cause::no_permission, Cause::read_only_drive,
+                            Cause::disk_full, Cause::damaged}) {
+            if (!(encrypted && cause == Cause::damaged)) {
+                savings.push_back({cause, encrypted, "english"});
+            }
+        }
+        savings.push_back({Cause::no_permission, encrypted, "german"});
+    }
+    return savings;
+}
+
+}  // namespace
+
+class FailedSaving : public CaptureFixture, public ::testing::WithParamInterface<Saving> {
+protected:
+    FailedSaving() : CaptureFixture(true) {
+        if (GetParam().encrypted) {
+            QFile::remove(path("database/Tidrello_Database_User.db"));
+            EXPECT_TRUE(db().create_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                                       "_crypted.sql.gz", "pw"));
+            EXPECT_TRUE(db().start_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                                      "_crypted.sql.gz", "pw"));
+        }
+        add_main(1, "Alpha");
+        app->change_settings("auto_minimize_mode", "off");
+        app->change_settings("sleep_mode", "off");
+        app->change_settings("language_name", GetParam().language);
+        dm->load_language_dict(GetParam().language);
+    }
+    ~FailedSaving() override {
+        user.reset();
+        full_disk.reset();
+        drive.reset();
+        restore_rights(dir.path());
+    }
+    // The main window's own wiring stays in place: the status bar shows what the user sees.
+    void install_hooks(CaptureTab&) override {}
+
+    QString live() { return db().db_file_path(); }
+    QString text(const QString& key) const { return dm->language_text(key); }
+
+    void make_it_fail() {
+        switch (GetParam().cause) {
+            case Cause::missing_folder:
+                ASSERT_TRUE(QDir().rename(path("database"), path("database on the stick")));
+                break;
+            case Cause::no_permission:
+                ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0555), 0);
+                user.emplace();
+                break;
+            case Cause::read_only_drive:
+                drive.emplace(path("database"));
+                if (!drive->active()) {
+                    GTEST_SKIP() << "no right to mount a drive read-only here";
+                }
+                break;
+            case Cause::disk_full:
+                full_disk.emplace(0);
+                break;
+            case Cause::damaged:
+                whole_file = read_bytes(live());
+                write_bytes(live(), QByteArray(whole_file.size(), 'x'));
+                break;
+        }
+    }
+    void mend() {
+        switch (GetParam().cause) {
+            case Cause::missing_folder:
+                ASSERT_TRUE(QDir().rename(path("database on the stick"), path("database")));
+                break;
+            case Cause::no_permission:
+                user.reset();
+                ASSERT_EQ(::chmod(QFile::encodeName(path("database")).constData(), 0755), 0);
+                break;
+            case Cause::read_only_drive:
+                drive.reset();
+                break;
+            case Cause::disk_full:
+                full_disk.reset();
+                break;
+            case Cause::damaged:
+                write_bytes(live(), whole_file);
+                break;
+        }
+    }
+    // Why the saving failed, as the summary must say it.
+    QString reason() {
+        const QString folder = QDir::toNativeSeparators(path("database"));
+        switch (GetParam().cause) {
+            case Cause::missing_folder:
+                return text("saving_reason_missing_folder").arg(folder);
+            case Cause::no_permission:
+                return text("saving_reason_no_permission").arg(folder);
+            case Cause::read_only_drive:
+                return text("saving_reason_read_only_drive").arg(folder);
+            case Cause::disk_full:
+                return text("saving_reason_disk_full").arg(folder);
+            case Cause::damaged:
+                return text("saving_reason_damaged").arg("file is not a database");
+        }
+        return {};
+    }
+
+    Endofworkinfo* summary() { return tab->head->get_summary_window().data(); }
+    // The value beside a label of the open summary, as it is drawn.
+    QString summary_value(const QString& label) {
+        if (summary() == nullptr) {
+            return "<no summary>";
+        }
+        const QList<QLabel*> labels = summary()->findChildren<QLabel*>();
+        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+            if (labels[i]->text() == label + ": ") {
+                return labels[i + 1]->text();
+            }
+        }
+        return "<no row " + label + ">";
+    }
+    QString summary_title() {
+        return summary() ? summary()->get_title_label()->text().trimmed() : "<no summary>";
+    }
+    MainWindowStatus& status() { return *gui_manager->main_window->status_frame; }
+    // The times as the summary shows them: without allocation, Alpha, the work time.
+    QStringList shown_times() {
+        return {summary_value(text("without_allocation")), summary_value("Alpha"),
+                summary_value(text("working_time"))};
+    }
+    QStringList clock_times() { return {total(0), total(1), Clock::str_timedelta(dm->get_work_time())}; }
+    bool any_clock_running() {
+        bool running = dm->get_work_clock()->get_runninig() || dm->get_pause_clock()->get_runninig();
+        for (int id : {0, 1}) {
+            running = running || clock(id)->get_runninig();
+        }
+        return running;
+    }
+    QMap<int, double> backup_hours() {
+        QMap<int, double> hours;
+        for (int id : db().get_backup_account_id_list()) {
+            hours[id] += db().get_backup_details_dict(id)->hours;
+        }
+        return hours;
+    }
+    QMap<int, QPair<double, QDate>> stored_records() {
+        QMap<int, QPair<double, QDate>> records;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            records[row.accountid] = {row.hours, row.date_record};
+        }
+        return records;
+    }
+
+    std::optional<OrdinaryUser> user;
+    std::optional<ReadOnlyMount> drive;
+    std::optional<FileSizeLimit> full_disk;
+    QByteArray whole_file;
+};
+
+TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThem) {
+    open();
+    scheduler.advance(10 * kMinute);
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(20 * kMinute + 4 * kSecond);
+    const QDate closing_day = time.now_local().date();
+
+    make_it_fail();
+    if (IsSkipped()) {
+        return;
+    }
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(tab->head->get_last_status(), "failed");
+    EXPECT_EQ(app->get_action_state(), "endofwork");
+    EXPECT_FALSE(dm->get_times_saved());
+    EXPECT_EQ(summary_title(), text("recording_closed_not_saved"));
+    EXPECT_EQ(
+        summary_value(text("saving_process")).toStdString(),
+        ("🗙 " +
+         text("saving_not_saved").arg(QDir::toNativeSeparators(live()), reason(), text("close_recording")))
+            .toStdString());
+    EXPECT_EQ(summary_value(text("back_up_2")), "🗙 " + text("no_folder"));
+    const QStringList shown = shown_times();
+    EXPECT_EQ(shown, QStringList({"00:10:00", "00:20:04", "00:30:04"}));
+    // The button offers the saving again, not a new recording that would reset the day.
+    EXPECT_EQ(tab->head->btn_end_of_work->text(), "💾   " + text("close_recording"));
+
+    // The program runs on: nothing counts, the status bar keeps the summary's work time.
+    for (int minute = 0; minute < 7; ++minute) {
+        scheduler.advance(kMinute);
+        EXPECT_FALSE(any_clock_running()) << minute;
+        EXPECT_EQ(clock_times(), shown) << minute;
+        EXPECT_EQ(status().lbl_work_time->text(), shown.last()) << minute;
+    }
+    close_dialogs();
+
+    // Once the cause is mended, the crash backup's next turn holds the stopped clocks' times.
+    mend();
+    scheduler.advance(3 * kMinute);
+    const QMap<int, double> exact = {{0, 10 / 60.0}, {1, (20 * 60 + 4) / 3600.0}};
+    EXPECT_EQ(backup_hours(), exact);
+    EXPECT_EQ(clock_times(), shown);
+
+    // "Close recording" again stores exactly those times, under the day the recording was closed.
+    click(tab->head->btn_end_of_work);
+    EXPECT_EQ(tab->head->get_last_status(), "no_back_up_folder");
+    EXPECT_TRUE(dm->get_times_saved());
+    EXPECT_EQ(stored_records(),
+              (QMap<int, QPair<double, QDate>>{{0, {exact[0], closing_day}}, {1, {exact[1], closing_day}}}));
+    EXPECT_TRUE(backup_hours().isEmpty());
+    EXPECT_EQ(summary_title(), text("recording_closed_saved"));
+    EXPECT_EQ(summary_value(text("saving_process")), "✓");
+    EXPECT_EQ(shown_times(), shown);
+    EXPECT_EQ(tab->head->btn_end_of_work->text(), text("start_new_recording"));
+    close_dialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedSaving, ::testing::ValuesIn(all_savings()), saving_name);
+
+// What the user can do while the closed day waits for its saving, on a database folder that went away.
+class UnsavedDay : public CaptureFixture {
+protected:
+    UnsavedDay() {
+        add_main(1, "Alpha");
+        app->change_settings("auto_minimize_mode", "off");
+        app->change_settings("sleep_mode", "off");
+    }
+    void close_unsaved() {
+        open();
+        scheduler.advance(10 * kMinute);
+        click(row(1)->lbl_activate_clock);
+        // The last automatic backup is four seconds older than the end of work.
+        scheduler.advance(20 * kMinute + 4 * kSecond);
+        ASSERT_TRUE(QDir().rename(path("database"), path("database on the stick")));
+        click(tab->head->btn_end_of_work);
+        ASSERT_EQ(tab->head->get_last_status(), "failed");
+    }
+    void bring_back() { ASSERT_TRUE(QDir().rename(path("database on the stick"), path("database"))); }
+    double backup_hours(int account_id) {
+        std::optional<BackupRecord> row = db().get_backup_details_dict(account_id);
+        return row ? row->hours : 0;
+    }
+};
+
+// Quitting from the summary leaves the day's times in the crash backup, for the next start to offer; while
+// that cannot be written, the program stays open instead of losing the day.
+TEST_F(UnsavedDay, QuittingFromTheSummaryKeepsItsTimesInTheCrashBackup) {
+    close_unsaved();
+    ASSERT_NE(tab->head->get_summary_window(), nullptr);
+    tab->head->get_summary_window()->close_tidrello();
+    EXPECT_EQ(main_loop_ends, 0);
+    EXPECT_TRUE(info_window_shows("backup_write_failed"));
+    EXPECT_NE(tab->head->get_summary_window(), nullptr);
+}
+
+TEST_F(UnsavedDay, QuittingFromTheSummaryOnceTheFolderIsBackWritesTheStoppedTimes) {
+    close_unsaved();
+    bring_back();
+    scheduler.advance(30 * kSecond);
+    tab->head->get_summary_window()->close_tidrello();
+    EXPECT_EQ(main_loop_ends, 1);
+    EXPECT_DOUBLE_EQ(backup_hours(1), (20 * 60 + 4) / 3600.0);
+    EXPECT_DOUBLE_EQ(backup_hours(0), 10 / 60.0);
+}
+
+// Closing an account would reset its clock and drop its time from the day that waits to be saved.
+TEST_F(UnsavedDay, AnAccountIsNotClosedWhileTheDayWaitsForItsSaving) {
+    close_unsaved();
+    close_dialogs();
+    EXPECT_FALSE(tab->body->close_account(" - ", 1));
+    EXPECT_TRUE(info_window_shows("account_closing_denied_unsaved"));
+    EXPECT_EQ(total(1), "00:20:04");
+    close_dialogs();
+
+    bring_back();
+    click(tab->head->btn_end_of_work);
+    ASSERT_EQ(tab->head->get_last_status(), "no_back_up_folder");
+    close_dialogs();
+    // Once the day is saved, closing is what it was.
+    EXPECT_TRUE(tab->body->close_account(" - ", 1));
+}
