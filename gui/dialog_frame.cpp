@@ -21,6 +21,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
+#include "gui/dialog_size.h"
 #include "gui/form_keys.h"
 #include "gui/gui_shell.h"
 #include "gui/key_press.h"
@@ -41,23 +42,6 @@ QSize growth_cap(const QWidget* opener, QSize size) {
         return size.expandedTo(screen->availableGeometry().size());
     }
     return size;
-}
-
-// `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
-QRect kept_inside(QRect geometry, const QRect& area) {
-    if (geometry.right() > area.right()) {
-        geometry.moveRight(area.right());
-    }
-    if (geometry.bottom() > area.bottom()) {
-        geometry.moveBottom(area.bottom());
-    }
-    if (geometry.left() < area.left()) {
-        geometry.moveLeft(area.left());
-    }
-    if (geometry.top() < area.top()) {
-        geometry.moveTop(area.top());
-    }
-    return geometry;
 }
 
 // A wrapping label in a grid gets squeezed to its narrowest form: it asks for its widest line, up to
@@ -234,21 +218,19 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
 bool DialogFrame::fit_to_content(MyFrame* inner) {
     // Measured as shown: the style's fonts and metrics apply from the polish on.
     ensurePolished();
-    const int frame = 2 * main_frame->highlight_thickness();
-    const QSize cap = growth_cap(widget, QSize(design_w_, design_h_));
-    const int chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + frame;
-    const int content_w = inner->minimumSizeHint().width() + frame;
-    int needed_w = std::min(cap.width(), std::max({design_w_, layout()->minimumSize().width(), content_w}));
-    // Wrapped lines take the height they need at the width they get.
-    const int content_h =
-        inner->hasHeightForWidth() ? inner->heightForWidth(needed_w - frame) : inner->sizeHint().height();
-    const bool whole = chrome + content_h <= cap.height();
-    if (!whole) {
-        // It scrolls: the scroll bar stands beside the content, not over it.
-        const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
-        needed_w = std::min(cap.width(), std::max(needed_w, content_w + bar));
-    }
-    const int needed_h = std::min(cap.height(), std::max(design_h_, chrome + content_h));
+    DialogMeasures measures;
+    measures.design = QSize(design_w_, design_h_);
+    measures.cap = growth_cap(widget, measures.design);
+    measures.frame = 2 * main_frame->highlight_thickness();
+    measures.chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + measures.frame;
+    measures.content_w = inner->minimumSizeHint().width() + measures.frame;
+    measures.layout_w = layout()->minimumSize().width();
+    measures.scroll_bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
+    const DialogSize fit = dialog_size(measures, [inner](int inner_width) {
+        return inner->hasHeightForWidth() ? inner->heightForWidth(inner_width) : inner->sizeHint().height();
+    });
+    const int needed_w = fit.size.width();
+    const int needed_h = fit.size.height();
     if (needed_w != w || needed_h != h) {
         // Grown about the centre it had, and kept on the screen.
         QRect geometry(QPoint(0, 0), QSize(needed_w, needed_h));
@@ -261,7 +243,7 @@ bool DialogFrame::fit_to_content(MyFrame* inner) {
         setFixedSize(w, h);
         move(geometry.topLeft());
     }
-    return whole;
+    return fit.whole;
 }
 
 void DialogFrame::line_up_title(QWidget* text) {
