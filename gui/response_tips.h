@@ -13,6 +13,9 @@ class App;
 class DataManager;
 class GuiShell;
 
+// The tips that their owner shows, not the pointer: the answers to a press (a correction, a copy), the
+// tip an owner schedules from its own pointer handlers, and the copy button.
+
 // The correction summary of a capture row: net minutes and each step; it closes 250 ticks of 10 ms
 // after the last step and then logs the net correction.
 class CurrentAddedTimeTip : public TipBase {

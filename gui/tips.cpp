@@ -226,6 +226,8 @@ void TipBase::claim() {
     }
 }
 
+MyTipLabel* TipBase::get_label() const { return label; }
+
 void TipBase::refresh() {
     style_dict = data_manager.get_style_dict();
     language_dict = data_manager.get_language_dict();

@@ -16,6 +16,8 @@ class App;
 class DataManager;
 class MyTipLabel;
 
+// The tip windows, what every tip shares, and the tips that show on their own pointer bindings.
+
 // The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
 // the place of the insertion cursor.
 QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
@@ -42,7 +44,7 @@ public:
     // Re-reads the style and language tables; a shown tip stays as it is.
     virtual void refresh();
     QWidget* get_tip_window() const { return tw; }
-    MyTipLabel* get_label() const { return label; }
+    MyTipLabel* get_label() const;
     QWidget* get_widget() const { return widget; }
     // For a widget that draws several parts (a painted row's cells): the highlight colours the part
     // the tip belongs to, through this, instead of the widget.
