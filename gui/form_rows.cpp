@@ -6,7 +6,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 namespace form_rows {
 

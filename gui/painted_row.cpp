@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 
 void draw_text_line(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text) {
     const QFontMetricsF metrics(painter.font());

@@ -10,11 +10,13 @@
 #include "core/data_manager.h"
 #include "core/database_names.h"
 #include "core/desktop_services.h"
+#include "gui/dialogs.h"
 #include "gui/form_keys.h"
 #include "gui/gui_manager.h"
+#include "gui/response_tips.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 namespace {
 

@@ -588,43 +588,7 @@ QSize MyEntry::minimumSizeHint() const {
     return size;
 }
 
-// ---- MyText, MyCheckbutton, MyCanvas ----------------------------------------------------------------
-
-MyText::MyText(QWidget* parent, DataManager& dm) : QTextEdit(parent), StyledWidget(dm) {
-    setFrameShape(QFrame::NoFrame);
-    setAcceptRichText(false);
-    // The room of the ring shows the box's own ground.
-    setAutoFillBackground(true);
-    const int ring = focus_ring_width(0);
-    setViewportMargins(ring, ring, ring, ring);
-    refresh_style();
-}
-
-void MyText::refresh_style() {
-    read_style_dict();
-    set_palette_colors(this, color("background_color_grey"), color("font_color"));
-    set_palette_colors(viewport(), color("background_color_grey"), color("font_color"));
-    focus_color_ = color("font_color");
-    update();
-}
-
-bool MyText::event(QEvent* event) {
-    const bool handled = QTextEdit::event(event);
-    if (event->type() == QEvent::Paint) {
-        paint_field_edge(this, 0, QColor(), focus_color_);
-    }
-    return handled;
-}
-
-void MyText::focusInEvent(QFocusEvent* event) {
-    QTextEdit::focusInEvent(event);
-    update();
-}
-
-void MyText::focusOutEvent(QFocusEvent* event) {
-    QTextEdit::focusOutEvent(event);
-    update();
-}
+// ---- MyCheckbutton, MyCanvas ----------------------------------------------------------------------
 
 MyCheckbutton::MyCheckbutton(QWidget* parent, DataManager& dm, const QString& text)
     : QCheckBox(text, parent), StyledWidget(dm) {

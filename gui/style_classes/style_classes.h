@@ -10,7 +10,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QStringList>
-#include <QTextEdit>
 #include <QWidget>
 
 #include "core/data_tables.h"
@@ -254,24 +253,6 @@ private:
     QColor background_;
     QColor text_;
     int width_chars_ = 0;
-};
-
-// A text box has no resting frame; with the focus it shows the entries' ring, outside its text area.
-class MyText : public QTextEdit, public StyledWidget {
-    Q_OBJECT
-public:
-    MyText(QWidget* parent, DataManager& data_manager);
-    void refresh_style() override;
-
-protected:
-    // The text area is a child of the box and paints over it: the ring is drawn with the box's own
-    // painting, which its subclass hook (paintEvent) does not receive.
-    bool event(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    QColor focus_color_;
 };
 
 // The box keeps room round it for the focus ring, which stands apart from its edge by a pixel of the

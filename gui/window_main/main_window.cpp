@@ -6,6 +6,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
+#include "gui/edit_dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"

@@ -11,7 +11,7 @@
 #include "core/time_source.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 namespace {
 

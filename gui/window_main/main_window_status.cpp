@@ -12,6 +12,7 @@
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "core/time_source.h"
+#include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/status_scheme.h"
 #include "gui/style_classes/style_classes.h"

@@ -11,8 +11,9 @@
 #include "core/clock.h"
 #include "core/data_tables.h"
 #include "core/scheduler.h"
+#include "gui/dialog_frame.h"
 #include "gui/list_selection.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 class App;
 class DataManager;

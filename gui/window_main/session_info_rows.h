@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "gui/window_additionals.h"
+#include "gui/dialog_frame.h"
 
 class App;
 class DataManager;

@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "core/data_manager.h"
 #include "gui/status_scheme.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 WorkWindowBar::WorkWindowBar(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y)
     : WorkWindowCbox(app, gui_manager, "ww_bar") {

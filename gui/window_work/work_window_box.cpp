@@ -11,7 +11,6 @@
 #include "core/clock.h"
 #include "core/data_manager.h"
 #include "gui/status_scheme.h"
-#include "gui/window_additionals.h"
 
 WorkWindowBox::WorkWindowBox(App& app, Gui_Manager& gui_manager, std::optional<int> x, std::optional<int> y,
                              const QString& origin)

@@ -5,7 +5,8 @@
 #include "core/app.h"
 #include "core/clock.h"
 #include "core/data_manager.h"
-#include "gui/window_additionals.h"
+#include "gui/response_tips.h"
+#include "gui/tips.h"
 
 void ClockCombobox::showPopup() {
     if (before_popup) {

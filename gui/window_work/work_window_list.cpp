@@ -12,9 +12,10 @@
 #include "core/clock.h"
 #include "core/data_manager.h"
 #include "gui/qt_image_factory.h"
+#include "gui/response_tips.h"
 #include "gui/status_scheme.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 
 namespace {
 

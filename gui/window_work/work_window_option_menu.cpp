@@ -13,10 +13,11 @@
 #include "core/numbers.h"
 #include "gui/painted_row.h"
 #include "gui/qt_image_factory.h"
+#include "gui/response_tips.h"
 #include "gui/status_scheme.h"
 #include "gui/task_bar_hint.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
 
 // --- pointer bindings -------------------------------------------------------------------------------

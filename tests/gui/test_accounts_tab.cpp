@@ -10,6 +10,8 @@
 
 #include "core/account_exchange.h"
 #include "core/account_input.h"
+#include "gui/dialogs.h"
+#include "gui/edit_dialogs.h"
 #include "gui/painted_row.h"
 #include "mark_pixels.h"
 #include "test_accounts_tab_fixture.h"

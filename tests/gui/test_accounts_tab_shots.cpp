@@ -1,4 +1,5 @@
 // Pictures of the accounts tab for a look by eye: written only when TIDRELLO_SHOTS_DIR names a folder.
+#include "gui/dialogs.h"
 #include "test_accounts_tab_fixture.h"
 
 namespace {

@@ -8,8 +8,9 @@
 
 #include "core/app.h"
 #include "core/booking_link.h"
+#include "gui/dialogs.h"
+#include "gui/input_gate.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "test_booking_fixture.h"
 
 namespace {

@@ -13,8 +13,10 @@
 
 #include "core/app.h"
 #include "core/json_util.h"
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
+#include "gui/input_gate.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "mark_pixels.h"
 #include "support/damaged_index.h"
 #include "support/foreign_connection.h"

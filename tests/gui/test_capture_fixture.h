@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "core/data_manager.h"
+#include "gui/dialogs.h"
+#include "gui/input_gate.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 
 #include "core/app.h"
+#include "gui/dialogs.h"
 #include "test_capture_fixture.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <sqlite3.h>
 #include <QFileInfo>
 
-#include "gui/window_additionals.h"
+#include "gui/dialogs.h"
+#include "gui/edit_dialogs.h"
 #include "sqlite_db_conn/statement.h"
 #include "support/workbook_reader.h"
 #include "test_data_tab_fixture.h"

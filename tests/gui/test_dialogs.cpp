@@ -20,7 +20,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
+#include "gui/edit_dialogs.h"
 #include "gui/qt_message_box.h"
+#include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window_status.h"
 #include "test_style_fixture.h"

@@ -10,6 +10,9 @@
 
 #include "core/app.h"
 #include "core/data_views.h"
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
+#include "gui/edit_dialogs.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
 #include "support/foreign_connection.h"

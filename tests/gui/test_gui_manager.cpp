@@ -8,8 +8,9 @@
 #include <QWheelEvent>
 
 #include "core/clock.h"
+#include "gui/dialogs.h"
 #include "gui/interaction_watch.h"
-#include "gui/window_additionals.h"
+#include "gui/window_front.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"

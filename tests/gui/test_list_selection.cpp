@@ -5,7 +5,6 @@
 
 #include "gui/list_selection.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "test_style_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "gui/dialogs.h"
 #include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "mark_pixels.h"
 #include "test_login_window_fixture.h"

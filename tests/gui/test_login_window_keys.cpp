@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "contrast.h"
+#include "gui/dialogs.h"
 #include "gui/form_keys.h"
-#include "gui/window_additionals.h"
 #include "tab_steps.h"
 #include "test_login_window_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <algorithm>
 
+#include "gui/dialogs.h"
 #include "gui/gui_caseframe_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"

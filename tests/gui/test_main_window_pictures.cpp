@@ -2,10 +2,10 @@
 #include <QDir>
 
 #include "core/data_manager.h"
+#include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/qt_image_factory.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_login.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"

@@ -1,5 +1,4 @@
 #include "core/record_input.h"
-#include "gui/window_additionals.h"
 #include "support/foreign_connection.h"
 #include "tab_steps.h"
 #include "test_data_tab_fixture.h"

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/app.h"
+#include "gui/dialogs.h"
 #include "gui/guarded_application.h"
 #include "support/foreign_connection.h"
 #include "test_capture_fixture.h"

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/json_util.h"
+#include "gui/dialog_frame.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 
 #include "core/app.h"
+#include "gui/dialogs.h"
+#include "gui/edit_dialogs.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/page_main_notebook.h"

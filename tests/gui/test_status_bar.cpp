@@ -15,6 +15,8 @@
 
 #include "core/app.h"
 #include "core/settings.h"
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"

@@ -218,7 +218,7 @@ protected:
 // Whatever takes the keyboard shows it at 3 : 1 at least (the measure for focus indicators): every pixel
 // that changes when the focus comes stands out against what it showed before, in both styles. The fields
 // typed into (an entry without a frame, with the yellow frame of a fillable field or the red of the
-// required one, a password entry, the text box) get a ring two pixels deep round their whole edge that
+// required one, a password entry) get a ring two pixels deep round their whole edge that
 // also stands out against the page; at rest their frame keeps its own colour. The comboboxes (the
 // editable one included, whose typing line lies over the field), the button, the check buttons and a link
 // show their ring all round.
@@ -255,8 +255,6 @@ TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
     };
     auto* button = new MyButton(&root, *data_manager, "button", 12);
     button->setFocusPolicy(Qt::StrongFocus);
-    auto* text = new MyText(&root, *data_manager);
-    text->setFixedHeight(50);
     auto* link = new MyLabel(&root, *data_manager, "link");
     link->set_keyboard_reachable();
     const Kind kinds[] = {
@@ -264,7 +262,6 @@ TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
         {"fillable entry", entry(1), Ring::field, "highlight_color_yellow"},
         {"required entry", entry(1), Ring::field, "caution_color_red"},
         {"password entry", entry(1, true), Ring::field, "highlight_color_yellow"},
-        {"text box", text, Ring::field},
         {"combobox", combobox(false), Ring::all_round},
         {"editable combobox", combobox(true), Ring::all_round},
         {"button", button, Ring::all_round},
@@ -400,11 +397,10 @@ struct StyledTree {
         pixel->set_photo_height(10);
         button = new MyButton(&root, dm, "button", 10);
         entry = new MyEntry(&root, dm, "entry", 10);
-        text = new MyText(&root, dm);
         check = new MyCheckbutton(&root, dm, "check");
         canvas = new MyCanvas(&root, dm);
         canvas->setFixedSize(40, 20);
-        for (QWidget* w : std::initializer_list<QWidget*>{frame, label, tip_label, pixel, button, entry, text, check,
+        for (QWidget* w : std::initializer_list<QWidget*>{frame, label, tip_label, pixel, button, entry, check,
                                                           canvas}) {
             layout->addWidget(w);
         }
@@ -418,7 +414,6 @@ struct StyledTree {
     MyLabelPixel* pixel;
     MyButton* button;
     MyEntry* entry;
-    MyText* text;
     MyCheckbutton* check;
     MyCanvas* canvas;
 };
@@ -440,7 +435,7 @@ TEST_F(StyleClasses, RefreshStyleRecoloursEveryStyledWidgetFromTheNewTable) {
         {tree.frame, "background_color_grey", nullptr},  {tree.label, "background_color_grey", "font_color"},
         {tree.tip_label, "background_color_grey", "font_color"},
         {tree.pixel, "background_color_grey", "font_color"}, {tree.button, "btn_color_grey", nullptr},
-        {tree.entry, "background_color_grey", nullptr},  {tree.text->viewport(), "background_color_grey", "font_color"},
+        {tree.entry, "background_color_grey", nullptr},
         {tree.check, "background_color_grey", "font_color"}, {tree.canvas, "background_color_grey", nullptr},
     };
     for (const Expect& e : expected) {

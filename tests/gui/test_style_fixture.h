@@ -10,8 +10,8 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "gui/gui_shell.h"
+#include "gui/input_gate.h"
 #include "gui/scroll_frame.h"
-#include "gui/window_additionals.h"
 #include "support/app_fixture.h"
 
 // Two styles whose every colour differs, and a language table whose texts are their keys (with a

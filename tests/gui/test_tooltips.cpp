@@ -5,7 +5,9 @@
 #include <functional>
 #include <QTest>
 
+#include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/tips.h"
 #include "test_style_fixture.h"
 
 namespace {

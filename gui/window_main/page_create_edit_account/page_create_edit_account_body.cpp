@@ -12,7 +12,6 @@
 #include "gui/form_rows.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {

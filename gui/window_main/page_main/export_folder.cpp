@@ -6,8 +6,8 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/desktop_services.h"
+#include "gui/dialogs.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 
 bool show_export_folder(App& main_app, GuiShell& gui, QWidget* opener, const QString& file_path) {
     const QFileInfo file(file_path);

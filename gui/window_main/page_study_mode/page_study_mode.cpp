@@ -10,7 +10,7 @@
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
 namespace {

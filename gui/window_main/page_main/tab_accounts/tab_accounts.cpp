@@ -7,9 +7,9 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_frame.h"

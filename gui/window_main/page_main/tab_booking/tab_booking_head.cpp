@@ -7,7 +7,7 @@
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "core/booking_link.h"
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
+#include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking_optionmenu.h"
 

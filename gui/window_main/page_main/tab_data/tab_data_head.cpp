@@ -7,9 +7,10 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_data/tab_data_record.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 

@@ -9,7 +9,6 @@
 #include "core/numbers.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
 #include "gui/window_main/page_main/tab_data/tab_data_optionmenu.h"

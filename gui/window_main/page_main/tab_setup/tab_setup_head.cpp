@@ -5,9 +5,9 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
-#include "gui/window_additionals.h"
 #include "gui/window_main/page_main/tab_setup/tab_setup.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 

@@ -11,7 +11,10 @@
 
 #include "core/clock.h"
 #include "core/scheduler.h"
-#include "gui/window_additionals.h"
+#include "gui/dialog_frame.h"
+#include "gui/dialogs.h"
+#include "gui/response_tips.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/notebook_tab.h"
 
 class CaptureTab;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <functional>
+
+// What a dialog's size is made of, in pixels, as its frame measures it.
+struct DialogMeasures {
+    // The least the dialog is: its design size on this screen.
+    QSize design;
+    // The most it may grow to: the room of the screen, never less than `design`.
+    QSize cap;
+    // The frame's two edges, across and down alike.
+    int frame = 0;
+    // Title bar, button bar and frame, top to bottom.
+    int chrome = 0;
+    // The body's least width, frame included.
+    int content_w = 0;
+    // The least width of the dialog's own layout (its bars).
+    int layout_w = 0;
+    // The width of the body's vertical scroll bar.
+    int scroll_bar = 0;
+};
+
+struct DialogSize {
+    QSize size;
+    // The content shows whole; otherwise it scrolls.
+    bool whole = true;
+};
+
+// The dialog grows to its content: never below its design size, never beyond the cap; only a content
+// taller than the cap scrolls, and then its scroll bar stands beside it, not over it.
+// `content_height` gives the body's height at a width inside the frame (wrapped lines take the height
+// they need at the width they get).
+DialogSize dialog_size(const DialogMeasures& measures, const std::function<int(int inner_width)>& content_height);
+
+// `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
+QRect kept_inside(QRect geometry, const QRect& area);

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/data_tables.h"
+#include "core/scheduler.h"
+
+class App;
+class DataManager;
+class MyTipLabel;
+
+// The tip windows, what every tip shares, and the tips that show on their own pointer bindings.
+
+// The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
+// the place of the insertion cursor.
+QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
+// A borderless topmost window, child of the widget, at the anchor, fitting a bordered tip label.
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
+                         const QString& text, MyTipLabel** label = nullptr);
+
+// What the tip classes share. Tip objects are children of their widget: their timers and windows go
+// with it.
+class TipBase : public QObject {
+    Q_OBJECT
+public:
+    TipBase(QWidget* widget, App& main_app, int rel_x, int rey_y, int waittime);
+    ~TipBase() override;
+
+    void unschedule();
+    void hidetip();
+    // Takes the tip away at once, shown or still waiting: its widget went, a press, a menu or page
+    // over it.
+    virtual void dismiss();
+    // Where the tip shows from its widget across; read at the next showing.
+    void set_rel_x(int x) { rel_x = x; }
+    int get_rel_x() const { return rel_x; }
+    // Re-reads the style and language tables; a shown tip stays as it is.
+    virtual void refresh();
+    QWidget* get_tip_window() const { return tw; }
+    MyTipLabel* get_label() const;
+    QWidget* get_widget() const { return widget; }
+    // For a widget that draws several parts (a painted row's cells): the highlight colours the part
+    // the tip belongs to, through this, instead of the widget.
+    void set_highlight_hook(std::function<void(const std::optional<QColor>&)> hook) {
+        highlight_hook = std::move(hook);
+    }
+
+protected:
+    // A response answers a press (a correction, a copy) and stays over further presses; every other
+    // tip is a hover tip, of which one at a time is scheduled or shown.
+    virtual bool is_response() const { return false; }
+    void draw(const QString& text);
+    void start_timer(int ms, std::function<void()> callback);
+    // The widget's own pointer bindings, replacing a styled button's hover colouring.
+    void bind_pointer();
+    virtual void enter() {}
+    virtual void leave() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void highlight_label(bool on);
+    void claim();
+    void release_if_idle();
+
+    QPointer<QWidget> widget;
+    App& main_app;
+    DataManager& data_manager;
+    TextTable style_dict;
+    TextTable language_dict;
+    int rel_x;
+    int rey_y;
+    int waittime;
+    std::optional<Scheduler::TimerId> id;
+    QPointer<QWidget> tw;
+    QPointer<MyTipLabel> label;
+    bool highlight = false;
+    std::optional<QColor> normal_bg;
+    std::function<void(const std::optional<QColor>&)> highlight_hook;
+};
+
+class CreateToolTip : public TipBase {
+    Q_OBJECT
+public:
+    CreateToolTip(QWidget* widget, App& main_app, int rel_x, int rey_y, const QString& text = QString(),
+                  bool highlight = false);
+    void schedule();
+    void showtip();
+
+    // Owners change the text whenever they like; it is read when the tip shows.
+    QString text;
+
+protected:
+    void enter() override;
+    void leave() override;
+};
+
+// A clock's time without corrections, refreshed every 500 ms while shown.
+class TimeTip : public TipBase {
+    Q_OBJECT
+public:
+    // `passed_time` gives the clock's time as HH:MM:SS. Without its own pointer handlers the owner
+    // calls enter and leave.
+    TimeTip(QWidget* widget, App& main_app, int rel_x, int rey_y, std::function<QString()> passed_time,
+            const QString& time_column = "without_correction_time", bool highlight = false,
+            bool own_pointer_handlers = true);
+    void schedule();
+    void showtip();
+    void update_frame();
+    void refresh() override;
+    void dismiss() override;
+    // The pointer handlers, for an owner that watches the widget itself.
+    void enter() override;
+    void leave() override;
+
+private:
+    std::function<QString()> passed_time;
+    QString time_column;
+    QString without_correction_time;
+    std::optional<Scheduler::TimerId> refresh_id_;
+};

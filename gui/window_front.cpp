@@ -1,0 +1,81 @@
+#include "gui/window_front.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QWindow>
+
+FocusHold::FocusHold(QWidget& window) : QObject(&window), window_(&window) {
+    window.winId();
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    // Installed after the input gate, so it sees the presses the gate swallows on a window under a
+    // dialog.
+    qApp->installEventFilter(this);
+}
+
+void FocusHold::release() {
+    qApp->removeEventFilter(this);
+    // No longer the window's hold, also while it waits to be deleted: a later one is made anew.
+    setParent(nullptr);
+    if (window_) {
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        }
+        window_->activateWindow();
+    }
+    deleteLater();
+}
+
+bool FocusHold::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
+        release();
+    }
+    return false;
+}
+
+FocusHold* restore_window(QWidget& window, bool take_focus) {
+    FocusHold* hold = window.findChild<FocusHold*>(QString(), Qt::FindDirectChildrenOnly);
+    if (take_focus && hold != nullptr) {
+        // Asked for by the user, the window takes the keyboard again, by whatever way the user came to it.
+        hold->release();
+        hold = nullptr;
+    }
+    // Only a window that is mapped anew is given the focus by the window manager: one that stands behind
+    // another keeps taking the keyboard when the user turns to it.
+    const bool mapped_anew = window.isMinimized() || !window.isVisible();
+    // Shown without activation and holding no focus, the window manager gives it none either.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !take_focus && mapped_anew);
+    if (!take_focus && mapped_anew && hold == nullptr && !window.isActiveWindow()) {
+        hold = new FocusHold(window);
+    }
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    return hold;
+}
+
+FocusHold* bring_to_front(QWidget& window, bool take_focus) {
+    QPointer<FocusHold> hold = restore_window(window, take_focus);
+    QPointer<QWidget> shown = &window;
+    // Through the platform window: the widget's own flag change would hide and re-create it.
+    QPointer<QWindow> handle = window.windowHandle();
+    if (handle && !window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags | Qt::WindowStaysOnTopHint);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (handle) {
+            // The flags as they are now: a press in the window during the pass may have ended its hold.
+            handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+        }
+    }
+    if (!shown) {
+        return nullptr;
+    }
+    shown->raise();
+    if (take_focus) {
+        shown->activateWindow();
+    }
+    return hold;
+}

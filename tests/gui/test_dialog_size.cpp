@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+#include "gui/dialog_size.h"
+
+namespace {
+
+// A dialog designed at 400 x 200 on a screen that leaves it 1000 x 700, with 80 px of bars and frame.
+DialogMeasures measures(int content_w, int layout_w = 0) {
+    DialogMeasures m;
+    m.design = QSize(400, 200);
+    m.cap = QSize(1000, 700);
+    m.frame = 2;
+    m.chrome = 80;
+    m.content_w = content_w;
+    m.layout_w = layout_w;
+    m.scroll_bar = 15;
+    return m;
+}
+
+TEST(DialogSize, GrowsToItsContentBetweenTheDesignSizeAndTheScreen) {
+    struct Case {
+        const char* what;
+        int content_w;
+        int layout_w;
+        int content_h;
+        QSize size;
+        bool whole;
+    } cases[] = {
+        {"a small content keeps the design size", 100, 0, 50, {400, 200}, true},
+        {"a wide content widens it", 600, 0, 150, {600, 230}, true},
+        {"the bars' own least width widens it", 100, 450, 50, {450, 200}, true},
+        {"a content wider than the screen is held to it", 1200, 0, 50, {1000, 200}, true},
+        {"a content just as tall as the screen allows shows whole", 100, 0, 620, {400, 700}, true},
+        {"a taller content scrolls, its bar beside it", 500, 0, 621, {515, 700}, false},
+        {"a narrow content has room for the bar already", 100, 0, 900, {400, 700}, false},
+        {"the bar takes no width beyond the screen", 990, 0, 900, {1000, 700}, false},
+    };
+    for (const Case& c : cases) {
+        const DialogSize fit = dialog_size(measures(c.content_w, c.layout_w), [&c](int) { return c.content_h; });
+        EXPECT_EQ(fit.size, c.size) << c.what;
+        EXPECT_EQ(fit.whole, c.whole) << c.what;
+    }
+}
+
+TEST(DialogSize, WrappedContentIsMeasuredAtTheWidthInsideTheFrame) {
+    // Lines wrapped at the width they get: 200,000 px of text in lines as wide as that.
+    QList<int> asked;
+    const auto wrapped = [&asked](int width) {
+        asked.append(width);
+        return 200000 / width;
+    };
+    const DialogSize fit = dialog_size(measures(600), wrapped);
+    EXPECT_EQ(asked, QList<int>{598});
+    EXPECT_EQ(fit.size, QSize(600, 80 + 200000 / 598));
+    EXPECT_TRUE(fit.whole);
+}
+
+TEST(DialogSize, KeptInsideMovesAsLittleAsItTakes) {
+    const QRect area(0, 0, 1000, 700);
+    struct Case {
+        const char* what;
+        QRect geometry;
+        QPoint top_left;
+    } cases[] = {
+        {"inside stays", {100, 100, 400, 200}, {100, 100}},
+        {"over the right edge moves left", {700, 100, 400, 200}, {600, 100}},
+        {"over the bottom edge moves up", {100, 600, 400, 200}, {100, 500}},
+        {"above and left of the area moves in", {-50, -20, 400, 200}, {0, 0}},
+        {"larger than the area keeps its top-left corner in it", {300, 300, 1200, 800}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QRect kept = kept_inside(c.geometry, area);
+        EXPECT_EQ(kept.topLeft(), c.top_left) << c.what;
+        EXPECT_EQ(kept.size(), c.geometry.size()) << c.what;
+    }
+}
+
+}  // namespace
