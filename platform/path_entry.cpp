@@ -14,7 +14,9 @@ namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-FileKind kind_of_mode(mode_t mode) {
+}  // namespace
+
+FileKind file_kind_of_mode(mode_t mode) {
     if (S_ISREG(mode)) {
         return FileKind::regular;
     }
@@ -35,6 +37,8 @@ FileKind kind_of_mode(mode_t mode) {
     }
     return FileKind::other;
 }
+
+namespace {
 
 // The permissions the running user lacks at a folder. The checks are the operations themselves, so that
 // they hold for whatever rights the process has (access() would ask with the real user's).
@@ -126,7 +130,7 @@ PathEntry inspect_path(const QString& path) {
             return entry;
         }
     }
-    entry.kind = kind_of_mode(status.st_mode);
+    entry.kind = file_kind_of_mode(status.st_mode);
     if (entry.kind == FileKind::folder) {
         entry.denied = denied_at_folder(path);
     } else if (entry.kind == FileKind::regular && !can_read_file(path)) {

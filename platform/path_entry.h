@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
 
 // What a name leads to. A link is followed: a link to a file is that file. `dangling_link` and `link_loop`
 // say why following a link failed, and `no_permission` that a folder on the way cannot be entered, so that
@@ -53,6 +54,9 @@ PathEntry inspect_path(const QString& path);
 
 // What `path` leads to; the kind of inspect_path.
 inline FileKind file_kind(const QString& path) { return inspect_path(path).kind; }
+
+// The kind of an entry of the mode `mode` (from stat), the entry itself: never `missing` or a link kind.
+FileKind file_kind_of_mode(mode_t mode);
 
 // Words for what stands at a path, for logs and internal errors ("a FIFO").
 QString file_kind_words(FileKind kind);
