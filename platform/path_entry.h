@@ -3,6 +3,8 @@
 #include <QString>
 #include <sys/types.h>
 
+#include <functional>
+
 // What a name leads to. A link is followed: a link to a file is that file. `dangling_link` and `link_loop`
 // say why following a link failed, and `no_permission` that a folder on the way cannot be entered, so that
 // nothing can be told about the name at all.
@@ -50,7 +52,9 @@ struct PathEntry {
     }
 };
 
-PathEntry inspect_path(const QString& path);
+// `after_look` runs between the look at the name and the opens that test the permissions, the moment at
+// which another process could remove or swap the entry (a test acts there).
+PathEntry inspect_path(const QString& path, const std::function<void()>& after_look = {});
 
 // What `path` leads to; the kind of inspect_path.
 inline FileKind file_kind(const QString& path) { return inspect_path(path).kind; }
