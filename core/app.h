@@ -216,6 +216,10 @@ private:
     // while the login file is there (a drive's bare mount point): the text that stops the start, for the
     // same reasons, and since a new database there would vanish once the drive is mounted again.
     std::optional<QString> unreachable_database_folder();
+    // Removes what writes cut short left (user_files::remove_leftovers); when something that is not the
+    // program's own stands at one of those names, the text that stops the start, naming it: every later
+    // write of its file would fail there.
+    std::optional<QString> remove_leftovers_of_cut_short_writes();
     // The text naming why the user database did not open, in the settings' language.
     QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -292,7 +291,7 @@ std::pair<bool, QString> App::import_earlier_installation() {
 
     // Everything is copied into a staging folder first and moved into place only when every entry
     // copied: a half-copied installation (a database without its login file) would end every later start.
-    QTemporaryDir staging(path(".tidrello_import_XXXXXX"));
+    user_files::StagingFolder staging(services_.working_folder);
     QString error;
     if (!staging.isValid()) {
         return refused(

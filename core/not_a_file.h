@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/path_entry.h"
+#include "platform/temporary_file.h"
 
 // The start-failure texts for a name the start must read where it cannot: something other than a file or
 // a folder stands there (a FIFO there would hold the start for ever, a folder or a device can never be
@@ -33,6 +34,10 @@ std::optional<QString> companion_failure(const QString& shown, const PathEntry& 
 // The same where the start must look into a folder; no value for a folder it can enter and list (or a link
 // to one) and for nothing at all.
 std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text = english_text);
+
+// "Tidrello cannot start: <path> is a folder. ..." for what stands at a name of the program's leftovers of
+// unfinished writes and is not the program's own, which the start leaves where it is.
+QString leftover_failure(const StayingEntry& entry, const Texts& text = english_text);
 
 // The lock file cannot be used where something other than a file it can read stands: named with what stands
 // there, a link with where it leads.
