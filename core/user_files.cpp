@@ -179,6 +179,9 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         }
         return false;
     };
+    for (const StayingEntry& entry : remove_leftovers(base, LinkedFolders::refused)) {
+        remaining.append({entry.path, entry.link ? QFileInfo(entry.path).symLinkTarget() : QString()});
+    }
     // A database file that is a link stays a link: the data lies at its target, and removing the link
     // alone would tell the user nothing while the data stayed.
     constexpr auto keep = file_copy::AtLink::keep_link;
@@ -197,8 +200,6 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         for (const QString& suffix : copy_suffixes()) {
             remove(database_names::file(ending, suffix), keep);
         }
-        // The copy the end of work writes in full before it rotates the copies; a crash leaves it behind.
-        remove(database_names::file(ending, "_backup") + ".new", keep);
         // SQLite's rollback journal belongs to its database: a database that stays needs it to undo a
         // half-written change.
         if (gone) {

@@ -100,12 +100,12 @@ struct Deletion {
     QString staying_database;
 };
 // Deletes the user's data in the working folder: every database file of both configurations with its
-// copies, the program's unfinished copy and SQLite's journal, the earlier installation kept in
-// "database/previous version", then the login and settings files. Never through a link: a database
-// file that is a link, or lies behind a linked folder, stays and is returned with where it leads; a
-// linked "database" folder behind which nothing can be found (a drive not mounted) is returned itself.
-// While a live database file may stay, so do the login and settings files, so that the next start still
-// opens it. `login_ending` is the ending of the configuration the login file names.
+// copies, what cut-short writes left (remove_leftovers) and SQLite's journal, the earlier installation kept
+// in "database/previous version", then the login and settings files; what it cannot remove is returned.
+// Never through a link: a database file that is a link, or lies behind a linked folder, stays and is
+// returned with where it leads; a linked "database" folder behind which nothing can be found (a drive not
+// mounted) is returned itself. While a live database file may stay, so do the login and settings files,
+// so that the next start still opens it. `login_ending` is the ending of the configuration the login file names.
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
 }  // namespace user_files
