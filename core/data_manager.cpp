@@ -394,9 +394,10 @@ void DataManager::rotate_database_copies() {
     // is followed once, and every step below goes through what it led to.
     const OpenFolder folder(live.absolutePath(), OpenFolder::OwnLink::followed);
     QString error;
-    if (!folder.is_open() || !file_copy::rotate_copies(live.absoluteFilePath(), folder,
-                                                       QFileInfo(database_file("_backup")).fileName(),
-                                                       QFileInfo(database_file("_backup_2")).fileName(), &error)) {
+    if (!folder.is_open() ||
+        !file_copy::rotate_copies(live.absoluteFilePath(), folder,
+                                  QFileInfo(database_file("_backup")).fileName(),
+                                  QFileInfo(database_file("_backup_2")).fileName(), &error)) {
         throw std::runtime_error((folder.is_open() ? error : folder.error()).toStdString());
     }
 }

@@ -58,13 +58,15 @@ QString reason(int error_number) { return QString::fromLocal8Bit(std::strerror(e
 
 // File systems that keep a single name per file (FAT on a USB stick) refuse a second one with these.
 bool no_second_names(int error_number) {
-    return error_number == EPERM || error_number == EOPNOTSUPP || error_number == EMLINK || error_number == ENOSYS;
+    return error_number == EPERM || error_number == EOPNOTSUPP || error_number == EMLINK ||
+           error_number == ENOSYS;
 }
 
 // Gives `previous` in `folder` what `latest` holds, without `latest` ever missing: a second name of the
 // same file takes the place of `previous` in one rename. Only the program's own copy moves on: a link at
 // `latest` is no copy, and moving it would make `previous` that link.
-bool keep_as_previous(const OpenFolder& folder, const QString& latest, const QString& previous, QString* error) {
+bool keep_as_previous(const OpenFolder& folder, const QString& latest, const QString& previous,
+                      QString* error) {
     const int fd = folder.descriptor();
     const QByteArray from = QFile::encodeName(latest);
     const QByteArray to = QFile::encodeName(previous);
@@ -73,8 +75,8 @@ bool keep_as_previous(const OpenFolder& folder, const QString& latest, const QSt
         return true;
     }
     auto failed = [&](int error_number) {
-        return fail(error, QString("cannot move %1/%2 to %3 (%4)").arg(folder.path(), latest, previous,
-                                                                         reason(error_number)));
+        return fail(error, QString("cannot move %1/%2 to %3 (%4)")
+                               .arg(folder.path(), latest, previous, reason(error_number)));
     };
     remove_stale_temporaries(folder, previous);
     const QByteArray second = QFile::encodeName(temporary_file_name(previous));
@@ -201,8 +203,8 @@ Removal remove_own_file(const QString& folder, const QString& relative, AtLink a
     return QFile::remove(path) ? Removal::done : Removal::failed;
 }
 
-bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest, const QString& previous,
-                   QString* error) {
+bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest,
+                   const QString& previous, QString* error) {
     ReadableFile in(source);
     if (!in.open()) {
         return fail(error, in.error());
@@ -212,7 +214,8 @@ bool rotate_copies(const QString& source, const OpenFolder& folder, const QStrin
     remove_own_entry(folder, latest + ".new");
     remove_stale_temporaries(folder, latest + ".new");
     FolderFile out(folder, latest);
-    if (!copy_whole(in.file(), source, out, error, [&] { return keep_as_previous(folder, latest, previous, error); })) {
+    if (!copy_whole(in.file(), source, out, error,
+                    [&] { return keep_as_previous(folder, latest, previous, error); })) {
         return false;
     }
     // `previous` holds the previous copy or nothing: a link that no own copy replaced goes, as a link.

@@ -50,11 +50,12 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
 // rename on the open folder. Every name holds either what it held or its new content at every moment (but
 // on a file system that gives a file one name only, such as FAT, where `latest` is missing between the
 // two renames), so a process killed at any step leaves whole copies, and at most a temporary
-// (temporary_file_name) that the next rotation and the next start remove. A copy that cannot be written leaves both as they were. Only
-// the program's own copy moves on: a link at `latest` is replaced by the new copy, and one at `previous`
-// goes, as a link. False, with the reason in `error`, when the source cannot be read or a step failed.
-bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest, const QString& previous,
-                   QString* error = nullptr);
+// (temporary_file_name) that the next rotation and the next start remove. A copy that cannot be written
+// leaves both as they were. Only the program's own copy moves on: a link at `latest` is replaced by the new
+// copy, and one at `previous` goes, as a link. False, with the reason in `error`, when the source cannot be
+// read or a step failed.
+bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest,
+                   const QString& previous, QString* error = nullptr);
 
 enum class Removal {
     // The entry is gone, or was never there.

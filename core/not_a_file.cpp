@@ -70,9 +70,10 @@ QString english_text(const QString& key) {
                                 "folder that is not available yet, connect the drive, then start Tidrello again."},
         {"start_lock_not_a_file", "Tidrello cannot use its lock file %1: it is %2, not an ordinary file. Nothing "
                                   "was changed. Remove it, then start Tidrello again."},
-        {"start_leftover_not_own", "Tidrello cannot start: %1 is %2. Under this name Tidrello keeps a file while it "
-                                   "writes it, and it removes only its own files there. Your data was not changed. "
-                                   "Move %1 out of the folder, then start Tidrello again."},
+        {"start_leftover_not_own",
+         "Tidrello cannot start: %1 is %2. Under this name Tidrello keeps a file while it writes it, and it "
+         "removes only its own files there. Your data was not changed. Move %1 out of the folder, then start "
+         "Tidrello again."},
         {"start_lock_no_permission",
          "Tidrello cannot use its lock file %1: the permission to read it is missing, so it cannot tell whether "
          "Tidrello is running under another user account. Nothing was changed. If no Tidrello is running, remove "

@@ -61,9 +61,11 @@ StagingFolder::StagingFolder(const QString& working_folder)
     const QList<StayingEntry> in_the_way = remove_own_folder(working_, import_staging_folder());
     if (!in_the_way.isEmpty()) {
         const StayingEntry& entry = in_the_way.first();
-        error_ = entry.path + (entry.foreign() ? " is " + (entry.link ? QString("a link") : file_kind_words(entry.kind)) +
-                                                     ", not a folder of Tidrello's own"
-                                               : " cannot be removed: " + QString::fromLocal8Bit(std::strerror(entry.error)));
+        error_ =
+            entry.path + (entry.foreign()
+                              ? " is " + (entry.link ? QString("a link") : file_kind_words(entry.kind)) +
+                                    ", not a folder of Tidrello's own"
+                              : " cannot be removed: " + QString::fromLocal8Bit(std::strerror(entry.error)));
         return;
     }
     // Only its user may read the copy of the login and the data while it lies here.
@@ -81,13 +83,15 @@ StagingFolder::~StagingFolder() {
 }
 
 QList<StayingEntry> remove_leftovers(const QString& working_folder, LinkedFolders linked) {
-    const auto own_link = linked == LinkedFolders::followed ? OpenFolder::OwnLink::followed : OpenFolder::OwnLink::refused;
+    const auto own_link =
+        linked == LinkedFolders::followed ? OpenFolder::OwnLink::followed : OpenFolder::OwnLink::refused;
     const QString base = QDir(working_folder).absolutePath();
     QList<StayingEntry> staying;
     const OpenFolder working(base, OpenFolder::OwnLink::followed);
     staying.append(remove_stale_temporaries(working, "login.json"));
     staying.append(remove_own_folder(working, import_staging_folder()));
-    for (const QString& name : QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QString& name :
+         QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (is_earlier_staging_folder(name)) {
             staying.append(remove_own_folder(working, name));
         }

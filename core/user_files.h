@@ -83,7 +83,8 @@ enum class LinkedFolders { followed, refused };
 // database file of both configurations with its copies, the whole copy that the rotation of earlier
 // versions wrote first, and the import's staging folders. Only the program's own goes (see
 // remove_stale_temporaries and remove_own_folder); nothing of any other name is touched. Returns what stays.
-QList<StayingEntry> remove_leftovers(const QString& working_folder, LinkedFolders linked = LinkedFolders::followed);
+QList<StayingEntry> remove_leftovers(const QString& working_folder,
+                                     LinkedFolders linked = LinkedFolders::followed);
 
 // An entry that deleting all data left in place, absolute; `target` is where a link, or a linked
 // folder on the way, leads.
@@ -105,7 +106,8 @@ struct Deletion {
 // Never through a link: a database file that is a link, or lies behind a linked folder, stays and is
 // returned with where it leads; a linked "database" folder behind which nothing can be found (a drive not
 // mounted) is returned itself. While a live database file may stay, so do the login and settings files,
-// so that the next start still opens it. `login_ending` is the ending of the configuration the login file names.
+// so that the next start still opens it. `login_ending` is the ending of the configuration the login file
+// names.
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
 }  // namespace user_files

@@ -130,8 +130,9 @@ bool FolderFile::open(QString* error) {
         const int error_number = errno;
         for (const StayingEntry& entry : staying) {
             if (entry.path.endsWith("/" + temporary)) {
-                return fail(error, temporary + " is " + file_kind_words(entry.kind) +
-                                       (entry.foreign() ? ", not the program's own" : " that cannot be removed"),
+                return fail(error,
+                            temporary + " is " + file_kind_words(entry.kind) +
+                                (entry.foreign() ? ", not the program's own" : " that cannot be removed"),
                             entry.foreign() ? EEXIST : entry.error);
             }
         }

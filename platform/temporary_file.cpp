@@ -120,7 +120,8 @@ QList<StayingEntry> remove_stale_temporaries(const OpenFolder& folder, const QSt
     const QByteArray encoded = QFile::encodeName(target);
     for (const QByteArray& name : names_in(folder.descriptor())) {
         if (is_earlier_temporary(name, encoded)) {
-            if (std::optional<StayingEntry> left = remove_if_own(folder.descriptor(), path_in(folder, name), name)) {
+            if (std::optional<StayingEntry> left =
+                    remove_if_own(folder.descriptor(), path_in(folder, name), name)) {
                 staying.append(*left);
             }
         }

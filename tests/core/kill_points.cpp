@@ -94,7 +94,8 @@ extern "C" int __wrap_renameat(int old_folder, const char* old_name, int new_fol
     return move_is_cut() ? -1 : __real_renameat(old_folder, old_name, new_folder, new_name);
 }
 
-extern "C" int __wrap_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags) {
+extern "C" int __wrap_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name,
+                             int flags) {
     return move_is_cut() ? -1 : __real_linkat(old_folder, old_name, new_folder, new_name, flags);
 }
 

@@ -134,7 +134,8 @@ class CutShortWrites : public AppFixture, public ::testing::WithParamInterface<I
             platform.locked_folders.clear();
             message_box.boxes.clear();
             if (make_app().run() != 0 || gui->main_window_runs != 1) {
-                std::fprintf(stderr, "the next start failed: %s\n", start_failure().toLocal8Bit().constData());
+                std::fprintf(stderr, "the next start failed: %s\n",
+                             start_failure().toLocal8Bit().constData());
                 return false;
             }
             return !then || then(*app);
@@ -188,7 +189,8 @@ QList<Writer> writers() {
 // part-way) or move.
 QList<CutPoint> cut_points(CutPoint::Step step, int index) {
     QList<CutPoint> points;
-    const QList<long long> bytes = step == CutPoint::Step::move ? QList<long long>{0} : QList<long long>{0, 1500};
+    const QList<long long> bytes =
+        step == CutPoint::Step::move ? QList<long long>{0} : QList<long long>{0, 1500};
     for (long long after : bytes) {
         for (CutPoint::Outcome outcome : {CutPoint::Outcome::killed, CutPoint::Outcome::failed}) {
             points.append({step, index, after, outcome});
@@ -220,7 +222,7 @@ TEST_P(CutShortWrites, EveryNameHoldsTheOldOrTheNewContentAndTheNextStartAndWrit
         QStringList targets;
         for (const QString& target : writer.targets) {
             const QString ending = live_name.mid(QString("database/Tidrello_Database_User").size());
-            targets.append(target == "live" ? live_name
+            targets.append(target == "live"                            ? live_name
                            : target.contains("Tidrello_Database_User") ? target + ending
                                                                        : target);
         }
@@ -280,7 +282,8 @@ TEST_P(CutShortWrites, EveryNameHoldsTheOldOrTheNewContentAndTheNextStartAndWrit
                     // left in its folders; the second backup folder is looked at when the program next
                     // writes there.
                     ASSERT_EQ(next_start(), ChildEnd::answered_true);
-                    EXPECT_TRUE(leftovers(images().first).isEmpty()) << leftovers(images().first).join(", ").toStdString();
+                    EXPECT_TRUE(leftovers(images().first).isEmpty())
+                        << leftovers(images().first).join(", ").toStdString();
                     // The next write goes through and leaves what an uncut write leaves, by name.
                     restore(cut);
                     ASSERT_EQ(next_start(writer.write), ChildEnd::answered_true);
@@ -300,9 +303,11 @@ TEST_P(CutShortWrites, EveryNameHoldsTheOldOrTheNewContentAndTheNextStartAndWrit
 }
 
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, CutShortWrites,
-                         ::testing::Values(Installation{"database_unencrypted", "database/Tidrello_Database_User.db"},
+                         ::testing::Values(Installation{"database_unencrypted",
+                                                        "database/Tidrello_Database_User.db"},
                                            Installation{"database_password_encrypted",
                                                         "database/Tidrello_Database_User_crypted.sql.gz"}),
                          [](const auto& info) {
-                             return std::string(info.param.config) == "database_unencrypted" ? "plain" : "encrypted";
+                             return std::string(info.param.config) == "database_unencrypted" ? "plain"
+                                                                                             : "encrypted";
                          });

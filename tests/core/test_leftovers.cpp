@@ -41,7 +41,8 @@ TEST(ImportStaging, AStaleStagingFolderGoesAndALinkInItsPlaceStays) {
     {
         user_files::StagingFolder refused(dir.path());
         EXPECT_FALSE(refused.isValid());
-        EXPECT_TRUE(refused.errorString().contains(staging + " is a link")) << refused.errorString().toStdString();
+        EXPECT_TRUE(refused.errorString().contains(staging + " is a link"))
+            << refused.errorString().toStdString();
     }
     EXPECT_TRUE(QFileInfo(staging).isSymLink());
     EXPECT_EQ(names_in_folder(elsewhere.path()), QStringList{"keep.txt"});
@@ -147,7 +148,8 @@ TEST_F(LeftoversAtTheStart, WhatIsNotTheProgramsOwnStopsTheStartNamedAndStays) {
         {"json/settings.json.tidrello-tmp", EntryKind::folder, false, "file_kind_folder"},
         {"database/Tidrello_Database_User_backup.db.tidrello-tmp", EntryKind::fifo, false, "file_kind_fifo"},
         {"login.json.tidrello-tmp", EntryKind::socket, false, "file_kind_socket"},
-        {"database/Tidrello_Database_User.db.tidrello-tmp", EntryKind::file, true, "file_kind_other_users_file"},
+        {"database/Tidrello_Database_User.db.tidrello-tmp", EntryKind::file, true,
+         "file_kind_other_users_file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

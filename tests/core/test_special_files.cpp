@@ -229,11 +229,24 @@ TEST(PathEntry, ANameThatGoesBetweenTheLookAndTheTestOpenIsMissing) {
     } cases[] = {
         {"a file", [&] { write_bytes(at, "{}"); }, at, FileKind::missing, false},
         {"a folder", [&] { QDir().mkpath(at); }, at, FileKind::missing, false},
-        {"a link that goes", [&] { write_bytes(target, "{}"); QFile::link(target, at); }, at, FileKind::missing, false},
-        {"what a link leads to", [&] { write_bytes(target, "{}"); QFile::link(target, at); }, target,
-         FileKind::dangling_link, true},
-        {"a folder a link leads to", [&] { QDir().mkpath(target); QFile::link(target, at); }, target,
-         FileKind::dangling_link, true},
+        {"a link that goes",
+         [&] {
+             write_bytes(target, "{}");
+             QFile::link(target, at);
+         },
+         at, FileKind::missing, false},
+        {"what a link leads to",
+         [&] {
+             write_bytes(target, "{}");
+             QFile::link(target, at);
+         },
+         target, FileKind::dangling_link, true},
+        {"a folder a link leads to",
+         [&] {
+             QDir().mkpath(target);
+             QFile::link(target, at);
+         },
+         target, FileKind::dangling_link, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

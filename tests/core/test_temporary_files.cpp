@@ -17,11 +17,10 @@
 namespace {
 
 // Names that only look like the program's leftovers, beside a target "settings.json".
-const QStringList kLookAlikes = {"settings.json.0BADF00D.new",  "settings.json.badf00d.new",
-                                 "settings.json.0badf00d.new.old", "settings.json.0badf00dd.new",
-                                 "settings.json.tidrello-tmp.old", "settings.jsonx.0badf00d.new",
-                                 "xsettings.json.0badf00d.new",    "settings.json.tidrello-tmp-wal",
-                                 "other.json.tidrello-tmp"};
+const QStringList kLookAlikes = {
+    "settings.json.0BADF00D.new",  "settings.json.badf00d.new",      "settings.json.0badf00d.new.old",
+    "settings.json.0badf00dd.new", "settings.json.tidrello-tmp.old", "settings.jsonx.0badf00d.new",
+    "xsettings.json.0badf00d.new", "settings.json.tidrello-tmp-wal", "other.json.tidrello-tmp"};
 
 }  // namespace
 
@@ -43,7 +42,8 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnGoLinksAsLinksAndWhatElseStandsThereIsN
     for (const char* name : {"settings.json.tidrello-tmp", "settings.json.tidrello-tmp-journal",
                              "settings.json.0badf00d.new", "settings.json.c3092ccf.new"}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(name) + " " + entry_kind_name(c.kind) + (c.foreign_file ? " of another user" : ""));
+            SCOPED_TRACE(std::string(name) + " " + entry_kind_name(c.kind) +
+                         (c.foreign_file ? " of another user" : ""));
             QTemporaryDir dir;
             const QString folder = dir.filePath("json");
             QDir().mkpath(folder);
@@ -102,12 +102,13 @@ TEST(StaleTemporaries, TheNextWriteOfTheFileRemovesItsLeftoversOrNamesWhatIsInTh
         SCOPED_TRACE(entry_kind_name(kind));
         ASSERT_TRUE(place_entry(file + ".tidrello-tmp", kind));
         EXPECT_FALSE(write_whole_file(file, "newer", &error));
-        EXPECT_TRUE(error.contains("settings.json.tidrello-tmp is " + file_kind_words(file_kind(file + ".tidrello-tmp"))))
+        EXPECT_TRUE(error.contains("settings.json.tidrello-tmp is " +
+                                   file_kind_words(file_kind(file + ".tidrello-tmp"))))
             << error.toStdString();
         EXPECT_EQ(read_bytes(file), "new");
-        EXPECT_EQ(names_in_folder(dir.path()), QStringList({"notes.txt", "settings.json", "settings.json.tidrello-tmp"}));
+        EXPECT_EQ(names_in_folder(dir.path()),
+                  QStringList({"notes.txt", "settings.json", "settings.json.tidrello-tmp"}));
         QFile::remove(file + ".tidrello-tmp");
         QDir(file + ".tidrello-tmp").removeRecursively();
     }
 }
-

@@ -34,7 +34,8 @@ protected:
               "database/Tidrello_Database_User_backup.db.new.c3092ccf.new",
               "database/Tidrello_Database_User_crypted.sql.gz.0badf00d.new",
               "database/Tidrello_Database_User_crypted.sql.gz.tidrello-tmp",
-              "database/Tidrello_Database_User.db.tidrello-tmp", "database/Tidrello_Database_User.db.tidrello-tmp-journal",
+              "database/Tidrello_Database_User.db.tidrello-tmp",
+              "database/Tidrello_Database_User.db.tidrello-tmp-journal",
               "database/Tidrello_Database_User_backup_2_crypted.sql.gz.tidrello-tmp",
               "json/settings.json.1a2b3c4d.new", "json/settings.json.tidrello-tmp", "login.json.deadbeef.new",
               "login.json.tidrello-tmp", ".tidrello_import_Ab12Cd/database/Tidrello_Database_User.db",
@@ -114,7 +115,8 @@ TEST_F(DeletingAllDataFiles, WhatIsNotTheProgramsOwnAtALeftoversNameOrCannotBeRe
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QFileInfo(staging).isSymLink());
     EXPECT_EQ(entries(path("database")),
-              QStringList({"Tidrello_Database_User_backup.db.new.old", "Tidrello_Database_User_backup.db.tidrello-tmp",
+              QStringList({"Tidrello_Database_User_backup.db.new.old",
+                           "Tidrello_Database_User_backup.db.tidrello-tmp",
                            "Tidrello_Database_User_backup_3.db", "notes.txt", "previous version"}));
 }
 
