@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cstring>
 
 #include "build_config.h"
 #include "core/authorisation_process.h"
@@ -15,6 +16,7 @@
 #include "core/message_box.h"
 #include "core/not_a_file.h"
 #include "core/time_source.h"
+#include "core/user_files.h"
 #include "platform/platform.h"
 #include "platform/readable_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -80,6 +82,9 @@ std::optional<QString> App::start_process() {
     if (std::optional<QString> refused = unwritable_database_entry()) {
         return refused;
     }
+    if (std::optional<QString> refused = remove_leftovers_of_cut_short_writes()) {
+        return refused;
+    }
     if (!load_settings(&error)) {
         return error;
     }
@@ -123,6 +128,17 @@ std::optional<QString> App::start_process() {
     }
     tell_damaged_accounts();
     gui->run_main_window();
+    return std::nullopt;
+}
+
+std::optional<QString> App::remove_leftovers_of_cut_short_writes() {
+    for (const StayingEntry& entry : user_files::remove_leftovers(services_.working_folder)) {
+        if (entry.foreign()) {
+            return not_a_file::leftover_failure(entry, start_texts());
+        }
+        // Only room is lost; the next write of its file tries again and tells why it cannot.
+        qWarning() << "a leftover of an unfinished write stays:" << entry.path << std::strerror(entry.error);
+    }
     return std::nullopt;
 }
 

@@ -223,6 +223,10 @@ private:
     // missing, a drive mounted read-only): the text that stops the start, naming it, before anything
     // writes. A day recorded there could never be saved.
     std::optional<QString> unwritable_database_entry();
+    // Removes what writes cut short left (user_files::remove_leftovers); when something that is not the
+    // program's own stands at one of those names, the text that stops the start, naming it: every later
+    // write of its file would fail there.
+    std::optional<QString> remove_leftovers_of_cut_short_writes();
     // The text naming why the user database did not open, in the settings' language.
     QString database_start_failure() const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "core/not_a_file.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
+#include "platform/temporary_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
@@ -303,7 +303,7 @@ std::pair<bool, QString> App::import_earlier_installation() {
 
     // Everything is copied into a staging folder first and moved into place only when every entry
     // copied: a half-copied installation (a database without its login file) would end every later start.
-    QTemporaryDir staging(path(".tidrello_import_XXXXXX"));
+    user_files::StagingFolder staging(services_.working_folder);
     QString error;
     if (!staging.isValid()) {
         return refused(
@@ -460,7 +460,7 @@ std::optional<QString> App::unreachable_database_folder() {
 bool App::sign_up_left_database() const {
     const QStringList& endings = database_names::endings();
     return std::any_of(endings.cbegin(), endings.cend(), [this](const QString& ending) {
-        return inspect_path(database_names::temporary_file(path(database_names::file(ending)))).kind ==
+        return inspect_path(temporary_file_name(path(database_names::file(ending)))).kind ==
                FileKind::regular;
     });
 }

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -11,6 +10,7 @@
 #include "core/file_copy.h"
 #include "core/image_factory.h"
 #include "core/time_source.h"
+#include "platform/open_folder.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
 namespace {
@@ -386,27 +386,17 @@ QString DataManager::database_file(const QString& suffix) const {
 }
 
 void DataManager::rotate_database_copies() {
-    QString backup = database_file("_backup");
-    QString backup_2 = database_file("_backup_2");
-    // The new copy is written in full before either copy moves: a copy that fails (a full disk) leaves
-    // both as they were, instead of "_backup" gone and "_backup_2" replaced by it.
-    QString fresh = backup + ".new";
+    const QFileInfo live(database_file(""));
+    // The folder the live file lies in, as SQLite and the container reach it: a linked database folder
+    // is followed once, and every step below goes through what it led to.
+    const OpenFolder folder(live.absolutePath(), OpenFolder::OwnLink::followed);
     QString error;
-    if (!file_copy::copy_atomically(database_file(""), fresh, &error)) {
-        throw std::runtime_error(error.toStdString());
+    if (!folder.is_open() ||
+        !file_copy::rotate_copies(live.absoluteFilePath(), folder,
+                                  QFileInfo(database_file("_backup")).fileName(),
+                                  QFileInfo(database_file("_backup_2")).fileName(), &error)) {
+        throw std::runtime_error((folder.is_open() ? error : folder.error()).toStdString());
     }
-    // Renames that replace their target: neither name is ever missing in between. Only the program's own
-    // copy moves on: a link planted at "_backup" is no copy, and moving it would make "_backup_2" that link.
-    if (file_copy::is_own_file(backup) && !file_copy::replace_by_rename(backup, backup_2, &error)) {
-        QFile::remove(fresh);
-        throw std::runtime_error(error.toStdString());
-    }
-    if (!file_copy::replace_by_rename(fresh, backup, &error)) {
-        QFile::remove(fresh);
-        throw std::runtime_error(error.toStdString());
-    }
-    // "_backup_2" holds the previous copy or nothing: a link that no own copy replaced goes, as a link.
-    file_copy::remove_stray_entry(backup_2);
 }
 
 QString DataManager::second_back_up() {

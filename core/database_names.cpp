@@ -50,6 +50,4 @@ QString companions_stem(const QString& database_file) {
     return resolved.isEmpty() ? database_file : resolved;
 }
 
-QString temporary_file(const QString& file) { return file + QStringLiteral(".tidrello-tmp"); }
-
 }  // namespace database_names

@@ -33,8 +33,4 @@ bool is_sqlite_companion(const QString& file);
 // its own name.
 QString companions_stem(const QString& database_file);
 
-// The name in the same folder under which a new `file` is made whole before it takes its own name. It is
-// the program's own, so that one left by a process that died is known for what it is.
-QString temporary_file(const QString& file);
-
 }  // namespace database_names

@@ -3,14 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/checked_file.h"
 #include "platform/open_folder.h"
 #include "platform/readable_file.h"
+#include "platform/temporary_file.h"
 
 namespace file_copy {
 
@@ -24,9 +27,11 @@ bool fail(QString* error, const QString& text) {
 }
 
 // Copies the open `in` whole through a writer that replaces its target only once every byte is written
-// (CheckedFile, FolderFile).
+// (CheckedFile, FolderFile). `before_commit` runs once the copy is whole, before it takes the target's
+// place; its failure drops the copy.
 template <class Writer>
-bool copy_whole(QFile& in, const QString& source, Writer& out, QString* error) {
+bool copy_whole(QFile& in, const QString& source, Writer& out, QString* error,
+                const std::function<bool()>& before_commit = {}) {
     if (!out.open(error)) {
         return false;
     }
@@ -41,8 +46,53 @@ bool copy_whole(QFile& in, const QString& source, Writer& out, QString* error) {
             return false;
         }
     }
+    if (before_commit && !before_commit()) {
+        out.cancel();
+        return false;
+    }
     // The copies are the database's backups: they reach the disk before they replace the old ones.
     return out.commit(true, error);
+}
+
+QString reason(int error_number) { return QString::fromLocal8Bit(std::strerror(error_number)); }
+
+// File systems that keep a single name per file (FAT on a USB stick) refuse a second one with these.
+bool no_second_names(int error_number) {
+    return error_number == EPERM || error_number == EOPNOTSUPP || error_number == EMLINK ||
+           error_number == ENOSYS;
+}
+
+// Gives `previous` in `folder` what `latest` holds, without `latest` ever missing: a second name of the
+// same file takes the place of `previous` in one rename. Only the program's own copy moves on: a link at
+// `latest` is no copy, and moving it would make `previous` that link.
+bool keep_as_previous(const OpenFolder& folder, const QString& latest, const QString& previous,
+                      QString* error) {
+    const int fd = folder.descriptor();
+    const QByteArray from = QFile::encodeName(latest);
+    const QByteArray to = QFile::encodeName(previous);
+    struct stat entry {};
+    if (::fstatat(fd, from.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) {
+        return true;
+    }
+    auto failed = [&](int error_number) {
+        return fail(error, QString("cannot move %1/%2 to %3 (%4)")
+                               .arg(folder.path(), latest, previous, reason(error_number)));
+    };
+    remove_stale_temporaries(folder, previous);
+    const QByteArray second = QFile::encodeName(temporary_file_name(previous));
+    if (::linkat(fd, from.constData(), fd, second.constData(), 0) == 0) {
+        const bool moved = ::renameat(fd, second.constData(), fd, to.constData()) == 0;
+        const int error_number = errno;
+        // Gone with the rename, but for one between two names of one file, which leaves both: a rotation
+        // cut short right after this step left `previous` as a second name of `latest`.
+        ::unlinkat(fd, second.constData(), 0);
+        return moved || failed(error_number);
+    }
+    if (!no_second_names(errno)) {
+        return failed(errno);
+    }
+    // Here `latest` is missing until the new copy takes its place.
+    return ::renameat(fd, from.constData(), fd, to.constData()) == 0 || failed(errno);
 }
 
 }  // namespace
@@ -153,10 +203,27 @@ Removal remove_own_file(const QString& folder, const QString& relative, AtLink a
     return QFile::remove(path) ? Removal::done : Removal::failed;
 }
 
-bool replace_by_rename(const QString& source, const QString& destination, QString* error) {
-    // rename(2) replaces the target atomically; QFile::rename would refuse an existing one.
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0) {
-        return fail(error, "cannot rename " + source + " to " + destination);
+bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest,
+                   const QString& previous, QString* error) {
+    ReadableFile in(source);
+    if (!in.open()) {
+        return fail(error, in.error());
+    }
+    // The rotation of earlier versions wrote its whole copy under "<latest>.new" first; one cut short left
+    // it, or its temporary. This rotation's own leftovers go with each write.
+    remove_own_entry(folder, latest + ".new");
+    remove_stale_temporaries(folder, latest + ".new");
+    FolderFile out(folder, latest);
+    if (!copy_whole(in.file(), source, out, error,
+                    [&] { return keep_as_previous(folder, latest, previous, error); })) {
+        return false;
+    }
+    // `previous` holds the previous copy or nothing: a link that no own copy replaced goes, as a link.
+    const QByteArray stray = QFile::encodeName(previous);
+    struct stat entry {};
+    if (::fstatat(folder.descriptor(), stray.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode)) {
+        ::unlinkat(folder.descriptor(), stray.constData(), 0);
     }
     return true;
 }
@@ -164,14 +231,6 @@ bool replace_by_rename(const QString& source, const QString& destination, QStrin
 bool is_own_file(const QString& path) {
     struct stat entry {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
-}
-
-void remove_stray_entry(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat entry {};
-    if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode)) {
-        ::unlink(name.constData());
-    }
 }
 
 }  // namespace file_copy

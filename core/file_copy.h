@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class OpenFolder;
+
 // File copies that never leave a torn target and never copy a file onto itself, and removals that stay in
 // their folder.
 namespace file_copy {
@@ -13,16 +15,9 @@ namespace file_copy {
 // ReadableFile), the target cannot be written or both are the same file.
 bool copy_atomically(const QString& source, const QString& destination, QString* error = nullptr);
 
-// Renames `source` to `destination`, replacing it in one step.
-bool replace_by_rename(const QString& source, const QString& destination, QString* error = nullptr);
-
 // Whether a regular file stands at `path` itself, not a link to one: only such a file can be one of the
 // program's own copies.
 bool is_own_file(const QString& path);
-
-// Removes what stands at `path` when it is neither a file of its own nor a folder: a link is removed as a
-// link, never followed; a folder and a file are left alone.
-void remove_stray_entry(const QString& path);
 
 // The absolute path with every link resolved; the part that does not exist yet is appended as written.
 QString canonical_path(const QString& path);
@@ -49,6 +44,18 @@ struct CopyMoments {
 // place can only have been put there since, and is refused like any link below it.
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative,
                       QString* error = nullptr, const CopyMoments& moments = {});
+
+// Renews the two copies `latest` and `previous` of `source` in `folder`: `source` is copied in full beside
+// `latest`, then `previous` takes what `latest` held and the copy takes the place of `latest`, each in one
+// rename on the open folder. Every name holds either what it held or its new content at every moment (but
+// on a file system that gives a file one name only, such as FAT, where `latest` is missing between the
+// two renames), so a process killed at any step leaves whole copies, and at most a temporary
+// (temporary_file_name) that the next rotation and the next start remove. A copy that cannot be written
+// leaves both as they were. Only the program's own copy moves on: a link at `latest` is replaced by the new
+// copy, and one at `previous` goes, as a link. False, with the reason in `error`, when the source cannot be
+// read or a step failed.
+bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest,
+                   const QString& previous, QString* error = nullptr);
 
 enum class Removal {
     // The entry is gone, or was never there.

@@ -1,6 +1,7 @@
 #include "core/not_a_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace not_a_file {
@@ -69,6 +70,10 @@ QString english_text(const QString& key) {
                                 "folder that is not available yet, connect the drive, then start Tidrello again."},
         {"start_lock_not_a_file", "Tidrello cannot use its lock file %1: it is %2, not an ordinary file. Nothing "
                                   "was changed. Remove it, then start Tidrello again."},
+        {"start_leftover_not_own",
+         "Tidrello cannot start: %1 is %2. Under this name Tidrello keeps a file while it writes it, and it "
+         "removes only its own files there. Your data was not changed. Move %1 out of the folder, then start "
+         "Tidrello again."},
         {"start_lock_no_permission",
          "Tidrello cannot use its lock file %1: the permission to read it is missing, so it cannot tell whether "
          "Tidrello is running under another user account. Nothing was changed. If no Tidrello is running, remove "
@@ -83,6 +88,7 @@ QString english_text(const QString& key) {
         {"file_kind_character_device", "a character device"},
         {"file_kind_block_device", "a block device"},
         {"file_kind_other", "a special file"},
+        {"file_kind_other_users_file", "a file of another user"},
     };
     return texts.value(key, key);
 }
@@ -153,6 +159,19 @@ std::optional<QString> write_failure(const QString& shown, const PathEntry& entr
         return text("entry_on_read_only_drive").arg(shown);
     }
     return text(folder ? "folder_no_write_permission" : "file_no_write_permission").arg(shown);
+}
+
+QString leftover_failure(const StayingEntry& entry, const Texts& text) {
+    const QString shown = native(entry.path);
+    QString what;
+    if (entry.link) {
+        what = text("file_kind_link").arg(native(QFileInfo(entry.path).symLinkTarget()));
+    } else if (entry.kind == FileKind::regular) {
+        what = text("file_kind_other_users_file");
+    } else {
+        what = text(kind_key(entry.kind));
+    }
+    return text("start_leftover_not_own").arg(shown, what);
 }
 
 QString lock_failure_at(const QString& path, const QString& shown, const Texts& text) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/path_entry.h"
+#include "platform/temporary_file.h"
 
 // The start-failure texts for a name the start must read where it cannot: something other than a file or
 // a folder stands there (a FIFO there would hold the start for ever, a folder or a device can never be
@@ -38,6 +39,10 @@ std::optional<QString> folder_failure(const QString& shown, const PathEntry& ent
 // it can read but not write (a permission missing, or a drive mounted read-only). No value for anything
 // else, which the other texts name.
 std::optional<QString> write_failure(const QString& shown, const PathEntry& entry, const Texts& text);
+
+// "Tidrello cannot start: <path> is a folder. ..." for what stands at a name of the program's leftovers of
+// unfinished writes and is not the program's own, which the start leaves where it is.
+QString leftover_failure(const StayingEntry& entry, const Texts& text = english_text);
 
 // The lock file cannot be used where something other than a file it can read stands: named with what stands
 // there, a link with where it leads.

@@ -1,8 +1,13 @@
 #include "core/user_files.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/database_names.h"
 #include "core/file_copy.h"
@@ -25,6 +30,88 @@ QStringList journals_beside(const QString& live_file) {
         }
     }
     return journals;
+}
+
+QString import_staging_folder() { return temporary_file_name(".tidrello_import"); }
+
+namespace {
+
+// "<prefix>XXXXXX", the staging folders earlier versions made with random letters and digits.
+bool is_earlier_staging_folder(const QString& name) {
+    static const QString prefix = ".tidrello_import_";
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix) &&
+           std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                       [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); });
+}
+
+void append_staying(QList<StayingEntry>& staying, const std::optional<StayingEntry>& entry) {
+    if (entry) {
+        staying.append(*entry);
+    }
+}
+
+}  // namespace
+
+StagingFolder::StagingFolder(const QString& working_folder)
+    : working_(QDir(working_folder).absolutePath(), OpenFolder::OwnLink::followed) {
+    if (!working_.is_open()) {
+        error_ = working_.error();
+        return;
+    }
+    const QList<StayingEntry> in_the_way = remove_own_folder(working_, import_staging_folder());
+    if (!in_the_way.isEmpty()) {
+        const StayingEntry& entry = in_the_way.first();
+        error_ =
+            entry.path + (entry.foreign()
+                              ? " is " + (entry.link ? QString("a link") : file_kind_words(entry.kind)) +
+                                    ", not a folder of Tidrello's own"
+                              : " cannot be removed: " + QString::fromLocal8Bit(std::strerror(entry.error)));
+        return;
+    }
+    // Only its user may read the copy of the login and the data while it lies here.
+    if (::mkdirat(working_.descriptor(), QFile::encodeName(import_staging_folder()).constData(), 0700) != 0) {
+        error_ = path() + " cannot be made: " + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    made_ = true;
+}
+
+StagingFolder::~StagingFolder() {
+    if (made_) {
+        remove_own_folder(working_, import_staging_folder());
+    }
+}
+
+QList<StayingEntry> remove_leftovers(const QString& working_folder, LinkedFolders linked) {
+    const auto own_link =
+        linked == LinkedFolders::followed ? OpenFolder::OwnLink::followed : OpenFolder::OwnLink::refused;
+    const QString base = QDir(working_folder).absolutePath();
+    QList<StayingEntry> staying;
+    const OpenFolder working(base, OpenFolder::OwnLink::followed);
+    staying.append(remove_stale_temporaries(working, "login.json"));
+    staying.append(remove_own_folder(working, import_staging_folder()));
+    for (const QString& name :
+         QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (is_earlier_staging_folder(name)) {
+            staying.append(remove_own_folder(working, name));
+        }
+    }
+    const OpenFolder json(QDir(base).filePath("json"), own_link);
+    for (const char* name : {"settings.json", "booking_link.json"}) {
+        staying.append(remove_stale_temporaries(json, name));
+    }
+    const OpenFolder database(QDir(base).filePath(database_names::folder()), own_link);
+    for (const QString& ending : endings()) {
+        staying.append(remove_stale_temporaries(database, database_names::file_name(ending)));
+        for (const QString& suffix : copy_suffixes()) {
+            staying.append(remove_stale_temporaries(database, database_names::file_name(ending, suffix)));
+        }
+        // The rotation of earlier versions wrote its whole copy here first.
+        const QString earlier_copy = database_names::file_name(ending, "_backup") + ".new";
+        append_staying(staying, remove_own_entry(database, earlier_copy));
+        staying.append(remove_stale_temporaries(database, earlier_copy));
+    }
+    return staying;
 }
 
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder, const QString& login_ending) {
@@ -96,6 +183,9 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         }
         return false;
     };
+    for (const StayingEntry& entry : remove_leftovers(base, LinkedFolders::refused)) {
+        remaining.append({entry.path, entry.link ? QFileInfo(entry.path).symLinkTarget() : QString()});
+    }
     // A database file that is a link stays a link: the data lies at its target, and removing the link
     // alone would tell the user nothing while the data stayed.
     constexpr auto keep = file_copy::AtLink::keep_link;
@@ -114,8 +204,6 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         for (const QString& suffix : copy_suffixes()) {
             remove(database_names::file(ending, suffix), keep);
         }
-        // The copy the end of work writes in full before it rotates the copies; a crash leaves it behind.
-        remove(database_names::file(ending, "_backup") + ".new", keep);
         // SQLite's rollback journal belongs to its database: a database that stays needs it to undo a
         // half-written change.
         if (gone) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/path_entry.h"
+#include "platform/temporary_file.h"
 
 // The files of the user's data in the working folder: the database of either configuration with its
 // end-of-work copies, and what the program leaves beside them. Paths are relative to the working folder
@@ -48,6 +49,43 @@ struct LinkedDatabaseFolder {
 };
 std::optional<LinkedDatabaseFolder> find_unreachable_database_folder(const QString& working_folder);
 
+// The folder of the working folder into which the import of an earlier installation copies it before it
+// moves it into place.
+QString import_staging_folder();
+
+// The import's staging folder, made anew at import_staging_folder() in `working_folder`: one that an
+// import cut short left there goes first (only the program's own, see remove_own_folder). It goes with
+// everything in it when the object does.
+class StagingFolder {
+  public:
+    explicit StagingFolder(const QString& working_folder);
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    bool isValid() const { return made_; }
+    QString path() const { return working_.path() + "/" + import_staging_folder(); }
+    // Why it could not be made.
+    const QString& errorString() const { return error_; }
+
+  private:
+    OpenFolder working_;
+    bool made_ = false;
+    QString error_;
+};
+
+// Whether removing leftovers follows a database or settings folder that is a link: the start does, as every
+// write does (a database folder on a synchronised drive); deleting all data reaches nothing behind one.
+enum class LinkedFolders { followed, refused };
+
+// Removes what writes cut short (a kill, a crash, a power cut) left in the working folder, of this version
+// and of the earlier ones: the temporaries of the login file, the settings and booking-link files and every
+// database file of both configurations with its copies, the whole copy that the rotation of earlier
+// versions wrote first, and the import's staging folders. Only the program's own goes (see
+// remove_stale_temporaries and remove_own_folder); nothing of any other name is touched. Returns what stays.
+QList<StayingEntry> remove_leftovers(const QString& working_folder,
+                                     LinkedFolders linked = LinkedFolders::followed);
+
 // An entry that deleting all data left in place, absolute; `target` is where a link, or a linked
 // folder on the way, leads.
 struct Remaining {
@@ -63,12 +101,13 @@ struct Deletion {
     QString staying_database;
 };
 // Deletes the user's data in the working folder: every database file of both configurations with its
-// copies, the program's unfinished copy and SQLite's journal, the earlier installation kept in
-// "database/previous version", then the login and settings files. Never through a link: a database
-// file that is a link, or lies behind a linked folder, stays and is returned with where it leads; a
-// linked "database" folder behind which nothing can be found (a drive not mounted) is returned itself.
-// While a live database file may stay, so do the login and settings files, so that the next start still
-// opens it. `login_ending` is the ending of the configuration the login file names.
+// copies, what cut-short writes left (remove_leftovers) and SQLite's journal, the earlier installation kept
+// in "database/previous version", then the login and settings files; what it cannot remove is returned.
+// Never through a link: a database file that is a link, or lies behind a linked folder, stays and is
+// returned with where it leads; a linked "database" folder behind which nothing can be found (a drive not
+// mounted) is returned itself. While a live database file may stay, so do the login and settings files,
+// so that the next start still opens it. `login_ending` is the ending of the configuration the login file
+// names.
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
 }  // namespace user_files

@@ -6,10 +6,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "platform/temporary_file.h"
 
 namespace {
 
@@ -128,22 +129,29 @@ bool FolderFile::open(QString* error) {
         S_ISREG(existing.st_mode)) {
         kept_mode_ = existing.st_mode & 07777;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate =
-            target + "." + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".new";
-        int fd = ::openat(folder_.descriptor(), candidate.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          kept_mode_ ? (*kept_mode_ | S_IRUSR | S_IWUSR) : 0666);
-        if (fd >= 0) {
-            temporary_ = candidate;
-            fd_ = fd;
-            return true;
+    // The temporary has one name per target: what a write cut short left there goes first, so that it
+    // neither stays nor stands in the way. What is not the program's own stays, and the write fails.
+    const QList<StayingEntry> staying = remove_stale_temporaries(folder_, name_);
+    const QString temporary = temporary_file_name(name_);
+    const QByteArray candidate = QFile::encodeName(temporary);
+    const int fd = ::openat(folder_.descriptor(), candidate.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            kept_mode_ ? (*kept_mode_ | S_IRUSR | S_IWUSR) : 0666);
+    if (fd < 0) {
+        const int error_number = errno;
+        for (const StayingEntry& entry : staying) {
+            if (entry.path.endsWith("/" + temporary)) {
+                return fail(error,
+                            temporary + " is " + file_kind_words(entry.kind) +
+                                (entry.foreign() ? ", not the program's own" : " that cannot be removed"),
+                            entry.foreign() ? EEXIST : entry.error);
+            }
         }
-        if (errno != EEXIST) {
-            return fail(error, "open", errno);
-        }
+        return fail(error, "open", error_number);
     }
-    return fail(error, "open", EEXIST);
+    temporary_ = candidate;
+    fd_ = fd;
+    return true;
 }
 
 bool FolderFile::write(QByteArrayView data, QString* error) {

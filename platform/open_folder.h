@@ -45,9 +45,11 @@ class OpenFolder {
 };
 
 // A whole-file write of the entry `name` in an open folder that never reports success for bytes that did
-// not reach the file: the bytes go to a new temporary file beside it, which replaces the entry by one
-// rename only when every write succeeded. A link standing at `name` is replaced by the file, never
-// written through. Any failure leaves the entry as it was and removes the temporary file.
+// not reach the file: the bytes go to a new temporary file beside it (temporary_file_name), which
+// replaces the entry by one rename only when every write succeeded. What an earlier write of the entry
+// cut short left there is removed first. A link standing at `name` is replaced by the file, never
+// written through. Any failure leaves the entry as it was and removes the temporary file. One writer of
+// an entry at a time: a second one would take the first one's temporary for a leftover.
 class FolderFile {
   public:
     FolderFile(const OpenFolder& folder, const QString& name);

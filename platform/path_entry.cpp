@@ -14,7 +14,9 @@ namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-FileKind kind_of_mode(mode_t mode) {
+}  // namespace
+
+FileKind file_kind_of_mode(mode_t mode) {
     if (S_ISREG(mode)) {
         return FileKind::regular;
     }
@@ -36,31 +38,47 @@ FileKind kind_of_mode(mode_t mode) {
     return FileKind::other;
 }
 
+namespace {
+
 // The permissions the running user lacks at a folder. The checks are the operations themselves, so that
 // they hold for whatever rights the process has (access() would ask with the real user's).
-unsigned denied_at_folder(const QString& folder) {
+// `vanished` as at denied_at_file.
+unsigned denied_at_folder(const QString& folder, int* vanished = nullptr) {
     unsigned denied = 0;
+    auto note = [vanished](unsigned lacking) {
+        if (errno == EACCES) {
+            return lacking;
+        }
+        if (vanished != nullptr && errno == ENOENT) {
+            *vanished = errno;
+        }
+        return 0u;
+    };
     struct stat status {};
-    if (::stat(native(folder + "/.").constData(), &status) != 0 && errno == EACCES) {
-        denied |= permission::enter;
+    if (::stat(native(folder + "/.").constData(), &status) != 0) {
+        denied |= note(permission::enter);
     }
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
-    } else if (errno == EACCES) {
-        denied |= permission::list;
+    } else {
+        denied |= note(permission::list);
     }
     return denied;
 }
 
 // Without O_NONBLOCK an entry swapped for a FIFO since it was looked at would hold the open.
-bool can_read_file(const QString& file) {
+// `vanished` becomes ENOENT when the name went since it was looked at.
+unsigned denied_at_file(const QString& file, int* vanished) {
     const int fd = ::open(native(file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
-        return true;
+        return 0;
     }
-    return errno != EACCES;
+    if (errno == ENOENT) {
+        *vanished = errno;
+    }
+    return errno == EACCES ? permission::read : 0;
 }
 
 // Writing cannot be tried without changing what stands there, so the system is asked, with the rights the
@@ -102,7 +120,7 @@ void deny_on_the_way(PathEntry& entry, const QString& path) {
 
 }  // namespace
 
-PathEntry inspect_path(const QString& path) {
+PathEntry inspect_path(const QString& path, const std::function<void()>& after_look) {
     PathEntry entry;
     struct stat status {};
     if (::lstat(native(path).constData(), &status) != 0) {
@@ -144,11 +162,25 @@ PathEntry inspect_path(const QString& path) {
             return entry;
         }
     }
-    entry.kind = kind_of_mode(status.st_mode);
+    entry.kind = file_kind_of_mode(status.st_mode);
+    if (after_look) {
+        after_look();
+    }
+    int vanished = 0;
     if (entry.kind == FileKind::folder) {
-        entry.denied = denied_at_folder(path);
-    } else if (entry.kind == FileKind::regular && !can_read_file(path)) {
-        entry.denied = permission::read;
+        entry.denied = denied_at_folder(path, &vanished);
+    } else if (entry.kind == FileKind::regular) {
+        entry.denied = denied_at_file(path, &vanished);
+    }
+    // A name that went since the look is missing, not closed: nothing of a permission can be told of it.
+    if (vanished != 0) {
+        // Of a link, either the link went or what it led to.
+        const bool link_stays = entry.link && ::lstat(native(path).constData(), &status) == 0;
+        entry.kind = link_stays ? FileKind::dangling_link : FileKind::missing;
+        entry.link = link_stays;
+        entry.target = link_stays ? entry.target : QString();
+        entry.denied = 0;
+        return entry;
     }
     if (entry.kind == FileKind::folder || entry.kind == FileKind::regular) {
         entry.write = write_right(path);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
+
+#include <functional>
 
 // What a name leads to. A link is followed: a link to a file is that file. `dangling_link` and `link_loop`
 // say why following a link failed, and `no_permission` that a folder on the way cannot be entered, so that
@@ -56,10 +59,15 @@ struct PathEntry {
     bool writable() const { return write == WriteRight::granted; }
 };
 
-PathEntry inspect_path(const QString& path);
+// `after_look` runs between the look at the name and the opens that test the permissions, the moment at
+// which another process could remove or swap the entry (a test acts there).
+PathEntry inspect_path(const QString& path, const std::function<void()>& after_look = {});
 
 // What `path` leads to; the kind of inspect_path.
 inline FileKind file_kind(const QString& path) { return inspect_path(path).kind; }
+
+// The kind of an entry of the mode `mode` (from stat), the entry itself: never `missing` or a link kind.
+FileKind file_kind_of_mode(mode_t mode);
 
 // Words for what stands at a path, for logs and internal errors ("a FIFO").
 QString file_kind_words(FileKind kind);

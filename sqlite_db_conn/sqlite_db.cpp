@@ -23,6 +23,7 @@
 #include "platform/checked_file.h"
 #include "platform/open_folder.h"
 #include "platform/readable_file.h"
+#include "platform/temporary_file.h"
 #include "sqlite_db_conn/container.h"
 #include "sqlite_db_conn/fernet.h"
 #include "sqlite_db_conn/regular_file_vfs.h"
@@ -217,7 +218,7 @@ void SqlManager::set_db_config(const QString& config, const QString& folder, con
 
 QString SqlManager::db_file_path() const { return main_app.path(folder_name + "/" + name + name_ending); }
 
-QString SqlManager::made_path() const { return database_names::temporary_file(db_file_path()); }
+QString SqlManager::made_path() const { return temporary_file_name(db_file_path()); }
 
 bool SqlManager::is_encrypted() const { return db_config != "database_unencrypted"; }
 
@@ -261,14 +262,15 @@ sqlite3* SqlManager::new_db_conn() {
         throw *unreadable;
     }
     const QString made = made_path();
-    // Left by a sign-up that did not end: never the user's, since no start reads it.
-    remove_left_file(made);
+    // Left by a sign-up that did not end: never the user's, since no start reads it. What is not the
+    // program's own stays, and the new file is then not made over it.
+    remove_stale_temporaries(OpenFolder(QFileInfo(made).absolutePath(), OpenFolder::OwnLink::followed),
+                             QFileInfo(db_file_path()).fileName());
     if (is_encrypted()) {
         db = open_sqlite(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         write_pending = true;
         container_file = made;
     } else {
-        remove_left_file(made + database_names::sqlite_companions().first());
         made_file = make_new_file(made);
         db = open_sqlite(made, SQLITE_OPEN_READWRITE);
     }

@@ -111,7 +111,7 @@ class SqlManager {
     QByteArray decryption(const QByteArray& token) const;
 
     // A connection for a new database, which is made whole under its temporary name beside the database
-    // file (database_names::temporary_file) and takes the database's name only in put_made_file_in_place:
+    // file (temporary_file_name) and takes the database's name only in put_made_file_in_place:
     // until then a start sees no database. Creates the folder (a box when that fails) and, for the plain
     // configuration, the file; one left at the temporary name by a process that died is removed first.
     // The encrypted configurations start from an empty in-memory database that the save writes. Begins a

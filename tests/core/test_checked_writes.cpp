@@ -240,6 +240,8 @@ struct WrittenName {
     bool taken_passed_over = false;
     // One of the copies' rotation: a refused rotation leaves both copies as they were.
     bool rotation = false;
+    // The write's temporary: what is not the program's own there, a FIFO too, stays and refuses the write.
+    bool temporary = false;
 };
 
 struct PlantedLayout {
@@ -326,8 +328,8 @@ class PlantedEntries : public ClockFixture, public ::testing::WithParamInterface
             {[this] { return copy("_backup_2"); }, [this] { return rotated(); },
              [this]() -> std::optional<QByteArray> { return before.value(copy("_backup")); }, false, true},
             // the copy's temporary
-            {[this] { return copy("_backup") + ".new"; }, [this] { return rotated(); },
-             [] { return std::optional<QByteArray>(); }, false, true},
+            {[this] { return copy("_backup") + ".tidrello-tmp"; }, [this] { return rotated(); },
+             [] { return std::optional<QByteArray>(); }, false, true, true},
             // the settings
             {[this] { return path("json/settings.json"); },
              [this] { return app->change_settings("style_name", "dark"); },
@@ -397,7 +399,9 @@ std::vector<PlantedLayout> planted_layouts() {
 // Anyone who can write into the working folder or the backup folder (a shared or synced one) can plant an
 // entry at a name the program writes. A link there is replaced by the program's own file, never written
 // through: the file it leads to stays as it was, and a link that leads nowhere makes nothing appear where
-// it points. A FIFO is replaced as well; a folder is never replaced, and the write says it failed.
+// it points. A FIFO is replaced as well; a folder is never replaced, and the write says it failed. At the
+// name of a write's temporary a link goes, as a link, while a FIFO stays with the folder: neither is a
+// leftover of the program's, and the write says it failed.
 TEST_P(PlantedEntries, AWriteNeverReachesWhatAnEntryAtItsNameLeadsTo) {
     const WrittenName& name = names().at(GetParam().name);
     const EntryKind kind = GetParam().kind;
@@ -410,8 +414,9 @@ TEST_P(PlantedEntries, AWriteNeverReachesWhatAnEntryAtItsNameLeadsTo) {
     }
 
     const bool taken = name.taken_passed_over && kind != EntryKind::dangling_link;
+    const bool refused = kind == EntryKind::folder || (name.temporary && kind == EntryKind::fifo);
     const bool written = name.write();
-    EXPECT_EQ(written, taken || kind != EntryKind::folder);
+    EXPECT_EQ(written, taken || !refused);
     if (kind == EntryKind::link) {
         EXPECT_EQ(file_bytes(target).toStdString(), "someone else's file");
     }
@@ -424,11 +429,13 @@ TEST_P(PlantedEntries, AWriteNeverReachesWhatAnEntryAtItsNameLeadsTo) {
         return;
     }
     if (!written) {
-        EXPECT_TRUE(entry.isDir() && !entry.isSymLink());
+        EXPECT_FALSE(entry.isSymLink());
+        EXPECT_EQ(file_kind(at), kind == EntryKind::folder ? FileKind::folder : FileKind::fifo);
         if (name.rotation) {
             EXPECT_EQ(file_bytes(copy("_backup")), before.value(copy("_backup")));
             EXPECT_EQ(file_bytes(copy("_backup_2")), before.value(copy("_backup_2")));
-            EXPECT_FALSE(QFileInfo::exists(copy("_backup") + ".new") && !QFileInfo(copy("_backup") + ".new").isDir());
+            const QString temporary = copy("_backup") + ".tidrello-tmp";
+            EXPECT_TRUE(at == temporary || !QFileInfo::exists(temporary));
         }
         return;
     }

@@ -213,6 +213,58 @@ TEST_F(SpecialFileStart, AFifoAtTheLockFileEndsTheStartNamingIt) {
     EXPECT_EQ(file_kind(path(lock)), FileKind::fifo);
 }
 
+// A name that goes between the look at it and the opens that test its permissions is missing, whatever
+// stood there; of a link, either the link went or what it led to. Used to be: the failed open read as a
+// file that could be read, or a folder that could be looked into.
+TEST(PathEntry, ANameThatGoesBetweenTheLookAndTheTestOpenIsMissing) {
+    QTemporaryDir dir;
+    const QString at = dir.filePath("settings.json");
+    const QString target = dir.filePath("elsewhere.json");
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        QString removed;
+        FileKind kind;
+        bool link;
+    } cases[] = {
+        {"a file", [&] { write_bytes(at, "{}"); }, at, FileKind::missing, false},
+        {"a folder", [&] { QDir().mkpath(at); }, at, FileKind::missing, false},
+        {"a link that goes",
+         [&] {
+             write_bytes(target, "{}");
+             QFile::link(target, at);
+         },
+         at, FileKind::missing, false},
+        {"what a link leads to",
+         [&] {
+             write_bytes(target, "{}");
+             QFile::link(target, at);
+         },
+         target, FileKind::dangling_link, true},
+        {"a folder a link leads to",
+         [&] {
+             QDir().mkpath(target);
+             QFile::link(target, at);
+         },
+         target, FileKind::dangling_link, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place();
+        const PathEntry entry = inspect_path(at, [&c] {
+            QFile::remove(c.removed);
+            QDir(c.removed).removeRecursively();
+        });
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.link, c.link);
+        EXPECT_EQ(entry.denied, 0u);
+        EXPECT_FALSE(entry.present() && c.kind == FileKind::missing);
+        QFile::remove(at);
+        QFile::remove(target);
+        QDir(at).removeRecursively();
+    }
+}
+
 TEST(NotAFileText, EveryKindHasItsTextInBothLanguagesAndTheDefaultsAreTheEnglishOnes) {
     QFile file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

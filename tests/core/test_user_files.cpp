@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "core/user_files.h"
 #include "support/app_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -27,7 +29,17 @@ protected:
               "database/previous version/Tidrello_Database_User.db", "database/previous version/login.json",
               "login.json", "json/settings.json", "json/booking_link.json", "json/language.json",
               "database/notes.txt", "database/Tidrello_Database_User_backup.db.new.old",
-              "database/Tidrello_Database_User_backup_3.db"}) {
+              "database/Tidrello_Database_User_backup_3.db",
+              // What writes cut short leave, of this naming and the one before, and the import's staging.
+              "database/Tidrello_Database_User_backup.db.new.c3092ccf.new",
+              "database/Tidrello_Database_User_crypted.sql.gz.0badf00d.new",
+              "database/Tidrello_Database_User_crypted.sql.gz.tidrello-tmp",
+              "database/Tidrello_Database_User.db.tidrello-tmp",
+              "database/Tidrello_Database_User.db.tidrello-tmp-journal",
+              "database/Tidrello_Database_User_backup_2_crypted.sql.gz.tidrello-tmp",
+              "json/settings.json.1a2b3c4d.new", "json/settings.json.tidrello-tmp", "login.json.deadbeef.new",
+              "login.json.tidrello-tmp", ".tidrello_import_Ab12Cd/database/Tidrello_Database_User.db",
+              ".tidrello_import.tidrello-tmp/login.json"}) {
             write_database(path(name));
         }
     }
@@ -75,6 +87,37 @@ TEST_F(DeletingAllDataFiles, RemovesTheProgramsOwnFilesOfBothConfigurationsAndNo
                            "database/Tidrello_Database_User_backup_3.db", "database/notes.txt",
                            "database/previous version", "json", "json/booking_link.json",
                            "json/language.json"}));
+}
+
+// What stands at a leftover's name and is not the program's own, and an own leftover that cannot be removed,
+// stay and are named; everything else of the program's goes.
+TEST_F(DeletingAllDataFiles, WhatIsNotTheProgramsOwnAtALeftoversNameOrCannotBeRemovedIsNamed) {
+    const QString folder = path("database/Tidrello_Database_User_backup.db.tidrello-tmp");
+    const QString fifo = path("json/settings.json.tidrello-tmp");
+    const QString staging = path(".tidrello_import.tidrello-tmp");
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTemporaryDir elsewhere;
+    QDir(staging).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), staging));
+    const QString closed = path(".tidrello_import_Ab12Cd/database");
+    QList<user_files::Remaining> remaining;
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+        OrdinaryUser user;
+        remaining = user_files::delete_all_data(dir.path(), ".db").remaining;
+    }
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    EXPECT_EQ(paths_of(remaining), QStringList({staging + " -> " + elsewhere.path(),
+                                                closed + "/Tidrello_Database_User.db", fifo, folder}));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(staging).isSymLink());
+    EXPECT_EQ(entries(path("database")),
+              QStringList({"Tidrello_Database_User_backup.db.new.old",
+                           "Tidrello_Database_User_backup.db.tidrello-tmp",
+                           "Tidrello_Database_User_backup_3.db", "notes.txt", "previous version"}));
 }
 
 // A database file that is a link keeps its link and its target, is named with where it leads, and keeps

@@ -181,6 +181,25 @@ inline bool place_entry(const QString& path, EntryKind kind, const QByteArray& c
     return false;
 }
 
+// A regular file at `path` of a user that no test runs as, as one an administrator restored; false without
+// the rights to give it away.
+inline bool place_foreign_file(const QString& path, const QByteArray& content = "theirs") {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(content) != content.size()) {
+        return false;
+    }
+    out.close();
+    return ::chown(QFile::encodeName(path).constData(), 54321, 54321) == 0;
+}
+
+// The names in `folder`, hidden ones too, sorted.
+inline QStringList names_in_folder(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
 // Gives an entry and everything below it its rights back, so that a test's temporary folder can be
 // removed whatever a layout did to it.
 inline void restore_rights(const QString& path) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+// A point in the file steps of the program at which a write is cut short. The steps are the ones the
+// program's own code takes (the system calls of SQLite and Qt are not counted): the creation of a file
+// (openat with O_CREAT), the bytes written into it, and each move of a file to another name (renameat, or
+// linkat, which gives it a second name). The test executable links these calls through counting wrappers
+// (ld --wrap), which act only in a child process that run_cut_short armed.
+struct CutPoint {
+    enum class Step { creation, move };
+    enum class Outcome {
+        // The process ends there at once, as at a SIGKILL or a power cut: nothing after it runs, no clean-up.
+        killed,
+        // The step fails with EIO, as on a failing disk, and the program goes on.
+        failed,
+    };
+    Step step = Step::move;
+    // Counted from 1 in the child.
+    int index = 1;
+    // For a creation: the bytes written into the new file before the cut; a failure makes the write
+    // after them fail. Unused for a move, which is cut before it happens.
+    long long bytes = 0;
+    Outcome outcome = Outcome::killed;
+};
+
+// How the child ended.
+enum class ChildEnd {
+    // At the cut point, killed.
+    cut,
+    // The action ran to its end (the cut point never came, or came as a failure) and answered true.
+    answered_true,
+    answered_false,
+    // Anything else: a crash, an exception, a signal.
+    broken,
+};
+
+// Runs `action` in a child process that is cut short at `point`; without a point the child runs it whole.
+// Nothing the child does in memory reaches the caller: only the files it leaves.
+ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point = nullptr);
