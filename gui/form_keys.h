@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
+class QTabWidget;
 class QWidget;
 
 // The widgets of `container` that Tab stops at, in the order of the window's focus chain, which is the
 // order they were made in. The styled buttons and comboboxes take no keyboard focus of their own; in a
 // form every field and button is reached with Tab, so they take it here. A scroll area shows no focus:
-// a stop on it would look like a lost Tab, so it takes none.
+// a stop on it would look like a lost Tab, so it takes none. A row that draws its controls (KeyboardCells)
+// is one stop, reached by Tab alone.
 QList<QWidget*> keyboard_stops(QWidget* container);
 
 // The keys of a form, on each of its stops: Tab and Shift+Tab go round the stops that show, in their
@@ -34,4 +41,57 @@ private:
     QWidget* first_;
     std::function<QAbstractButton*()> finish_button_;
     std::function<void()> back_;
+};
+
+// Controls that act on the pointer's press (labels that are switches or links, rows) and that the
+// keyboard reaches too: Tab stops at them, Space and Return click them (see PageKeys); a click of the
+// mouse leaves the keyboard where it is. They keep their places: no room is added round them.
+void reach_by_tab(std::initializer_list<QWidget*> controls);
+
+// Clicks `widget` at `pos` (its own coordinates) as the first mouse button does: a press and a release.
+// The tab pages' labels and painted rows act on the pointer's press; a key that acts as a click goes the
+// same way, so that it does all that the press does and nothing else.
+void click_as_the_mouse(QWidget* widget, const QPoint& pos);
+
+// A widget that draws several controls itself (a painted row's switches and buttons): the keyboard goes
+// from one to the next inside it before it leaves the widget.
+class KeyboardCells {
+public:
+    virtual ~KeyboardCells() = default;
+    // Whether any of its controls can take the keyboard now.
+    virtual bool has_keyboard_cells() = 0;
+    // The keyboard comes in from before it (forward) or after it: the first or the last control has it.
+    virtual void enter_cells(bool forward) = 0;
+    // Moves the keyboard to the next (or previous) control; false when there is none, and it leaves.
+    virtual bool step_cell(bool forward) = 0;
+    // Where the control with the keyboard stands, in the widget's coordinates; empty when none has it.
+    virtual QRect keyboard_cell_rect() = 0;
+    // Space or Return: the control with the keyboard is clicked.
+    virtual void press_keyboard_cell() = 0;
+};
+
+// The keys of the notebook's pages, whose rows come and go with the data: Tab and Shift+Tab go round
+// every control of the shown page that the mouse can use, in the order they were made, which is the
+// order they stand in, into the controls a painted row draws; Space and Return act as a click (Return
+// opens a combobox's list, and leaves an entry its own meaning); Ctrl+Tab and Ctrl+Shift+Tab go to the
+// next and the previous tab. What has the keyboard shows the ring: the styled controls draw their own,
+// rows and painted controls get it from here, in `ring_color`.
+class PageKeys : public QObject {
+public:
+    // `blocked` tells when the window takes no input (a dialog is open over it).
+    PageKeys(QTabWidget* notebook, std::function<QColor()> ring_color, std::function<bool()> blocked);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* page() const;
+    void step(QWidget* from, bool forward);
+    void change_tab(bool forward);
+    bool press(QWidget* focused, bool space);
+    void place_ring();
+
+    QTabWidget* notebook_;
+    std::function<QColor()> ring_color_;
+    std::function<bool()> blocked_;
+    QPointer<QWidget> ring_;
 };

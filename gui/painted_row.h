@@ -4,12 +4,14 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QList>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <functional>
 
+#include "gui/form_keys.h"
 #include "gui/marks.h"
 
 class App;
@@ -37,13 +39,44 @@ bool press_opening_popup(QWidget* widget, const std::function<bool()>& press);
 
 // A row widget that draws its cells itself and follows the pointer from cell to cell. `Base` is the
 // widget the row is (a plain widget, a styled frame); `Cell` names a cell, and `Cell{}` is the place
-// beside every cell.
+// beside every cell. The cells that are controls (switches, buttons) take the keyboard one after the
+// other; a key that acts on one clicks it where the pointer would.
 template <class Base, class Cell>
-class PaintedRow : public Base {
+class PaintedRow : public Base, public KeyboardCells {
 public:
     using Base::Base;
 
     Cell hovered_cell() const { return hovered_; }
+    // The control that has the keyboard while the row has it.
+    Cell keyboard_cell() const { return keyboard_cell_; }
+
+    bool has_keyboard_cells() override { return !keyboard_cells().isEmpty(); }
+    void enter_cells(bool forward) override {
+        const QList<Cell> cells = keyboard_cells();
+        if (!cells.isEmpty()) {
+            keyboard_cell_ = forward ? cells.first() : cells.last();
+            this->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+    }
+    bool step_cell(bool forward) override {
+        const QList<Cell> cells = keyboard_cells();
+        const qsizetype at = cells.indexOf(keyboard_cell_);
+        const qsizetype next = at < 0 ? -1 : at + (forward ? 1 : -1);
+        if (next < 0 || next >= cells.size()) {
+            return false;
+        }
+        keyboard_cell_ = cells[next];
+        this->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    QRect keyboard_cell_rect() override {
+        return keyboard_cells().contains(keyboard_cell_) ? rect_of_cell(keyboard_cell_) : QRect();
+    }
+    void press_keyboard_cell() override {
+        if (keyboard_cells().contains(keyboard_cell_)) {
+            click_as_the_mouse(this, rect_of_cell(keyboard_cell_).center());
+        }
+    }
 
 protected:
     virtual Cell cell_under(const QPoint& pos) = 0;
@@ -52,6 +85,10 @@ protected:
     virtual void pointer_left() {}
     // The pointer went from one cell to another.
     virtual void hover_moved(Cell from, Cell to) = 0;
+    // The cells that are controls the keyboard stops at, from left to right as the row shows them now.
+    virtual QList<Cell> keyboard_cells() { return {}; }
+    // Where a cell stands in the row.
+    virtual QRect rect_of_cell(Cell) { return {}; }
 
     // The pointer is over this cell now; a child widget covering a cell reports through this.
     void hover(Cell cell) {
@@ -99,6 +136,7 @@ protected:
 
 private:
     Cell hovered_{};
+    Cell keyboard_cell_{};
     bool pointer_in_ = false;
 };
 

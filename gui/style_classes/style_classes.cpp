@@ -328,8 +328,11 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         // Round the text, where the eye reads the link, not round the width the label keeps for it.
         const int m = margin();
         const QRect room = contentsRect().adjusted(m, m, -m, -m);
-        const QRect shown = style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()),
-                                                  isEnabled(), shown_text());
+        const QPixmap image = pixmap();
+        const QRect shown =
+            image.isNull() ? style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()), isEnabled(),
+                                                   shown_text())
+                           : style()->itemPixmapRect(room, static_cast<int>(alignment()), image);
         const QRect ring = shown.intersected(room).adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom,
                                                             kFocusRingRoom);
         QPainter painter(this);

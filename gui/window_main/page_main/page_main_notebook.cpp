@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
@@ -73,6 +74,9 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     notebook->setDocumentMode(false);
     notebook->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(notebook);
+    new PageKeys(
+        notebook, [this] { return style_color(data_manager.get_style_dict(), "font_color"); },
+        [this] { return gui.get_root_window_disabled(); });
 
     frame_capture = new MyFrame(notebook, data_manager);
     frame_booking = new MyFrame(notebook, data_manager);

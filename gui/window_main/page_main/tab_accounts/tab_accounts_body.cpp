@@ -19,6 +19,7 @@
 #include "core/numbers.h"
 #include "gui/dialog_frame.h"
 #include "gui/dialogs.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/painted_row.h"
 #include "gui/response_tips.h"
@@ -101,6 +102,7 @@ void GroupFrame::create_group_head_frame() {
     main_frame->layout()->addWidget(name_row);
     lbl_group_name->installEventFilter(this);
     lbl_edit->installEventFilter(this);
+    reach_by_tab({lbl_group_name, lbl_edit});
 }
 
 bool GroupFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -283,6 +285,8 @@ void AccountFrame::create_main_frame() {
     btn_status->setGeometry(main_frame->cell_rect(kStatus));
     btn_status->installEventFilter(this);
     main_frame->installEventFilter(this);
+    // The row first, then its status cell, which stands at its left.
+    reach_by_tab({main_frame, btn_status});
 
     if (account_dict.account_kind == 1) {
         main_frame->set_cell_text(kProject, account_dict.project_label);

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
 
@@ -19,6 +20,8 @@ BookingDateFrame::BookingDateFrame(QWidget* container, App& app, Gui_Manager&, B
     lbl_date->set_width_chars(30);
     lbl_date->setIndent(3);
     lbl_date->installEventFilter(this);
+    // A click folds the day.
+    reach_by_tab({lbl_date});
     refresh();
 }
 

@@ -294,6 +294,15 @@ void BookingRecordWidget::hover_moved(int from, int to) {
     update();
 }
 
+QList<int> BookingRecordWidget::keyboard_cells() {
+    QList<int> cells{kCopyResponseCode, kCopyResponseText, kCopyHours};
+    if (row.booked_button_enabled()) {
+        cells.append(kBooked);
+    }
+    cells.removeIf([this](int cell) { return cell_rect(static_cast<Cell>(cell)).isEmpty(); });
+    return cells;
+}
+
 void BookingRecordWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const QPoint pos = event->position().toPoint();

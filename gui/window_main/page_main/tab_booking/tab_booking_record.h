@@ -96,6 +96,9 @@ protected:
     void pointer_entered() override;
     void pointer_left() override;
     void hover_moved(int from, int to) override;
+    // The three copy icons and the booked button, while it can be pressed.
+    QList<int> keyboard_cells() override;
+    QRect rect_of_cell(int cell) override { return cell_rect(static_cast<Cell>(cell)); }
 
 private:
     struct Measures {

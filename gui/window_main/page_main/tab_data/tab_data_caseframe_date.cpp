@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
@@ -68,6 +69,8 @@ void DataDateFrame::create_main_frame(QWidget* container) {
     for (MyLabel* label : {lbl_date, lbl_work_time, lbl_booking_rate}) {
         label->installEventFilter(this);
     }
+    // The date is where a click folds the day; the day's figures fold it too, but one stop is enough.
+    reach_by_tab({lbl_date});
     apply_fonts_and_colors();
     apply_texts();
 }

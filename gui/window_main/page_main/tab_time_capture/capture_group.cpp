@@ -9,6 +9,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_time_capture/clock_frame.h"
@@ -246,6 +247,7 @@ GroupFrame::GroupFrame(QWidget* container, App& app, Gui_Manager& gui_manager, c
         layout_->addWidget(group_frame);
         lbl_group->installEventFilter(this);
         lbl_group_edit->installEventFilter(this);
+        reach_by_tab({lbl_group, lbl_group_edit});
         apply_head_style();
     }
 }

@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/scheduler.h"
 #include "core/time_source.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/qt_image_factory.h"
 #include "gui/style_classes/style_classes.h"
@@ -93,6 +94,7 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     for (MyLabel* label : {lbl_name_title, lbl_full_time, lbl_progress, lbl_toggle_correction}) {
         label->installEventFilter(this);
     }
+    reach_by_tab({lbl_activate_pause, lbl_full_time, lbl_progress, lbl_toggle_correction});
     // The switches' tips wait a second: the pointer often just passes over them.
     correction_tip = new CreateInfo(lbl_toggle_correction, main_app, -470, 25, QString(), false, 1000);
     full_time_tip = new CreateInfo(lbl_full_time, main_app, 15, 25, QString(), false, 1000);

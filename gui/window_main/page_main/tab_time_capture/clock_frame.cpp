@@ -319,6 +319,12 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     for (RowCell* pixel : std::initializer_list<RowCell*>{lbl_height, lbl_correction_spacer, lbl_right_margin}) {
         watch(pixel, Cell::plain, false, false);
     }
+    // The switches and buttons of the row, which the keyboard reaches one after the other.
+    for (RowCell* control : std::initializer_list<RowCell*>{
+             lbl_view_sub_clocks, lbl_activate_clock, response_text_face, btn_add_response_texts,
+             btn_edit_response_text, btn_plus, btn_plus_plus, btn_minus_minus, btn_minus, btn_edit_hours_left}) {
+        control->set_keyboard_stop(true);
+    }
 
     option_menu = capture_tab.option_menu.get();
     refresh();

@@ -370,6 +370,21 @@ void RowWidget::hover_moved(RowCell* from, RowCell* to) {
     }
 }
 
+QList<RowCell*> RowWidget::keyboard_cells() {
+    ensure_layout();
+    QList<RowCell*> cells;
+    for (const auto& cell : cells_) {
+        const bool shows = !cell->text_.trimmed().isEmpty() || !cell->pixmap_.isNull() || cell->custom_;
+        if (cell->keyboard_stop_ && cell->visible_ && cell->enabled_ && shows && !cell->rect_.isEmpty()) {
+            cells.append(cell.get());
+        }
+    }
+    // In the order they stand, from left to right.
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const RowCell* a, const RowCell* b) { return a->rect_.x() < b->rect_.x(); });
+    return cells;
+}
+
 void RowWidget::paintEvent(QPaintEvent* event) {
     MyFrame::paintEvent(event);
     ensure_layout();

@@ -56,6 +56,8 @@ public:
     void set_custom(std::function<QSize()> size_hint, std::function<void(QPainter&, const QRect&)> paint);
     // The cell draws a combobox: the wheel over it is swallowed.
     void set_combobox(bool on) { combobox_ = on; }
+    // The cell is a control (a switch, a button) that Tab stops at while it shows and can be used.
+    void set_keyboard_stop(bool on) { keyboard_stop_ = on; }
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }
     // The background of a cell whose tip is on its way or shown; invalid for the row's own.
@@ -101,6 +103,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool combobox_ = false;
+    bool keyboard_stop_ = false;
     QRect rect_;
     struct Custom {
         std::function<QSize()> size_hint;
@@ -147,6 +150,8 @@ protected:
     void pointer_entered() override;
     void pointer_left() override;
     void hover_moved(RowCell* from, RowCell* to) override;
+    QList<RowCell*> keyboard_cells() override;
+    QRect rect_of_cell(RowCell* cell) override { return cell->geometry(); }
 
 private:
     friend class RowCell;

@@ -1,0 +1,371 @@
+#include <QApplication>
+#include <QTabWidget>
+#include <functional>
+#include <sstream>
+
+#include "gui/form_keys.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+#include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
+#include "gui/window_main/page_main/tab_data/tab_data.h"
+#include "gui/window_main/page_main/tab_data/tab_data_head.h"
+#include "contrast.h"
+#include "tab_steps.h"
+#include "test_booking_fixture.h"
+
+namespace {
+
+// Where the keyboard is: a widget, and inside a row that draws its controls, the control's place.
+struct Stop {
+    QWidget* widget = nullptr;
+    QRect cell;
+    bool operator==(const Stop& other) const { return widget == other.widget && cell == other.cell; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Stop& stop) {
+    if (stop.widget == nullptr) {
+        return out << "nothing";
+    }
+    out << stop.widget->metaObject()->className();
+    if (!stop.widget->objectName().isEmpty()) {
+        out << " " << stop.widget->objectName().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(stop.widget)) {
+        out << " \"" << button->text().toStdString() << "\"";
+    }
+    if (!stop.cell.isNull()) {
+        out << " cell at " << stop.cell.x();
+    }
+    return out;
+}
+
+Stop stop_of(QWidget* widget) { return {widget, {}}; }
+Stop stop_of(capture::RowCell* cell) { return {&cell->row(), cell->geometry()}; }
+Stop stop_of(BookingRecordFrame* row, BookingRecordWidget::Cell cell) {
+    return {row->main_frame, row->main_frame->cell_rect(cell)};
+}
+
+Stop focus_now() {
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
+        return {focused, cells->keyboard_cell_rect()};
+    }
+    return {focused, {}};
+}
+
+class TabKeys : public BookingFixture {
+protected:
+    TabKeys() : BookingFixture(true) {}
+
+    CaseFrameManagerMW& switcher() { return *gui_manager->main_window->case_frame; }
+    TabManager& tabs() { return *gui_manager->main_window->case_frame->notebook_frame->tab_manager; }
+    QWidget* window() { return gui_manager->root; }
+
+    // Opens the main window on a tab, the keyboard nowhere in it yet.
+    void open_on(int tab) {
+        open();
+        window()->resize(1250, 700);
+        window()->show();
+        activate_window(window());
+        tabs().change_to_tab(tab);
+        flush();
+        QCoreApplication::sendPostedEvents();
+        tabs().notebook->setFocus();
+    }
+
+    // A key typed by the user, where the keyboard is.
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : window(), key, modifiers);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Where the keyboard goes as Tab is pressed so many times.
+    QList<Stop> tabbing(int presses, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QList<Stop> seen;
+        for (int i = 0; i < presses; ++i) {
+            type(Qt::Key_Tab, modifiers);
+            seen.append(focus_now());
+        }
+        return seen;
+    }
+
+    // Tab from the start of the page reaches `expected` in that order, and then the first again;
+    // Shift+Tab goes the other way.
+    void expect_round(const QList<Stop>& expected) {
+        tabs().notebook->setFocus();
+        QList<Stop> round = expected;
+        round.append(expected.first());
+        EXPECT_EQ(tabbing(round.size()), round);
+        const QList<Stop> back(expected.rbegin(), expected.rend());
+        EXPECT_EQ(tabbing(back.size(), Qt::ShiftModifier), back);
+    }
+
+    // Moves the keyboard to `stop` with Tab, as the user would.
+    void tab_to(const Stop& stop) {
+        tabs().notebook->setFocus();
+        for (int i = 0; i < 200 && !(focus_now() == stop); ++i) {
+            type(Qt::Key_Tab);
+        }
+        ASSERT_EQ(focus_now(), stop);
+    }
+};
+
+// ---- the record tab -----------------------------------------------------------------------------------
+
+TEST_F(TabKeys, TheRecordTabIsGoneRoundInReadingOrder) {
+    add_main(1, "Alpha");
+    add_main(2, "Beta");
+    open_on(0);
+    CaptureHead& head = *tab->head;
+    capture::ClockFrame* alpha = row(1);
+    capture::ClockFrame* beta = row(2);
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    QList<Stop> expected = {stop_of(head.btn_add_clock),      stop_of(head.lbl_activate_pause),
+                            stop_of(head.btn_end_of_work),    stop_of(head.lbl_full_time),
+                            stop_of(head.lbl_progress),       stop_of(head.lbl_toggle_correction)};
+    // Each row: its switch and the four correction buttons of the view of single times; the default
+    // account's row stands first.
+    capture::ClockFrame* without_allocation = row(dm->get_default_clock()->get_id());
+    ASSERT_NE(without_allocation, nullptr);
+    for (capture::ClockFrame* r : {without_allocation, alpha, beta}) {
+        expected.append({stop_of(r->lbl_activate_clock), stop_of(r->btn_plus), stop_of(r->btn_plus_plus),
+                         stop_of(r->btn_minus_minus), stop_of(r->btn_minus)});
+    }
+    expect_round(expected);
+}
+
+// Space and Return act on the control that has the keyboard as a click does.
+TEST_F(TabKeys, SpaceAndReturnClickTheRecordTabsSwitches) {
+    add_main(1, "Alpha");
+    open_on(0);
+    capture::ClockFrame* alpha = row(1);
+    ASSERT_NE(alpha, nullptr);
+
+    tab_to(stop_of(alpha->lbl_activate_clock));
+    type(Qt::Key_Space);
+    EXPECT_TRUE(clock(1)->get_runninig());
+    tab_to(stop_of(tab->head->lbl_activate_pause));
+    type(Qt::Key_Return);
+    EXPECT_EQ(tab->head->get_pause_image(), "photo_btn_pause_head");
+    EXPECT_FALSE(clock(1)->get_runninig());
+
+    tab_to(stop_of(tab->head->btn_add_clock));
+    type(Qt::Key_Return);
+    EXPECT_NE(switcher().current_page(), nullptr);
+}
+
+// The panel of an unfinished recording offers its three choices to the keyboard, and Return takes one.
+TEST_F(TabKeys, TheUnfinishedRecordingsPanelIsReachedAndAnswered) {
+    add_main(1, "Alpha");
+    add_backup_row(1, 1.5);
+    open_on(0);
+    const QList<MyButton*> buttons = tab->body->get_backup_buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(12);
+    for (MyButton* button : buttons) {
+        EXPECT_TRUE(seen.contains(stop_of(button))) << stop_of(button);
+    }
+    tab_to(stop_of(buttons[0]));
+    type(Qt::Key_Return);
+    EXPECT_EQ(tab->body->get_backup_request_frame(), nullptr);
+}
+
+// ---- the booking tab ----------------------------------------------------------------------------------
+
+TEST_F(TabKeys, TheBookingTabReachesTheViewChooserReloadAndEveryRowsButtons) {
+    add_main(1, "Alpha");
+    const QDate today = time.now_local().date();
+    add_record(1, today.addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "sum");
+    open_on(1);
+    BookingTab& view = *booking();
+    ASSERT_EQ(rows().size(), 1);
+    BookingRecordFrame* first = row_at(0);
+    using C = BookingRecordWidget::Cell;
+    expect_round({stop_of(view.get_head()->booking_view_cbox), stop_of(view.get_head()->btn_reload),
+                  stop_of(first, C::kCopyResponseCode), stop_of(first, C::kCopyResponseText),
+                  stop_of(first, C::kCopyHours), stop_of(first, C::kBooked)});
+
+    // Down on the view chooser changes the view.
+    tab_to(stop_of(view.get_head()->booking_view_cbox));
+    const QString before = view.get_head()->booking_view_cbox->currentText();
+    type(Qt::Key_Down);
+    EXPECT_NE(view.get_head()->booking_view_cbox->currentText(), before);
+}
+
+TEST_F(TabKeys, ReturnOnABookingRowsButtonBooksIt) {
+    add_main(1, "Alpha");
+    const int record = add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "date");
+    open_on(1);
+    ASSERT_EQ(rows().size(), 1);
+    tab_to(stop_of(row_at(0), BookingRecordWidget::kBooked));
+    type(Qt::Key_Return);
+    EXPECT_EQ(booked_flag(record), 1);
+}
+
+// ---- the recorded-times, accounts and settings tabs --------------------------------------------------
+
+TEST_F(TabKeys, TheRecordedTimesTabReachesItsButtons) {
+    add_main(1, "Alpha");
+    open_on(2);
+    DataHead& head = *tabs().data_tab->head;
+    expect_round({stop_of(head.btn_new_record), stop_of(head.btn_summary), stop_of(head.btn_export)});
+    tab_to(stop_of(head.btn_new_record));
+    type(Qt::Key_Space);
+    EXPECT_NE(switcher().current_page(), nullptr);
+}
+
+TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
+    add_main(1, "Alpha");
+    open_on(3);
+    AccountsTab& accounts = *tabs().accounts_tab;
+    AccountsHead& head = *accounts.head;
+    expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
+                  stop_of(head.btn_import)});
+    // Return on Search lists the accounts, whose rows then take the keyboard too.
+    tab_to(stop_of(head.search_entry));
+    QTest::keyClicks(head.search_entry, "Alpha");
+    type(Qt::Key_Tab);
+    type(Qt::Key_Return);
+    flush();
+    ASSERT_NE(accounts.result_list(), nullptr);
+    ASSERT_FALSE(accounts.result_list()->account_frame_list.empty());
+    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
+                  stop_of(head.btn_import), stop_of(alpha->main_frame), stop_of(alpha->btn_status)});
+    // Space on a row chooses it, as a click does.
+    tab_to(stop_of(alpha->main_frame));
+    type(Qt::Key_Space);
+    EXPECT_EQ(accounts.get_clicked_account_frame_list(), QList<AccountFrame*>{alpha});
+}
+
+// Every row's chooser is reached, in the order the rows stand; a row's apply button is reached once
+// there is something to apply.
+TEST_F(TabKeys, TheSettingsTabReachesEveryRow) {
+    open_on(4);
+    SetupTab& setup = *tabs().setup_tab;
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(120);
+    qsizetype previous = -1;
+    for (const auto& choice : setup.get_body()->get_choice_rows()) {
+        SCOPED_TRACE(choice->definition.setting.toStdString());
+        const qsizetype at = seen.indexOf(stop_of(choice->cbox));
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
+    // Down on the style row chooses the other style; Tab then reaches its apply button, and Space applies.
+    ChoiceRow* style = setup.get_body()->choice_row("style_name");
+    ASSERT_NE(style, nullptr);
+    tab_to(stop_of(style->cbox));
+    const QString before = app->get_setting("style_name");
+    type(Qt::Key_Down);
+    if (style->cbox->currentIndex() == 0 || !style->btn_apply->isEnabled()) {
+        type(Qt::Key_Up);
+    }
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now(), stop_of(style->btn_apply));
+    type(Qt::Key_Space);
+    EXPECT_NE(app->get_setting("style_name"), before);
+}
+
+// ---- between the tabs, and the ring ------------------------------------------------------------------
+
+TEST_F(TabKeys, CtrlTabChangesTheTab) {
+    open_on(0);
+    const std::pair<Qt::KeyboardModifiers, QList<int>> cases[] = {
+        {Qt::ControlModifier, {1, 2, 3, 4, 0}},
+        {Qt::ControlModifier | Qt::ShiftModifier, {4, 3, 2, 1, 0}},
+    };
+    for (const auto& [modifiers, expected] : cases) {
+        QList<int> seen;
+        for (int i = 0; i < expected.size(); ++i) {
+            type(Qt::Key_Tab, modifiers);
+            seen.append(tabs().get_active_tab_nbr());
+        }
+        EXPECT_EQ(seen, expected);
+    }
+    // After the change, Tab goes to the new tab's first control.
+    type(Qt::Key_Tab, Qt::ControlModifier);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now(), stop_of(tabs().booking_tab->get_head()->booking_view_cbox));
+}
+
+// Every Tab step on every tab shows where the keyboard went: pixels change, and the ring closes round
+// the control, or round the control a row draws, in both styles.
+TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
+    use_real_tables("light");
+    add_main(1, "Alpha");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "date");
+    open_on(0);
+    for (const char* style : {"light", "dark"}) {
+        use_real_tables(style);
+        gui_manager->refresh();
+        for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
+            tabs().change_to_tab(tab_nbr);
+            flush();
+            tabs().notebook->setFocus();
+            QCoreApplication::sendPostedEvents();
+            QImage before = window()->grab().toImage();
+            for (int step = 0; step < 12; ++step) {
+                type(Qt::Key_Tab);
+                const Stop stop = focus_now();
+                ASSERT_NE(stop.widget, nullptr);
+                const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
+                const QRect in_window(stop.widget->mapTo(window(), area.topLeft()), area.size());
+                std::ostringstream where;
+                where << style << " tab " << tab_nbr << " step " << step << " " << stop << " at "
+                      << in_window.x() << "," << in_window.y() << " " << in_window.width() << "x"
+                      << in_window.height();
+                SCOPED_TRACE(where.str());
+                const QImage after = window()->grab().toImage();
+                const PixelChange change = pixel_change(before, after, window()->rect());
+                EXPECT_GT(change.changed, 0);
+                if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
+                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                }
+                before = after;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Pictures of a focused control on every tab for a look by eye, at the size of a laptop's screen, in
+// both styles and at 8 and 12 pt: written only when TIDRELLO_SHOTS_DIR names a folder.
+TEST_F(TabKeys, PicturesOfTheFocusOnEveryTab) {
+    const QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    use_real_tables("light");
+    add_main(1, "Customer portal", "Projects");
+    add_main(2, "Support hotline", "Projects");
+    add_record(1, time.now_local().date().addDays(-1), 2.5, "Design review");
+    app->change_settings("booking_kind", "sum");
+    open_on(0);
+    // How many Tabs bring the keyboard to a control worth seeing on each tab.
+    const int presses[] = {7, 4, 2, 5, 3};
+    for (const char* style : {"light", "dark"}) {
+        for (const char* size : {"8", "12"}) {
+            use_real_tables(style);
+            app->change_settings("font_size", size);
+            gui_manager->refresh();
+            window()->resize(1366, 768);
+            for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
+                tabs().change_to_tab(tab_nbr);
+                flush();
+                tabs().notebook->setFocus();
+                for (int i = 0; i < presses[tab_nbr]; ++i) {
+                    type(Qt::Key_Tab);
+                }
+                QCoreApplication::sendPostedEvents();
+                window()->grab().save(QString("%1/keys_tab%2_%3_%4pt.png").arg(folder).arg(tab_nbr).arg(style, size));
+            }
+        }
+    }
+}
