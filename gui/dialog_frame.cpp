@@ -344,7 +344,7 @@ void DialogFrame::open() {
     unbidden_ = main_app.scheduler().running_callback();
     // Asked for, the keyboard goes to the dialog: the main window below takes none while it is open.
     // Opened by a timer, a key typed elsewhere stays there.
-    focus_hold_ = bring_to_front(*this, !unbidden_);
+    focus_hold_ = bring_to_front(*this, !unbidden_, main_app.scheduler());
     // In a window that is not active this only marks where the focus goes once it is.
     if (first_focus_) {
         first_focus_->setFocus(Qt::OtherFocusReason);

@@ -409,7 +409,7 @@ bool Gui_Manager::user_asked() const { return !main_app.scheduler().running_call
 
 void Gui_Manager::deiconify_main_window() {
     if (root && root->isMinimized()) {
-        restore_window(*root, user_asked());
+        restore_window(*root, user_asked(), main_app.scheduler());
     }
 }
 
@@ -426,7 +426,7 @@ void Gui_Manager::pop_up_main_window() {
     if (root->isMinimized()) {
         unminimize();
     }
-    bring_to_front(*root, user_asked());
+    bring_to_front(*root, user_asked(), main_app.scheduler());
 }
 
 void Gui_Manager::list_work_window() {

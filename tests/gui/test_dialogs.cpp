@@ -509,8 +509,8 @@ TEST_F(Dialogs, EscapeAndReturnOnTheFirstFocusCloseWithoutAction) {
 // typing in another program: the window shows with both of the window manager's cues not to give it
 // the focus (shown without activation, taking no focus), so a Return typed then stays in that program.
 // (The offscreen platform activates every window it shows; the run under a real window manager shows
-// the keys staying in the other program.) Once the user presses a button of the mouse in the window,
-// it takes the focus on its safe choice, and Return there changes nothing.
+// the keys staying in the other program.) Once the user turns to the window, it takes the focus on its
+// safe choice, and Return there changes nothing.
 TEST_F(Dialogs, ATimerOpensADialogThatTakesTheKeysOnlyOnceTheUserTurnsToIt) {
     int actions = 0;
     auto act = [&] { ++actions; };
@@ -528,10 +528,12 @@ TEST_F(Dialogs, ATimerOpensADialogThatTakesTheKeysOnlyOnceTheUserTurnsToIt) {
         QPointer<DialogFrame> dialog;
         scheduler.call_later(&main_window, 1000, [&] { dialog = c.open(); });
         scheduler.advance(1000);
-        QCoreApplication::processEvents();
         ASSERT_FALSE(dialog.isNull());
         EXPECT_TRUE(dialog->isVisible());
+        // As the window manager maps it; the offscreen platform's activation that follows ends the hold,
+        // as that of a window manager which gives the focus whatever the window asks would.
         EXPECT_TRUE(holds_focus(dialog));
+        QCoreApplication::processEvents();
 
         QTest::mouseClick(dialog->get_title_label(), Qt::LeftButton);
         QCoreApplication::processEvents();

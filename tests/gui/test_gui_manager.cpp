@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "core/clock.h"
 #include "gui/dialogs.h"
@@ -358,9 +359,11 @@ TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndIsRaisedAfterIt) {
     }
 }
 
-// A window a timer brought back from its icon holds its focus until the user turns to it: a press in
-// it, or the user's own way back to it (the task bar's restore, the return of a pop-up they asked for).
-TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserAsksForIt) {
+// A window a timer brought back from its icon holds its focus while the window manager maps it, so
+// that the keys stay in the program the user types in. Once it has stood on the screen for the settle
+// time, the hold ends: the window manager's own activation (Alt+Tab, the task bar, the title bar)
+// gives it the keys from then on.
+TEST_F(GuiManagerTest, AWindowATimerBroughtBackHoldsItsFocusOnlyUntilItHasSettledOnTheScreen) {
     Gui_Manager& gui_manager = make_gui();
     gui_manager.open_main_window();
     QWidget* root = gui_manager.root;
@@ -368,30 +371,76 @@ TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserAs
     QWidget program;
     program.resize(300, 200);
     program.show();
-    for (bool by_pop_up : {true, false}) {
-        SCOPED_TRACE(by_pop_up ? "a pop-up" : "a restore");
+    root->setWindowState(Qt::WindowMinimized);
+    activate_window(&program);
+    scheduler.call_later(nullptr, 1000, [&] { gui_manager.pop_up_main_window(); });
+    scheduler.advance(1000);
+    ASSERT_TRUE(held());
+
+    scheduler.advance(FocusHold::settle_ms - 1);
+    EXPECT_TRUE(held());
+    scheduler.advance(1);
+    EXPECT_FALSE(held());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    // Brought again later, it holds its focus again while it is mapped.
+    root->setWindowState(Qt::WindowMinimized);
+    scheduler.call_later(nullptr, 1000, [&] { gui_manager.pop_up_main_window(); });
+    scheduler.advance(1000);
+    EXPECT_TRUE(held());
+    scheduler.advance(FocusHold::settle_ms);
+    EXPECT_FALSE(held());
+}
+
+// Before it has settled, the hold ends on any way the user turns to the window: the return of a
+// pop-up they asked for, the task bar's restore, a press in it, or a window manager that activates
+// it whatever the window asks.
+TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserTurnsToIt) {
+    Gui_Manager& gui_manager = make_gui();
+    gui_manager.open_main_window();
+    QWidget* root = gui_manager.root;
+    auto held = [root] { return root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus); };
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    struct Way {
+        const char* name;
+        std::function<void()> turn;
+        bool shown_anew;  // the window is shown again, now asked for
+    };
+    const Way ways[] = {
+        {"a pop-up", [&] { gui_manager.pop_up_main_window(); }, true},
+        {"a restore",
+         [&] {
+             root->setWindowState(Qt::WindowMinimized);
+             gui_manager.deiconify_main_window();
+         },
+         true},
+        {"a press", [&] { QTest::mouseClick(root, Qt::LeftButton, {}, QPoint(5, 5)); }, false},
+        {"the window manager's activation", [&] { QApplication::setActiveWindow(root); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         root->setWindowState(Qt::WindowMinimized);
         // The user works in another program meanwhile.
         activate_window(&program);
-        auto from_a_timer = [&] {
-            scheduler.call_later(nullptr, 1000, [&] { gui_manager.pop_up_main_window(); });
-            scheduler.advance(1000);
+        auto from_a_timer = [&](int ms) {
+            scheduler.call_later(nullptr, ms, [&] { gui_manager.pop_up_main_window(); });
+            scheduler.advance(ms);
         };
-        from_a_timer();
+        from_a_timer(1000);
         ASSERT_TRUE(held());
         // Brought again while it stands held: it stays held, not held twice.
-        from_a_timer();
+        from_a_timer(FocusHold::settle_ms / 2);
         EXPECT_TRUE(held());
         EXPECT_EQ(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
-        if (by_pop_up) {
-            gui_manager.pop_up_main_window();
-        } else {
-            root->setWindowState(Qt::WindowMinimized);
-            gui_manager.deiconify_main_window();
-        }
+        way.turn();
+        QCoreApplication::processEvents();
         EXPECT_FALSE(held());
-        EXPECT_FALSE(root->testAttribute(Qt::WA_ShowWithoutActivating));
+        if (way.shown_anew) {
+            EXPECT_FALSE(root->testAttribute(Qt::WA_ShowWithoutActivating));
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QWindow>
 #include <functional>
 
@@ -9,6 +11,7 @@
 #include "core/clock.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_status.h"
+#include "gui/window_front.h"
 #include "gui/window_main/page_study_mode/page_study_mode.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "stacking_log.h"
@@ -16,6 +19,25 @@
 #include "test_capture_fixture.h"
 
 namespace {
+
+// Notes the keys that reach the window (each once: from the window they go on to its focused widget).
+class KeyWatch : public QObject {
+public:
+    KeyWatch(QWidget* window, QStringList& keys) : window_(window), keys_(keys) { qApp->installEventFilter(this); }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched == window_->windowHandle()) {
+            keys_.append(QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QStringList& keys_;
+};
 
 // A recording with two accounts, account 1 running, and the study page opened from the status bar.
 class StudyModeTest : public CaptureFixture {
@@ -162,6 +184,40 @@ TEST_F(StudyModeTest, TheReturnComesInFrontOfTheProgramTheUserTypesInAndLeavesIt
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Back from its icon, the window holds its focus only while the window manager maps it. After that,
+// the user's Alt+Tab (or the task bar, or the title bar) gives it the keys without a click in it.
+TEST_F(StudyModeTest, AfterTheReturnTheUserReachesTheWindowByKeyboardAlone) {
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    open_page();
+    body().btn_study->click();
+    activate_window(&program);
+    seconds(15);
+    ASSERT_TRUE(gui_manager->is_main_window_minimized());
+    activate_window(&program);
+    seconds(30);
+    QWidget* root = gui_manager->root;
+    ASSERT_FALSE(gui_manager->is_main_window_minimized());
+    ASSERT_TRUE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    scheduler.advance(FocusHold::settle_ms);
+    EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(QApplication::activeWindow(), &program);
+
+    // The window manager's activation, as Alt+Tab asks for it.
+    activate_window(root);
+    ASSERT_EQ(QGuiApplication::focusWindow(), root->windowHandle());
+    QStringList reached;
+    KeyWatch watch(root, reached);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Escape}) {
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+    }
+    EXPECT_EQ(reached.join(", ").toStdString(), "Tab, Esc");
+    page()->back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(StudyModeTest, TheStudyButtonSwitchesBetweenFocusAndBreakAndTheWorkClockKeepsItsTotal) {
