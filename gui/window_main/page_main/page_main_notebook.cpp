@@ -72,6 +72,10 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     notebook->setObjectName("main_notebook");
     notebook->setDocumentMode(false);
     notebook->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // Every tab's name shows whole: the names' room is part of the window's minimum size, and no
+    // scroll buttons stand in for it.
+    notebook->setUsesScrollButtons(false);
+    notebook->setElideMode(Qt::ElideNone);
     layout->addWidget(notebook);
 
     frame_capture = new MyFrame(notebook, data_manager);
