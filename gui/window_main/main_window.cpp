@@ -1,7 +1,9 @@
 #include "gui/window_main/main_window.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/app.h"
 #include "core/data_manager.h"
@@ -14,8 +16,32 @@
 #include "gui/window_main/main_window_status.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
+#include "gui/window_main/page_main/tab_booking/tab_booking.h"
+#include "gui/window_main/page_main/tab_setup/tab_setup.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
+
+namespace {
+
+// Calls back when the watched widget is about to lay itself out anew: children came or went, or their
+// sizes changed.
+class LayoutWatch : public QObject {
+public:
+    LayoutWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            changed_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
 
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager) {
@@ -24,6 +50,8 @@ MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     WindowGeometry geometry = gui.centred_geometry(1400, 650);
     root.setGeometry(geometry.x, geometry.y, geometry.width, geometry.height);
     create_main_frame();
+    watch_tab_contents();
+    fit_minimum_size();
 }
 
 MainWindow::~MainWindow() = default;
@@ -55,6 +83,53 @@ void MainWindow::create_main_frame() {
     status_frame->open_study_mode_page = [this] { case_frame->open_study_mode(); };
     if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
         wire_capture_hooks(*capture);
+    }
+}
+
+QList<NotebookTab*> MainWindow::tabs() const {
+    TabManager* manager = case_frame->notebook_frame->tab_manager.get();
+    if (manager == nullptr) {
+        return {};
+    }
+    QList<NotebookTab*> list;
+    for (NotebookTab* tab : std::initializer_list<NotebookTab*>{manager->capture_tab.get(), manager->booking_tab.get(),
+                                                                manager->data_tab.get(), manager->accounts_tab.get(),
+                                                                manager->setup_tab.get()}) {
+        if (tab != nullptr) {
+            list.append(tab);
+        }
+    }
+    return list;
+}
+
+void MainWindow::watch_tab_contents() {
+    for (NotebookTab* tab : tabs()) {
+        if (QScrollArea* area = tab->get_scroll_area(); area != nullptr && area->widget() != nullptr) {
+            new LayoutWatch(area->widget(), [this] { fit_minimum_size(); });
+        }
+    }
+}
+
+void MainWindow::fit_minimum_size() {
+    for (NotebookTab* tab : tabs()) {
+        tab->hold_content_width();
+        // A hidden tab's change stops at its page: the layouts above it learn of it here. Only layouts
+        // above the view are touched, so that no content is asked to lay itself out again.
+        for (QWidget* widget = tab->get_scroll_area(); widget != nullptr; widget = widget->parentWidget()) {
+            if (widget->layout() != nullptr) {
+                widget->layout()->invalidate();
+            }
+        }
+    }
+    QSize need = root.layout()->totalMinimumSize();
+    // The cap of the window's default size holds for its minimum too: on a small screen the texts give
+    // way before the window outgrows the screen.
+    ScreenMeasure screen = gui.check_screen(1, 1);
+    auto round = [](double value) { return static_cast<int>(numbers::round_half_even(value, 0)); };
+    QSize cap(round(0.9 * screen.width), round(0.8 * screen.height));
+    QSize minimum = need.boundedTo(cap);
+    if (root.minimumSize() != minimum) {
+        root.setMinimumSize(minimum);
     }
 }
 
@@ -128,4 +203,5 @@ void MainWindow::refresh() {
     case_frame->refresh();
     status_frame->refresh();
     reminder_frame->refresh();
+    fit_minimum_size();
 }

@@ -15,6 +15,7 @@ class MainWindowStatus;
 class MainWindowReminder;
 class CaseFrameManagerMW;
 class CaptureTab;
+class NotebookTab;
 class MainAccountClock;
 class QWidget;
 struct RecordView;
@@ -33,6 +34,9 @@ public:
     void main_leave();
     void reset_window_pos();
     void refresh();
+    // The window's minimum size: what its texts need to show whole at the font size and in the language
+    // of the moment, never more than the screen room its default size may take.
+    void fit_minimum_size();
 
     // The editing dialogs, with the updates that follow a change: whichever tab opens them, every
     // window that shows the changed data is brought up to date.
@@ -55,6 +59,9 @@ public:
 private:
     // What the capture tab asks of the status bar, the reminder area and the editing dialogs.
     void wire_capture_hooks(CaptureTab& capture_tab);
+    // Each tab's content growing (rows added, a wider font) moves the minimum too.
+    void watch_tab_contents();
+    QList<NotebookTab*> tabs() const;
 
     std::unique_ptr<MainWindowStatus> status_frame_;
     std::unique_ptr<MainWindowReminder> reminder_frame_;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <algorithm>
 #include <exception>
 
 #include "core/app.h"
@@ -147,6 +148,9 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
     };
     lbl_study_mode = label(QString::fromUtf8("🎓"), 5, Qt::AlignHCenter);
     lbl_status_text = label(QString(), 0, Qt::AlignLeft);
+    // An account's name may be longer than the room the figures leave: it ends in "…" rather than
+    // running under them.
+    lbl_status_text->set_elide(true);
     layout->addStretch(1);
     lbl_rate_text = label(QString(), 7, Qt::AlignRight);
     lbl_rate = label(QString(), 5, Qt::AlignLeft);
@@ -190,6 +194,13 @@ MainWindowStatus::~MainWindowStatus() {
 }
 
 void MainWindowStatus::set_captions() {
+    // The status text gives way to the figures only down to the longest of the bar's own words.
+    int widest = 0;
+    for (const char* key : {"without_allocation", "break", "recording_closed", "locked"}) {
+        widest = std::max(widest, lbl_status_text->fontMetrics().horizontalAdvance(data_manager.language_text(key)));
+    }
+    const QMargins margins = lbl_status_text->contentsMargins();
+    lbl_status_text->setMinimumWidth(widest + 2 * lbl_status_text->margin() + 2 + margins.left() + margins.right());
     lbl_work_time_text->setText(data_manager.language_text("working_time") + ": ");
     lbl_break_time_text->setText(data_manager.language_text("break_time") + ": ");
     lbl_rate_text->setText(main_app.get_setting("booking_rate_details") == "on"

@@ -1,5 +1,6 @@
 #include "gui/window_main/page_main/notebook_tab.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/app.h"
@@ -35,6 +36,18 @@ void NotebookTab::apply_colors() {
 }
 
 void NotebookTab::activate() { Scroll_Frame::activate(); }
+
+void NotebookTab::hold_content_width() {
+    if (!scroll_area || scroll_area->widget() == nullptr) {
+        return;
+    }
+    // The view shows no horizontal bar: what the content cannot give up must fit beside the vertical one.
+    const int width = scroll_area->widget()->minimumSizeHint().width() +
+                      scroll_area->verticalScrollBar()->sizeHint().width() + 2 * scroll_area->frameWidth();
+    if (scroll_area->minimumWidth() != width) {
+        scroll_area->setMinimumWidth(width);
+    }
+}
 
 void NotebookTab::refresh() {
     style_dict = data_manager.get_style_dict();

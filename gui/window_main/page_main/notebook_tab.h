@@ -28,6 +28,9 @@ public:
     virtual void activate();
     // Re-reads the style and language tables and sets colours and texts again.
     virtual void refresh();
+    // The tab's view is kept as wide as its content's minimum, so that the window's minimum size keeps
+    // room for it.
+    void hold_content_width();
 
     Gui_Manager& gui;
     CaseFrameManagerMW& case_frame_manager;

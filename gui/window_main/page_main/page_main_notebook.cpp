@@ -73,6 +73,10 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     notebook->setObjectName("main_notebook");
     notebook->setDocumentMode(false);
     notebook->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // Every tab's name shows whole: the names' room is part of the window's minimum size, and no
+    // scroll buttons stand in for it.
+    notebook->setUsesScrollButtons(false);
+    notebook->setElideMode(Qt::ElideNone);
     layout->addWidget(notebook);
     new PageKeys(
         notebook, [this] { return style_color(data_manager.get_style_dict(), "font_color"); },

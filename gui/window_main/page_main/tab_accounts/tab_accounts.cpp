@@ -14,6 +14,7 @@
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_frame.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
+#include "gui/window_main/page_main/tab_accounts/account_columns.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -21,20 +22,6 @@
 // ---- column header row ----------------------------------------------------------------------------
 
 namespace {
-
-struct Column {
-    const char* key;
-    int width_chars;
-    int padding;
-};
-
-// The caption keys, widths in characters and horizontal paddings of the twelve columns.
-constexpr Column kColumns[] = {
-    {"status", 8, 1},          {"name", 50, 2},           {"project", 15, 2},
-    {"order", 15, 2},          {"process", 15, 2},        {"description", 40, 19},
-    {"bookable", 15, 2},       {"external_booking", 15, 2}, {"response_code", 15, 2},
-    {"response_text_templates", 40, 19}, {"expiration_date", 15, 2}, {"available_hours", 15, 2},
-};
 
 // Calls back when the watched widget's font changes (a new font size, or the font settled at polishing).
 class FontWatch : public QObject {
@@ -78,15 +65,17 @@ void AccountsTableHead::create_table_head() {
     auto* layout = new QHBoxLayout(main_frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const Column& column : kColumns) {
+    for (int i = 0; i < account_columns::kCount; ++i) {
         auto* cell = new MyFrame(main_frame, data_manager);
         cell->set_highlight_thickness(1);
         auto* cell_layout = new QHBoxLayout(cell);
         cell_layout->setContentsMargins(0, 0, 0, 0);
         auto* caption = new MyLabel(cell, data_manager);
         caption->setTextFormat(Qt::PlainText);
-        caption->setContentsMargins(column.padding, 5, column.padding, 5);
-        caption->setAlignment(Qt::AlignCenter);
+        // The cell's border takes one pixel of the column's padding.
+        const int padding = account_columns::columns()[static_cast<std::size_t>(i)].padding - 1;
+        caption->setContentsMargins(padding, 5, padding, 5);
+        caption->setAlignment(account_columns::alignment(i));
         cell_layout->addWidget(caption);
         layout->addWidget(cell);
         cells.append(cell);
@@ -102,7 +91,9 @@ void AccountsTableHead::create_table_head() {
 
 void AccountsTableHead::size_column(int index) {
     MyLabel* caption = captions[index];
-    caption->setFixedWidth(char_width_pixels(caption, kColumns[index].width_chars, 2 * kColumns[index].padding));
+    const QString text = data_manager.language_text(account_columns::columns()[static_cast<std::size_t>(index)].key);
+    // The border round the caption belongs to the column's width.
+    caption->setFixedWidth(account_columns::width(index, caption->fontMetrics(), text) - 2);
 }
 
 void AccountsTableHead::refresh() {
@@ -115,12 +106,17 @@ void AccountsTableHead::refresh_table_head() {
     QColor line = style_color(style_dict, "highlight_color_grey");
     main_frame->set_background_color(line);
     main_frame->set_highlight_thickness(2);
+    // The band's side borders stand under the cells' own borders of the same colour: the first caption
+    // starts where the rows' first cell does.
+    main_frame->setContentsMargins(0, 2, 0, 2);
     main_frame->set_highlight_color(line);
     for (int i = 0; i < cells.size(); ++i) {
         cells[i]->set_background_color(style_color(style_dict, "background_color_grey"));
         cells[i]->set_highlight_thickness(1);
         cells[i]->set_highlight_color(line);
-        captions[i]->setText(data_manager.language_text(kColumns[i].key));
+        captions[i]->setText(data_manager.language_text(account_columns::columns()[static_cast<std::size_t>(i)].key));
+        // A caption of the new language may widen its column.
+        size_column(i);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/page_main/export_folder.h"
+#include "gui/window_main/page_main/tab_accounts/account_columns.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 
 namespace {
@@ -165,25 +166,11 @@ void GroupFrame::refresh() {
 
 namespace {
 
-enum CellIndex { kStatus, kName, kProject, kOrder, kProcess, kDescription, kBookable, kExternal,
-                 kResponseCode, kTemplates, kExpiration, kHours, kCellCount };
-
-struct CellForm {
-    int width_chars;
-    int padding;
-    bool centred;
-};
-
+using namespace account_columns;
+constexpr int kCellCount = account_columns::kCount;
 static_assert(kCellCount == AccountRowForm::cell_count, "the row form holds one width per cell");
 
-constexpr CellForm kCellForms[kCellCount] = {
-    {8, 3, true},   {50, 3, false}, {15, 3, true}, {15, 3, true}, {15, 3, true},  {40, 20, false},
-    {15, 3, true},  {15, 3, true},  {15, 3, true}, {40, 20, false}, {15, 3, true}, {15, 3, true},
-};
-
-Qt::Alignment cell_alignment(int cell) {
-    return kCellForms[cell].centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
-}
+int cell_padding(int cell) { return columns()[static_cast<std::size_t>(cell)].padding; }
 
 }  // namespace
 
@@ -211,7 +198,7 @@ QSize AccountRowFrame::sizeHint() const { return QSize(form_.row_width, form_.st
 QSize AccountRowFrame::minimumSizeHint() const { return sizeHint(); }
 
 QRect AccountRowFrame::text_room(int cell) const {
-    const int padding = kCellForms[cell].padding;
+    const int padding = cell_padding(cell);
     return cell_rect(cell).adjusted(padding, 0, -padding, 0);
 }
 
@@ -233,7 +220,7 @@ void AccountRowFrame::paintEvent(QPaintEvent* event) {
         }
         const QRect room = text_room(i);
         painter.setClipRect(room);
-        draw_text_line(painter, room, cell_alignment(i), shown_text(i));
+        draw_text_line(painter, room, account_columns::alignment(i), shown_text(i));
     }
 }
 
@@ -277,9 +264,9 @@ void AccountFrame::create_main_frame() {
     btn_status->setTextFormat(Qt::PlainText);
     // The row paints the background under its status cell too: a hover or selection sets one palette.
     btn_status->setAutoFillBackground(false);
-    const int padding = kCellForms[kStatus].padding;
+    const int padding = cell_padding(kStatus);
     btn_status->setContentsMargins(padding, 10, padding, 10);
-    btn_status->setAlignment(cell_alignment(kStatus));
+    btn_status->setAlignment(account_columns::alignment(kStatus));
     // Rows of sub-accounts, whose status cell is empty, stand as high as those of main accounts. The
     // height is measured once for the list: measuring the symbol's glyph per row costs most of a build.
     btn_status->setGeometry(main_frame->cell_rect(kStatus));
@@ -529,12 +516,14 @@ void AccountTotal::measure_row_form() {
     // Rows take the font of the list; a probe status cell measures for all of them.
     MyLabel probe(main_frame, *main_app.get_data_manager(), QString::fromUtf8("🔲"));
     probe.setTextFormat(Qt::PlainText);
-    probe.setContentsMargins(kCellForms[kStatus].padding, 10, kCellForms[kStatus].padding, 10);
+    probe.setContentsMargins(cell_padding(kStatus), 10, cell_padding(kStatus), 10);
     row_form_.status_height = probe.sizeHint().height();
     row_form_.row_width = 0;
     for (int i = 0; i < kCellCount; ++i) {
         row_form_.cell_lefts[i] = row_form_.row_width;
-        row_form_.cell_widths[i] = char_width_pixels(&probe, kCellForms[i].width_chars, 2 * kCellForms[i].padding);
+        // As wide as the header's column above it, caption included.
+        row_form_.cell_widths[i] = account_columns::width(
+            i, probe.fontMetrics(), main_app.get_data_manager()->language_text(columns()[static_cast<std::size_t>(i)].key));
         row_form_.row_width += row_form_.cell_widths[i];
     }
     read_row_colors();

@@ -241,6 +241,8 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     // The name gives way first when the window is narrow, ending in "…" rather than mid-letter.
     lbl_name->set_stretch(true);
     lbl_name->set_elide(true);
+    // However narrow the window, the column keeps the room of the default account's name.
+    lbl_name->set_stretch_floor_text(data_manager.language_text("without_allocation"));
     lbl_name_spacer = make_label(2);
 
     // The response text as the editable combobox draws it; the combobox itself (with its line edit,
@@ -859,6 +861,7 @@ void ClockFrame::refresh() {
         }
     }
     refresh_style_tree(main_frame);
+    lbl_name->set_stretch_floor_text(data_manager.language_text("without_allocation"));
     // Every cell starts again from the style's font colour, as a restyled label would.
     const QColor font = style_color(style_dict, "font_color");
     for (RowCell* cell : {lbl_view_sub_clocks, lbl_indent, lbl_name, btn_add_response_texts, btn_edit_response_text,

@@ -92,6 +92,21 @@ void RowCell::set_stretch(bool on) {
     row_.cells_changed();
 }
 
+void RowCell::set_stretch_floor_text(const QString& text) {
+    if (text != stretch_floor_text_) {
+        stretch_floor_text_ = text;
+        row_.cells_changed();
+    }
+}
+
+int RowCell::stretch_floor() const {
+    if (!stretch_ || stretch_floor_text_.isEmpty()) {
+        return 0;
+    }
+    // Measured in the row's font of the moment, with the two pixels a label keeps beside its text.
+    return fontMetrics().horizontalAdvance(stretch_floor_text_) + 2 + margins_.left() + margins_.right();
+}
+
 void RowCell::set_elide(bool on) {
     elide_ = on;
     row_.repaint_cell(*this);
@@ -305,7 +320,15 @@ int RowWidget::fixed_width() const {
 
 QSize RowWidget::sizeHint() const { return {fixed_width(), row_height()}; }
 
-QSize RowWidget::minimumSizeHint() const { return sizeHint(); }
+QSize RowWidget::minimumSizeHint() const {
+    int floors = 0;
+    for (const auto& cell : cells_) {
+        if (cell->visible_) {
+            floors += cell->stretch_floor();
+        }
+    }
+    return {fixed_width() + floors, row_height()};
+}
 
 void RowWidget::ensure_layout() {
     if (!layout_dirty_) {

@@ -43,6 +43,9 @@ public:
     void set_fixed_width(int pixels);
     // Takes what the row's width leaves over, down to nothing.
     void set_stretch(bool on);
+    // A stretching cell that the row's minimum keeps wide enough to show this text whole.
+    void set_stretch_floor_text(const QString& text);
+    int stretch_floor() const;
     // A text wider than the cell ends in "…".
     void set_elide(bool on);
     // The text is a mark (see mark_font): drawn from the marks' font in the cell's colour alone, so that
@@ -92,6 +95,7 @@ private:
     QColor highlight_;
     QPixmap pixmap_;
     QStringList fit_texts_;
+    QString stretch_floor_text_;
     QMargins margins_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     int width_chars_ = 0;
@@ -132,6 +136,7 @@ public:
     void press_cell(RowCell* cell, QMouseEvent* event);
 
     QSize sizeHint() const override;
+    // The fixed cells and the floors of the stretching ones.
     QSize minimumSizeHint() const override;
 
     std::function<void()> on_enter;
