@@ -36,6 +36,7 @@ const QByteArray kPassword = "bench password";
 class SilentMessageBox : public MessageBox {
   public:
     void show_info(const QString&, const QString&) override {}
+    void show_warning(const QString&, const QString&) override {}
 };
 
 // A working folder with an encrypted and a plain database of the same content.

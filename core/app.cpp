@@ -52,7 +52,7 @@ QString App::path(const QString& relative) const { return QDir(services_.working
 int App::run() {
     std::optional<QString> failure = start_process();
     if (failure) {
-        services_.message_box.show_info("Tidrello start failed", *failure);
+        services_.message_box.show_warning("Tidrello start failed", *failure);
         return 1;
     }
     return 0;
@@ -194,7 +194,7 @@ std::optional<QString> App::check_only_task() {
     // refusal must still be told, in the build's own words.
     const bool texts = read_start_texts();
     if (lock == InstanceLock::held_elsewhere) {
-        services_.message_box.show_info("No access",
+        services_.message_box.show_warning("No access",
                                         texts ? data_manager->language_text("start_already_running")
                                               : QString("An Tidrello application is already running."));
         return texts ? data_manager->language_text("start_not_only_task") : QString("not only task");

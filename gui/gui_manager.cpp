@@ -24,6 +24,7 @@
 #include "gui/qt_message_box.h"
 #include "gui/scroll_frame.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/toolkit_translation.h"
 #include "gui/window_front.h"
 #include "gui/window_login.h"
 #include "gui/window_main/case_frame_manager_mw.h"
@@ -98,19 +99,49 @@ void GuiRoot::changeEvent(QEvent* event) {
     }
 }
 
-HoverHook::HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave)
-    : QObject(widget), on_enter_(std::move(on_enter)), on_leave_(std::move(on_leave)) {
+HoverHook::HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave,
+                     bool with_focus)
+    : QObject(widget), on_enter_(std::move(on_enter)), on_leave_(std::move(on_leave)), with_focus_(with_focus) {
     widget->installEventFilter(this);
 }
 
 void HoverHook::watch(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave) {
-    new HoverHook(widget, std::move(on_enter), std::move(on_leave));
+    new HoverHook(widget, std::move(on_enter), std::move(on_leave), false);
+}
+
+void HoverHook::watch_with_focus(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave) {
+    new HoverHook(widget, std::move(on_enter), std::move(on_leave), true);
 }
 
 bool HoverHook::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter) {
+    const bool was_in = pointed_ || focused_;
+    switch (event->type()) {
+        case QEvent::Enter:
+            pointed_ = true;
+            break;
+        case QEvent::Leave:
+            pointed_ = false;
+            break;
+        case QEvent::FocusIn:
+            focused_ = with_focus_;
+            break;
+        case QEvent::FocusOut:
+            focused_ = false;
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+    const bool is_in = pointed_ || focused_;
+    if (!with_focus_) {
+        // Every enter and leave is told, as the pointer gives them.
+        if (event->type() == QEvent::Enter) {
+            on_enter_();
+        } else if (event->type() == QEvent::Leave) {
+            on_leave_();
+        }
+    } else if (is_in && !was_in) {
         on_enter_();
-    } else if (event->type() == QEvent::Leave) {
+    } else if (!is_in && was_in) {
         on_leave_();
     }
     return QObject::eventFilter(watched, event);
@@ -143,6 +174,7 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
     // Installed last, so it runs first: the wheel router takes every wheel step for itself, and a press
     // that the gate holds back from the main window under a dialog still tells that the user is there.
     interaction_watch_ = std::make_unique<InteractionWatch>(app.time(), [this] { stamp_interaction(); });
+    toolkit_translation_ = std::make_unique<ToolkitTranslation>(ToolkitTranslation::system_folder());
 }
 
 Gui_Manager::~Gui_Manager() {
@@ -158,11 +190,16 @@ void Gui_Manager::show_info(const QString& title, const QString& text) {
     QtMessageBox().show_info(title, text);
 }
 
+void Gui_Manager::show_warning(const QString& title, const QString& text) {
+    QtMessageBox().show_warning(title, text);
+}
+
 // --- login and main roots -------------------------------------------------------------------------------
 
 void Gui_Manager::build_root_tools(GuiRoot& new_root) {
     curent_style_name.clear();
     refresh_window_style();
+    translate_toolkit();
     new_root.setWindowIcon(icon_from_file(main_app.path("Logo.ico")));
     myttk = std::make_unique<Myttk>(main_app);
     // The program font reaches existing widgets by posted events; the root takes it now, so that the
@@ -661,8 +698,16 @@ void Gui_Manager::refresh() {
     }
     if (main_window != nullptr) {
         main_window->refresh();
+        if (root) {
+            root->setWindowTitle(main_window_title());
+        }
     }
     refresh_window_style();
+    translate_toolkit();
+}
+
+void Gui_Manager::translate_toolkit() {
+    toolkit_translation_->follow(data_manager.get_language_dict().value("language_name"));
 }
 
 CaptureTab* Gui_Manager::capture_tab() const {

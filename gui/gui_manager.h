@@ -18,6 +18,7 @@ class MainWindow;
 class Myttk;
 class InputGate;
 class InteractionWatch;
+class ToolkitTranslation;
 class WheelRouter;
 class QCloseEvent;
 class TabFactory;
@@ -95,14 +96,20 @@ private:
 class HoverHook : public QObject {
 public:
     static void watch(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave);
+    // The same for a control reached by keyboard as well: it counts as entered while the pointer is on
+    // it or it has the keyboard focus, and as left once neither holds.
+    static void watch_with_focus(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave);
+    HoverHook(QWidget* widget, std::function<void()> on_enter, std::function<void()> on_leave, bool with_focus);
     std::function<void()> on_enter_;
     std::function<void()> on_leave_;
+    bool with_focus_ = false;
+    bool pointed_ = false;
+    bool focused_ = false;
 };
 
 // A window's size and place on the screen.
@@ -135,6 +142,7 @@ public:
     void run_main_window() override;
     bool end_on_termination() override;
     void show_info(const QString& title, const QString& text) override;
+    void show_warning(const QString& title, const QString& text) override;
     void show_failure(const QString& text) override;
 
     // The two halves of each run: build and show the root, then wait for it. Tests drive the windows
@@ -210,6 +218,8 @@ public:
     // --- style and language ------------------------------------------------------------------------------
     void refresh_window_style();
     void refresh();
+    // The toolkit's own texts (file choosers, standard buttons) follow the current language table.
+    void translate_toolkit();
 
     App& main_app;
     DataManager& data_manager;
@@ -254,6 +264,7 @@ private:
     std::unique_ptr<InputGate> input_gate_;
     std::unique_ptr<WheelRouter> wheel_router_;
     std::unique_ptr<InteractionWatch> interaction_watch_;
+    std::unique_ptr<ToolkitTranslation> toolkit_translation_;
     std::unique_ptr<LoginWindow> login_window_;
     std::unique_ptr<MainWindow> main_window_;
     bool main_loop_ended_ = false;

@@ -122,7 +122,8 @@ int QtMessageBox::title_bar_height() {
     return QFontMetrics(font).height() + 10 + 2 * 4;
 }
 
-std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QString& text) {
+std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QString& text,
+                                                QStyle::StandardPixmap icon_kind) {
     // No window of ours is open: the box stands alone, centred on the screen.
     auto box = std::make_unique<QDialog>();
     box->setWindowTitle(title);
@@ -131,7 +132,8 @@ std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QStr
 
     const int icon_size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
     auto* icon = new QLabel(box.get());
-    icon->setPixmap(style->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, box.get())
+    icon->setObjectName("message_icon");
+    icon->setPixmap(style->standardIcon(icon_kind, nullptr, box.get())
                         .pixmap(icon_size, icon_size));
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
 
@@ -179,3 +181,7 @@ std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QStr
 }
 
 void QtMessageBox::show_info(const QString& title, const QString& text) { make_box(title, text)->exec(); }
+
+void QtMessageBox::show_warning(const QString& title, const QString& text) {
+    make_box(title, text, QStyle::SP_MessageBoxWarning)->exec();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStyle>
 #include <memory>
 
 #include "core/message_box.h"
@@ -11,11 +12,13 @@ class QDialog;
 class QtMessageBox : public MessageBox {
 public:
     void show_info(const QString& title, const QString& text) override;
+    void show_warning(const QString& title, const QString& text) override;
     // The box as it is shown, centred on the screen. The window manager draws its title in a title bar
     // beside the window's icon and buttons; the box is wide enough for that title bar to show the whole
     // title. It is as tall as its text needs, up to the screen's free height less that title bar: a
     // longer text scrolls within the box, so that its button stays on the screen.
-    static std::unique_ptr<QDialog> make_box(const QString& title, const QString& text);
+    static std::unique_ptr<QDialog> make_box(const QString& title, const QString& text,
+                                             QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation);
     // The width a title needs in the window manager's title bar: the title in a bold font, the icon
     // and three buttons, each about as wide as the bar is high.
     static int title_bar_width(const QString& title);

@@ -194,10 +194,13 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
             names.append(name);
         }
     }
-    language_cbox->addItems(names);
+    // Each language by the words of the language file; the choice is its name.
+    for (const QString& name : names) {
+        language_cbox->addItem(data_manager.language_text(name), name);
+    }
     language_cbox->setCurrentIndex(0);
     QObject::connect(language_cbox, &QComboBox::activated, language_cbox,
-                     [this](int index) { update_language(language_cbox->itemText(index)); });
+                     [this](int index) { update_language(language_cbox->itemData(index).toString()); });
     right_layout->addWidget(language_cbox);
 
     lbl_import_toggle = new MyLabel(right, data_manager, "⭲");
@@ -207,7 +210,9 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
     lbl_import_toggle->set_text_color(style_color(style_dict, "highlight_color_grey"));
     import_info_ =
         new CreateInfo(lbl_import_toggle, main_app, 0, 30, data_manager.language_text("import_backup"));
-    HoverHook::watch(
+    lbl_import_toggle->setAccessibleName(data_manager.language_text("import_backup"));
+    // The key tells what it does to whoever reaches it, by the pointer or by the keyboard.
+    HoverHook::watch_with_focus(
         lbl_import_toggle,
         [this]() {
             lbl_import_toggle->set_text_color(style_color(style_dict, "font_color"));
@@ -575,12 +580,17 @@ void LoginWindow::update_language(const QString& language_name) {
     set_up_db_config_cbox();
     apply_db_config();
     main_app.set_local_format(language_name);
+    gui.translate_toolkit();
 }
 
 void LoginWindow::set_texts() {
+    for (int i = 0; language_cbox != nullptr && i < language_cbox->count(); ++i) {
+        language_cbox->setItemText(i, data_manager.language_text(language_cbox->itemData(i).toString()));
+    }
     lbl_welcome->setText(data_manager.language_text("welcome"));
     lbl_description->setText(description_text());
     import_info_->text = data_manager.language_text("import_backup");
+    lbl_import_toggle->setAccessibleName(import_info_->text);
     lbl_db_config->setText(data_manager.language_text("db_config"));
     lbl_options->setText(data_manager.language_text("options") + ":");
     lbl_set_password->setText(data_manager.language_text("set_password"));

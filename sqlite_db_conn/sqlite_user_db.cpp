@@ -168,7 +168,7 @@ bool SqlUserDataManager::start_db(const QString& db_config, const QString& folde
         try {
             update_1_11_0();
         } catch (...) {
-            main_app.message_box().show_info("Tidrello", "sql_updates_failed");
+            main_app.message_box().show_warning("Tidrello", "sql_updates_failed");
             return false;
         }
     }

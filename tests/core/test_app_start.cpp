@@ -75,6 +75,9 @@ TEST_F(AppStart, SecondInstanceIsRefused) {
     make_app().run();
     EXPECT_EQ(box_texts(), (QStringList{"No access: An Tidrello application is already running.",
                                         "Tidrello start failed: not only task"}));
+    for (const auto& box : message_box.boxes) {
+        EXPECT_TRUE(box.warning) << box.title.toStdString();
+    }
     // Nothing was touched.
     EXPECT_FALSE(QFileInfo::exists(path("json/settings.json")));
     EXPECT_TRUE(gui->login_kinds.isEmpty());

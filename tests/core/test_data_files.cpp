@@ -120,6 +120,8 @@ TEST_F(LanguageTable, TextsOfOneChoiceListDiffer) {
         {"book_sums", "book_by_date", "book_sums_subaccounts"},
         {"booked", "not_booked", "not_bookable", "external_booking"},
         {"on", "off"},
+        {"light", "dark"},
+        {"english", "german"},
         {"database_unencrypted", "database_password_encrypted", "database_username_encrypted"},
         {"month_01", "month_02", "month_03", "month_04", "month_05", "month_06", "month_07", "month_08",
          "month_09", "month_10", "month_11", "month_12"},
@@ -133,6 +135,21 @@ TEST_F(LanguageTable, TextsOfOneChoiceListDiffer) {
                 EXPECT_TRUE(fresh) << language << ": " << key << " and " << it->second << " read alike";
             }
         }
+    }
+}
+
+// The correction buttons of a capture row read "+", "++", "−−" and "−", in this order; the tip names
+// them as they read, not by the minutes they stand for.
+TEST_F(LanguageTable, TheCorrectionTipNamesTheButtonsAsTheyRead) {
+    static const QRegularExpression marks(QString::fromUtf8("(?<![+\\-−\\w])([+−]{1,2})(?![+\\-−\\w])"));
+    for (const char* language : kLanguages) {
+        const QString tip = QString::fromStdString(text(language, "tips_and_tricks_2"));
+        QStringList named;
+        for (auto it = marks.globalMatch(tip); it.hasNext();) {
+            named.append(it.next().captured(1));
+        }
+        EXPECT_EQ(named, QString::fromUtf8("+ ++ −− −").split(' ')) << language << ": " << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QRegularExpression("[+-]\\d"))) << language << ": " << tip.toStdString();
     }
 }
 

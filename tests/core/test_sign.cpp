@@ -352,6 +352,10 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
             "Die Datenbank konnte nicht geöffnet werden: Entweder war das Passwort falsch, oder die "
             "Datenbankdatei database/Tidrello_Database_User_crypted.sql.gz ist beschädigt. Starte Tidrello "
             "erneut, um das Passwort noch einmal einzugeben.")});
+    // A start that failed is a warning, not a piece of information.
+    for (const auto& box : message_box.boxes) {
+        EXPECT_TRUE(box.warning) << box.title.toStdString();
+    }
     EXPECT_EQ(read_bytes(path("login.json")).toStdString(),
               R"({"user_db_config": "database_password_encrypted", "user_str_format": "l"})");
     ASSERT_FALSE(created.isEmpty());

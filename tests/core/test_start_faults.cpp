@@ -126,6 +126,7 @@ TEST_F(LockedOutStart, AnUnwritableFolderIsNotReportedAsASecondInstance) {
     EXPECT_EQ(make_app().run(), 1);
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].title.toStdString(), "Tidrello start failed");
+    EXPECT_TRUE(message_box.boxes[0].warning);
     EXPECT_TRUE(message_box.boxes[0].text.contains("cannot write to its folder"));
     EXPECT_TRUE(message_box.boxes[0].text.contains(QDir::toNativeSeparators(dir.path())));
     EXPECT_FALSE(message_box.boxes[0].text.contains("not only task"));

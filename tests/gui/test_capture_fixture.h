@@ -111,7 +111,7 @@ protected:
         setup.reload();
         ChoiceRow* language = setup.get_body()->choice_row("language_name");
         ASSERT_NE(language, nullptr);
-        const int index = language->cbox->findText(language_name);
+        const int index = language->cbox->findData(language_name);
         ASSERT_GE(index, 0) << language_name.toStdString();
         language->cbox->setCurrentIndex(index);
         emit language->cbox->activated(index);

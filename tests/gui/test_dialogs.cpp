@@ -856,6 +856,26 @@ TEST(StartMessageBox, IsWideEnoughForItsTitleAndItsText) {
     }
 }
 
+// A start that failed (a wrong password, a second instance) is told with the warning icon; the other
+// boxes inform.
+TEST(StartMessageBox, AFailureShowsTheWarningIcon) {
+    auto icon_of = [](const QDialog& box) {
+        auto* icon = box.findChild<QLabel*>("message_icon");
+        EXPECT_NE(icon, nullptr);
+        return icon == nullptr ? QImage() : icon->pixmap().toImage();
+    };
+    auto style_icon = [](QDialog& box, QStyle::StandardPixmap kind) {
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        return box.style()->standardIcon(kind, nullptr, &box).pixmap(size, size).toImage();
+    };
+    std::unique_ptr<QDialog> failed =
+        QtMessageBox::make_box("Tidrello start failed", "no db access", QStyle::SP_MessageBoxWarning);
+    EXPECT_EQ(icon_of(*failed), style_icon(*failed, QStyle::SP_MessageBoxWarning));
+    std::unique_ptr<QDialog> notice = QtMessageBox::make_box("Tidrello", "Missing account: 2 h, records: 1");
+    EXPECT_EQ(icon_of(*notice), style_icon(*notice, QStyle::SP_MessageBoxInformation));
+    EXPECT_NE(icon_of(*failed), icon_of(*notice));
+}
+
 // The start box's text scrolls by Up, Down, Page Up and Page Down while OK keeps the focus and stays
 // the default: Return closes the box at any place in the text.
 TEST(StartMessageBox, TheKeysScrollTheTextAndReturnStillCloses) {

@@ -74,8 +74,8 @@ TEST_F(LoginWindowTest, PlainSignUpAsksOnlyForTheAcceptanceWhichBothFormsShare) 
 TEST_F(LoginWindowTest, SwitchingTheLanguageRetextsTheWindowAndResetsTheConfiguration) {
     LoginWindow& w = open("sign_up");
     choose_config(w, "database_password_encrypted");
-    ASSERT_EQ(w.language_cbox->itemText(0), "english");
-    ASSERT_EQ(w.language_cbox->itemText(1), "german");
+    ASSERT_EQ(w.language_cbox->itemData(0).toString(), "english");
+    ASSERT_EQ(w.language_cbox->itemData(1).toString(), "german");
     w.language_cbox->setCurrentIndex(1);
     emit w.language_cbox->activated(1);
 

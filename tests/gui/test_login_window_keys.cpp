@@ -281,6 +281,37 @@ TEST_F(LoginWindowTest, SpaceAndReturnWorkTheSwitchesAndLinksAsAClickDoes) {
     EXPECT_FALSE(closed());
 }
 
+// The import switch tells what it does to whoever reaches it by the keyboard as to whoever points at it:
+// its tip shows while it holds the focus and goes with the focus, and a reader of the screen hears the
+// same words.
+TEST_F(LoginWindowTest, TheImportSwitchSaysWhatItDoesOnKeyboardFocus) {
+    LoginWindow& w = open("sign_up");
+    activate_window(root);
+    const QString words = app->get_data_manager()->language_text("import_backup");
+    auto tips_shown = [&words] {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                shown += window->isVisible() && label->text() == words ? 1 : 0;
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(w.lbl_import_toggle->accessibleName(), words);
+    w.language_cbox->setFocus(Qt::TabFocusReason);
+    press_key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.lbl_import_toggle);
+    scheduler.advance(600);
+    EXPECT_EQ(tips_shown(), 1);
+    press_key(Qt::Key_Tab);
+    scheduler.advance(600);
+    EXPECT_EQ(tips_shown(), 0);
+
+    w.language_cbox->setCurrentIndex(1);
+    emit w.language_cbox->activated(1);
+    EXPECT_EQ(w.lbl_import_toggle->accessibleName(), app->get_data_manager()->language_text("import_backup"));
+}
+
 // A held Return chooses once, on the form: its repeats reach nothing that the press opened (a folder
 // dialog would take the folder it opens in), until the key is let go; the next press is the user's own.
 TEST(FormKeysHeldReturn, ItsRepeatsReachNoWindowThePressOpenedUntilTheKeyIsLetGo) {

@@ -284,13 +284,13 @@ TEST_F(SetupTabTest, AnAutostartLinkThatLeadsToNoFolderAsksForAFolderUnderItsTit
         desktop.chosen_folder.clear();
         desktop.folder_titles.clear();
         body().start_up_row.btn_add->click();  // the picker is cancelled
-        EXPECT_EQ(desktop.folder_titles, QStringList({"Choose Startup Folder"}));
+        EXPECT_EQ(desktop.folder_titles, QStringList({dm->language_text("choose_start_up_folder")}));
         EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"a_file"}));
         EXPECT_EQ(read_bytes(QDir(outside.path()).filePath("a_file")), "not a folder");
         EXPECT_EQ(app->get_setting("startup_folder"), "");
     }
     body().choose_desktop_folder();
-    EXPECT_EQ(desktop.folder_titles.last(), "Choose Desktop Folder");
+    EXPECT_EQ(desktop.folder_titles.last(), dm->language_text("choose_desktop_folder"));
 }
 
 // A relative value names no folder of its own (it would be a different one in every working folder).

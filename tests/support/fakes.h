@@ -40,9 +40,13 @@ public:
 class RecordingMessageBox : public MessageBox {
 public:
     void show_info(const QString& title, const QString& text) override { boxes.append({title, text}); }
+    void show_warning(const QString& title, const QString& text) override {
+        boxes.append({title, text, true});
+    }
     struct Box {
         QString title;
         QString text;
+        bool warning = false;
     };
     QList<Box> boxes;
 };
@@ -63,6 +67,9 @@ public:
         }
     }
     void show_info(const QString& title, const QString& text) override { boxes.append({title, text}); }
+    void show_warning(const QString& title, const QString& text) override {
+        boxes.append({title, text, true});
+    }
 
     std::function<void(const QString&)> on_login;
     std::function<void()> on_main;

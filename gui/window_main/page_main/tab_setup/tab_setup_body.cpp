@@ -149,7 +149,10 @@ void ChoiceRow::refresh() {
         info_tip->text = dm.language_text(definition.info_key);
         info_tip->refresh();
     }
-    btn_apply->setText(dm.language_text("apply"));
+    // A value that is already applied keeps showing so in the new language.
+    QString picked = picked_value();
+    bool applied = !picked.isEmpty() && same(picked, stored_value());
+    btn_apply->setText(applied ? QString::fromUtf8("✓") : dm.language_text("apply"));
     // The texts follow the language at once; the pick stays what it was.
     int picked_index = cbox->currentIndex();
     QList<ChoiceOption> options = definition.options();
@@ -181,10 +184,10 @@ SetupBody::SetupBody(MyFrame* container, App& app, Gui_Manager& gui_manager, Set
       language_dict(data_manager.get_language_dict()) {
     start_up_row.place = &App::start_up_link_place;
     start_up_row.manual_key = "set_start_up_link_manual";
-    start_up_row.picker_title = "Choose Startup Folder";
+    start_up_row.picker_title_key = "choose_start_up_folder";
     desktop_row.place = &App::desktop_link_place;
     desktop_row.manual_key = "set_desktop_link_manual";
-    desktop_row.picker_title = "Choose Desktop Folder";
+    desktop_row.picker_title_key = "choose_desktop_folder";
     create_main_frame();
 }
 
@@ -271,11 +274,12 @@ void SetupBody::create_main_frame() {
 
     QGridLayout* appearance = add_section(column, "appearance");
     // The current style and language come first in their lists, and are what a pick is compared with.
-    auto current_first = [](const QString& current, const QStringList& names) {
-        QList<ChoiceOption> options{{current, current}};
+    // A style or language is stored by its name and shown in the words of the language file.
+    auto current_first = [this](const QString& current, const QStringList& names) {
+        QList<ChoiceOption> options{{data_manager.language_text(current), current}};
         for (const QString& name : names) {
             if (name != current) {
-                options.append({name, name});
+                options.append({data_manager.language_text(name), name});
             }
         }
         return options;
@@ -448,7 +452,7 @@ QString SetupBody::link_choose_folder(LinkRow& link) {
     if (desktop == nullptr) {
         return {};
     }
-    QString chosen = desktop->choose_folder(QDir::homePath(), link.picker_title);
+    QString chosen = desktop->choose_folder(QDir::homePath(), data_manager.language_text(link.picker_title_key));
     QFileInfo info(chosen);
     if (chosen.isEmpty() || !info.isDir() || info.isSymLink()) {
         return {};

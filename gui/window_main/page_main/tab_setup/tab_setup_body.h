@@ -131,7 +131,7 @@ public:
     struct LinkRow {
         App::LinkPlace (App::*place)() const;
         QString manual_key;
-        QString picker_title;
+        QString picker_title_key;
         MyLabel* lbl_name = nullptr;
         MyLabel* lbl_status = nullptr;
         MyButton* btn_folder = nullptr;
