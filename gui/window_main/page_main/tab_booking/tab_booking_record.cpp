@@ -73,6 +73,9 @@ namespace {
 const QString kMarker = booking::empty_marker;
 const QString kCopyIcon = QString::fromUtf8("\u274F");
 const QString kBookedMark = QString::fromUtf8("\u2713");
+// The copy icon's strokes are one pixel thin and never show their full colour on a pixel: its colour
+// aims at the text measure, 4.5 : 1, so that what the eye sees of it keeps 3 : 1.
+constexpr double kCopyIconRatio = 4.5;
 
 // A stored text as a field shows it: the marker as an empty field.
 QString shown(const QString& stored) { return stored == kMarker ? QString() : stored; }
@@ -325,7 +328,7 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     painter.setPen(standing_out(font_color, background_));
     draw_left(cell_rect(kName), row.display_name());
     for (Cell cell : {kCopyResponseCode, kCopyResponseText, kCopyHours}) {
-        painter.setPen(standing_out(hovered_cell() == cell ? font_color : grey, background_));
+        painter.setPen(standing_out(hovered_cell() == cell ? font_color : grey, background_, kCopyIconRatio));
         painter.drawText(cell_rect(cell), Qt::AlignCenter, kCopyIcon);
     }
     QRect button = cell_rect(kBooked);
