@@ -5,6 +5,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/tips.h"
 
@@ -40,9 +41,14 @@ Row add_row(QVBoxLayout* column, App& main_app, const QString& tip_text, const Q
 
 MyLabel* add_arrow(QWidget* parent, QHBoxLayout* row, DataManager& data_manager, const TextTable& style_dict) {
     auto* arrow = new MyLabel(parent, data_manager, "  🠈 ");
-    arrow->set_text_color(style_color(style_dict, "highlight_color_yellow"));
+    paint_arrow(arrow, style_dict);
     row->addWidget(arrow);
     return arrow;
+}
+
+void paint_arrow(MyLabel* arrow, const TextTable& style_dict) {
+    arrow->set_text_color(
+        standing_out(style_color(style_dict, "highlight_color_yellow"), arrow->background_color()));
 }
 
 MyFrame* add_line(QBoxLayout* layout, DataManager& data_manager, const TextTable& style_dict, bool vertical,

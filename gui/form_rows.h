@@ -32,6 +32,9 @@ Row add_row(QVBoxLayout* column, App& main_app, const QString& tip_text, const Q
 
 // The arrow "  🠈 " beside a field the user fills in, in the fillable colour.
 MyLabel* add_arrow(QWidget* parent, QHBoxLayout* row, DataManager& data_manager, const TextTable& style_dict);
+// Gives an arrow the fillable colour again (a style refresh resets a label's text colour), readable on the
+// arrow's own ground: every arrow of a page has this one colour.
+void paint_arrow(MyLabel* arrow, const TextTable& style_dict);
 
 // A 1-pixel line in `highlight_color_grey`, with `margin` pixels on both sides.
 MyFrame* add_line(QBoxLayout* layout, DataManager& data_manager, const TextTable& style_dict, bool vertical,

@@ -30,8 +30,9 @@ QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
     return anchor;
 }
 
-QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
-                         const QString& text, MyTipLabel** label_out) {
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager,
+                         const std::function<QPoint(const QSize&)>& place, const QString& text,
+                         MyTipLabel** label_out) {
     // A tip only tells: clicks go through it to what lies below.
     auto* window = new QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                            Qt::WindowTransparentForInput);
@@ -49,7 +50,7 @@ QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoin
     label->setContentsMargins(3, 1, 3, 1);
     inner->addWidget(label);
     window->adjustSize();
-    window->move(anchor);
+    window->move(place(window->size()));
     window->show();
     if (label_out != nullptr) {
         *label_out = label;
@@ -240,7 +241,10 @@ void TipBase::draw(const QString& text) {
     }
     claim();
     MyTipLabel* tip_label = nullptr;
-    tw = draw_tip_window(widget, data_manager, tip_anchor(widget, rel_x, rey_y), text, &tip_label);
+    auto place = [this](const QSize& size) {
+        return placement ? widget->mapToGlobal(placement(size)) : tip_anchor(widget, rel_x, rey_y);
+    };
+    tw = draw_tip_window(widget, data_manager, place, text, &tip_label);
     label = tip_label;
 }
 

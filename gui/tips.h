@@ -21,9 +21,11 @@ class MyTipLabel;
 // The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
 // the place of the insertion cursor.
 QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
-// A borderless topmost window, child of the widget, at the anchor, fitting a bordered tip label.
-QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager, const QPoint& anchor,
-                         const QString& text, MyTipLabel** label = nullptr);
+// A borderless topmost window, child of the widget, fitting a bordered tip label, with its top-left
+// corner where `place` puts a window of its size (on screen).
+QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager,
+                         const std::function<QPoint(const QSize&)>& place, const QString& text,
+                         MyTipLabel** label = nullptr);
 
 // What the tip classes share. Tip objects are children of their widget: their timers and windows go
 // with it.
@@ -51,6 +53,9 @@ public:
     void set_highlight_hook(std::function<void(const std::optional<QColor>&)> hook) {
         highlight_hook = std::move(hook);
     }
+    // For a widget whose free room depends on the tip's size: the top-left corner, in the widget, of a
+    // tip of the given size, in place of the offset.
+    void set_placement(std::function<QPoint(const QSize&)> place) { placement = std::move(place); }
 
 protected:
     // A response answers a press (a correction, a copy) and stays over further presses; every other
@@ -81,6 +86,7 @@ protected:
     bool highlight = false;
     std::optional<QColor> normal_bg;
     std::function<void(const std::optional<QColor>&)> highlight_hook;
+    std::function<QPoint(const QSize&)> placement;
 };
 
 class CreateToolTip : public TipBase {

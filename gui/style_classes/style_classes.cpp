@@ -15,6 +15,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/theme_style.h"
 
 QColor style_color(const TextTable& style_dict, const QString& key) {
@@ -462,7 +463,12 @@ void MyButton::set_background_color(const QColor& c) {
     update();
 }
 
-QColor MyButton::text_color() const { return color(isEnabled() ? "font_color" : "highlight_color_grey"); }
+QColor MyButton::text_color() const {
+    // A disabled button's text still tells something (a "✓" for what is done): it stays readable on
+    // the button, pressed or not.
+    const QColor ground = isDown() ? color("highlight_color_grey") : background_;
+    return standing_out(color(isEnabled() ? "font_color" : "highlight_color_grey"), ground);
+}
 
 void MyButton::paintEvent(QPaintEvent*) {
     // Flat: the background, pressed in the highlight grey, and the text centred inside the padding.

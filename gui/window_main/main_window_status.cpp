@@ -16,6 +16,7 @@
 #include "gui/dialogs.h"
 #include "gui/gui_manager.h"
 #include "gui/status_scheme.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
@@ -183,7 +184,7 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
         lbl_study_mode, [this] { study_mode_enter(); }, [this] { study_mode_leave(); });
 
     option_menu = std::make_unique<MainWindowStatusOptionMenu>(main_frame, main_app, gui);
-    lbl_backup->set_text_color(style_color(style_dict, "selected_color_grey"));
+    paint_backup_mark();
     start_auto_update_status_frame();
 }
 
@@ -360,6 +361,7 @@ void MainWindowStatus::update_band() {
                            lbl_break_time_text, lbl_break_time, lbl_backup}) {
         label->set_background_color(band);
     }
+    paint_backup_mark();
     if (!on_info_btn) {
         lbl_info->set_background_color(band);
     }
@@ -370,12 +372,18 @@ void MainWindowStatus::update_band() {
 
 void MainWindowStatus::backup_saved_on() {
     backup_mark_on_ = true;
-    lbl_backup->set_text_color(style_color(style_dict, "font_color"));
+    paint_backup_mark();
 }
 
 void MainWindowStatus::backup_saved_off() {
     backup_mark_on_ = false;
-    lbl_backup->set_text_color(style_color(style_dict, "selected_color_grey"));
+    paint_backup_mark();
+}
+
+void MainWindowStatus::paint_backup_mark() {
+    // Greyed, the mark still says that no backup is stored yet: it stays readable on every band colour.
+    const QColor ink = style_color(style_dict, backup_mark_on_ ? "font_color" : "selected_color_grey");
+    lbl_backup->set_text_color(standing_out(ink, lbl_backup->background_color()));
 }
 
 void MainWindowStatus::refresh() {

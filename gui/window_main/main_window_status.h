@@ -126,6 +126,7 @@ private:
     void check_sleep_mode(const QDateTime& now);
     void enter_sleep_mode(const QDateTime& last_interaction);
     void update_band();
+    void paint_backup_mark();
     void set_captions();
     QString stamp_text(const QDateTime& moment, const QString& separator) const;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "contrast.h"
 #include "gui/marks.h"
 #include "gui/style_classes/style_classes.h"
 
@@ -77,4 +78,17 @@ inline int distance_from_drawn_mark(MyLabel* label, const QColor& ink) {
     return distance_from_drawn_mark(label->grab().toImage(), label->contentsRect().adjusted(m, m, -m, -m),
                                     label->font(), static_cast<int>(label->alignment()), label->text(),
                                     label->background_color(), ink);
+}
+
+// How well what `image` shows in `room` stands out against `ground`: the contrast of the pixel that
+// differs most from it. A mark drawn in a colour that reads shows it in its strokes.
+inline double strongest_contrast(const QImage& image, const QRect& room, const QColor& ground) {
+    double strongest = 1.0;
+    const QRect r = room.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            strongest = std::max(strongest, contrast_ratio(image.pixelColor(x, y), ground));
+        }
+    }
+    return strongest;
 }

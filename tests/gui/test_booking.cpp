@@ -562,4 +562,62 @@ TEST_F(BookingViews, StyleChangeRecoloursRowsAndKeepsTheirState) {
     EXPECT_EQ(booking()->get_head()->booking_view_cbox->currentText(), "de:book_by_date");
 }
 
+// The "copied" notice of every copy icon stands clear of every control of the rows: the fields, the copy
+// icons and the booked buttons of its own row and of the rows above and below, at each font size and in
+// each language, in the default window and at the rows' least width.
+class CopiedNotice : public BookingFixture,
+                     public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+protected:
+    CopiedNotice() : BookingFixture(true) {}
+};
+
+TEST_P(CopiedNotice, CoversNoControl) {
+    const auto [language, size] = GetParam();
+    add_main(1, "Customer portal");
+    add_main(2, "Support hotline");
+    add_main(3, "Travel");
+    add_record(1, today, 2.5, "Design review");
+    add_record(2, today, 1.25, "Ticket 4711");
+    add_record(3, today, 1234.5);
+    use_real_tables("light");
+    app->change_settings("language_name", language);
+    dm->load_language_dict(language);
+    app->change_settings("font_size", QString::number(size));
+    open_booking("sum");
+    app->set_action_state_normal();
+    QCoreApplication::sendPostedEvents();
+    const int default_width = gui_manager->root->width();
+    for (int width : {default_width, 100}) {
+        SCOPED_TRACE("window width " + std::to_string(width));
+        gui_manager->root->resize(width, gui_manager->root->height());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(rows().size(), 3);
+        for (BookingRecordFrame* row : rows()) {
+            for (Cell copy : {Cell::kCopyResponseCode, Cell::kCopyResponseText, Cell::kCopyHours}) {
+                SCOPED_TRACE(row->display_name().toStdString() + " icon " + std::to_string(copy));
+                click_cell(row, copy);
+                QWidget* notice = row->copy_response(copy)->get_tip_window();
+                ASSERT_NE(notice, nullptr);
+                ASSERT_TRUE(notice->isVisible());
+                const QRect shown = notice->geometry();
+                for (BookingRecordFrame* other : rows()) {
+                    for (int c = Cell::kNoCell + 1; c < Cell::kCellCount; ++c) {
+                        if (!BookingRecordWidget::is_control(static_cast<Cell>(c))) {
+                            continue;
+                        }
+                        const QRect cell = other->main_frame->cell_rect(static_cast<Cell>(c));
+                        const QRect on_screen(other->main_frame->mapToGlobal(cell.topLeft()), cell.size());
+                        EXPECT_FALSE(shown.intersects(on_screen))
+                            << "over cell " << c << " of " << other->display_name().toStdString();
+                    }
+                }
+                scheduler.advance(1000);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, CopiedNotice,
+                         ::testing::Combine(::testing::Values("english", "german"), ::testing::Range(8, 13)));
+
 }  // namespace

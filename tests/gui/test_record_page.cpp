@@ -1,4 +1,5 @@
 #include "core/record_input.h"
+#include "mark_pixels.h"
 #include "support/foreign_connection.h"
 #include "tab_steps.h"
 #include "test_data_tab_fixture.h"
@@ -142,7 +143,6 @@ TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
     EXPECT_EQ(items(f.status_cbox), QStringList({"not_bookable"}));
     EXPECT_FALSE(f.status_cbox->isEnabled());
     EXPECT_FALSE(f.response_cbox->isEnabled());
-    EXPECT_EQ(f.response_marker->text_color().name(), test_color("light", "font_color"));
 
     choose_account(account_index(QString::fromUtf8("Alpha   \u2B9E   Sub")));
     EXPECT_EQ(items(f.status_cbox), QStringList({"booked", "not_booked"}));
@@ -150,7 +150,6 @@ TEST_F(RecordPage, AddsARecordThatShowsUnderItsDay) {
     EXPECT_TRUE(f.response_cbox->isEnabled());
     EXPECT_EQ(items(f.response_cbox), QStringList({"design", "review"}));
     EXPECT_EQ(f.response_cbox->currentText(), "design");
-    EXPECT_EQ(f.status_marker->text_color().name(), test_color("light", "highlight_color_yellow"));
     f.date_cbox->setCurrentText("27.02.2026");
     f.hours_entry->setText("1.5");
     f.status_cbox->setCurrentText("booked");
@@ -417,6 +416,33 @@ protected:
     RecordPageTexts() : RecordPage(true) {}
 };
 
+// The arrows beside the page's comboboxes have one colour, whether their field can be changed for the
+// chosen account or not, and the eye finds each of them on the page: its strokes stand out by 3 : 1, in
+// both styles.
+TEST_F(RecordPageTexts, ArrowsHaveOneColourThatStandsOutOnThePage) {
+    add_accounts();
+    use_real_tables("light");
+    open_data_tab();
+    data_tab().head->btn_new_record->click();
+    ASSERT_NE(record_page(), nullptr);
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        // The default account, whose status and text are fixed, then a sub-account, which has both.
+        for (int account : {0, account_index(QString::fromUtf8("Alpha   \u2B9E   Sub"))}) {
+            SCOPED_TRACE(std::string(style) + " account " + std::to_string(account));
+            choose_account(account);
+            CreateEditRecordBody& f = form();
+            const QColor colour = f.account_marker->text_color();
+            for (MyLabel* arrow : {f.account_marker, f.date_marker, f.status_marker, f.response_marker}) {
+                EXPECT_EQ(arrow->text_color().name(), colour.name());
+                EXPECT_GE(strongest_contrast(arrow->grab().toImage(), arrow->contentsRect(),
+                                             arrow->background_color()),
+                          3.0);
+            }
+        }
+    }
+}
+
 // The longest messages of the page, in German at the largest font size, wrap within the window.
 TEST_F(RecordPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
     add_accounts();
@@ -530,7 +556,6 @@ TEST_F(RecordPage, RestylesInPlace) {
     frame_shows("dark");
     EXPECT_EQ(record_page()->get_head()->band.main_frame->background_color().name(),
               test_color("dark", "header_color_blue"));
-    EXPECT_EQ(form().account_marker->text_color().name(), test_color("dark", "highlight_color_yellow"));
 }
 
 }  // namespace

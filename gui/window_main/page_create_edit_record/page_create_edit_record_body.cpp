@@ -182,10 +182,6 @@ const AccountListEntry* CreateEditRecordBody::chosen_account() const {
     return &account_dict_list.at(index);
 }
 
-void CreateEditRecordBody::set_marker(MyLabel* marker, bool fillable) {
-    marker->set_text_color(style_color(style_dict, fillable ? "highlight_color_yellow" : "font_color"));
-}
-
 void CreateEditRecordBody::apply_hours_frame() {
     // The yellow ring is the only frame the entry has (no border of its own in any style): without it
     // the field would not show at all on a dark page. It looks as the account page's fillable entries.
@@ -203,14 +199,12 @@ void CreateEditRecordBody::offer_statuses(bool bookable, bool booked) {
         status_cbox->setCurrentIndex(booked ? 0 : 1);
     }
     status_cbox->setEnabled(bookable);
-    set_marker(status_marker, bookable);
 }
 
 void CreateEditRecordBody::apply_edit_state() {
     offer_statuses(record_dict->bookable != 0, record_dict->booked == 1);
     get_response_text_list();
     response_cbox->setEnabled(true);
-    set_marker(response_marker, true);
     response_cbox->setEditText(record_dict->response_text == kEmptyMarker ? QString() : record_dict->response_text);
 }
 
@@ -231,19 +225,16 @@ void CreateEditRecordBody::cbox_selected() {
         status_cbox->clear();
         status_cbox->addItem(data_manager.language_text("booked"));
         status_cbox->setEnabled(false);
-        set_marker(status_marker, false);
     }
     if (account->account_id == 0) {
         response_cbox->clear();
         response_cbox->setEditText(QString());
         response_cbox->setEnabled(false);
-        set_marker(response_marker, false);
     } else {
         response_cbox->setEnabled(true);
         get_response_text_list();
         response_cbox->setCurrentIndex(0);
         response_cbox->setEditText(response_cbox->itemText(0));
-        set_marker(response_marker, true);
     }
 }
 
@@ -263,10 +254,9 @@ void CreateEditRecordBody::refresh() {
     FormPageBody::refresh();
     refresh_style_tree(main_frame);
     apply_hours_frame();
-    set_marker(account_marker, true);
-    set_marker(date_marker, true);
-    set_marker(status_marker, status_cbox->isEnabled());
-    set_marker(response_marker, response_cbox->isEnabled());
+    for (MyLabel* marker : {account_marker, date_marker, status_marker, response_marker}) {
+        form_rows::paint_arrow(marker, style_dict);
+    }
     legend_box->set_highlight_color(style_color(style_dict, "highlight_color_yellow"));
     lbl_message->set_text_color(style_color(style_dict, "caution_color_red"));
     if (lbl_booked_note != nullptr) {

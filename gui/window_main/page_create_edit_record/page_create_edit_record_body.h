@@ -53,7 +53,6 @@ public:
 private:
     void create_main_frame(QWidget* container);
     void build_account_list();
-    void set_marker(MyLabel* marker, bool fillable);
     // The statuses a record of such an account can take, the booked one chosen or the other.
     void offer_statuses(bool bookable, bool booked);
     void apply_edit_state();

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/app.h"
 #include "core/booking_link.h"
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
 #include "gui/response_tips.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking_optionmenu.h"
@@ -71,6 +73,9 @@ namespace {
 const QString kMarker = booking::empty_marker;
 const QString kCopyIcon = QString::fromUtf8("\u274F");
 const QString kBookedMark = QString::fromUtf8("\u2713");
+// The copy icon's strokes are one pixel thin and never show their full colour on a pixel: its colour
+// aims at the text measure, 4.5 : 1, so that what the eye sees of it keeps 3 : 1.
+constexpr double kCopyIconRatio = 4.5;
 
 // A stored text as a field shows it: the marker as an empty field.
 QString shown(const QString& stored) { return stored == kMarker ? QString() : stored; }
@@ -196,6 +201,60 @@ BookingRecordWidget::Cell BookingRecordWidget::cell_at(const QPoint& pos) const 
     return kNoCell;
 }
 
+bool BookingRecordWidget::is_control(Cell cell) {
+    return cell != kNoCell && cell != kName && cell != kCellCount;
+}
+
+QPoint BookingRecordWidget::notice_place(Cell copy_cell, const QSize& notice) const {
+    // The free rooms across the row, between the controls and at its two ends.
+    QList<QRect> controls;
+    for (int c = kNoCell + 1; c < kCellCount; ++c) {
+        if (is_control(static_cast<Cell>(c))) {
+            controls.append(cell_rect(static_cast<Cell>(c)));
+        }
+    }
+    std::sort(controls.begin(), controls.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    struct Room {
+        int left;
+        int right;  // one past the last free pixel
+    };
+    QList<Room> rooms;
+    int free_from = 0;
+    for (const QRect& control : controls) {
+        rooms.append({free_from, control.left()});
+        free_from = std::max(free_from, control.right() + 1);
+    }
+    rooms.append({free_from, width()});
+    // A pixel of the ground between the notice and the controls beside it.
+    constexpr int kClearance = 2;
+    const QRect icon = cell_rect(copy_cell);
+    const Room* best = nullptr;
+    int best_distance = 0;
+    const Room* widest = nullptr;
+    for (const Room& room : rooms) {
+        if (widest == nullptr || room.right - room.left > widest->right - widest->left) {
+            widest = &room;
+        }
+        if (room.right - room.left < notice.width() + 2 * kClearance) {
+            continue;
+        }
+        // The room right of the icon first, then the nearest on either side.
+        const int distance =
+            room.left > icon.right() ? room.left - icon.right() : icon.left() - room.right + 1;
+        if (best == nullptr || distance < best_distance) {
+            best = &room;
+            best_distance = distance;
+        }
+    }
+    const int y = (height() - notice.height()) / 2;
+    if (best == nullptr) {
+        return QPoint(widest->left + kClearance, y);
+    }
+    const bool right_of_icon = best->left > icon.right();
+    return QPoint(right_of_icon ? best->left + kClearance : best->right - kClearance - notice.width(), y);
+}
+
 // Every cell but the name has a fixed width; the name takes what is left, however little.
 QSize BookingRecordWidget::sizeHint() const {
     const Measures& m = measures();
@@ -265,10 +324,11 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         draw_left(box.adjusted(1 + indent, 1, -1, -1), row.cell_text(cell));
     }
-    painter.setPen(font_color);
+    // The row's own colour (a booked row is grey) is the ground of the name and the copy icons.
+    painter.setPen(standing_out(font_color, background_));
     draw_left(cell_rect(kName), row.display_name());
     for (Cell cell : {kCopyResponseCode, kCopyResponseText, kCopyHours}) {
-        painter.setPen(hovered_cell() == cell ? font_color : grey);
+        painter.setPen(standing_out(hovered_cell() == cell ? font_color : grey, background_, kCopyIconRatio));
         painter.drawText(cell_rect(cell), Qt::AlignCenter, kCopyIcon);
     }
     QRect button = cell_rect(kBooked);
@@ -276,8 +336,9 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     QString button_key = booked_pressed_ && enabled             ? "highlight_color_grey"
                          : hovered_cell() == kBooked && enabled ? "btn_hover_color_grey"
                                                                 : "btn_color_grey";
-    painter.fillRect(button, style_color(style, button_key));
-    painter.setPen(enabled ? font_color : grey);
+    const QColor button_color = style_color(style, button_key);
+    painter.fillRect(button, button_color);
+    painter.setPen(standing_out(enabled ? font_color : grey, button_color));
     // Inside the padding of a styled button.
     painter.drawText(button.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
 }
@@ -467,6 +528,11 @@ void BookingRecordFrame::activate_copy(Cell copy_cell) {
     if (response == nullptr) {
         response = new CreateToolResponse(main_frame, main_app, main_frame->cell_rect(copy_cell).x() + 10, 10,
                                           data_manager.language_text("copied"));
+        // Beside the icon would be over the next control (the booked button, at some sizes the next
+        // row's): the notice takes the nearest free room of the row instead.
+        response->set_placement([widget = main_frame, copy_cell](const QSize& size) {
+            return widget->notice_place(copy_cell, size);
+        });
     }
     response->showresponse();
     after_copy();

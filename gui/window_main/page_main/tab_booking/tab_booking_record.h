@@ -79,6 +79,11 @@ public:
     QSize minimumSizeHint() const override;
     QRect cell_rect(Cell cell) const;
     Cell cell_at(const QPoint& pos) const;
+    // The cells a pointer or a key works: the fields, the copy icons and the booked button.
+    static bool is_control(Cell cell);
+    // Where the notice of a copy icon shows, in the row: within the row's height and between two of its
+    // controls, so that it covers none of them, in this row or the next.
+    QPoint notice_place(Cell copy_cell, const QSize& notice) const;
     QColor background_color() const { return background_; }
     void set_background_color(const QColor& color);
     // The selectable label over a field, once the user pressed into it.
