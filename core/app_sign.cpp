@@ -1,11 +1,14 @@
 // Sign-up, sign-in, the import of an earlier installation and the start-up shortcut.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/app.h"
@@ -122,30 +125,32 @@ bool copy_folder_entries(const QString& source, const QString& destination, bool
     return true;
 }
 
-// Moves staged entries into place as one step: each entry it replaces is first moved aside into the
-// staging folder, and a failed move puts everything back, so the working folder is either as before or
-// holds the whole import.
+// Moves staged entries into place, each by one rename between two open folders: an entry it replaces is
+// first moved aside into a folder of the staging, and a failed move puts everything back. The folders are
+// the caller's and stay open while the placement lasts.
 class Placement {
 public:
-    explicit Placement(QString aside_folder) : aside_(std::move(aside_folder)) {}
+    explicit Placement(const OpenFolder& aside) : aside_(aside) {}
 
-    bool move(const QString& staged, const QString& target, QString* error) {
-        std::error_code code;
-        Step step{staged, target, {}};
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-            step.aside = QDir(aside_).filePath(QString::number(steps_.size()));
-            std::filesystem::rename(path_of(target), path_of(step.aside), code);
-            if (code) {
-                return fail(target, code, error);
+    bool move(const OpenFolder& from, const QString& name, const OpenFolder& to, const QString& target,
+              QString* error) {
+        if (!from.is_open() || !to.is_open()) {
+            return fail((from.is_open() ? to : from).error(), error);
+        }
+        Step step{from, QFile::encodeName(name), to, QFile::encodeName(target), {}};
+        struct stat standing {};
+        if (::fstatat(to.descriptor(), step.target.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+            step.aside = QByteArray::number(steps_.size());
+            if (!rename(to, step.target, aside_, step.aside)) {
+                return fail(why(to, step.target), error);
             }
         }
-        std::filesystem::rename(path_of(staged), path_of(target), code);
-        if (code) {
+        if (!rename(from, step.name, to, step.target)) {
+            const QString text = why(to, step.target);
             if (!step.aside.isEmpty()) {
-                std::error_code ignored;
-                std::filesystem::rename(path_of(step.aside), path_of(target), ignored);
+                rename(aside_, step.aside, to, step.target);
             }
-            return fail(target, code, error);
+            return fail(text, error);
         }
         steps_.push_back(step);
         return true;
@@ -153,10 +158,9 @@ public:
 
     void undo() {
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-            std::error_code ignored;
-            std::filesystem::rename(path_of(it->target), path_of(it->staged), ignored);
+            rename(it->to, it->target, it->from, it->name);
             if (!it->aside.isEmpty()) {
-                std::filesystem::rename(path_of(it->aside), path_of(it->target), ignored);
+                rename(aside_, it->aside, it->to, it->target);
             }
         }
         steps_.clear();
@@ -164,19 +168,30 @@ public:
 
 private:
     struct Step {
-        QString staged;
-        QString target;
-        QString aside;
+        const OpenFolder& from;
+        QByteArray name;
+        const OpenFolder& to;
+        QByteArray target;
+        // The name in the aside folder of what stood at the target.
+        QByteArray aside;
     };
-    static std::filesystem::path path_of(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-    static bool fail(const QString& target, const std::error_code& code, QString* error) {
+    static bool rename(const OpenFolder& from, const QByteArray& name, const OpenFolder& to,
+                       const QByteArray& target) {
+        return ::renameat(from.descriptor(), name.constData(), to.descriptor(), target.constData()) == 0;
+    }
+    // The target with the reason of the system call that just failed.
+    static QString why(const OpenFolder& to, const QByteArray& target) {
+        return QDir::toNativeSeparators(to.path() + "/" + QFile::decodeName(target)) + ": " +
+               QString::fromLocal8Bit(std::strerror(errno));
+    }
+    static bool fail(const QString& text, QString* error) {
         if (error != nullptr) {
-            *error = QDir::toNativeSeparators(target) + ": " + QString::fromStdString(code.message());
+            *error = text;
         }
         return false;
     }
 
-    QString aside_;
+    const OpenFolder& aside_;
     std::vector<Step> steps_;
 };
 
@@ -327,18 +342,45 @@ std::pair<bool, QString> App::import_earlier_installation() {
         set_start_up_link();
     }
 
-    Placement placement(stage.filePath("aside"));
-    const QString database_folder = database_names::folder();
-    QDir().mkpath(path(database_folder));
+    // Every move is one rename between the open folders. The live database files come first, under their
+    // temporary names: a start that finds one there takes the folder for a sign-up cut short, whatever
+    // login file stands beside it, and removes it with the staging folder. They take their own names only
+    // once the settings and the login file are in place, and the copies follow them, since copies without
+    // their database stop the start. So a kill at any step leaves either the sign-up for the next start or
+    // the installation with its database and login file.
+    const OpenFolder& working = staging.working();
+    const OpenFolder staged = working.sub_folder(user_files::import_staging_folder());
+    const OpenFolder staged_database = staged.sub_folder(database_names::folder());
+    const OpenFolder staged_json = staged.sub_folder("json");
+    const OpenFolder aside = staged.sub_folder("aside");
+    QDir().mkpath(path(database_names::folder()));
     QDir().mkpath(path("json"));
-    bool placed = placement.move(stage.filePath("json/settings.json"), path("json/settings.json"), &error) &&
-                  placement.move(stage.filePath("login.json"), path("login.json"), &error);
-    const QStringList database_entries =
-        QDir(stage.filePath(database_folder))
+    // Followed as every write follows them: a database folder may be a link to a synchronised drive.
+    const OpenFolder database(path(database_names::folder()), OpenFolder::OwnLink::followed);
+    const OpenFolder json(path("json"), OpenFolder::OwnLink::followed);
+
+    QStringList database_entries =
+        QDir(stage.filePath(database_names::folder()))
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList live_files;
+    for (const QString& ending : database_names::endings()) {
+        const QString live = database_names::file_name(ending);
+        if (database_entries.removeAll(live) > 0) {
+            live_files.append(live);
+        }
+    }
+    Placement placement(aside);
+    bool placed = true;
+    for (const QString& live : live_files) {
+        placed = placed && placement.move(staged_database, live, database, temporary_file_name(live), &error);
+    }
+    placed = placed && placement.move(staged_json, "settings.json", json, "settings.json", &error) &&
+             placement.move(staged, "login.json", working, "login.json", &error);
+    for (const QString& live : live_files) {
+        placed = placed && placement.move(database, temporary_file_name(live), database, live, &error);
+    }
     for (const QString& entry : database_entries) {
-        placed = placed && placement.move(QDir(stage.filePath(database_folder)).filePath(entry),
-                                          path(database_folder + "/" + entry), &error);
+        placed = placed && placement.move(staged_database, entry, database, entry, &error);
     }
     if (!placed) {
         placement.undo();
@@ -485,9 +527,17 @@ QString App::database_start_failure() const {
     switch (failure.kind) {
     case Kind::damaged: {
         const QDir working(services_.working_folder);
-        return data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason) +
-               journals_note("database_journal_beside_damaged", path(failure.file),
-                             [&working](const QString& file) { return working.relativeFilePath(file); });
+        auto shown = [&working](const QString& file) { return working.relativeFilePath(file); };
+        // The copies are named as the ones to go on with: each passed the full check when it was made.
+        QStringList copies = user_files::readable_copies(services_.working_folder,
+                                                         data_manager->get_user_db().get_db_name_ending());
+        std::transform(copies.begin(), copies.end(), copies.begin(), shown);
+        const QString damaged =
+            copies.isEmpty()
+                ? data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason)
+                : data_manager->language_text("database_file_damaged_copies")
+                      .arg(failure.file, failure.reason, copies.join(", "), copies.first());
+        return damaged + journals_note("database_journal_beside_damaged", path(failure.file), shown);
     }
     case Kind::damaged_or_wrong_password:
         return data_manager->language_text("database_password_or_damaged").arg(failure.file);

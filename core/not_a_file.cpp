@@ -115,20 +115,27 @@ std::optional<QString> start_failure_at(const QString& path, const QString& show
     return start_failure(shown, inspect_path(path), text);
 }
 
-std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+std::optional<QString> kind_words(const PathEntry& entry, const Texts& text) {
     if (entry.link) {
-        // Moving a link aside never takes the changes of the file it leads to with it.
-        return text("database_companion_not_a_file").arg(shown, text("file_kind_link").arg(native(entry.target)));
+        return text("file_kind_link").arg(native(entry.target));
     }
     switch (entry.kind) {
     case FileKind::missing:
     case FileKind::regular:
     case FileKind::no_permission:
-        // A journal that cannot be read may still hold changes the database needs: never moved aside.
-        return start_failure(shown, entry, text);
+        return std::nullopt;
     default:
-        return text("database_companion_not_a_file").arg(shown, text(kind_key(entry.kind)));
+        return text(kind_key(entry.kind));
     }
+}
+
+std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry, const Texts& text) {
+    // Moving a link aside never takes the changes of the file it leads to with it.
+    if (const std::optional<QString> what = kind_words(entry, text)) {
+        return text("database_companion_not_a_file").arg(shown, *what);
+    }
+    // A journal that cannot be read may still hold changes the database needs: never moved aside.
+    return start_failure(shown, entry, text);
 }
 
 std::optional<QString> folder_failure(const QString& shown, const PathEntry& entry, const Texts& text) {

@@ -26,6 +26,11 @@ std::optional<QString> start_failure(const QString& shown, const PathEntry& entr
 // The same for what stands at `path` now.
 std::optional<QString> start_failure_at(const QString& path, const QString& shown, const Texts& text = english_text);
 
+// What stands at a name where an ordinary file belongs, in the words of these texts ("a named pipe (FIFO)",
+// "a link to <target>"); no value for an ordinary file, for nothing at all and for a folder on the way
+// that cannot be entered, which are no such thing.
+std::optional<QString> kind_words(const PathEntry& entry, const Texts& text = english_text);
+
 // The same for a file SQLite opens beside the database (its journal, write-ahead log, shared memory):
 // what is no file there is never SQLite's own, and moving it aside is the remedy.
 std::optional<QString> companion_failure(const QString& shown, const PathEntry& entry,

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "core/database_names.h"
+#include "core/not_a_file.h"
 #include "platform/path_entry.h"
 #include "sqlite_db_conn/sqlite_db.h"
 
@@ -38,6 +40,15 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
         return failure;
     }
     failure.detail = QString::fromLocal8Bit(db_error->reported_words());
+    // SQLite opens its journal at the first write of each saving, and something other than a file may
+    // have appeared there since the start looked.
+    if (const auto* unreadable = dynamic_cast<const UnreadableFile*>(&error);
+        unreadable != nullptr && not_a_file::kind_words(unreadable->entry)) {
+        failure.reason = Reason::not_a_file;
+        failure.place = unreadable->path;
+        failure.entry = unreadable->entry;
+        return failure;
+    }
     const int system = db_error->system_errno();
     if (db_error->damaged_content()) {
         failure.reason = Reason::damaged;
@@ -69,10 +80,19 @@ QString SavingFailure::text(const std::function<QString(const QString&)>& text,
                             const QString& saving_button) const {
     static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
                                        "saving_reason_read_only_drive", "saving_reason_disk_full",
-                                       "saving_reason_damaged",         "saving_reason_other"};
-    // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
-    const bool in_words = reason == Reason::damaged || reason == Reason::other;
-    const QString why =
-        text(keys[static_cast<int>(reason)]).arg(in_words ? detail : QDir::toNativeSeparators(place));
+                                       "saving_reason_damaged",         "saving_reason_not_a_file",
+                                       "saving_reason_other"};
+    const QString shown_place = QDir::toNativeSeparators(place);
+    QString why;
+    if (reason == Reason::not_a_file) {
+        // SQLite's own file beside the database is moved aside; the database file itself never is.
+        const bool companion = database_names::is_sqlite_companion(place);
+        why = text(companion ? "saving_reason_companion_not_a_file" : keys[static_cast<int>(reason)])
+                  .arg(shown_place, not_a_file::kind_words(entry, text).value_or(QString()));
+    } else {
+        // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
+        const bool in_words = reason == Reason::damaged || reason == Reason::other;
+        why = text(keys[static_cast<int>(reason)]).arg(in_words ? detail : shown_place);
+    }
     return text("saving_not_saved").arg(QDir::toNativeSeparators(file), why, saving_button);
 }

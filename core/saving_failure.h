@@ -4,17 +4,21 @@
 #include <exception>
 #include <functional>
 
+#include "platform/path_entry.h"
+
 // Why the day's records could not be stored, as the system or SQLite reported it, and where: what the
 // end-of-work summary tells the user instead of a bare "failed", so that the cause can be mended before
 // the saving is tried again.
 struct SavingFailure {
-    enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, other };
+    enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, not_a_file, other };
     Reason reason = Reason::other;
     // The database file that could not be written, absolute.
     QString file;
     // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
-    // missing, the folder on the read-only or full drive.
+    // missing, the folder on the read-only or full drive, the name where something other than a file stands.
     QString place;
+    // What stands at `place` when it is no file.
+    PathEntry entry;
     // SQLite's or the system's own words, for a damaged file and for any other reason.
     QString detail;
 

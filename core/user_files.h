@@ -33,6 +33,10 @@ struct MissingDatabase {
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder,
                                                      const QString& login_ending);
 
+// The end-of-work copies of the live file of `ending` that stand as files that can be read, the later one
+// first, absolute: the ones to go on with when the live file is damaged.
+QStringList readable_copies(const QString& working_folder, const QString& ending);
+
 // What stands beside the database file `live_file` of SQLite's journals (rollback journal, write-ahead
 // log), which hold changes that SQLite writes into whatever file stands at that name next: each one there.
 QStringList journals_beside(const QString& live_file);
@@ -65,6 +69,8 @@ class StagingFolder {
 
     bool isValid() const { return made_; }
     QString path() const { return working_.path() + "/" + import_staging_folder(); }
+    // The working folder it was made in, held open since.
+    const OpenFolder& working() const { return working_; }
     // Why it could not be made.
     const QString& errorString() const { return error_; }
 

@@ -3,8 +3,11 @@
 #include <QTimeZone>
 #include <optional>
 
+#include <sqlite3.h>
+
 #include "core/file_copy.h"
 #include "support/damaged_index.h"
+#include "support/fifo_guard.h"
 #include "support/file_size_limit.h"
 #include "test_clock_fixture.h"
 
@@ -290,6 +293,97 @@ INSTANTIATE_TEST_SUITE_P(
                      "CREATE TRIGGER fault BEFORE UPDATE ON groups BEGIN SELECT RAISE(ABORT, 'fault'); END"},
         FailurePoint{"writing_the_encrypted_file", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What a test puts at the journal's name in the middle of a saving, from inside SQLite: a trigger on the
+// records calls plant_at_journal(), which every connection of the process knows, once the saving's
+// connection is open and has read, right before its first write opens the journal.
+std::function<void()> plant_at_journal;
+
+void call_plant(sqlite3_context* context, int, sqlite3_value**) {
+    if (plant_at_journal) {
+        std::exchange(plant_at_journal, nullptr)();
+    }
+    sqlite3_result_null(context);
+}
+
+int register_plant(sqlite3* db, char**, const sqlite3_api_routines*) {
+    return sqlite3_create_function(db, "plant_at_journal", 0, SQLITE_UTF8, nullptr, call_plant, nullptr, nullptr);
+}
+
+struct PlantFunction {
+    PlantFunction() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(register_plant)); }
+    ~PlantFunction() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(register_plant));
+        plant_at_journal = nullptr;
+    }
+};
+
+}  // namespace
+
+// A FIFO or a link that appears at the journal's name while the program runs is met when the saving's first
+// write opens the journal. It used to hold the end of work for ever, with the window frozen and the lock
+// held. Now the saving fails at once, and the summary names what stands there, in the settings' language,
+// as it names every other cause, instead of SQLite's "unable to open database file"; the clocks keep their
+// times, and once it is moved away the saving stores the day.
+TEST_F(EndOfWork, WhatAppearsAtTheJournalDuringTheSavingFailsItAtOnceNamedAsSuch) {
+    const PlantFunction plant;
+    QTemporaryDir elsewhere;
+    const QString journal = live() + "-journal";
+    const QString outside = QDir(elsewhere.path()).filePath("notes");
+    struct Case {
+        const char* name;
+        std::function<bool()> place;
+        const char* language;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return make_fifo(journal); }, "english",
+         QString("%1 is a named pipe (FIFO), not an ordinary file; under this name SQLite keeps the unfinished "
+                 "changes to the database file. Move %1 out of the folder (the database file itself stays where it "
+                 "is)")
+             .arg(journal)},
+        {"a FIFO", [&] { return make_fifo(journal); }, "german",
+         QString::fromUtf8("%1 ist eine benannte Pipe (FIFO) und keine gewöhnliche Datei; unter diesem Namen hält "
+                           "SQLite die unvollendeten Änderungen an der Datenbankdatei. Verschiebe %1 aus dem Ordner "
+                           "(die Datenbankdatei selbst bleibt, wo sie ist)")
+             .arg(journal)},
+        {"a link", [&] { return QFile::link(outside, journal); }, "english",
+         QString("%1 is a link to %2, not an ordinary file; under this name SQLite keeps the unfinished changes "
+                 "to the database file. Move %1 out of the folder (the database file itself stays where it is)")
+             .arg(journal, outside)},
+    };
+    exec_sql("CREATE TRIGGER plant BEFORE INSERT ON passed_times BEGIN SELECT plant_at_journal(); END");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.language);
+        dm->load_language_dict(c.language);
+        write_bytes(outside, "");
+        record_a_day();
+        ASSERT_TRUE(dm->capture_backup());
+        bool placed = false;
+        plant_at_journal = [&] { placed = c.place(); };
+        QString status;
+        EXPECT_TRUE(ends_in_time({journal}, [&] { status = dm->set_end_of_work({}); }));
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(status, "failed");
+        const std::optional<SavingFailure>& failure = dm->get_saving_failure();
+        ASSERT_TRUE(failure);
+        auto text = [this](const QString& key) { return dm->language_text(key); };
+        EXPECT_EQ(failure->text(text, "Close recording"),
+                  text("saving_not_saved").arg(live(), c.reason, "Close recording"));
+        EXPECT_EQ(read_bytes(outside), QByteArray());
+
+        ASSERT_TRUE(QFile::remove(journal));
+        EXPECT_TRUE(stored_hours().isEmpty());
+        EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+        QMap<int, double> stored = stored_hours();
+        EXPECT_EQ(stored.size(), 4);
+        EXPECT_EQ(stored.value(1), 1.5);
+        exec_sql("DELETE FROM passed_times");
+        dm->deep_reset_clocks();
+    }
+}
 
 TEST_F(EndOfWork, RotationKeepsTheLatestAndThePreviousCopy) {
     QList<QByteArray> lives;

@@ -8,12 +8,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "core/data_manager.h"
 #include "core/database_names.h"
 #include "core/user_files.h"
+#include "kill_points.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 #include "support/damaged_index.h"
@@ -307,28 +309,74 @@ TEST_F(Sign, ALoginFileThatCannotBeWrittenIsNamedWithItsFolderAndChangesNothing)
 
 // The start checks the whole file, its indexes included. In a file whose record index misses rows (as
 // after an old journal was rolled into it) the pages are sound, so a check of the pages alone let the day
-// be recorded into it: new records took the ids of old ones, and edits by id changed nothing.
-TEST_F(Sign, AFileOnlyTheFullCheckCallsDamagedStopsTheStartUntouched) {
-    ASSERT_TRUE(sign_up_anew("database_unencrypted"));
-    SqlUserDataManager& db = app->get_data_manager()->get_user_db();
-    for (int id = 0; id < 4; ++id) {
-        db.add_passed_times({id, 0, 2026, 12, 17, 1.5, 0, " - "});
-    }
-    sqlite3* conn = db.open_db_conn();
-    drop_record_index_entries(conn);
-    db.save_and_close_db(conn);
-    const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+// be recorded into it: new records took the ids of old ones, and edits by id changed nothing. Such a file
+// is told as every damaged file is, in the settings' language, naming the end-of-work copies to go on with
+// where they stand; nothing is changed.
+TEST_F(Sign, ADamagedFileStopsTheStartUntouchedNamingTheCopiesToGoOnWith) {
+    enum class Damage { index_emptied, no_database };
+    struct Case {
+        Damage damage;
+        bool copies;
+        const char* language;
+    };
+    const QString live = "database/Tidrello_Database_User.db";
+    const QString latest = "database/Tidrello_Database_User_backup.db";
+    const QString previous = "database/Tidrello_Database_User_backup_2.db";
+    // The text around the reason SQLite gives.
+    auto expected = [&](bool copies, const QString& language) -> std::pair<QString, QString> {
+        if (language == "english") {
+            return {"The database file " + live + " is damaged (",
+                    copies ? QString("). It was left as it is. Its copies %1, %2 are there: to continue with the "
+                                     "latest copy, copy %1 to %3, then start Tidrello again.")
+                                 .arg(latest, previous, live)
+                           : QString("). It was left as it is: put back a copy of it, or remove it to start anew.")};
+        }
+        return {QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt (").arg(live),
+                copies ? QString::fromUtf8("). Sie wurde so gelassen, wie sie ist. Ihre Kopien %1, %2 sind vorhanden: "
+                                           "Um mit der neuesten Kopie weiterzuarbeiten, kopiere %1 nach %3 und "
+                                           "starte Tidrello dann erneut.")
+                             .arg(latest, previous, live)
+                       : QString::fromUtf8("). Sie wurde so gelassen, wie sie ist: Lege eine Kopie davon zurück oder "
+                                           "entferne sie, um neu zu beginnen.")};
+    };
+    const Case cases[] = {
+        {Damage::index_emptied, true, "german"}, {Damage::index_emptied, true, "english"},
+        {Damage::index_emptied, false, "german"}, {Damage::index_emptied, false, "english"},
+        {Damage::no_database, true, "english"},  {Damage::no_database, false, "german"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.damage == Damage::index_emptied ? "index emptied" : "no database") +
+                     (c.copies ? ", copies" : ", no copies") + ", " + c.language);
+        ASSERT_TRUE(sign_up_anew("database_unencrypted"));
+        app->change_settings("language_name", c.language);
+        SqlUserDataManager& db = app->get_data_manager()->get_user_db();
+        for (int id = 0; id < 4; ++id) {
+            db.add_passed_times({id, 0, 2026, 12, 17, 1.5, 0, " - "});
+        }
+        if (c.copies) {
+            ASSERT_TRUE(QFile::copy(path(live), path(latest)));
+            ASSERT_TRUE(QFile::copy(path(live), path(previous)));
+        }
+        if (c.damage == Damage::index_emptied) {
+            sqlite3* conn = db.open_db_conn();
+            drop_record_index_entries(conn);
+            db.save_and_close_db(conn);
+        } else {
+            write_bytes(path(live), QByteArray(read_bytes(path(live)).size(), 'x'));
+        }
+        const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
 
-    next_start();
-    EXPECT_EQ(make_app().run(), 1);
-    EXPECT_EQ(gui->main_window_runs, 0);
-    ASSERT_EQ(start_failures().size(), 1);
-    const QString text = start_failures()[0];
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Die Datenbankdatei database/Tidrello_Database_User.db ist "
-                                                  "beschädigt (")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("missing from index")) << text.toStdString();
-    EXPECT_EQ(files_with_bytes(dir.path()), before);
+        next_start();
+        EXPECT_EQ(make_app().run(), 1);
+        EXPECT_EQ(gui->main_window_runs, 0);
+        ASSERT_EQ(start_failures().size(), 1);
+        const QString text = start_failures()[0];
+        const auto [head, tail] = expected(c.copies, c.language);
+        EXPECT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.damage == Damage::index_emptied ? "missing from index" : "not a database"))
+            << text.toStdString();
+        EXPECT_EQ(files_with_bytes(dir.path()), before);
+    }
 }
 
 TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAsCreated) {
@@ -1101,6 +1149,123 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
     next_start();
     make_app().run();
     EXPECT_EQ(gui->login_kinds, QStringList{"sign_up"});
+}
+
+// An import cut short before each of its moves, by a kill or by a failing disk, into each layout a sign-up
+// finds. A kill leaves either the sign-up for the next start or the imported installation with its database
+// and login file, never a login file whose database is missing nor copies without their database; a
+// failing move puts back what the import had moved, and nothing is changed. What the kill left (the
+// staging folder, a database under its temporary name) is gone after the next start.
+TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
+    struct Layout {
+        const char* name;
+        bool old_login;      // a login file of the other configuration, which the import replaces
+        bool linked_folder;  // the database folder is a link to an empty folder
+    };
+    const Layout layouts[] = {
+        {"an empty folder", false, false},
+        {"an old login file of the other configuration", true, false},
+        {"a linked database folder", false, true},
+    };
+    auto leftovers = [this] {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            if (entry.contains(".tidrello-tmp") || entry.contains(".tidrello_import")) {
+                found.append(QDir(dir.path()).relativeFilePath(entry));
+            }
+        }
+        return found;
+    };
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        SCOPED_TRACE(config.toStdString());
+        const QString ending = database_names::ending_dict().value(config);
+        const QString other =
+            config == "database_unencrypted" ? "database_password_encrypted" : "database_unencrypted";
+        // A real installation with one record and an end-of-work copy, moved out of the working folder.
+        QTemporaryDir earlier;
+        ASSERT_TRUE(sign_up_anew(config));
+        ASSERT_TRUE(app->get_data_manager()->get_user_db().add_passed_times({1, 0, 2026, 12, 17, 1.5, 0, " - "}));
+        next_start();
+        ASSERT_TRUE(QFile::copy(path(database_names::file(ending)), path(database_names::file(ending, "_backup"))));
+        QDir(earlier.path()).mkpath("json");
+        for (const QString& entry : {QString("login.json"), database_names::folder(), QString("json/settings.json")}) {
+            ASSERT_TRUE(QDir().rename(path(entry), QDir(earlier.path()).filePath(entry)));
+        }
+        const QByteArray earlier_login = read_bytes(QDir(earlier.path()).filePath("login.json"));
+        const QByteArray earlier_live = read_bytes(QDir(earlier.path()).filePath(database_names::file(ending)));
+
+        for (const Layout& layout : layouts) {
+            auto lay_out = [&] {
+                empty_working_folder();
+                if (layout.linked_folder) {
+                    ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
+                    ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+                }
+                if (layout.old_login) {
+                    write_login(other);
+                }
+            };
+            auto cut_import = [&](const CutPoint& point) {
+                next_start();
+                choose_import(earlier.path());
+                return run_cut_short(
+                    [this] { return make_app().run() == 1 && start_failures() == QStringList{kRestartText}; },
+                    &point);
+            };
+            QStringList next_starts;
+            for (int index = 1;; ++index) {
+                SCOPED_TRACE(std::string(layout.name) + ", cut before move " + std::to_string(index));
+                lay_out();
+                const ChildEnd end = cut_import({CutPoint::Step::move, index, 0, CutPoint::Outcome::killed});
+                ASSERT_NE(end, ChildEnd::broken);
+                if (end != ChildEnd::cut) {
+                    // The import takes fewer moves than that.
+                    break;
+                }
+                const bool whole = inspect_path(path(database_names::file(ending))).present();
+                if (whole) {
+                    EXPECT_EQ(read_bytes(path("login.json")), earlier_login);
+                    EXPECT_EQ(read_bytes(path(database_names::file(ending))), earlier_live);
+                }
+                next_start();
+                answer(config, "secret", "secret");
+                EXPECT_EQ(make_app().run(), 0) << start_failures().join("\n").toStdString();
+                EXPECT_EQ(gui->main_window_runs, 1);
+                const bool signed_up = gui->login_kinds.value(0) == "sign_up";
+                EXPECT_NE(signed_up, whole);
+                next_starts.append(signed_up ? "sign-up" : "imported");
+                EXPECT_EQ(app->get_data_manager()->get_user_db().get_passed_times_with_accounts().size(),
+                          signed_up ? 0 : 1);
+                EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+
+                // The same move failing instead: the import is refused and everything is put back. What the
+                // start before the import writes is written by a start that refuses one.
+                if (!layout.old_login) {
+                    continue;
+                }
+                lay_out();
+                next_start();
+                choose_import(path("nowhere"));
+                make_app().run();
+                const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+                const ChildEnd failed = cut_import({CutPoint::Step::move, index, 0, CutPoint::Outcome::failed});
+                if (failed == ChildEnd::answered_true) {
+                    // The move was the running start's own write of its settings, which it does without.
+                    EXPECT_EQ(read_bytes(path(database_names::file(ending))), earlier_live);
+                    continue;
+                }
+                EXPECT_EQ(failed, ChildEnd::answered_false);
+                EXPECT_EQ(files_with_bytes(dir.path()), before);
+            }
+            // The sign-up until the database takes its name, then the installation.
+            const QString seen = next_starts.join(", ");
+            EXPECT_TRUE(QRegularExpression("^(sign-up, )+(imported, )*imported$").match(seen).hasMatch())
+                << layout.name << ": " << seen.toStdString();
+        }
+    }
 }
 
 TEST_F(Import, CopytreeRefusesAFolderInsideItselfAndReplacesFiles) {
