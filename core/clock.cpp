@@ -48,17 +48,24 @@ Span Clock::elapsed_since_start(const QDateTime& utc) const {
     return std::chrono::milliseconds(start_utc.msecsTo(utc));
 }
 
-void Clock::read_now() {
+void Clock::read_now() { read_at(main_app.time().now_utc()); }
+
+void Clock::read_at(const QDateTime& utc) {
     if (!running) {
         return;
     }
-    Span delta = elapsed_since_start(main_app.time().now_utc());
+    Span delta = elapsed_since_start(utc);
     passed_time = previous_passed_time + delta;
     total_time = previous_total_time + delta;
 }
 
 Span Clock::get_total_time() {
     read_now();
+    return total_time;
+}
+
+Span Clock::get_total_time_at(const QDateTime& utc) {
+    read_at(utc);
     return total_time;
 }
 
@@ -71,8 +78,11 @@ void Clock::stop_at(const Instant& instant) {
     stop_timestamp = instant.local;
     passed_time = previous_passed_time + delta;
     total_time = previous_total_time + delta;
+    // The runs' whole seconds are cut from their running sum, not each on its own, so that the runs
+    // shown add up to the clock's own figure instead of losing up to a second each.
+    Span shown = whole_seconds(passed_time) - whole_seconds(previous_passed_time);
     time_str_list_list.append(
-        {start_timestamp->toString("HH:mm"), stop_timestamp->toString("HH:mm"), str_timedelta(delta)});
+        {start_timestamp->toString("HH:mm"), stop_timestamp->toString("HH:mm"), str_timedelta(shown)});
 }
 
 void Clock::begin_run(const Instant& instant) {

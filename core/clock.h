@@ -54,6 +54,10 @@ class Clock {
     // The total in the whole seconds that the day's records store and every time text shows: what a
     // sum of clocks adds up, so that a sum never shows more than its records.
     Span get_total_seconds() { return whole_seconds(get_total_time()); }
+    // The same readings at a moment already read: readers that are shown side by side take one
+    // moment, so that they never stand a second apart.
+    Span get_total_time_at(const QDateTime& utc);
+    Span get_total_seconds_at(const QDateTime& utc) { return whole_seconds(get_total_time_at(utc)); }
     // One moment on both time lines. An operation that stops and starts several clocks takes one, so
     // that clocks stopped together hold the same span.
     struct Instant {
@@ -87,6 +91,7 @@ class Clock {
   protected:
     // Brings passed and total time up to the present of a running clock.
     void read_now();
+    void read_at(const QDateTime& utc);
     // Marks the clock running from the instant, continuing from its current totals.
     void begin_run(const Instant& instant);
     // The four correction cases shared by every clock; false when none applies.

@@ -219,10 +219,12 @@ void DataManager::deep_reset_clocks() {
     times_saved = false;
 }
 
-Span DataManager::get_work_time() {
+Span DataManager::get_work_time() { return get_work_time_at(main_app.time().now_utc()); }
+
+Span DataManager::get_work_time_at(const QDateTime& utc) {
     Span sum{0};
     for (AccountClock* clock : account_clocks_in_order()) {
-        sum += clock->get_total_seconds();
+        sum += clock->get_total_seconds_at(utc);
     }
     return sum;
 }

@@ -106,6 +106,7 @@ class DataManager {
     // seconds together and may read a second or more beyond its records; it stays the measure of what a
     // correction may take away.
     Span get_work_time();
+    Span get_work_time_at(const QDateTime& utc);
     InfoClock* get_timer_run_clock() const { return timer_run_clock.get(); }
     InfoClock* get_timer_static_clock() const { return timer_static_clock.get(); }
     MainAccountClock* get_default_clock() const { return default_clock; }

@@ -283,8 +283,14 @@ bool RecordViews::can_transfer_records(const AccountRecord& account) {
 }
 
 bool RecordViews::is_sub_account_without_main(const AccountRecord& account) {
-    return account.account_kind == 0 &&
-           user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty();
+    if (account.account_kind != 0) {
+        return false;
+    }
+    if (user_db.get_namedict_of_existing_accounts({account.main_id}).isEmpty()) {
+        return true;
+    }
+    // A main id that names a sub-account (the account itself included) names no main account either.
+    return user_db.get_account_details(account.main_id).account_kind != 1;
 }
 
 void RecordViews::delete_account(const AccountRecord& account, bool transfer) {

@@ -162,8 +162,8 @@ class RecordViews {
     void delete_account(const AccountRecord& account, bool transfer = false);
     // True for a sub-account whose main account exists, the one case where delete_account can transfer.
     bool can_transfer_records(const AccountRecord& account);
-    // True for a sub-account whose main id names no account: it has no main account to close with, so
-    // it is closed on its own.
+    // True for a sub-account whose main id names no main account (none at all, or a sub-account): it
+    // has no main account to close with, so it is closed on its own.
     bool is_sub_account_without_main(const AccountRecord& account);
 
     // --- booking ----------------------------------------------------------------------------------------

@@ -73,7 +73,7 @@ QList<SheetValue> record_columns(const RecordTableRow& record, const AccountName
         << (record.date_record.isValid() ? QString::fromLatin1(kWeekdays[record.date_record.dayOfWeek() - 1])
                                          : QString())
         << static_cast<double>(record.accountid) << name << QString(main ? "main" : "sub") << main_name
-        << (main ? name + " " : name + " (" + main_name + ")") << text(record.description_text)
+        << (main ? name : name + " (" + main_name + ")") << text(record.description_text)
         << text(record.group_name) << text(record.project_label) << text(record.order_label)
         << text(record.process_label) << text(record.response_code) << text(record.response_text)
         << record.hours << QString(record.booked == 1 ? "booked" : "not booked")

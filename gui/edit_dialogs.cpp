@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "core/record_input.h"
 #include "core/time_source.h"
 #include "core/user_files.h"
+#include "gui/key_press.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/tips.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
@@ -362,6 +364,16 @@ void EditRemainingTime::save_new_available_hours() {
     if (write_and_update(write, after_change, lbl_error_info, data_manager, "hours budget:")) {
         return_window();
     }
+}
+
+bool EditRemainingTime::eventFilter(QObject* watched, QEvent* event) {
+    // The entry opens empty and focused, and an empty entry means no hours left: a Return typed by
+    // reflex would take the whole budget away. Return applies only what the user typed.
+    if (watched == entry && event->type() == QEvent::KeyPress &&
+        is_plain_return(*static_cast<QKeyEvent*>(event)) && entry->text().trimmed().isEmpty()) {
+        return true;
+    }
+    return DialogFrame::eventFilter(watched, event);
 }
 
 void EditRemainingTime::return_window() { close_plain(); }

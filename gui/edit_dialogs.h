@@ -103,6 +103,9 @@ public:
     // The value texts of the first block, top to bottom.
     QStringList get_value_texts() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The new budget typed, or the error text.
     std::optional<double> read_entry(QString* error);

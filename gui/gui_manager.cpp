@@ -23,6 +23,7 @@
 #include "gui/qt_image_factory.h"
 #include "gui/qt_message_box.h"
 #include "gui/scroll_frame.h"
+#include "gui/second_tick.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/toolkit_translation.h"
 #include "gui/window_front.h"
@@ -170,6 +171,7 @@ Gui_Manager::Gui_Manager(App& app, DataManager& data, Seams seams)
         seams_.work_windows = own_work_windows_.get();
     }
     input_gate_ = std::make_unique<InputGate>();
+    second_tick_ = std::make_unique<SecondTick>(app.scheduler(), app.time());
     wheel_router_ = std::make_unique<WheelRouter>();
     // Installed last, so it runs first: the wheel router takes every wheel step for itself, and a press
     // that the gate holds back from the main window under a dialog still tells that the user is there.

@@ -17,6 +17,7 @@ class LoginWindow;
 class MainWindow;
 class Myttk;
 class InputGate;
+class SecondTick;
 class InteractionWatch;
 class ToolkitTranslation;
 class WheelRouter;
@@ -204,6 +205,8 @@ public:
     bool get_sleeping() const { return sleeping; }
     void set_sleeping(bool sleeping_state) { sleeping = sleeping_state; }
     InputGate& input_gate() { return *input_gate_; }
+    // The beat of the running times on screen.
+    SecondTick& second_tick() { return *second_tick_; }
     // Stamps a user interaction (the automatic minimising and sleep mode count from it).
     void stamp_interaction();
     TabFactory& tab_factory() { return *seams_.tabs; }
@@ -262,6 +265,7 @@ private:
     std::unique_ptr<TabFactory> own_tabs_;
     std::unique_ptr<WorkWindowFactory> own_work_windows_;
     std::unique_ptr<InputGate> input_gate_;
+    std::unique_ptr<SecondTick> second_tick_;
     std::unique_ptr<WheelRouter> wheel_router_;
     std::unique_ptr<InteractionWatch> interaction_watch_;
     std::unique_ptr<ToolkitTranslation> toolkit_translation_;

@@ -15,6 +15,7 @@
 #include "core/time_source.h"
 #include "gui/dialogs.h"
 #include "gui/gui_manager.h"
+#include "gui/second_tick.h"
 #include "gui/status_scheme.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
@@ -185,14 +186,12 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
 
     option_menu = std::make_unique<MainWindowStatusOptionMenu>(main_frame, main_app, gui);
     paint_backup_mark();
+    tick_reader = gui.second_tick().add_reader(
+        main_frame, [this](const QDateTime& utc) { auto_update_status_frame(utc); });
     start_auto_update_status_frame();
 }
 
-MainWindowStatus::~MainWindowStatus() {
-    if (after_func) {
-        main_app.scheduler().cancel(*after_func);
-    }
-}
+MainWindowStatus::~MainWindowStatus() { gui.second_tick().remove_reader(tick_reader); }
 
 void MainWindowStatus::set_captions() {
     // The status text gives way to the figures only down to the longest of the bar's own words.
@@ -218,20 +217,15 @@ bool MainWindowStatus::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindowStatus::start_auto_update_status_frame() {
-    if (after_func) {
-        main_app.scheduler().cancel(*after_func);
-        after_func.reset();
-    }
-    auto_update_status_frame();
+    auto_update_status_frame(main_app.time().now_utc());
 }
 
-void MainWindowStatus::auto_update_status_frame() {
-    after_func.reset();
+void MainWindowStatus::auto_update_status_frame(const QDateTime& utc) {
     try {
         InfoClock* pause_clock = data_manager.get_pause_clock();
-        lbl_work_time->setText(Clock::str_timedelta(data_manager.get_work_time()));
+        lbl_work_time->setText(Clock::str_timedelta(data_manager.get_work_time_at(utc)));
         lbl_break_time->setText(
-            Clock::str_timedelta(pause_clock != nullptr ? pause_clock->get_total_time() : Span{0}));
+            Clock::str_timedelta(pause_clock != nullptr ? pause_clock->get_total_time_at(utc) : Span{0}));
         update_rate();
         lbl_study_mode->set_text_color(
             style_color(style_dict, study_mode_possible() ? "font_color" : "selected_color_grey"));
@@ -243,7 +237,6 @@ void MainWindowStatus::auto_update_status_frame() {
         // The loop keeps running: a failing read must not stop the status bar or the automatic actions.
         qWarning() << "status loop:" << error.what();
     }
-    after_func = main_app.scheduler().call_later(main_frame, 1000, [this] { auto_update_status_frame(); });
 }
 
 bool MainWindowStatus::study_mode_possible() const {

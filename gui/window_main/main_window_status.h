@@ -72,7 +72,8 @@ public:
     ~MainWindowStatus() override;
 
     void start_auto_update_status_frame();
-    void auto_update_status_frame();
+    // The figures and the automatic actions as of the moment of one beat.
+    void auto_update_status_frame(const QDateTime& utc);
     void backup_saved_on();
     void backup_saved_off();
     void refresh();
@@ -95,7 +96,7 @@ public:
     TextTable style_dict;
     TextTable language_dict;
     int refresh_rate_counter = 0;
-    std::optional<Scheduler::TimerId> after_func;
+    int tick_reader = 0;
     bool on_info_btn = false;
     bool on_study_mode_btn = false;
     Clock* active_clock = nullptr;

@@ -93,6 +93,40 @@ TEST_F(Clocks, ABreakWhileBRunsStopsBAndTheWorkClockUntilAnAccountStarts) {
     EXPECT_EQ(b->get_total_time(), 25min);
 }
 
+TEST_F(Clocks, BreakRunsWithFractionsOfASecondAddUpToTheBreakTime) {
+    struct Case {
+        const char* what;
+        std::vector<qint64> run_ms;
+        QStringList shown;
+        const char* total;
+    };
+    const std::vector<Case> cases = {
+        {"three short runs", {1400, 1400, 1400}, {"00:00:01", "00:00:01", "00:00:02"}, "00:00:04"},
+        {"a run under a second", {600, 600}, {"00:00:00", "00:00:01"}, "00:00:01"},
+        {"whole seconds", {2000, 3000}, {"00:00:02", "00:00:03"}, "00:00:05"},
+        {"just under the next second", {999, 999, 999, 999}, {"00:00:00", "00:00:01", "00:00:01", "00:00:01"},
+         "00:00:03"},
+        {"a long run after a short one", {300, 3'600'900}, {"00:00:00", "01:00:01"}, "01:00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pause().deep_reset();
+        a->start();
+        for (qint64 ms : c.run_ms) {
+            pause().start();
+            time.advance_ms(ms);
+            a->start();
+            time.advance_seconds(5);
+        }
+        QStringList shown;
+        for (const QStringList& run : pause().get_time_str_list_list()) {
+            shown.append(run[2]);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Clock::str_timedelta(pause().get_total_time()), c.total);
+    }
+}
+
 TEST_F(Clocks, StartingARunningClockOnlyStampsTheInteraction) {
     a->start();
     time.advance_seconds(90);

@@ -76,7 +76,7 @@ TEST(ExportSheets, OverviewColumnsOfAMainAndASubAccount) {
     EXPECT_EQ(overview.header.last().toStdString(), "available_hours");
     EXPECT_EQ(texts_of(overview.rows[0]),
               (QStringList{"2026-03", "2026-03-02", "Monday", "1",   "Main",       "main", "Main",
-                           "Main ",   "",           "",       " - ", "",           "",     "",
+                           "Main",    "",           "",       " - ", "",           "",     "",
                            "done",    "1.5",        "booked", "yes", "2026-12-31", "40"}));
     EXPECT_EQ(texts_of(overview.rows[1]),
               (QStringList{"2026-03",    "2026-03-01", "Sunday",     "2",  "Sub", "sub", "Main",
@@ -274,6 +274,9 @@ TEST_F(ExportFile, WorkbookReadBackHasTheSheetsRowsSumsSharesAndMergedCells) {
         "Sub (Main)", "Sub description", " - ", " - ", " - ", " - ", " - ", " - ", 4.5, "not booked", "yes",
         " - ", " - "])j");
     EXPECT_EQ(overview[2], expected_2);
+    // A main account's combined name is its own name alone, with nothing after it.
+    EXPECT_EQ(overview[1][7], "Main");
+    EXPECT_EQ(overview[4][7], "Without allocation");
     // A blank stored comment is an empty cell.
     EXPECT_TRUE(overview[3][14].is_null());
     EXPECT_EQ(overview[4][6], "Without allocation");
@@ -327,7 +330,7 @@ TEST_F(ExportFile, RecordsOfMissingAccountsAreExportedUnderAStandIn) {
     EXPECT_DOUBLE_EQ(exported_hours, total);
     EXPECT_EQ(overview[2][6], "Fehlendes Konto (Nummer 999)");
     EXPECT_EQ(overview[3], ordered_json::parse(R"j(["2026-01", "2026-01-01", "Thursday", 77,
-        "Fehlendes Konto (Nummer 77)", "main", "Fehlendes Konto (Nummer 77)", "Fehlendes Konto (Nummer 77) ",
+        "Fehlendes Konto (Nummer 77)", "main", "Fehlendes Konto (Nummer 77)", "Fehlendes Konto (Nummer 77)",
         " - ", " - ", " - ", " - ", " - ", " - ", "lost", 0.25, "not booked", "yes", " - ", " - "])j"));
     // The total sheet without sub-accounts holds the same hours.
     double pivot_hours = 0;

@@ -52,14 +52,14 @@ protected:
     void add_hours(int account_id, double hours) {
         EXPECT_TRUE(db().add_passed_times({db().get_new_passedid(), account_id, 2026, 12, 1, hours, 0, " - "}));
     }
-    // A sub-account whose main account (999) is missing, made of a copy of the account `like`, its
-    // status included.
-    void add_orphan(int id, int like, const QString& name) {
+    // A sub-account whose main account (999) is missing, or whose main id names an account that is no
+    // main account, made of a copy of the account `like`, its status included.
+    void add_orphan(int id, int like, const QString& name, int main_id = 999) {
         AccountRecord orphan = db().get_account_details(like);
         orphan.sum_passed_times.reset();
         orphan.main_name.reset();
         orphan.account_id = id;
-        orphan.main_id = 999;
+        orphan.main_id = main_id;
         orphan.name = name;
         EXPECT_TRUE(db().add_account(orphan));
     }
@@ -513,6 +513,35 @@ TEST_F(AccountsTabTest, ASubAccountWithoutItsMainAccountClosesOnItsOwnAndIsThenD
     EXPECT_THROW(account(8), DbError);
     EXPECT_TRUE(db().get_sub_accounts_without_main_account().isEmpty());
     EXPECT_TRUE(listed().isEmpty());
+}
+
+// A main id that names another sub-account names no main account to close with either.
+TEST_F(AccountsTabTest, ASubAccountUnderASubAccountClosesOnItsOwnAndIsThenDeleted) {
+    add_orphan(8, 5, "Stray", 5);
+    add_hours(8, 0.5);
+    open();
+    enter_tab();
+    search("name", "Stray");
+    EXPECT_EQ(menu_entries(8), QStringList({"info_about_the_time_account", "|", "edit", "delete", "close",
+                                            "|", "select_all"}));
+    choose_entry(8, "close");
+    ASSERT_NE(only_dialog<CloseAccountWarning>(), nullptr);
+    only_dialog<CloseAccountWarning>()->close_account();
+    flush();
+    EXPECT_EQ(status_of(8), "closed");
+    EXPECT_EQ(status_of(5), "open");
+    EXPECT_EQ(status_of(1), "open");
+
+    choose_entry(8, "delete");
+    DeleteAccountWarning* deleting = only_dialog<DeleteAccountWarning>();
+    ASSERT_NE(deleting, nullptr);
+    // Its records have no main account to go to.
+    EXPECT_EQ(deleting->get_buttons().size(), 2);
+    deleting->delete_account();
+    flush();
+    EXPECT_THROW(account(8), DbError);
+    EXPECT_NO_THROW(account(5));
+    EXPECT_TRUE(db().get_passed_times_with_accounts().isEmpty());
 }
 
 TEST_F(AccountsTabTest, DeletingAClosedSubAccountOfAnOpenMainAccountDropsItsClock) {

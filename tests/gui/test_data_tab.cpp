@@ -135,6 +135,39 @@ TEST_F(DataTabTest, RateDetailsOffLeaveTheRateEmptyAndTheHeadKeepsItsCaptions) {
     EXPECT_EQ(data_tab().head->btn_new_record->text(), "de:new_record");
 }
 
+TEST_F(DataTabTest, ADayUnderAnHourShowsItsMinutes) {
+    struct Case {
+        QDate date;
+        double hours;
+        QString english;
+        QString german;
+    };
+    const Case cases[] = {
+        {kToday, 0.05, "3 min", "3 de:min"},
+        {QDate(2026, 3, 1), 0.5, "30 min", "30 de:min"},
+        {QDate(2026, 2, 27), 0.99, "59 min", "59 de:min"},
+        // Rounded to a whole hour, it is an hour.
+        {QDate(2026, 2, 26), 0.995, "1 hours_abbreviation", "1 de:hours_abbreviation"},
+        {QDate(2026, 2, 25), 1.25, "1.2 hours_abbreviation", "1,2 de:hours_abbreviation"},
+    };
+    add_accounts();
+    int id = 10;
+    for (const Case& c : cases) {
+        add_record(id++, 1, c.date, c.hours);
+    }
+    open_data_tab();
+    auto check = [&](QString Case::*expected) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.date.toString().toStdString());
+            ASSERT_NE(day(c.date), nullptr);
+            EXPECT_EQ(day(c.date)->date_frame->lbl_work_time->text(), c.*expected);
+        }
+    };
+    check(&Case::english);
+    switch_language("german");
+    check(&Case::german);
+}
+
 TEST_F(DataTabTest, NoRecordsGiveAnEmptyViewAndNoSummary) {
     add_accounts();
     add_record(10, 1, QDate(2025, 12, 31), 1.0);

@@ -439,6 +439,29 @@ TEST_F(EditingDialogs, BudgetFollowsTheRemainingHoursTyped) {
     EXPECT_DOUBLE_EQ(clock(1)->get_available_hours(), 0);
 }
 
+// The entry opens empty and focused: a Return by reflex keeps the budget; a typed value applies.
+TEST_F(EditingDialogs, ReturnOnTheBlankBudgetEntryKeepsTheBudget) {
+    open();
+    tab->hooks.edit_remaining_time(*clock(1));
+    QPointer<EditRemainingTime> dialog = only_dialog<EditRemainingTime>();
+    ASSERT_NE(dialog, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog->focusWidget(), dialog->get_entry());
+    for (const QString blank : {"", "   "}) {
+        dialog->get_entry()->setText(blank);
+        QTest::keyClick(dialog->get_entry(), Qt::Key_Return);
+        flush();
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_DOUBLE_EQ(db().get_account_details(1).available_hours, 40);
+    }
+    QTest::keyClicks(dialog->get_entry(), "0");
+    QTest::keyClick(dialog->get_entry(), Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_NEAR(db().get_account_details(1).available_hours, 12.3, 1e-9);
+}
+
 TEST_F(EditingDialogs, TheNewBudgetIsTheRemainingHoursPlusTheHoursUsed) {
     struct Case {
         int id;

@@ -144,6 +144,19 @@ TEST_F(StatusBar, ShowsTheTimesTheBandAndTheRateOverARunningDay) {
     EXPECT_EQ(status().lbl_rate_text->text(), "");
 }
 
+// The bar and a running row follow one beat and one reading of the time: started between two beats
+// of the bar, the row never reads a second ahead of it or behind it.
+TEST_F(StatusBar, TheBarAndARunningRowReadTheSameSecondAtEveryBeat) {
+    open();
+    scheduler.advance(400);
+    click(row(1)->lbl_activate_clock);
+    for (int step = 0; step < 40; ++step) {
+        scheduler.advance(100);
+        ASSERT_EQ(status().lbl_work_time->text(), row(1)->lbl_total_time->text()) << step;
+    }
+    EXPECT_EQ(row(1)->lbl_total_time->text(), "00:00:03");
+}
+
 TEST_F(StatusBar, RateIsHundredWithOnlyBookableTimeAndZeroWithoutWorkTime) {
     open();
     // Only the default account holds time, and it is not bookable, but the work time stands at zero.

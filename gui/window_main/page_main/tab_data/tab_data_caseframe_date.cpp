@@ -102,8 +102,16 @@ void DataDateFrame::apply_texts() {
 
 void DataDateFrame::set_work_time(double hours) {
     work_time = hours;
-    lbl_work_time->setText(numbers::format_for_language(hours, 1, main_app.get_setting("language_name"), true) +
-                           " " + data_manager.language_text("hours_abbreviation"));
+    const QString language = main_app.get_setting("language_name");
+    // Below an hour the tenths of an hour say too little ("0 h" for a few minutes): minutes instead.
+    const double minutes = numbers::round_half_even(hours * 60, 0);
+    if (minutes < 60) {
+        lbl_work_time->setText(numbers::format_for_language(minutes, 0, language) + " " +
+                               data_manager.language_text("min"));
+        return;
+    }
+    lbl_work_time->setText(numbers::format_for_language(hours, 1, language, true) + " " +
+                           data_manager.language_text("hours_abbreviation"));
 }
 
 void DataDateFrame::set_booking_rate(double percent) {

@@ -26,6 +26,7 @@
 #include "gui/gui_manager.h"
 #include "gui/qt_image_factory.h"
 #include "gui/response_tips.h"
+#include "gui/second_tick.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/tips.h"
 #include "gui/window_main/page_main/tab_time_capture/capture_group.h"
@@ -329,6 +330,11 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     }
 
     option_menu = capture_tab.option_menu.get();
+    tick_reader = gui.second_tick().add_reader(main_frame, [this](const QDateTime& utc) {
+        if (ticking) {
+            auto_update_clock_at(utc, tick_count);
+        }
+    });
     refresh();
     update_start();
 }
@@ -337,9 +343,7 @@ ClockFrame::~ClockFrame() {
     if (option_menu != nullptr) {
         option_menu->forget(this);
     }
-    if (after_func) {
-        main_app.scheduler().cancel(*after_func);
-    }
+    gui.second_tick().remove_reader(tick_reader);
 }
 
 RowCell* ClockFrame::make_label(int width_chars, Qt::Alignment alignment) {
@@ -799,10 +803,6 @@ void ClockFrame::update() {
 
 void ClockFrame::update_clock() {
     update_activation_state();
-    if (after_func) {
-        main_app.scheduler().cancel(*after_func);
-        after_func.reset();
-    }
     auto_update_clock(1);
     update_time_font_color_state();
     update_response_text_from_clock();
@@ -810,9 +810,10 @@ void ClockFrame::update_clock() {
     update_remaining_hours();
 }
 
-void ClockFrame::auto_update_clock(int count) {
-    after_func.reset();
-    QString total = Clock::str_timedelta(clock.get_total_time());
+void ClockFrame::auto_update_clock(int count) { auto_update_clock_at(main_app.time().now_utc(), count); }
+
+void ClockFrame::auto_update_clock_at(const QDateTime& utc, int count) {
+    QString total = Clock::str_timedelta(clock.get_total_time_at(utc));
     auto [sign, added] = clock.get_added_time();
     lbl_total_time->setText(total);
     lbl_total_time_2->setText(total);
@@ -827,10 +828,9 @@ void ClockFrame::auto_update_clock(int count) {
     } else {
         ++count;
     }
-    if (clock.get_runninig() && main_app.get_action_state() == "normal" && !frame_deleted) {
-        after_func =
-            main_app.scheduler().call_later(main_frame, 1000, [this, count] { auto_update_clock(count); });
-    } else {
+    ticking = clock.get_runninig() && main_app.get_action_state() == "normal" && !frame_deleted;
+    tick_count = count;
+    if (!ticking) {
         update_activation_state();
     }
 }

@@ -100,6 +100,8 @@ public:
     void update_fold_out_state();
     void update_time_font_color_state();
     void auto_update_clock(int count);
+    // The running time as of one beat of the second tick.
+    void auto_update_clock_at(const QDateTime& utc, int count);
 
     void clock_frame_enter();
     void clock_frame_leave();
@@ -129,7 +131,7 @@ public:
 
     bool is_main_row() const { return clock.get_clock_kind() == "main"; }
     bool is_selected() const;
-    bool tick_pending() const { return after_func.has_value(); }
+    bool tick_pending() const { return ticking; }
     QString get_response_text_lbl_state() const { return response_text_lbl_state; }
     QString get_activation_image() const { return activation_image; }
     QString get_background_key() const { return background_key; }
@@ -259,7 +261,10 @@ private:
         bool right_click;
     };
     QHash<const void*, CellRole> cells;
-    std::optional<Scheduler::TimerId> after_func;
+    int tick_reader = 0;
+    // The row follows the beat while its clock runs; `tick_count` beats bring the budget figures along.
+    bool ticking = false;
+    int tick_count = 1;
     bool on_activate = false;
     bool on_clock_frame = false;
     QString time_font_color;
