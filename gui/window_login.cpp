@@ -211,8 +211,7 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
     import_info_ =
         new CreateInfo(lbl_import_toggle, main_app, 0, 30, data_manager.language_text("import_backup"));
     lbl_import_toggle->setAccessibleName(data_manager.language_text("import_backup"));
-    // The key tells what it does to whoever reaches it, by the pointer or by the keyboard.
-    HoverHook::watch_with_focus(
+    HoverHook::watch(
         lbl_import_toggle,
         [this]() {
             lbl_import_toggle->set_text_color(style_color(style_dict, "font_color"));
@@ -222,6 +221,9 @@ void LoginWindow::create_sign_up_header(QWidget* parent) {
             lbl_import_toggle->set_text_color(style_color(style_dict, "highlight_color_grey"));
             import_info_->hideinfo();
         });
+    // The key tells what it does also to whoever reaches it by the keyboard; the focus ring marks it.
+    HoverHook::watch_with_focus(
+        lbl_import_toggle, [this]() { import_info_->scheduleinfo(); }, [this]() { import_info_->hideinfo(); });
     QObject::connect(lbl_import_toggle, &MyLabel::clicked, lbl_import_toggle,
                      [this]() { activate_already_using_tidrello(); });
     lbl_import_toggle->set_keyboard_reachable();

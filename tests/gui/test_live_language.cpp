@@ -87,7 +87,11 @@ TEST_F(LiveLanguage, EveryTabReadsGermanAtOnceAfterTheSwitch) {
     apply_language_on_settings_tab("german");
     QCoreApplication::processEvents();
 
-    const QSet<QString> english = english_only_words();
+    // The web links' captions are the user's settings, not texts of the program.
+    QSet<QString> english = english_only_words();
+    for (int n = 1; n <= 4; ++n) {
+        english -= words_of(app->get_setting(QString("web_link_%1_name").arg(n)));
+    }
     ASSERT_TRUE(english.contains("week"));
     ASSERT_TRUE(english.contains("apply"));
     const struct {

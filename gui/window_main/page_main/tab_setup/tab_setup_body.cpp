@@ -155,17 +155,17 @@ void ChoiceRow::refresh() {
     btn_apply->setText(applied ? QString::fromUtf8("✓") : dm.language_text("apply"));
     // The texts follow the language at once; the pick stays what it was.
     int picked_index = cbox->currentIndex();
-    QList<ChoiceOption> options = definition.options();
-    bool same_values = options.size() == cbox->count();
-    for (int i = 0; same_values && i < cbox->count(); ++i) {
-        same_values = cbox->itemData(i).toString() == options[i].value;
-    }
-    if (same_values) {
-        for (int i = 0; i < cbox->count(); ++i) {
-            cbox->setItemText(i, options[i].text);
+    // Each item by its value: the style and language lists keep their order until the next fill.
+    const QList<ChoiceOption> options = definition.options();
+    for (int i = 0; i < cbox->count(); ++i) {
+        for (const ChoiceOption& option : options) {
+            if (option.value == cbox->itemData(i).toString()) {
+                cbox->setItemText(i, option.text);
+                break;
+            }
         }
-        cbox->setCurrentIndex(picked_index);
     }
+    cbox->setCurrentIndex(picked_index);
 }
 
 // ================================================================================================
