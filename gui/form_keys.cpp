@@ -1,5 +1,7 @@
 #include "gui/form_keys.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 
 #include "gui/key_press.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/style_classes/theme_style.h"
 
@@ -205,6 +208,36 @@ private:
     QColor color_;
 };
 
+// The colour the ring runs over: the mean of the band along the edges of `where` as `widget` draws it,
+// since a row paints its own grounds (a running row, a booked row, the band of a group) that no palette
+// tells.
+QColor ground_under(QWidget* widget, const QRect& where) {
+    const QImage image = widget->grab(where).toImage();
+    const int band = std::min({kFocusRingWidth, image.width(), image.height()});
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x < band || y < band || x >= image.width() - band || y >= image.height() - band;
+            if (!edge) {
+                continue;
+            }
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.redF();
+            green += pixel.greenF();
+            blue += pixel.blueF();
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return widget->palette().color(widget->backgroundRole());
+    }
+    return QColor::fromRgbF(static_cast<float>(red / count), static_cast<float>(green / count),
+                            static_cast<float>(blue / count));
+}
+
 // The controls that draw the ring themselves while they have the keyboard.
 bool draws_own_ring(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) != nullptr ||
@@ -380,7 +413,9 @@ void PageKeys::place_ring() {
         ring_ = new FocusRing(focused);
     }
     auto* ring = static_cast<FocusRing*>(ring_.data());
-    ring->set_color(ring_color_ ? ring_color_() : QColor(Qt::black));
+    ring->hide();
+    const QColor wanted = ring_color_ ? ring_color_() : QColor(Qt::black);
+    ring->set_color(standing_out(wanted, ground_under(focused, where)));
     ring->setGeometry(where);
     ring->raise();
     ring->show();

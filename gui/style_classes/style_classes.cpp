@@ -337,7 +337,7 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         const QRect ring = shown.intersected(room).adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom,
                                                             kFocusRingRoom);
         QPainter painter(this);
-        draw_focus_ring(&painter, ring.intersected(rect()), color("font_color"));
+        draw_focus_ring(&painter, ring.intersected(rect()), standing_out(color("font_color"), background_color()));
     }
 }
 

@@ -227,8 +227,6 @@ void MainWindowStatus::auto_update_status_frame(const QDateTime& utc) {
         lbl_break_time->setText(
             Clock::str_timedelta(pause_clock != nullptr ? pause_clock->get_total_time_at(utc) : Span{0}));
         update_rate();
-        lbl_study_mode->set_text_color(
-            style_color(style_dict, study_mode_possible() ? "font_color" : "selected_color_grey"));
         QDateTime now = main_app.time().now_local();
         check_auto_minimize(now);
         check_sleep_mode(now);
@@ -361,6 +359,7 @@ void MainWindowStatus::update_band() {
     if (!on_study_mode_btn) {
         lbl_study_mode->set_background_color(band);
     }
+    paint_study_mark();
 }
 
 void MainWindowStatus::backup_saved_on() {
@@ -377,6 +376,12 @@ void MainWindowStatus::paint_backup_mark() {
     // Greyed, the mark still says that no backup is stored yet: it stays readable on every band colour.
     const QColor ink = style_color(style_dict, backup_mark_on_ ? "font_color" : "selected_color_grey");
     lbl_backup->set_text_color(standing_out(ink, lbl_backup->background_color()));
+}
+
+void MainWindowStatus::paint_study_mark() {
+    // Greyed, the mark says that study mode cannot start now; that too must be read on the band.
+    const QColor ink = style_color(style_dict, study_mode_possible() ? "font_color" : "selected_color_grey");
+    lbl_study_mode->set_text_color(standing_out(ink, lbl_study_mode->background_color()));
 }
 
 void MainWindowStatus::refresh() {
@@ -405,6 +410,7 @@ void MainWindowStatus::study_mode_enter() {
     on_study_mode_btn = true;
     if (study_mode_possible()) {
         lbl_study_mode->set_background_color(style_color(style_dict, "selected_color_grey"));
+        paint_study_mark();
     }
 }
 

@@ -128,6 +128,7 @@ private:
     void enter_sleep_mode(const QDateTime& last_interaction);
     void update_band();
     void paint_backup_mark();
+    void paint_study_mark();
     void set_captions();
     QString stamp_text(const QDateTime& moment, const QString& separator) const;
 

@@ -71,6 +71,12 @@ const MarkCase kMarks[] = {
          MyLabel* mark = f.status().lbl_backup;
          return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
      }},
+    {"greyed study-mode mark while no work clock runs",
+     [](MarkContrast& f) {
+         f.status().refresh();
+         MyLabel* mark = f.status().lbl_study_mode;
+         return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
+     }},
     {"name of a booked row",
      [](MarkContrast& f) {
          BookingRecordWidget& row = f.booked_row();

@@ -326,6 +326,9 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
                 EXPECT_GT(change.changed, 0);
                 if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
                     EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                    // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
+                    const PixelChange ring = pixel_change(before, after, in_window.adjusted(-1, -1, 1, 1));
+                    EXPECT_GE(ring.weakest, 3.0) << ring.weakest_at.toStdString();
                 }
                 before = after;
             }
