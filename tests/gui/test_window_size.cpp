@@ -77,7 +77,7 @@ TEST_F(WindowMinimum, AtItsMinimumEveryTabNameTheStatusBarAndTheAccountNamesShow
 
             // The figures and captions of the bar, each whole and none over the next.
             ASSERT_TRUE(dm->get_work_clock()->get_runninig());
-            bar().auto_update_status_frame();
+            bar().auto_update_status_frame(app->time().now_utc());
             settle();
             ASSERT_EQ(bar().lbl_status_text->text(), dm->language_text("without_allocation"));
             QList<MyLabel*> labels = {bar().lbl_study_mode,  bar().lbl_status_text,     bar().lbl_rate_text,
