@@ -171,16 +171,15 @@ void reach_by_tab(std::initializer_list<QWidget*> controls) {
     }
 }
 
-void click_as_the_mouse(QWidget* widget, const QPoint& pos) {
+void click_as_the_mouse(QWidget* widget, const QPoint& pos, Qt::MouseButton button) {
     QPointer<QWidget> target = widget;
     const QPointF local(pos);
     const QPointF global(widget->mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
     // The press may have taken the widget away (a row rebuilt by what it did).
     if (target) {
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target.data(), &release);
     }
 }
@@ -312,6 +311,13 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
                 return qobject_cast<QLineEdit*>(focused) == nullptr;
             }
             return press(focused, key->key() == Qt::Key_Space);
+        case Qt::Key_Menu:
+        case Qt::Key_F10:
+            if (!in_page || key->isAutoRepeat() ||
+                modifiers != (key->key() == Qt::Key_Menu ? Qt::NoModifier : Qt::ShiftModifier)) {
+                return false;
+            }
+            return open_menu(focused);
         default:
             return false;
     }
@@ -389,6 +395,19 @@ bool PageKeys::press(QWidget* focused, bool space) {
     }
     // A label or a row that the keyboard reached: it is clicked where the mouse would press.
     click_as_the_mouse(focused, focused->rect().center());
+    return true;
+}
+
+bool PageKeys::open_menu(QWidget* focused) {
+    // An entry and a list have menus of their own, which Qt opens for the key itself.
+    if (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QComboBox*>(focused) != nullptr) {
+        return false;
+    }
+    QRect where = focused->rect();
+    if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
+        where = cells->keyboard_cell_rect();
+    }
+    click_as_the_mouse(focused, where.center(), Qt::RightButton);
     return true;
 }
 

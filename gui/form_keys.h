@@ -48,10 +48,11 @@ private:
 // mouse leaves the keyboard where it is. They keep their places: no room is added round them.
 void reach_by_tab(std::initializer_list<QWidget*> controls);
 
-// Clicks `widget` at `pos` (its own coordinates) as the first mouse button does: a press and a release.
+// Clicks `widget` at `pos` (its own coordinates) as `button` of the mouse does: a press and a release.
 // The tab pages' labels and painted rows act on the pointer's press; a key that acts as a click goes the
-// same way, so that it does all that the press does and nothing else.
-void click_as_the_mouse(QWidget* widget, const QPoint& pos);
+// same way, so that it does all that the press does and nothing else. The menu key clicks as the second
+// button, which opens a row's menu.
+void click_as_the_mouse(QWidget* widget, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton);
 
 // A widget that draws several controls itself (a painted row's switches and buttons): the keyboard goes
 // from one to the next inside it before it leaves the widget.
@@ -73,7 +74,8 @@ public:
 // The keys of the notebook's pages, whose rows come and go with the data: Tab and Shift+Tab go round
 // every control of the shown page that the mouse can use, in the order they were made, which is the
 // order they stand in, into the controls a painted row draws; Space and Return act as a click (Return
-// opens a combobox's list, and leaves an entry its own meaning); Ctrl+Tab and Ctrl+Shift+Tab go to the
+// opens a combobox's list, and leaves an entry its own meaning); the menu key and Shift+F10 open the menu
+// that the second mouse button opens there; Ctrl+Tab and Ctrl+Shift+Tab go to the
 // next and the previous tab. What has the keyboard shows the ring: the styled controls draw their own,
 // rows and painted controls get it from here, in `ring_color`.
 class PageKeys : public QObject {
@@ -88,6 +90,7 @@ private:
     void step(QWidget* from, bool forward);
     void change_tab(bool forward);
     bool press(QWidget* focused, bool space);
+    bool open_menu(QWidget* focused);
     void place_ring();
 
     QTabWidget* notebook_;

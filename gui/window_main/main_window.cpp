@@ -9,6 +9,7 @@
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "gui/edit_dialogs.h"
+#include "gui/event_watch.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"
@@ -21,27 +22,6 @@
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
-namespace {
-
-// Calls back when the watched widget is about to lay itself out anew: children came or went, or their
-// sizes changed.
-class LayoutWatch : public QObject {
-public:
-    LayoutWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest) {
-            changed_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
-}  // namespace
 
 MainWindow::MainWindow(App& app, GuiRoot& root_window, Gui_Manager& gui_manager)
     : main_app(app), root(root_window), gui(gui_manager), data_manager(gui_manager.data_manager) {
@@ -105,7 +85,7 @@ QList<NotebookTab*> MainWindow::tabs() const {
 void MainWindow::watch_tab_contents() {
     for (NotebookTab* tab : tabs()) {
         if (QScrollArea* area = tab->get_scroll_area(); area != nullptr && area->widget() != nullptr) {
-            new LayoutWatch(area->widget(), [this] { fit_minimum_size(); });
+            new EventWatch(area->widget(), {QEvent::LayoutRequest}, [this] { fit_minimum_size(); });
         }
     }
 }

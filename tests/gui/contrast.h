@@ -85,9 +85,15 @@ inline int ring_depth(const QImage& before, const QImage& after, const QRect& re
 // Whether the pixels that changed in `area` from `before` to `after` close round a ring: on each of the
 // four sides of the box they span, at least `share` of the side's pixels changed, within two pixels of
 // it. A ring that a child widget covers along a side, or a mere caret, does not.
-inline bool changes_all_round(const QImage& before, const QImage& after, const QRect& area, double share = 0.25) {
+// With `ratio` above 1, only pixels whose colour after stands out by that much against their colour before
+// count as changed: a ring the eye finds, not the faint redraw of a text beside it.
+inline bool changes_all_round(const QImage& before, const QImage& after, const QRect& area, double share = 0.25,
+                              double ratio = 1.0) {
     const QRect r = area.intersected(before.rect()).intersected(after.rect());
-    auto changed = [&](int x, int y) { return before.pixel(x, y) != after.pixel(x, y); };
+    auto changed = [&](int x, int y) {
+        return before.pixel(x, y) != after.pixel(x, y) &&
+               (ratio <= 1.0 || contrast_ratio(before.pixelColor(x, y), after.pixelColor(x, y)) >= ratio);
+    };
     QRect box;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {

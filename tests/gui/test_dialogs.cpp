@@ -610,12 +610,15 @@ TEST_F(Dialogs, TheFocusedButtonShowsARing) {
     QPushButton* no = button_named(dialog, "no");
     QPushButton* del = button_named(dialog, "delete_record");
     ASSERT_TRUE(no->hasFocus());
-    // The ring lies two pixels inside the left edge, in the text colour; the other button has none.
-    auto ring = [this](QPushButton* b) {
+    // The ring lies two pixels inside the left edge, in the text colour the button draws; the other
+    // button has none.
+    auto ring = [](QPushButton* b) {
         QImage image = b->grab().toImage();
+        auto* styled = qobject_cast<MyButton*>(b);
+        const QColor ink = styled != nullptr ? styled->text_color() : b->palette().color(QPalette::ButtonText);
         int dots = 0;
         for (int y = 0; y < image.height(); ++y) {
-            dots += QColor(image.pixel(2, y)) == color("font_color") ? 1 : 0;
+            dots += QColor(image.pixel(2, y)) == ink ? 1 : 0;
         }
         return dots;
     };

@@ -286,8 +286,10 @@ TEST_F(MainWindowTest, ALanguageSwitchRetextsEveryOpenWidgetAndTabChangesStillWo
         }
     }
     EXPECT_EQ(tab_manager().notebook->tabText(2), "    de:recorded_times   ");
-    // The title is set once, when the window opens.
-    EXPECT_EQ(gui.root->windowTitle(), title);
+    // The title's week follows the language; the rest of it stays.
+    EXPECT_NE(gui.root->windowTitle(), title);
+    EXPECT_TRUE(gui.root->windowTitle().contains("de:week ")) << gui.root->windowTitle().toStdString();
+    EXPECT_EQ(gui.root->windowTitle().section("  ", 0, -2), title.section("  ", 0, -2));
     tab_manager().booking_tab->body.case_frame->show_loading_frame();
     click_tab(3);
     EXPECT_EQ(gui.get_active_tab_nbr(), 3);

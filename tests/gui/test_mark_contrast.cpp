@@ -58,24 +58,26 @@ protected:
     }
 };
 
+// A mark of the status bar: a label on the band.
+MarkShown label_mark(MyLabel* mark) {
+    return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
+}
+
 const MarkCase kMarks[] = {
     {"greyed crash-backup mark on the recording band",
      [](MarkContrast& f) {
          f.status().backup_saved_off();
-         MyLabel* mark = f.status().lbl_backup;
-         return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
+         return label_mark(f.status().lbl_backup);
      }},
     {"crash-backup mark once saved",
      [](MarkContrast& f) {
          f.status().backup_saved_on();
-         MyLabel* mark = f.status().lbl_backup;
-         return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
+         return label_mark(f.status().lbl_backup);
      }},
     {"greyed study-mode mark while no work clock runs",
      [](MarkContrast& f) {
          f.status().refresh();
-         MyLabel* mark = f.status().lbl_study_mode;
-         return MarkShown{mark->grab().toImage(), mark->contentsRect(), mark->background_color()};
+         return label_mark(f.status().lbl_study_mode);
      }},
     {"name of a booked row",
      [](MarkContrast& f) {

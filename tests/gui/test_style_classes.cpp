@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "gui/list_selection.h"
 #include "gui/marks.h"
+#include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "contrast.h"
 #include "mark_pixels.h"
@@ -448,9 +449,10 @@ TEST_F(StyleClasses, RefreshStyleRecoloursEveryStyledWidgetFromTheNewTable) {
     }
     EXPECT_EQ(tree.entry->text_color(), color("font_color"));
     EXPECT_EQ(tree.entry->highlight_color(), color("highlight_color_yellow"));
-    EXPECT_EQ(tree.button->text_color(), color("font_color"));
+    // The new table's text colours, made to read on the new button colour where they would not.
+    EXPECT_EQ(tree.button->text_color(), standing_out(color("font_color"), color("btn_color_grey")));
     tree.button->setEnabled(false);
-    EXPECT_EQ(tree.button->text_color(), color("highlight_color_grey"));
+    EXPECT_EQ(tree.button->text_color(), standing_out(color("highlight_color_grey"), color("btn_color_grey")));
 }
 
 TEST_F(StyleClasses, UnrefreshedButtonKeepsOldHoverColourUntilRefreshed) {

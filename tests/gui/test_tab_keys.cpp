@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <functional>
 #include <sstream>
@@ -7,7 +8,12 @@
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
+#include "gui/window_main/page_main/tab_data/tab_data_body.h"
+#include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
+#include "gui/window_main/page_main/tab_data/tab_data_caseframe_manager.h"
 #include "gui/window_main/page_main/tab_data/tab_data_head.h"
+#include "gui/window_main/page_main/tab_data/tab_data_optionmenu.h"
+#include "gui/window_main/page_main/tab_data/tab_data_record.h"
 #include "contrast.h"
 #include "tab_steps.h"
 #include "test_booking_fixture.h"
@@ -218,6 +224,47 @@ TEST_F(TabKeys, TheRecordedTimesTabReachesItsButtons) {
     EXPECT_NE(switcher().current_page(), nullptr);
 }
 
+// A stored record is a row the mouse selects and opens a menu on: the keyboard does both, Space as the
+// first button and the menu key (or Shift+F10) as the second.
+TEST_F(TabKeys, TheRecordedTimesRowsAreSelectedAndOpenTheirMenuByKeyboard) {
+    add_main(1, "Alpha");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    open_on(2);
+    DataTab& data = *tabs().data_tab;
+    DataByDate* view = data.data_body->case_frame->get_frame<DataByDate>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->day_frame_list.size(), 1u);
+    DataDayFrame& day = *view->day_frame_list.front();
+    ASSERT_EQ(day.record_frame_list.size(), 1u);
+    DataRecordFrame* record = day.record_frame_list.front().get();
+    DataHead& head = *data.head;
+    MyLabel* date = day.date_frame->lbl_date;
+    QWidget* row = record->main_frame.data();
+    // A folded day shows its date only; Space on the date unfolds it, as a click does.
+    if (!row->isVisible()) {
+        expect_round({stop_of(head.btn_new_record), stop_of(head.btn_summary), stop_of(head.btn_export),
+                      stop_of(date)});
+        tab_to(stop_of(date));
+        type(Qt::Key_Space);
+        flush();
+    }
+    ASSERT_TRUE(row->isVisible());
+    expect_round({stop_of(head.btn_new_record), stop_of(head.btn_summary), stop_of(head.btn_export),
+                  stop_of(date), Stop{row, row->rect()}});
+    tab_to(Stop{row, row->rect()});
+    type(Qt::Key_Space);
+    EXPECT_EQ(data.get_clicked_record_frame_list(), QList<DataRecordFrame*>{record});
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        type(key, modifiers);
+        QMenu* menu = data.option_menu().menu();
+        ASSERT_NE(menu, nullptr) << key;
+        EXPECT_TRUE(menu->isVisible()) << key;
+        menu->close();
+        flush();
+    }
+}
+
 TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
     add_main(1, "Alpha");
     open_on(3);
@@ -327,8 +374,7 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
                 if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
                     EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
                     // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
-                    const PixelChange ring = pixel_change(before, after, in_window.adjusted(-1, -1, 1, 1));
-                    EXPECT_GE(ring.weakest, 3.0) << ring.weakest_at.toStdString();
+                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
                 }
                 before = after;
             }

@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "gui/dialogs.h"
+#include "gui/event_watch.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"
@@ -21,26 +22,6 @@
 
 // ---- column header row ----------------------------------------------------------------------------
 
-namespace {
-
-// Calls back when the watched widget's font changes (a new font size, or the font settled at polishing).
-class FontWatch : public QObject {
-public:
-    FontWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::Polish) {
-            changed_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
-}  // namespace
 
 AccountsTableHead::AccountsTableHead(QWidget* container_, App& app, AccountsTab&)
     : main_app(app), data_manager(*app.get_data_manager()), container(container_) {
@@ -85,7 +66,7 @@ void AccountsTableHead::create_table_head() {
     // Each caption learns of a new font on its own, one after the other: each sizes itself.
     for (int i = 0; i < captions.size(); ++i) {
         size_column(i);
-        new FontWatch(captions[i], [this, i] { size_column(i); });
+        new EventWatch(captions[i], {QEvent::FontChange, QEvent::Polish}, [this, i] { size_column(i); });
     }
 }
 

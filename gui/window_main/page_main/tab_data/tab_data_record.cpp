@@ -123,6 +123,8 @@ int DataRecordWidget::cell_under(const QPoint& pos) {
     return kNoCell;
 }
 
+QList<int> DataRecordWidget::keyboard_cells() { return {kNameCell}; }
+
 void DataRecordWidget::pointer_entered() { row.enter_record(); }
 
 void DataRecordWidget::pointer_left() { row.leave_record(); }

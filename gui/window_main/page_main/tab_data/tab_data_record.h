@@ -48,6 +48,9 @@ protected:
     void pointer_entered() override;
     void pointer_left() override;
     void hover_moved(int from, int to) override;
+    // The whole row is the one control: the mouse selects it and opens its menu anywhere on it.
+    QList<int> keyboard_cells() override;
+    QRect rect_of_cell(int) override { return rect(); }
 
 private:
     DataRecordFrame& row;
