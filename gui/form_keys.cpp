@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "gui/key_press.h"
@@ -237,6 +238,24 @@ QColor ground_under(QWidget* widget, const QRect& where) {
                             static_cast<float>(blue / count));
 }
 
+// Scrolls every view that holds `widget` so that `where` (in its coordinates) shows: Tab must not take
+// the keyboard to a control the user cannot see.
+void show_in_view(QWidget* widget, const QRect& where) {
+    if (where.isEmpty()) {
+        return;
+    }
+    for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(widget)) {
+            continue;
+        }
+        const QRect in_content(widget->mapTo(area->widget(), where.topLeft()), where.size());
+        const int margin = kFocusRingWidth + 2;
+        area->ensureVisible(in_content.center().x(), in_content.center().y(), in_content.width() / 2 + margin,
+                            in_content.height() / 2 + margin);
+    }
+}
+
 // The controls that draw the ring themselves while they have the keyboard.
 bool draws_own_ring(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) != nullptr ||
@@ -413,6 +432,10 @@ bool PageKeys::open_menu(QWidget* focused) {
 
 void PageKeys::place_ring() {
     QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && page() != nullptr && page()->isAncestorOf(focused)) {
+        auto* cells = dynamic_cast<KeyboardCells*>(focused);
+        show_in_view(focused, cells != nullptr ? cells->keyboard_cell_rect() : focused->rect());
+    }
     QRect where;
     if (focused != nullptr && page() != nullptr && page()->isAncestorOf(focused) && !draws_own_ring(focused)) {
         if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {

@@ -216,7 +216,36 @@ TEST_F(StudyModeTest, AfterTheReturnTheUserReachesTheWindowByKeyboardAlone) {
         QTest::keyClick(QGuiApplication::focusWindow(), key);
     }
     EXPECT_EQ(reached.join(", ").toStdString(), "Tab, Esc");
-    page()->back();
+    // Escape did what it does on the page: it went back and ended the countdown.
+    EXPECT_NE(state(), "study");
+    if (page() != nullptr) {
+        page()->back();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The page is used by keyboard alone: Tab reaches the durations and the timer's buttons, Return presses
+// the one it reached, and Escape leaves the page as the back button does.
+TEST_F(StudyModeTest, ThePageIsUsedByKeyboardAlone) {
+    open_page();
+    QWidget* root = gui_manager->root;
+    activate_window(root);
+    // Tab from wherever the keyboard is until `control` has it, at most a round of the page.
+    auto tab_to = [root](QWidget* control) {
+        for (int step = 0; step < 12 && QApplication::focusWidget() != control; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : root, Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == control;
+    };
+    EXPECT_TRUE(tab_to(body().cbox_break));
+    EXPECT_TRUE(tab_to(body().btn_study));
+    // Return on the study button starts the focus time; "+5 minutes" shows with it, and is reached too.
+    QTest::keyClick(body().btn_study, Qt::Key_Return);
+    EXPECT_EQ(state(), "study");
+    EXPECT_TRUE(tab_to(body().btn_add));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_NE(state(), "study");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <functional>
 #include <sstream>
@@ -319,6 +320,35 @@ TEST_F(TabKeys, TheSettingsTabReachesEveryRow) {
 }
 
 // ---- between the tabs, and the ring ------------------------------------------------------------------
+
+// Tab never leaves the keyboard out of sight: the view scrolls to the control it reached, there and back.
+TEST_F(TabKeys, TheViewScrollsToTheControlTabReached) {
+    open_on(4);
+    window()->resize(900, 320);
+    flush();
+    auto in_sight = [] {
+        QWidget* focused = QApplication::focusWidget();
+        for (QWidget* up = focused != nullptr ? focused->parentWidget() : nullptr; up != nullptr;
+             up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                const QRect shown(focused->mapTo(area->viewport(), QPoint(0, 0)), focused->size());
+                return area->viewport()->rect().contains(shown);
+            }
+        }
+        // Outside every view: nothing scrolls it away.
+        return focused != nullptr;
+    };
+    tabs().notebook->setFocus();
+    // Shift+Tab from before the page goes to its last control, at the foot of the page.
+    type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(in_sight());
+    type(Qt::Key_Tab);
+    EXPECT_TRUE(in_sight());
+    for (int step = 0; step < 6; ++step) {
+        type(Qt::Key_Tab);
+        EXPECT_TRUE(in_sight()) << step;
+    }
+}
 
 TEST_F(TabKeys, CtrlTabChangesTheTab) {
     open_on(0);

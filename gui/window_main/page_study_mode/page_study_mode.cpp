@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "core/clock.h"
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/tips.h"
@@ -334,6 +335,10 @@ StudyMode::StudyMode(CaseFrameManagerMW& switcher, Gui_Manager& gui_manager, App
     body_layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body_container, 1);
     body = std::make_unique<StudyModeBody>(body_container, main_app, gui, *this);
+    // The page is used as a form: Tab goes round the back button, the durations and the timer's buttons;
+    // Return presses the focused button, elsewhere the study button; Escape goes back as the back button.
+    new FormKeys(
+        frame, keyboard_stops(frame), body->cbox_focus, [this] { return body->btn_study; }, [this] { back(); });
     refresh();
 }
 

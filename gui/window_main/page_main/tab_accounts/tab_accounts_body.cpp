@@ -108,9 +108,11 @@ void GroupFrame::create_group_head_frame() {
 
 bool GroupFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbl_edit) {
-        if (event->type() == QEvent::Enter) {
+        // The pencil shows while the pointer or the keyboard is on it: a ring round nothing tells nothing.
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
             enter_group_edit();
-        } else if (event->type() == QEvent::Leave) {
+        } else if ((event->type() == QEvent::Leave && !lbl_edit->hasFocus()) ||
+                   (event->type() == QEvent::FocusOut && !lbl_edit->underMouse())) {
             leave_group_edit();
         } else if (is_press(event, Qt::LeftButton)) {
             activate_group_edit();

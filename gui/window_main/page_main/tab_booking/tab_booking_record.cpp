@@ -73,9 +73,9 @@ namespace {
 const QString kMarker = booking::empty_marker;
 const QString kCopyIcon = QString::fromUtf8("\u274F");
 const QString kBookedMark = QString::fromUtf8("\u2713");
-// The copy icon's strokes are one pixel thin and never show their full colour on a pixel: its colour
-// aims at the text measure, 4.5 : 1, so that what the eye sees of it keeps 3 : 1.
-constexpr double kCopyIconRatio = 4.5;
+// The copy icon's and the booked tick's strokes are one pixel thin and never show their full colour on a
+// pixel: their colour aims at the text measure, 4.5 : 1, so that what the eye sees of them keeps 3 : 1.
+constexpr double kThinStrokeRatio = 4.5;
 
 // A stored text as a field shows it: the marker as an empty field.
 QString shown(const QString& stored) { return stored == kMarker ? QString() : stored; }
@@ -307,10 +307,11 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     const QColor grey = style_color(style, "highlight_color_grey");
     const QFontMetrics& metrics = fontMetrics();
     // A label's text left in its room, cut at the room's end as a label cuts it.
+    // A text wider than its cell ends in "…": cut mid-word, two names that differ at the end read alike.
     auto draw_left = [&](const QRect& room, const QString& text) {
         painter.save();
         painter.setClipRect(room);
-        draw_text_line(painter, room, Qt::AlignLeft, text);
+        draw_text_line(painter, room, Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, room.width()));
         painter.restore();
     };
     const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
@@ -328,7 +329,7 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     painter.setPen(standing_out(font_color, background_));
     draw_left(cell_rect(kName), row.display_name());
     for (Cell cell : {kCopyResponseCode, kCopyResponseText, kCopyHours}) {
-        painter.setPen(standing_out(hovered_cell() == cell ? font_color : grey, background_, kCopyIconRatio));
+        painter.setPen(standing_out(hovered_cell() == cell ? font_color : grey, background_, kThinStrokeRatio));
         painter.drawText(cell_rect(cell), Qt::AlignCenter, kCopyIcon);
     }
     QRect button = cell_rect(kBooked);
@@ -338,7 +339,7 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
                                                                 : "btn_color_grey";
     const QColor button_color = style_color(style, button_key);
     painter.fillRect(button, button_color);
-    painter.setPen(standing_out(enabled ? font_color : grey, button_color));
+    painter.setPen(standing_out(enabled ? font_color : grey, button_color, kThinStrokeRatio));
     // Inside the padding of a styled button.
     painter.drawText(button.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
 }

@@ -278,6 +278,12 @@ void GroupFrame::set_name_color(bool hover) {
 }
 
 bool GroupFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The pencil shows while the keyboard is on it too: a ring round nothing tells nothing.
+    if (watched == lbl_group_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool shown = event->type() == QEvent::FocusIn || lbl_group_edit->underMouse();
+        lbl_group_edit->set_text_color(style_color(style_dict, shown ? "font_color" : "background_color_grey"));
+        return false;
+    }
     if (event->type() == QEvent::Enter) {
         if (watched == lbl_group) {
             lbl_group_edit->set_text_color(style_color(style_dict, "highlight_color_grey"));
@@ -286,7 +292,9 @@ bool GroupFrame::eventFilter(QObject* watched, QEvent* event) {
             lbl_group_edit->set_text_color(style_color(style_dict, "font_color"));
         }
     } else if (event->type() == QEvent::Leave) {
-        lbl_group_edit->set_text_color(style_color(style_dict, "background_color_grey"));
+        if (!lbl_group_edit->hasFocus()) {
+            lbl_group_edit->set_text_color(style_color(style_dict, "background_color_grey"));
+        }
         if (watched == lbl_group) {
             set_name_color(false);
         }
