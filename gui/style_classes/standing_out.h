@@ -6,6 +6,9 @@
 // measure is the one the focus ring keeps: the relative luminances of the lighter (L1) and darker (L2)
 // colour in sRGB, (L1 + 0.05) / (L2 + 0.05), at least 3 : 1.
 inline constexpr double kStandOutRatio = 3.0;
+// A glyph of one-pixel strokes (a copy icon, a tick, the status bar's small marks) never shows its full
+// colour on a pixel: its colour aims at the text measure, so that what the eye sees of it keeps 3 : 1.
+inline constexpr double kThinStrokeRatio = 4.5;
 
 double luminance_contrast(const QColor& a, const QColor& b);
 

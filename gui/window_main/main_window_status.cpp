@@ -375,13 +375,13 @@ void MainWindowStatus::backup_saved_off() {
 void MainWindowStatus::paint_backup_mark() {
     // Greyed, the mark still says that no backup is stored yet: it stays readable on every band colour.
     const QColor ink = style_color(style_dict, backup_mark_on_ ? "font_color" : "selected_color_grey");
-    lbl_backup->set_text_color(standing_out(ink, lbl_backup->background_color()));
+    lbl_backup->set_text_color(standing_out(ink, lbl_backup->background_color(), kThinStrokeRatio));
 }
 
 void MainWindowStatus::paint_study_mark() {
     // Greyed, the mark says that study mode cannot start now; that too must be read on the band.
     const QColor ink = style_color(style_dict, study_mode_possible() ? "font_color" : "selected_color_grey");
-    lbl_study_mode->set_text_color(standing_out(ink, lbl_study_mode->background_color()));
+    lbl_study_mode->set_text_color(standing_out(ink, lbl_study_mode->background_color(), kThinStrokeRatio));
 }
 
 void MainWindowStatus::refresh() {

@@ -73,9 +73,6 @@ namespace {
 const QString kMarker = booking::empty_marker;
 const QString kCopyIcon = QString::fromUtf8("\u274F");
 const QString kBookedMark = QString::fromUtf8("\u2713");
-// The copy icon's and the booked tick's strokes are one pixel thin and never show their full colour on a
-// pixel: their colour aims at the text measure, 4.5 : 1, so that what the eye sees of them keeps 3 : 1.
-constexpr double kThinStrokeRatio = 4.5;
 
 // A stored text as a field shows it: the marker as an empty field.
 QString shown(const QString& stored) { return stored == kMarker ? QString() : stored; }
