@@ -227,8 +227,9 @@ private:
     // program's own stands at one of those names, the text that stops the start, naming it: every later
     // write of its file would fail there.
     std::optional<QString> remove_leftovers_of_cut_short_writes();
-    // The text naming why the user database did not open, in the settings' language.
-    QString database_start_failure() const;
+    // The text naming why the user database did not open, in the settings' language; `password` is the
+    // one the database was opened with.
+    QString database_start_failure(const QByteArray& password);
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose
     // account is missing, with their count and hours: the lists show them under their own or a stand-in
     // name, and the user can repair the database.

@@ -14,6 +14,7 @@
 #include "core/app.h"
 #include "core/authorisation_process.h"
 #include "core/data_manager.h"
+#include "core/database_copies.h"
 #include "core/database_names.h"
 #include "core/file_copy.h"
 #include "core/gui.h"
@@ -450,15 +451,24 @@ std::optional<QString> App::missing_database_with_copies() {
         return std::nullopt;
     }
     auto native = [](const QString& file) { return QDir::toNativeSeparators(file); };
+    // A plain copy is checked as the start checks the live file; an encrypted one cannot be read before
+    // the password is given. Copying one into the missing file's place loses nothing either way, and the
+    // next start checks it.
+    const QString plain = db_name_ending_dict.value("database_unencrypted");
+    const QStringList whole = DatabaseCopies(*this, "database_unencrypted", {}).whole(plain);
     QStringList named;
     // The copies are listed later one first, so the first that can be read is the one to go on with.
     QString to_restore;
+    bool damaged_only = false;
     for (const user_files::MissingDatabase::Copy& copy : missing->copies) {
         if (copy.entry.kind == FileKind::dangling_link) {
             named.append(data_manager->language_text("database_copy_link_missing")
                              .arg(native(copy.path), native(copy.entry.target)));
         } else if (copy.entry.kind == FileKind::folder) {
             named.append(data_manager->language_text("database_copy_is_folder").arg(native(copy.path)));
+        } else if (copy.ending == plain && copy.entry.readable_file() && !whole.contains(copy.path)) {
+            named.append(data_manager->language_text("database_copy_damaged").arg(native(copy.path)));
+            damaged_only = damaged_only || copy.ending == missing->ending;
         } else {
             named.append(native(copy.path));
             if (to_restore.isEmpty() && copy.ending == missing->ending && copy.entry.readable_file()) {
@@ -471,7 +481,9 @@ std::optional<QString> App::missing_database_with_copies() {
     // A journal left without its file would be written into the copy put in its place.
     const QString journals = journals_note("database_journal_beside_missing", live_path, native);
     if (to_restore.isEmpty()) {
-        return data_manager->language_text("database_missing_copies_unreachable").arg(live, named.join(", ")) +
+        return data_manager->language_text(damaged_only ? "database_missing_copies_damaged"
+                                                        : "database_missing_copies_unreachable")
+                   .arg(live, named.join(", ")) +
                journals;
     }
     return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore) +
@@ -521,16 +533,17 @@ std::optional<QString> App::unwritable_database_entry() {
     return std::nullopt;
 }
 
-QString App::database_start_failure() const {
+QString App::database_start_failure(const QByteArray& password) {
     using Kind = SqlUserDataManager::StartFailure::Kind;
     const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();
     switch (failure.kind) {
     case Kind::damaged: {
         const QDir working(services_.working_folder);
         auto shown = [&working](const QString& file) { return working.relativeFilePath(file); };
-        // The copies are named as the ones to go on with: each passed the full check when it was made.
-        QStringList copies = user_files::readable_copies(services_.working_folder,
-                                                         data_manager->get_user_db().get_db_name_ending());
+        // The copies are named as the ones to go on with, so each is checked as the live file was: a copy
+        // that is empty or damaged itself, copied over the live file, would lose what that still holds.
+        SqlUserDataManager& db = data_manager->get_user_db();
+        QStringList copies = DatabaseCopies(*this, db.get_db_config(), password).whole(db.get_db_name_ending());
         std::transform(copies.begin(), copies.end(), copies.begin(), shown);
         const QString damaged =
             copies.isEmpty()
@@ -604,11 +617,13 @@ std::pair<bool, QString> App::sign_in_process() {
         wipe(sign_in_password);
     }
 
+    // The password stays until the failure is told: the copies named there are read with it.
     bool opened = data_manager->get_user_db().start_db(config, database_names::folder(),
-                                                       database_names::name(), ending, std::move(password));
+                                                       database_names::name(), ending, QByteArray(password));
+    const QString failure = opened ? QString() : database_start_failure(password);
     wipe(password);
     if (!opened) {
-        return {false, database_start_failure()};
+        return {false, failure};
     }
     return {true, ""};
 }

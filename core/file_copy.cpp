@@ -200,7 +200,7 @@ Removal remove_own_file(const QString& folder, const QString& relative, AtLink a
     if (entry.isSymLink() && at_link == AtLink::keep_link) {
         return Removal::link_kept;
     }
-    return QFile::remove(path) ? Removal::done : Removal::failed;
+    return ::unlink(QFile::encodeName(path).constData()) == 0 ? Removal::done : Removal::failed;
 }
 
 bool rotate_copies(const QString& source, const OpenFolder& folder, const QString& latest,

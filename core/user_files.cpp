@@ -200,26 +200,46 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
     // A database file that is a link stays a link: the data lies at its target, and removing the link
     // alone would tell the user nothing while the data stayed.
     constexpr auto keep = file_copy::AtLink::keep_link;
-    bool live_gone = true;
+    auto present = [&base](const QString& relative) { return inspect_path(QDir(base).filePath(relative)).present(); };
+    // The order is such that a deletion cut short at any removal (a kill, a power cut) or stopped by one
+    // that fails leaves what a start takes for the whole installation or for a sign-up: every copy goes
+    // before any live file, since copies that stand without one stop every later start as a file that was
+    // moved; and the live file of the login file's configuration goes last, since while it stands the
+    // next start opens it. A copy that stays keeps every live file, and so the login file, with it.
+    bool copies_gone = true;
     for (const QString& ending : endings()) {
+        for (const QString& suffix : copy_suffixes()) {
+            const QString copy = database_names::file(ending, suffix);
+            remove(copy, keep);
+            copies_gone = copies_gone && !present(copy);
+        }
+    }
+    QStringList login_last = endings();
+    if (login_last.removeAll(login_ending) > 0) {
+        login_last.append(login_ending);
+    }
+    bool live_gone = true;
+    for (const QString& ending : login_last) {
         const QString live = database_names::file(ending);
         const QString live_path = QDir(base).filePath(live);
-        const bool was_there = inspect_path(live_path).present();
-        const bool gone = remove(live, keep);
+        const bool was_there = present(live);
+        bool gone = !was_there;
+        if (copies_gone) {
+            gone = remove(live, keep);
+        } else if (was_there) {
+            stays(live);
+        }
         live_gone = live_gone && gone;
         if (gone && was_there && ending == login_ending) {
             deletion.deleted_login_database = live_path;
-        } else if (!gone && ending != login_ending && inspect_path(live_path).present()) {
+        } else if (!gone && ending != login_ending && present(live)) {
             deletion.staying_database = live_path;
-        }
-        for (const QString& suffix : copy_suffixes()) {
-            remove(database_names::file(ending, suffix), keep);
         }
         // SQLite's rollback journal belongs to its database: a database that stays needs it to undo a
         // half-written change.
         if (gone) {
             remove(live + "-journal", keep);
-        } else if (inspect_path(QDir(base).filePath(live + "-journal")).present()) {
+        } else if (present(live + "-journal")) {
             stays(live + "-journal");
         }
         remove(database_names::folder() + "/previous version/" + database_names::file_name(ending), keep);

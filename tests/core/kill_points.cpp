@@ -13,6 +13,8 @@ int __real_openat(int folder, const char* name, int flags, ...);
 int __real_renameat(int old_folder, const char* old_name, int new_folder, const char* new_name);
 int __real_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags);
 ssize_t __real_write(int fd, const void* data, size_t size);
+int __real_unlink(const char* name);
+int __real_unlinkat(int folder, const char* name, int flags);
 int __real_close(int fd);
 }
 
@@ -24,15 +26,16 @@ constexpr int kCutStatus = 77;
 const CutPoint* armed = nullptr;
 int creations = 0;
 int moves = 0;
+int removals = 0;
 // The file created at the armed creation, and what may still be written into it.
 int watched_fd = -1;
 long long bytes_left = 0;
 
 [[noreturn]] void cut() { ::_exit(kCutStatus); }
 
-// True when the move about to happen is the armed one and fails; a killed one never returns.
-bool move_is_cut() {
-    if (armed == nullptr || armed->step != CutPoint::Step::move || ++moves != armed->index) {
+// True when the move or removal about to happen is the armed one and fails; a killed one never returns.
+bool step_is_cut(CutPoint::Step step, int& count) {
+    if (armed == nullptr || armed->step != step || ++count != armed->index) {
         return false;
     }
     if (armed->outcome == CutPoint::Outcome::killed) {
@@ -91,12 +94,20 @@ extern "C" int __wrap_close(int fd) {
 }
 
 extern "C" int __wrap_renameat(int old_folder, const char* old_name, int new_folder, const char* new_name) {
-    return move_is_cut() ? -1 : __real_renameat(old_folder, old_name, new_folder, new_name);
+    return step_is_cut(CutPoint::Step::move, moves) ? -1 : __real_renameat(old_folder, old_name, new_folder, new_name);
 }
 
 extern "C" int __wrap_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name,
                              int flags) {
-    return move_is_cut() ? -1 : __real_linkat(old_folder, old_name, new_folder, new_name, flags);
+    return step_is_cut(CutPoint::Step::move, moves) ? -1 : __real_linkat(old_folder, old_name, new_folder, new_name, flags);
+}
+
+extern "C" int __wrap_unlink(const char* name) {
+    return step_is_cut(CutPoint::Step::removal, removals) ? -1 : __real_unlink(name);
+}
+
+extern "C" int __wrap_unlinkat(int folder, const char* name, int flags) {
+    return step_is_cut(CutPoint::Step::removal, removals) ? -1 : __real_unlinkat(folder, name, flags);
 }
 
 ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point) {

@@ -4,11 +4,11 @@
 
 // A point in the file steps of the program at which a write is cut short. The steps are the ones the
 // program's own code takes (the system calls of SQLite and Qt are not counted): the creation of a file
-// (openat with O_CREAT), the bytes written into it, and each move of a file to another name (renameat, or
-// linkat, which gives it a second name). The test executable links these calls through counting wrappers
+// (openat with O_CREAT), the bytes written into it, each move of a file to another name (renameat, or
+// linkat, which gives it a second name), and each removal of a name (unlink, unlinkat). The test executable links these calls through counting wrappers
 // (ld --wrap), which act only in a child process that run_cut_short armed.
 struct CutPoint {
-    enum class Step { creation, move };
+    enum class Step { creation, move, removal };
     enum class Outcome {
         // The process ends there at once, as at a SIGKILL or a power cut: nothing after it runs, no clean-up.
         killed,
@@ -19,7 +19,7 @@ struct CutPoint {
     // Counted from 1 in the child.
     int index = 1;
     // For a creation: the bytes written into the new file before the cut; a failure makes the write
-    // after them fail. Unused for a move, which is cut before it happens.
+    // after them fail. Unused for a move or a removal, which is cut before it happens.
     long long bytes = 0;
     Outcome outcome = Outcome::killed;
 };

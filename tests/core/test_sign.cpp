@@ -326,15 +326,19 @@ TEST_F(Sign, ADamagedFileStopsTheStartUntouchedNamingTheCopiesToGoOnWith) {
     auto expected = [&](bool copies, const QString& language) -> std::pair<QString, QString> {
         if (language == "english") {
             return {"The database file " + live + " is damaged (",
-                    copies ? QString("). It was left as it is. Its copies %1, %2 are there: to continue with the "
-                                     "latest copy, copy %1 to %3, then start Tidrello again.")
+                    copies ? QString("). It was left as it is. Copies that passed the full check: %1, %2. To "
+                                     "continue with the latest of them, first rename %3 or move it out of the "
+                                     "folder, and keep it: it may hold records that the copy lacks. Then copy %1 "
+                                     "to %3 and start Tidrello again.")
                                  .arg(latest, previous, live)
                            : QString("). It was left as it is: put back a copy of it, or remove it to start anew.")};
         }
         return {QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt (").arg(live),
-                copies ? QString::fromUtf8("). Sie wurde so gelassen, wie sie ist. Ihre Kopien %1, %2 sind vorhanden: "
-                                           "Um mit der neuesten Kopie weiterzuarbeiten, kopiere %1 nach %3 und "
-                                           "starte Tidrello dann erneut.")
+                copies ? QString::fromUtf8("). Sie wurde so gelassen, wie sie ist. Kopien, die die vollständige "
+                                           "Prüfung bestanden haben: %1, %2. Um mit der neuesten davon "
+                                           "weiterzuarbeiten, benenne %3 zuerst um oder verschiebe sie aus dem "
+                                           "Ordner, und behalte sie: Sie kann Einträge enthalten, die der Kopie "
+                                           "fehlen. Kopiere dann %1 nach %3 und starte Tidrello erneut.")
                              .arg(latest, previous, live)
                        : QString::fromUtf8("). Sie wurde so gelassen, wie sie ist: Lege eine Kopie davon zurück oder "
                                            "entferne sie, um neu zu beginnen.")};

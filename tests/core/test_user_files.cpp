@@ -138,11 +138,14 @@ TEST_F(DeletingAllDataFiles, ALinkedDatabaseStaysWithItsTargetAndItsLoginAndIsNa
     const QByteArray data = read_bytes(target);
 
     const QList<user_files::Remaining> remaining = user_files::delete_all_data(dir.path(), ".db").remaining;
+    // The copies go first; the copies that stay keep every live file with them, since copies without a
+    // live file would stop every later start.
     EXPECT_EQ(paths_of(remaining),
               QStringList({path("database/Tidrello_Database_User_backup_crypted.sql.gz") + " -> " +
                                elsewhere.filePath("unmounted/copy.sql.gz"),
-                           path("database/Tidrello_Database_User.db") + " -> " + target,
                            path("database/Tidrello_Database_User_backup_2.db") + " -> " + copy_target,
+                           path("database/Tidrello_Database_User_crypted.sql.gz"),
+                           path("database/Tidrello_Database_User.db") + " -> " + target,
                            path("database/Tidrello_Database_User.db-journal")}));
     EXPECT_EQ(read_bytes(target), data);
     EXPECT_TRUE(QFileInfo::exists(copy_target));
@@ -152,7 +155,7 @@ TEST_F(DeletingAllDataFiles, ALinkedDatabaseStaysWithItsTargetAndItsLoginAndIsNa
     EXPECT_TRUE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
     EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User_backup.db")));
-    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz")));
+    EXPECT_TRUE(QFileInfo::exists(path("database/Tidrello_Database_User_crypted.sql.gz")));
 }
 
 // What lies behind a linked folder is named with the place it lies, and nothing there is removed.
