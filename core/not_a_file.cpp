@@ -89,6 +89,11 @@ QString english_text(const QString& key) {
         {"file_kind_block_device", "a block device"},
         {"file_kind_other", "a special file"},
         {"file_kind_other_users_file", "a file of another user"},
+        {"file_kind_other_users_folder", "a folder of another user"},
+        {"start_leftover_not_own_folder",
+         "Tidrello cannot start: %1 is %2. Under this name Tidrello keeps a folder while it imports an earlier "
+         "installation, and it removes only a folder of its own there. Your data was not changed. Move %1 out of "
+         "the folder, then start Tidrello again."},
     };
     return texts.value(key, key);
 }
@@ -174,11 +179,14 @@ QString leftover_failure(const StayingEntry& entry, const Texts& text) {
     if (entry.link) {
         what = text("file_kind_link").arg(native(QFileInfo(entry.path).symLinkTarget()));
     } else if (entry.kind == FileKind::regular) {
-        what = text("file_kind_other_users_file");
+        // A file of the user's own stays only where the program keeps a folder.
+        what = text(entry.users_own ? "file_kind_file" : "file_kind_other_users_file");
+    } else if (entry.kind == FileKind::folder && entry.folder_name && !entry.users_own) {
+        what = text("file_kind_other_users_folder");
     } else {
         what = text(kind_key(entry.kind));
     }
-    return text("start_leftover_not_own").arg(shown, what);
+    return text(entry.folder_name ? "start_leftover_not_own_folder" : "start_leftover_not_own").arg(shown, what);
 }
 
 QString lock_failure_at(const QString& path, const QString& shown, const Texts& text) {

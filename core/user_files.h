@@ -34,7 +34,7 @@ std::optional<MissingDatabase> find_missing_database(const QString& working_fold
                                                      const QString& login_ending);
 
 // The end-of-work copies of the live file of `ending` that stand as files that can be read, the later one
-// first, absolute: the ones to go on with when the live file is damaged.
+// first, absolute: the ones that may be whole (DatabaseCopies checks them).
 QStringList readable_copies(const QString& working_folder, const QString& ending);
 
 // What stands beside the database file `live_file` of SQLite's journals (rollback journal, write-ahead
@@ -112,8 +112,10 @@ struct Deletion {
 // Never through a link: a database file that is a link, or lies behind a linked folder, stays and is
 // returned with where it leads; a linked "database" folder behind which nothing can be found (a drive not
 // mounted) is returned itself. While a live database file may stay, so do the login and settings files,
-// so that the next start still opens it. `login_ending` is the ending of the configuration the login file
-// names.
+// so that the next start still opens it. Every copy goes before any live file, and while a copy stays every
+// live file does; the live file of the login file's configuration goes last: a deletion cut short at any
+// removal leaves what the next start opens, or what it takes for a sign-up. `login_ending` is the ending
+// of the configuration the login file names.
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
 }  // namespace user_files

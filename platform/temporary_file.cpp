@@ -52,6 +52,19 @@ QList<QByteArray> names_in(int fd) {
     return names;
 }
 
+}  // namespace
+
+bool is_users_own(int folder, const struct stat& entry) {
+    if (entry.st_uid == ::geteuid()) {
+        return true;
+    }
+    struct stat holder {};
+    return ::fstat(folder, &holder) == 0 && (holder.st_uid == ::geteuid() || holder.st_uid == entry.st_uid) &&
+           ::faccessat(folder, ".", W_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
 std::optional<StayingEntry> remove_if_own(int fd, const QString& path, const QByteArray& name) {
     struct stat entry {};
     if (::fstatat(fd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -61,8 +74,8 @@ std::optional<StayingEntry> remove_if_own(int fd, const QString& path, const QBy
         return StayingEntry{path, FileKind::other, false, errno};
     }
     const bool link = S_ISLNK(entry.st_mode);
-    if (!link && !(S_ISREG(entry.st_mode) && entry.st_uid == ::geteuid())) {
-        return StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0};
+    if (!link && !(S_ISREG(entry.st_mode) && is_users_own(fd, entry))) {
+        return StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0, false, is_users_own(fd, entry)};
     }
     if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT) {
         return StayingEntry{path, link ? FileKind::other : FileKind::regular, link, errno};
@@ -81,7 +94,7 @@ QList<StayingEntry> remove_tree(int parent, const QString& path, const QByteArra
         const QString inner_path = path + "/" + QFile::decodeName(inner);
         struct stat entry {};
         if (::fstatat(fd, inner.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode) &&
-            entry.st_uid == ::geteuid()) {
+            is_users_own(fd, entry)) {
             staying.append(remove_tree(fd, inner_path, inner));
         } else if (std::optional<StayingEntry> left = remove_if_own(fd, inner_path, inner)) {
             staying.append(*left);
@@ -145,10 +158,11 @@ QList<StayingEntry> remove_own_folder(const OpenFolder& folder, const QString& n
         return {StayingEntry{path, FileKind::other, false, errno}};
     }
     if (S_ISLNK(entry.st_mode)) {
-        return {StayingEntry{path, FileKind::other, true, 0}};
+        return {StayingEntry{path, FileKind::other, true, 0, true}};
     }
-    if (!S_ISDIR(entry.st_mode) || entry.st_uid != ::geteuid()) {
-        return {StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0}};
+    const bool own = is_users_own(folder.descriptor(), entry);
+    if (!S_ISDIR(entry.st_mode) || !own) {
+        return {StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0, true, own}};
     }
     return remove_tree(folder.descriptor(), path, encoded);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -26,21 +28,31 @@ struct StayingEntry {
     bool link = false;
     // ... or it is, and removing it failed with this error number (a folder that cannot be written).
     int error = 0;
+    // The program keeps a folder at this name (the import's staging folder), not a file.
+    bool folder_name = false;
+    // What stands there is the user's own (see is_users_own): it stays only for what it is.
+    bool users_own = false;
 
     bool foreign() const { return error == 0; }
 };
 
+// Whether the entry `entry` of the folder open at `folder` is the user's own: its owner is the running
+// user, or the folder is one the user may write and that shows the user, or that same owner, as its own.
+// A mount that maps owners (sshfs without idmap, CIFS without uid=) shows another owner for what the user
+// wrote there, and whatever lies in a folder the user owns and may write is the user's to remove.
+bool is_users_own(int folder, const struct stat& entry);
+
 // Removes what a cut-short write of `target` left in `folder`: its temporary, SQLite's rollback journal of
 // a temporary database made there ("<temporary>-journal") and the temporary through which an encrypted
 // one is written ("<temporary>.tidrello-tmp"), and the temporaries of the writer before this
-// one, "<target>.<8 hex digits>.new". Only the program's own goes: a regular file of the running user, or
-// a link, which is removed as a link and never followed. Returns what stays; nothing when all went.
+// one, "<target>.<8 hex digits>.new". Only the program's own goes: a regular file of the user's own
+// (is_users_own), or a link, which is removed as a link and never followed. Returns what stays; nothing when all went.
 QList<StayingEntry> remove_stale_temporaries(const OpenFolder& folder, const QString& target);
 
 // Removes the entry `name` of `folder` by the same rule; nothing happens when it is missing.
 std::optional<StayingEntry> remove_own_entry(const OpenFolder& folder, const QString& name);
 
-// Removes the folder `name` of `folder` with everything in it when it is a real folder of the running user,
+// Removes the folder `name` of `folder` with everything in it when it is a real folder of the user's own,
 // as one the program made for itself is; in it, each entry goes by the same rule (folders of the user's
 // own with what they hold). Anything else at the name, a link included, stays, and so does what is not the
 // program's own inside, with the folders around it. Returns what stays.

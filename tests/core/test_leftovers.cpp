@@ -3,6 +3,7 @@
 // folders, only where they are the program's own and nothing of another name; what is not its own stops the
 // start, named. Used to be: every temporary had a random name, and no start ever removed one a kill had left.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,11 @@ TEST_F(LeftoversAtTheStart, WhatIsNotTheProgramsOwnStopsTheStartNamedAndStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString at = path(c.name);
-        if (c.foreign_file ? !place_foreign_file(at) : !place_entry(at, c.kind)) {
+        // A file of another owner in a folder of a third one: in a folder of the user's, it would be the
+        // user's own.
+        const QByteArray holder = QFile::encodeName(QFileInfo(at).absolutePath());
+        if (c.foreign_file ? !place_foreign_file(at) || ::chown(holder.constData(), 11111, 11111) != 0
+                           : !place_entry(at, c.kind)) {
             ASSERT_TRUE(c.foreign_file) << "cannot place the entry";
             continue;
         }
@@ -171,5 +176,49 @@ TEST_F(LeftoversAtTheStart, WhatIsNotTheProgramsOwnStopsTheStartNamedAndStays) {
         EXPECT_EQ(gui->main_window_runs, 0);
         QFile::remove(at);
         QDir(at).removeRecursively();
+        if (c.foreign_file) {
+            ASSERT_EQ(::chown(holder.constData(), ::geteuid(), ::getegid()), 0);
+        }
     }
+}
+
+// A file of the user's own where the import keeps its staging folder, of this version's name or of the
+// one before, is told as the file it is, in the user's language; a file of another owner at a temporary's
+// name in a folder of the user's own is the user's and goes. Used to be: both stopped the start as "a file
+// of another user".
+TEST_F(LeftoversAtTheStart, AFileWhereTheImportKeepsItsFolderIsToldAsAFileAndAnOwnFileOfAnotherOwnerGoes) {
+    install();
+    for (const char* language : {"english", "german"}) {
+        const QByteArray settings = read_bytes(path("json/settings.json"));
+        write_bytes(path("json/settings.json"),
+                    QByteArray(settings).replace(R"("language_name": "english")",
+                                                 QByteArray(R"("language_name": ")") + language + "\""));
+        for (const char* name : {".tidrello_import.tidrello-tmp", ".tidrello_import_AbC123"}) {
+            SCOPED_TRACE(std::string(language) + ", " + name);
+            write_bytes(path(name), "the user's own notes");
+            message_box.boxes.clear();
+            platform.locked_folders.clear();
+            pending_gui = std::make_unique<FakeGui>();
+            gui = pending_gui.get();
+            ASSERT_EQ(run_start().value_or(-1), 1);
+            EXPECT_EQ(start_failure(), text_of(language, "start_leftover_not_own_folder")
+                                           .arg(QDir::toNativeSeparators(path(name)),
+                                                text_of(language, "file_kind_file")));
+            EXPECT_EQ(read_bytes(path(name)), "the user's own notes");
+            QFile::remove(path(name));
+        }
+        write_bytes(path("json/settings.json"), settings);
+    }
+
+    const QString leftover = path("database/Tidrello_Database_User.db.tidrello-tmp");
+    if (!place_foreign_file(leftover)) {
+        GTEST_SKIP() << "files of another owner need root";
+    }
+    message_box.boxes.clear();
+    platform.locked_folders.clear();
+    pending_gui = std::make_unique<FakeGui>();
+    gui = pending_gui.get();
+    ASSERT_EQ(run_start().value_or(-1), 0) << start_failure().toStdString();
+    EXPECT_EQ(gui->main_window_runs, 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
 }

@@ -4,8 +4,12 @@
 // each write took a random name, so that nothing could ever tell a kill's leftover from another file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/checked_file.h"
@@ -13,6 +17,7 @@
 #include "platform/temporary_file.h"
 #include "support/app_fixture.h"
 #include "support/entry_layouts.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -49,7 +54,8 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnGoLinksAsLinksAndWhatElseStandsThereIsN
             QDir().mkpath(folder);
             const QString at = QDir(folder).filePath(name);
             if (c.foreign_file) {
-                if (!place_foreign_file(at)) {
+                // In a folder of a third owner: in one of the user's own, the file would be the user's.
+                if (!place_foreign_file(at) || ::chown(QFile::encodeName(folder).constData(), 11111, 11111) != 0) {
                     continue;
                 }
             } else {
@@ -78,6 +84,51 @@ TEST(StaleTemporaries, OnlyTheProgramsOwnGoLinksAsLinksAndWhatElseStandsThereIsN
                 EXPECT_EQ(read_bytes(QDir::cleanPath(link_target_for(at))), "the program's unfinished file");
             }
             EXPECT_EQ(read_bytes(QDir(folder).filePath("settings.json")), "the settings");
+        }
+    }
+}
+
+// A file at a temporary's name that shows another owner is the user's own in a folder the user may write and
+// that shows the user, or that same owner, as its own: a mount that maps owners (sshfs without idmap, CIFS
+// without uid=) shows every file the user wrote there under another owner. Used to be: such a leftover of
+// the program's own stopped every start until the user removed it by hand.
+TEST(StaleTemporaries, AFileShowingAnotherOwnerGoesInAFolderOfTheUsersThatTheUserMayWrite) {
+    constexpr uid_t kFileOwner = 54321;
+    struct Case {
+        const char* name;
+        uid_t folder_owner;
+        mode_t folder_mode;
+        bool stays;
+    } cases[] = {
+        {"a folder of the user's", ::geteuid(), 0755, false},
+        {"a folder showing the file's owner, writable", kFileOwner, 0777, false},
+        {"a folder of a third owner, writable", 11111, 0777, true},
+        {"a folder of the user's that may not be written", ::geteuid(), 0555, true},
+        {"a folder showing the file's owner that may not be written", kFileOwner, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("json");
+        QDir().mkpath(folder);
+        const QString at = QDir(folder).filePath("settings.json.tidrello-tmp");
+        if (!place_foreign_file(at)) {
+            GTEST_SKIP() << "files of another owner need root";
+        }
+        const QByteArray encoded = QFile::encodeName(folder);
+        ASSERT_EQ(::chown(encoded.constData(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(::chmod(encoded.constData(), c.folder_mode), 0);
+        QList<StayingEntry> staying;
+        {
+            OrdinaryUser user;
+            staying = remove_stale_temporaries(OpenFolder(folder), "settings.json");
+        }
+        ::chmod(encoded.constData(), 0755);
+        EXPECT_EQ(QFileInfo::exists(at), c.stays);
+        ASSERT_EQ(staying.size(), c.stays ? 1 : 0);
+        if (c.stays) {
+            EXPECT_EQ(staying.first().kind, FileKind::regular);
+            EXPECT_FALSE(staying.first().users_own);
         }
     }
 }
