@@ -105,30 +105,35 @@ bool copy_folder_entries(const QString& source, const QString& destination, bool
     return true;
 }
 
-// Moves staged entries into place, each by one rename between two open folders: an entry it replaces is
-// first moved aside into a folder of the staging, and a failed move puts everything back. The folders are
-// the caller's and stay open while the placement lasts.
+// A folder that entries are moved into, with a folder on the same drive for what they replace.
+struct Destination {
+    const OpenFolder& folder;
+    const OpenFolder& aside;
+};
+
+// Moves staged entries into place, each by one rename between two open folders on one drive: an entry it
+// replaces is first moved aside into the destination's aside folder, and a failed move puts everything
+// back. The folders are the caller's and stay open while the placement lasts.
 class Placement {
 public:
-    explicit Placement(const OpenFolder& aside) : aside_(aside) {}
-
-    bool move(const OpenFolder& from, const QString& name, const OpenFolder& to, const QString& target,
+    bool move(const OpenFolder& from, const QString& name, const Destination& to, const QString& target,
               QString* error) {
-        if (!from.is_open() || !to.is_open()) {
-            return fail((from.is_open() ? to : from).error(), error);
+        if (!from.is_open() || !to.folder.is_open() || !to.aside.is_open()) {
+            const OpenFolder& closed = !from.is_open() ? from : !to.folder.is_open() ? to.folder : to.aside;
+            return fail(closed.error(), error);
         }
         Step step{from, QFile::encodeName(name), to, QFile::encodeName(target), {}};
         struct stat standing {};
-        if (::fstatat(to.descriptor(), step.target.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(to.folder.descriptor(), step.target.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
             step.aside = QByteArray::number(steps_.size());
-            if (!rename(to, step.target, aside_, step.aside)) {
-                return fail(why(to, step.target), error);
+            if (!rename(to.folder, step.target, to.aside, step.aside)) {
+                return fail(why(to.folder, step.target), error);
             }
         }
-        if (!rename(from, step.name, to, step.target)) {
-            const QString text = why(to, step.target);
+        if (!rename(from, step.name, to.folder, step.target)) {
+            const QString text = why(to.folder, step.target);
             if (!step.aside.isEmpty()) {
-                rename(aside_, step.aside, to, step.target);
+                rename(to.aside, step.aside, to.folder, step.target);
             }
             return fail(text, error);
         }
@@ -138,9 +143,9 @@ public:
 
     void undo() {
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-            rename(it->to, it->target, it->from, it->name);
+            rename(it->to.folder, it->target, it->from, it->name);
             if (!it->aside.isEmpty()) {
-                rename(aside_, it->aside, it->to, it->target);
+                rename(it->to.aside, it->aside, it->to.folder, it->target);
             }
         }
         steps_.clear();
@@ -150,7 +155,7 @@ private:
     struct Step {
         const OpenFolder& from;
         QByteArray name;
-        const OpenFolder& to;
+        Destination to;
         QByteArray target;
         // The name in the aside folder of what stood at the target.
         QByteArray aside;
@@ -171,8 +176,35 @@ private:
         return false;
     }
 
-    const OpenFolder& aside_;
     std::vector<Step> steps_;
+};
+
+// The folders that an import makes to put entries into. Unless the import kept them, they go again when it
+// ends, while they are empty: a refused import leaves the working folder as it was.
+class MadeFolders {
+public:
+    explicit MadeFolders(const QStringList& folders) {
+        for (const QString& folder : folders) {
+            if (!inspect_path(folder).present() && QDir().mkpath(folder)) {
+                made_.append(folder);
+            }
+        }
+    }
+    ~MadeFolders() {
+        if (!kept_) {
+            for (const QString& folder : made_) {
+                QDir().rmdir(folder);
+            }
+        }
+    }
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+
+    void keep() { kept_ = true; }
+
+private:
+    QStringList made_;
+    bool kept_ = false;
 };
 
 }  // namespace
@@ -216,20 +248,28 @@ std::pair<bool, QString> InstallationImport::run(const Sources& sources,
         }
     }
 
-    // Everything is copied into a staging folder first and moved into place only when every entry
-    // copied: a half-copied installation (a database without its login file) would end every later start.
-    user_files::StagingFolder staging(working_folder_);
-    QString error;
-    if (!staging.isValid()) {
-        return refused(text_("sign_up_import_staging_failed").arg(staging.errorString()));
+    // Everything is copied into staging folders first and moved into place only when every entry copied:
+    // a half-copied installation (a database without its login file) would end every later start. Each
+    // folder the import puts entries into has a staging folder of its own, on its own drive: a rename
+    // cannot carry an entry to another drive, and the database folder may be a link to one.
+    const QString database_folder = path(database_names::folder());
+    const QString json_folder = path("json");
+    // Made before the staging folders in them, and so removed after them.
+    MadeFolders made({database_folder, json_folder});
+    const user_files::StagingFolder working_staging(working_folder_);
+    const user_files::StagingFolder json_staging(json_folder);
+    const user_files::StagingFolder database_staging(database_folder);
+    for (const user_files::StagingFolder* staging : {&working_staging, &json_staging, &database_staging}) {
+        if (!staging->isValid()) {
+            return refused(text_("sign_up_import_staging_failed").arg(staging->errorString()));
+        }
     }
-    QDir stage(staging.path());
-    bool copied = copy_file_replacing(login_source, stage.filePath("login.json"), &error) &&
-                  copy_tree(database_source, stage.filePath(database_names::folder()), false,
-                            "previous version", &error) &&
-                  stage.mkpath("json") &&
-                  copy_file_replacing(settings_source, stage.filePath("json/settings.json"), &error) &&
-                  stage.mkpath("aside");
+    const QString staged_database_path = QDir(database_staging.path()).filePath(database_names::folder());
+    QString error;
+    bool copied =
+        copy_file_replacing(login_source, QDir(working_staging.path()).filePath("login.json"), &error) &&
+        copy_tree(database_source, staged_database_path, false, "previous version", &error) &&
+        copy_file_replacing(settings_source, QDir(json_staging.path()).filePath("settings.json"), &error);
     if (!copied) {
         return refused(text_("sign_up_import_copy_failed").arg(error));
     }
@@ -240,23 +280,26 @@ std::pair<bool, QString> InstallationImport::run(const Sources& sources,
 
     // Every move is one rename between the open folders. The live database files come first, under their
     // temporary names: a start that finds one there takes the folder for a sign-up cut short, whatever
-    // login file stands beside it, and removes it with the staging folder. They take their own names only
+    // login file stands beside it, and removes it with the staging folders. They take their own names only
     // once the settings and the login file are in place, and the copies follow them, since copies without
     // their database stop the start. So a kill at any step leaves either the sign-up for the next start or
     // the installation with its database and login file.
-    const OpenFolder& working = staging.working();
+    const OpenFolder& working = working_staging.folder();
+    const OpenFolder& json = json_staging.folder();
+    const OpenFolder& database = database_staging.folder();
     const OpenFolder staged = working.sub_folder(user_files::import_staging_folder());
-    const OpenFolder staged_database = staged.sub_folder(database_names::folder());
-    const OpenFolder staged_json = staged.sub_folder("json");
-    const OpenFolder aside = staged.sub_folder("aside");
-    QDir().mkpath(path(database_names::folder()));
-    QDir().mkpath(path("json"));
-    // Followed as every write follows them: a database folder may be a link to a synchronised drive.
-    const OpenFolder database(path(database_names::folder()), OpenFolder::OwnLink::followed);
-    const OpenFolder json(path("json"), OpenFolder::OwnLink::followed);
+    const OpenFolder staged_json = json.sub_folder(user_files::import_staging_folder());
+    const OpenFolder database_stage = database.sub_folder(user_files::import_staging_folder());
+    const OpenFolder staged_database = database_stage.sub_folder(database_names::folder());
+    const OpenFolder working_aside = staged.sub_folder("aside");
+    const OpenFolder json_aside = staged_json.sub_folder("aside");
+    const OpenFolder database_aside = database_stage.sub_folder("aside");
+    const Destination to_working{working, working_aside};
+    const Destination to_json{json, json_aside};
+    const Destination to_database{database, database_aside};
 
     QStringList database_entries =
-        QDir(stage.filePath(database_names::folder()))
+        QDir(staged_database_path)
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     QStringList live_files;
     for (const QString& ending : database_names::endings()) {
@@ -265,23 +308,25 @@ std::pair<bool, QString> InstallationImport::run(const Sources& sources,
             live_files.append(live);
         }
     }
-    Placement placement(aside);
+    Placement placement;
     bool placed = true;
     for (const QString& live : live_files) {
-        placed = placed && placement.move(staged_database, live, database, temporary_file_name(live), &error);
+        placed =
+            placed && placement.move(staged_database, live, to_database, temporary_file_name(live), &error);
     }
-    placed = placed && placement.move(staged_json, "settings.json", json, "settings.json", &error) &&
-             placement.move(staged, "login.json", working, "login.json", &error);
+    placed = placed && placement.move(staged_json, "settings.json", to_json, "settings.json", &error) &&
+             placement.move(staged, "login.json", to_working, "login.json", &error);
     for (const QString& live : live_files) {
-        placed = placed && placement.move(database, temporary_file_name(live), database, live, &error);
+        placed = placed && placement.move(database, temporary_file_name(live), to_database, live, &error);
     }
     for (const QString& entry : database_entries) {
-        placed = placed && placement.move(staged_database, entry, database, entry, &error);
+        placed = placed && placement.move(staged_database, entry, to_database, entry, &error);
     }
     if (!placed) {
         placement.undo();
         return refused(text_("sign_up_import_placing_failed").arg(error));
     }
+    made.keep();
     return {false, QString::fromUtf8("Um die Anmeldung abzuschließen, starte Tidrello erneut.\n"
                                      "To complete the registration, start Tidrello again.")};
 }
