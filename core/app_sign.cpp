@@ -1,23 +1,16 @@
-// Sign-up, sign-in, the import of an earlier installation and the start-up shortcut.
-#include <fcntl.h>
-#include <sys/stat.h>
-
+// Sign-up, sign-in and the start-up shortcut.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <vector>
 
 #include "core/app.h"
 #include "core/authorisation_process.h"
 #include "core/data_manager.h"
 #include "core/database_copies.h"
 #include "core/database_names.h"
-#include "core/file_copy.h"
 #include "core/gui.h"
+#include "core/installation_import.h"
 #include "core/not_a_file.h"
 #include "core/user_files.h"
 #include "platform/platform.h"
@@ -41,173 +34,11 @@ void wipe(QByteArray& bytes) {
     bytes.clear();
 }
 
-// The absolute path with links and "." / ".." resolved; for a path that does not exist yet, its
-// existing parent resolved and the rest appended.
-QString canonical(const QString& path) {
-    QFileInfo info(path);
-    QString resolved = info.canonicalFilePath();
-    if (!resolved.isEmpty()) {
-        return resolved;
-    }
-    QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (parent.isEmpty()) {
-        return QDir::cleanPath(info.absoluteFilePath());
-    }
-    return QDir(parent).filePath(info.fileName());
-}
-
-// True when the two paths name the same entry or one lies inside the other.
-bool paths_overlap(const QString& first, const QString& second) {
-    QString a = canonical(first);
-    QString b = canonical(second);
-    auto inside = [](const QString& inner, const QString& outer) {
-        return inner.startsWith(outer.endsWith('/') ? outer : outer + '/');
-    };
-    return a == b || inside(a, b) || inside(b, a);
-}
-
-// Copies a file's bytes through a temporary file that then replaces the target, and gives the copy
-// the source's permissions and time stamps. On failure `error` names the file and the cause.
-bool copy_file_replacing(const QString& source, const QString& target, QString* error = nullptr) {
-    if (!file_copy::copy_atomically(source, target, error)) {
-        return false;
-    }
-    QFile::setPermissions(target, QFileInfo(source).permissions());
-    QFileInfo source_info(source);
-    QFile copy(target);
-    if (copy.open(QIODevice::ReadOnly)) {
-        copy.setFileTime(source_info.lastRead(), QFileDevice::FileAccessTime);
-        copy.setFileTime(source_info.lastModified(), QFileDevice::FileModificationTime);
-    }
-    return true;
-}
-
-// The recursive part of copytree; `open_folders` holds the folders being copied, so that a link back
-// to one of them cannot make the copy endless. Stops at the first entry that cannot be copied.
-bool copy_folder_entries(const QString& source, const QString& destination, bool symlinks,
-                         const QString& skip_name, QSet<QString>& open_folders, QString* error) {
-    auto fail = [error](const QString& text) {
-        if (error != nullptr) {
-            *error = text;
-        }
-        return false;
-    };
-    if (!QDir().mkpath(destination)) {
-        return fail(QDir::toNativeSeparators(destination) + ": the folder could not be made");
-    }
-    QString canonical_source = canonical(source);
-    if (open_folders.contains(canonical_source)) {
-        return fail(QDir::toNativeSeparators(source) + ": a link leads back into the folder being copied");
-    }
-    open_folders.insert(canonical_source);
-    const QFileInfoList entries =
-        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (!skip_name.isEmpty() && entry.fileName() == skip_name) {
-            continue;
-        }
-        QString target = QDir(destination).filePath(entry.fileName());
-        bool ok = true;
-        if (symlinks && entry.isSymLink()) {
-            QFile::remove(target);
-            ok = QFile::link(entry.symLinkTarget(), target) ||
-                 fail(QDir::toNativeSeparators(entry.filePath()) + ": the link could not be made");
-        } else if (entry.isDir()) {
-            ok = copy_folder_entries(entry.filePath(), target, symlinks, {}, open_folders, error);
-        } else {
-            ok = copy_file_replacing(entry.filePath(), target, error);
-        }
-        if (!ok) {
-            open_folders.remove(canonical_source);
-            return false;
-        }
-    }
-    open_folders.remove(canonical_source);
-    return true;
-}
-
-// Moves staged entries into place, each by one rename between two open folders: an entry it replaces is
-// first moved aside into a folder of the staging, and a failed move puts everything back. The folders are
-// the caller's and stay open while the placement lasts.
-class Placement {
-public:
-    explicit Placement(const OpenFolder& aside) : aside_(aside) {}
-
-    bool move(const OpenFolder& from, const QString& name, const OpenFolder& to, const QString& target,
-              QString* error) {
-        if (!from.is_open() || !to.is_open()) {
-            return fail((from.is_open() ? to : from).error(), error);
-        }
-        Step step{from, QFile::encodeName(name), to, QFile::encodeName(target), {}};
-        struct stat standing {};
-        if (::fstatat(to.descriptor(), step.target.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
-            step.aside = QByteArray::number(steps_.size());
-            if (!rename(to, step.target, aside_, step.aside)) {
-                return fail(why(to, step.target), error);
-            }
-        }
-        if (!rename(from, step.name, to, step.target)) {
-            const QString text = why(to, step.target);
-            if (!step.aside.isEmpty()) {
-                rename(aside_, step.aside, to, step.target);
-            }
-            return fail(text, error);
-        }
-        steps_.push_back(step);
-        return true;
-    }
-
-    void undo() {
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
-            rename(it->to, it->target, it->from, it->name);
-            if (!it->aside.isEmpty()) {
-                rename(aside_, it->aside, it->to, it->target);
-            }
-        }
-        steps_.clear();
-    }
-
-private:
-    struct Step {
-        const OpenFolder& from;
-        QByteArray name;
-        const OpenFolder& to;
-        QByteArray target;
-        // The name in the aside folder of what stood at the target.
-        QByteArray aside;
-    };
-    static bool rename(const OpenFolder& from, const QByteArray& name, const OpenFolder& to,
-                       const QByteArray& target) {
-        return ::renameat(from.descriptor(), name.constData(), to.descriptor(), target.constData()) == 0;
-    }
-    // The target with the reason of the system call that just failed.
-    static QString why(const OpenFolder& to, const QByteArray& target) {
-        return QDir::toNativeSeparators(to.path() + "/" + QFile::decodeName(target)) + ": " +
-               QString::fromLocal8Bit(std::strerror(errno));
-    }
-    static bool fail(const QString& text, QString* error) {
-        if (error != nullptr) {
-            *error = text;
-        }
-        return false;
-    }
-
-    const OpenFolder& aside_;
-    std::vector<Step> steps_;
-};
-
 }  // namespace
 
 bool App::copytree(const QString& source, const QString& destination, bool symlinks, const QString& skip_name,
                    QString* error) {
-    if (!QFileInfo(source).isDir() || paths_overlap(source, destination)) {
-        if (error != nullptr) {
-            *error = QDir::toNativeSeparators(source) + ": not a folder apart from the destination";
-        }
-        return false;
-    }
-    QSet<QString> open_folders;
-    return copy_folder_entries(source, destination, symlinks, skip_name, open_folders, error);
+    return InstallationImport::copy_tree(source, destination, symlinks, skip_name, error);
 }
 
 // --- sign-up ---------------------------------------------------------------------------------------
@@ -298,97 +129,18 @@ std::pair<bool, QString> App::sign_up_process() {
 }
 
 std::pair<bool, QString> App::import_earlier_installation() {
-    const QString login_source = old_tidrello_path_dict.login_file_path;
-    const QString database_source = old_tidrello_path_dict.database_folder_path;
-    const QString settings_source = old_tidrello_path_dict.settings_file_path;
-    auto refused = [this](const QString& reason) {
-        return std::pair<bool, QString>{false,
-                                        data_manager->language_text("start_sign_up_failed") + "\n" + reason};
-    };
-    // Everything is checked before anything is copied. An earlier installation that is this working
-    // folder, or lies inside it or around it, would copy files onto themselves.
-    if (!QFileInfo(login_source).isFile() || !QFileInfo(database_source).isDir() ||
-        !QFileInfo(settings_source).isFile()) {
-        return refused(data_manager->language_text("sign_up_import_incomplete"));
-    }
-    for (const QString& source : {login_source, database_source, settings_source}) {
-        if (paths_overlap(source, services_.working_folder)) {
-            return refused(data_manager->language_text("sign_up_import_overlaps"));
-        }
-    }
-
-    // Everything is copied into a staging folder first and moved into place only when every entry
-    // copied: a half-copied installation (a database without its login file) would end every later start.
-    user_files::StagingFolder staging(services_.working_folder);
-    QString error;
-    if (!staging.isValid()) {
-        return refused(
-            data_manager->language_text("sign_up_import_staging_failed").arg(staging.errorString()));
-    }
-    QDir stage(staging.path());
-    bool copied = copy_file_replacing(login_source, stage.filePath("login.json"), &error) &&
-                  copytree(database_source, stage.filePath(database_names::folder()), false,
-                           "previous version", &error) &&
-                  stage.mkpath("json") &&
-                  copy_file_replacing(settings_source, stage.filePath("json/settings.json"), &error) &&
-                  stage.mkpath("aside");
-    if (!copied) {
-        return refused(data_manager->language_text("sign_up_import_copy_failed").arg(error));
-    }
-
+    const InstallationImport import(services_.working_folder,
+                                    [this](const QString& key) { return data_manager->language_text(key); });
     // The shortcut goes before the settings are replaced: removing it changes the setting
     // `startup_folder`, and that write must land on the current settings file, not on the copied one.
-    remove_start_up_link();
-    if (sign_up_auto_stratup_link == "on") {
-        set_start_up_link();
-    }
-
-    // Every move is one rename between the open folders. The live database files come first, under their
-    // temporary names: a start that finds one there takes the folder for a sign-up cut short, whatever
-    // login file stands beside it, and removes it with the staging folder. They take their own names only
-    // once the settings and the login file are in place, and the copies follow them, since copies without
-    // their database stop the start. So a kill at any step leaves either the sign-up for the next start or
-    // the installation with its database and login file.
-    const OpenFolder& working = staging.working();
-    const OpenFolder staged = working.sub_folder(user_files::import_staging_folder());
-    const OpenFolder staged_database = staged.sub_folder(database_names::folder());
-    const OpenFolder staged_json = staged.sub_folder("json");
-    const OpenFolder aside = staged.sub_folder("aside");
-    QDir().mkpath(path(database_names::folder()));
-    QDir().mkpath(path("json"));
-    // Followed as every write follows them: a database folder may be a link to a synchronised drive.
-    const OpenFolder database(path(database_names::folder()), OpenFolder::OwnLink::followed);
-    const OpenFolder json(path("json"), OpenFolder::OwnLink::followed);
-
-    QStringList database_entries =
-        QDir(stage.filePath(database_names::folder()))
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    QStringList live_files;
-    for (const QString& ending : database_names::endings()) {
-        const QString live = database_names::file_name(ending);
-        if (database_entries.removeAll(live) > 0) {
-            live_files.append(live);
-        }
-    }
-    Placement placement(aside);
-    bool placed = true;
-    for (const QString& live : live_files) {
-        placed = placed && placement.move(staged_database, live, database, temporary_file_name(live), &error);
-    }
-    placed = placed && placement.move(staged_json, "settings.json", json, "settings.json", &error) &&
-             placement.move(staged, "login.json", working, "login.json", &error);
-    for (const QString& live : live_files) {
-        placed = placed && placement.move(database, temporary_file_name(live), database, live, &error);
-    }
-    for (const QString& entry : database_entries) {
-        placed = placed && placement.move(staged_database, entry, database, entry, &error);
-    }
-    if (!placed) {
-        placement.undo();
-        return refused(data_manager->language_text("sign_up_import_placing_failed").arg(error));
-    }
-    return {false, QString::fromUtf8("Um die Anmeldung abzuschließen, starte Tidrello erneut.\n"
-                                     "To complete the registration, start Tidrello again.")};
+    return import.run({old_tidrello_path_dict.login_file_path, old_tidrello_path_dict.database_folder_path,
+                       old_tidrello_path_dict.settings_file_path},
+                      [this] {
+                          remove_start_up_link();
+                          if (sign_up_auto_stratup_link == "on") {
+                              set_start_up_link();
+                          }
+                      });
 }
 
 // --- sign-in ---------------------------------------------------------------------------------------

@@ -108,10 +108,12 @@ QList<StayingEntry> remove_leftovers(const QString& working_folder, LinkedFolder
         }
     }
     const OpenFolder json(QDir(base).filePath("json"), own_link);
+    staying.append(remove_own_folder(json, import_staging_folder()));
     for (const char* name : {"settings.json", "booking_link.json"}) {
         staying.append(remove_stale_temporaries(json, name));
     }
     const OpenFolder database(QDir(base).filePath(database_names::folder()), own_link);
+    staying.append(remove_own_folder(database, import_staging_folder()));
     for (const QString& ending : endings()) {
         staying.append(remove_stale_temporaries(database, database_names::file_name(ending)));
         for (const QString& suffix : copy_suffixes()) {

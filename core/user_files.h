@@ -53,24 +53,25 @@ struct LinkedDatabaseFolder {
 };
 std::optional<LinkedDatabaseFolder> find_unreachable_database_folder(const QString& working_folder);
 
-// The folder of the working folder into which the import of an earlier installation copies it before it
-// moves it into place.
+// The folder into which the import of an earlier installation copies what goes into the folder it lies
+// in, before it moves it into place: one in the working folder, in "json" and in "database" each, so that
+// every move stays on the drive it ends on (a database folder may be a link to another drive).
 QString import_staging_folder();
 
-// The import's staging folder, made anew at import_staging_folder() in `working_folder`: one that an
-// import cut short left there goes first (only the program's own, see remove_own_folder). It goes with
-// everything in it when the object does.
+// The import's staging folder, made anew at import_staging_folder() in `folder` (a link to a folder is
+// followed): one that an import cut short left there goes first (only the program's own, see
+// remove_own_folder). It goes with everything in it when the object does.
 class StagingFolder {
   public:
-    explicit StagingFolder(const QString& working_folder);
+    explicit StagingFolder(const QString& folder);
     ~StagingFolder();
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     bool isValid() const { return made_; }
     QString path() const { return working_.path() + "/" + import_staging_folder(); }
-    // The working folder it was made in, held open since.
-    const OpenFolder& working() const { return working_; }
+    // The folder it was made in, held open since.
+    const OpenFolder& folder() const { return working_; }
     // Why it could not be made.
     const QString& errorString() const { return error_; }
 

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <iostream>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/database_names.h"
@@ -21,6 +23,7 @@
 #include "support/damaged_index.h"
 #include "support/entry_layouts.h"
 #include "support/ordinary_user.h"
+#include "support/read_only_mount.h"
 
 namespace {
 
@@ -1070,6 +1073,41 @@ TEST_F(Import, AnInstallationChosenThroughALinkIsCopied) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
+// A database folder kept on a synchronised drive is a link to a folder on another drive. A rename cannot
+// carry an entry from one drive to another, and the import once staged everything in the working folder:
+// it was undone at every attempt. Each part is now staged on the drive it goes to.
+TEST_F(Import, ADatabaseFolderLinkedToAnotherDriveIsImported) {
+    QTemporaryDir drive_folder;
+    const OtherDriveMount other_drive(drive_folder.path());
+    if (!other_drive.active()) {
+        GTEST_SKIP() << "no drive can be mounted here";
+    }
+    const QString drive_database = QDir(drive_folder.path()).filePath("database");
+    ASSERT_TRUE(QDir().mkpath(drive_database));
+    ASSERT_TRUE(QFile::link(drive_database, path("database")));
+    struct stat working {};
+    struct stat drive {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &working), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(drive_database).constData(), &drive), 0);
+    ASSERT_NE(working.st_dev, drive.st_dev);
+
+    choose_import(old.path());
+    EXPECT_EQ(make_app().run(), 1);
+    EXPECT_EQ(start_failures(), QStringList{kRestartText});
+    EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User_backup.db")).toStdString(),
+              "end-of-work copy");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("archive/previous version/kept.db")).toStdString(), "nested");
+    EXPECT_EQ(read_bytes(path("json/settings.json")), read_bytes(old.filePath("json/settings.json")));
+    EXPECT_TRUE(QFileInfo(path("database")).isSymLink());
+    // No staging folder is left on either drive.
+    EXPECT_EQ(QDir(drive_database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"archive", "Tidrello_Database_User.db", "Tidrello_Database_User_backup.db"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"database", "json", "login.json"}));
+}
+
 TEST_F(Import, AnInstallationThatOverlapsTheWorkingFolderIsRefusedUntouched) {
     QDir(dir.path()).mkpath("inner/database");
     QDir(dir.path()).mkpath("inner/json");
@@ -1159,17 +1197,38 @@ TEST_F(Import, AnEntryThatCannotBeCopiedLeavesTheWorkingFolderAsItWas) {
 // finds. A kill leaves either the sign-up for the next start or the imported installation with its database
 // and login file, never a login file whose database is missing nor copies without their database; a
 // failing move puts back what the import had moved, and nothing is changed. What the kill left (the
-// staging folder, a database under its temporary name) is gone after the next start.
+// staging folders, a database under its temporary name) is gone after the next start. A database folder
+// that is a link to another drive is one of the layouts: the import there once failed at every attempt.
 TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
     struct Layout {
         const char* name;
-        bool old_login;      // a login file of the other configuration, which the import replaces
-        bool linked_folder;  // the database folder is a link to an empty folder
+        bool old_login;  // a login file of the other configuration, which the import replaces
+        // The database folder is a link to a folder, in the working folder's drive or on another drive;
+        // one on another drive holds a file that the import replaces.
+        enum class Folder { real, linked, on_other_drive } folder;
     };
-    const Layout layouts[] = {
-        {"an empty folder", false, false},
-        {"an old login file of the other configuration", true, false},
-        {"a linked database folder", false, true},
+    // A drive of its own, mounted on a folder outside the working folder.
+    QTemporaryDir drive_folder;
+    const OtherDriveMount other_drive(drive_folder.path());
+    const QString drive_database = QDir(drive_folder.path()).filePath("database");
+    std::vector<Layout> layouts = {
+        {"an empty folder", false, Layout::Folder::real},
+        {"an old login file of the other configuration", true, Layout::Folder::real},
+        {"a linked database folder", false, Layout::Folder::linked},
+    };
+    if (other_drive.active()) {
+        layouts.push_back({"a database folder on another drive", false, Layout::Folder::on_other_drive});
+    } else {
+        std::cout << "No drive can be mounted here: the database folder on another drive is left out.\n";
+    }
+    // What the working folder and the other drive hold.
+    auto everything = [&] {
+        QMap<QString, QByteArray> files = files_with_bytes(dir.path());
+        const QMap<QString, QByteArray> on_drive = files_with_bytes(drive_folder.path());
+        for (auto it = on_drive.cbegin(); it != on_drive.cend(); ++it) {
+            files.insert("other drive/" + it.key(), it.value());
+        }
+        return files;
     };
     auto leftovers = [this] {
         QStringList found;
@@ -1194,6 +1253,7 @@ TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
         ASSERT_TRUE(app->get_data_manager()->get_user_db().add_passed_times({1, 0, 2026, 12, 17, 1.5, 0, " - "}));
         next_start();
         ASSERT_TRUE(QFile::copy(path(database_names::file(ending)), path(database_names::file(ending, "_backup"))));
+        write_bytes(path("database/notes.txt"), "earlier notes");
         QDir(earlier.path()).mkpath("json");
         for (const QString& entry : {QString("login.json"), database_names::folder(), QString("json/settings.json")}) {
             ASSERT_TRUE(QDir().rename(path(entry), QDir(earlier.path()).filePath(entry)));
@@ -1204,9 +1264,15 @@ TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
         for (const Layout& layout : layouts) {
             auto lay_out = [&] {
                 empty_working_folder();
-                if (layout.linked_folder) {
+                QDir(drive_database).removeRecursively();
+                if (layout.folder == Layout::Folder::linked) {
                     ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
                     ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+                }
+                if (layout.folder == Layout::Folder::on_other_drive) {
+                    ASSERT_TRUE(QDir().mkpath(drive_database));
+                    write_bytes(QDir(drive_database).filePath("notes.txt"), "mine");
+                    ASSERT_TRUE(QFile::link(drive_database, path("database")));
                 }
                 if (layout.old_login) {
                     write_login(other);
@@ -1245,16 +1311,16 @@ TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
                           signed_up ? 0 : 1);
                 EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 
-                // The same move failing instead: the import is refused and everything is put back. What the
-                // start before the import writes is written by a start that refuses one.
-                if (!layout.old_login) {
+                // The same move failing instead: the import is refused and everything is put back, on both
+                // drives. What the start before the import writes is written by a start that refuses one.
+                if (!layout.old_login && layout.folder != Layout::Folder::on_other_drive) {
                     continue;
                 }
                 lay_out();
                 next_start();
                 choose_import(path("nowhere"));
                 make_app().run();
-                const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+                const QMap<QString, QByteArray> before = everything();
                 const ChildEnd failed = cut_import({CutPoint::Step::move, index, 0, CutPoint::Outcome::failed});
                 if (failed == ChildEnd::answered_true) {
                     // The move was the running start's own write of its settings, which it does without.
@@ -1262,7 +1328,7 @@ TEST_F(Import, AnImportCutShortAtAnyMoveLeavesTheSignUpOrTheWholeInstallation) {
                     continue;
                 }
                 EXPECT_EQ(failed, ChildEnd::answered_false);
-                EXPECT_EQ(files_with_bytes(dir.path()), before);
+                EXPECT_EQ(everything(), before);
             }
             // The sign-up until the database takes its name, then the installation.
             const QString seen = next_starts.join(", ");
