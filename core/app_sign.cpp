@@ -209,7 +209,8 @@ std::optional<QString> App::missing_database_with_copies() {
     const QString plain = db_name_ending_dict.value("database_unencrypted");
     const QStringList whole = DatabaseCopies(*this, "database_unencrypted", {}).whole(plain);
     QStringList named;
-    // The copies are listed later one first, so the first that can be read is the one to go on with.
+    // The copies are listed later one first, so the first that is whole (or, encrypted, can be read) is the
+    // one to go on with.
     QString to_restore;
     bool damaged_only = false;
     for (const user_files::MissingDatabase::Copy& copy : missing->copies) {

@@ -74,8 +74,9 @@ std::optional<StayingEntry> remove_if_own(int fd, const QString& path, const QBy
         return StayingEntry{path, FileKind::other, false, errno};
     }
     const bool link = S_ISLNK(entry.st_mode);
-    if (!link && !(S_ISREG(entry.st_mode) && is_users_own(fd, entry))) {
-        return StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0, false, is_users_own(fd, entry)};
+    const bool own = link || is_users_own(fd, entry);
+    if (!link && !(S_ISREG(entry.st_mode) && own)) {
+        return StayingEntry{path, file_kind_of_mode(entry.st_mode), false, 0, false, own};
     }
     if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT) {
         return StayingEntry{path, link ? FileKind::other : FileKind::regular, link, errno};

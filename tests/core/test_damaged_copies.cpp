@@ -11,7 +11,7 @@
 #include "core/data_manager.h"
 #include "core/database_names.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
-#include "support/app_fixture.h"
+#include "installation_fixture.h"
 #include "support/damaged_index.h"
 
 namespace {
@@ -32,31 +32,13 @@ const char* name_of(CopyState state) {
     return "";
 }
 
-class DamagedCopies : public AppFixture {
+class DamagedCopies : public InstallationFixture {
   protected:
-    // A new installation of `config` (password "secret") with a few records, its texts in `language`.
+    // A new installation of `config` with a few records, its texts in `language`.
     void install(const QString& config, const QString& language) {
-        QDir(path("database")).removeRecursively();
-        QFile::remove(path("login.json"));
-        QFile::remove(path("json/settings.json"));
-        next_start();
-        gui->on_login = [this, config](const QString& kind) {
-            if (kind == "sign_up") {
-                app->sign_up_dict.sign_up_db_config = config;
-                app->sign_up_dict.sign_up_password = "secret";
-                app->sign_up_user_input_successful = true;
-            } else {
-                app->sign_in_password = "secret";
-                app->sign_in_user_input_successful = true;
-            }
-        };
-        ASSERT_EQ(make_app().run(), 0) << start_failure().toStdString();
+        InstallationFixture::install(config, 4);
         app->change_settings("language_name", language);
-        SqlUserDataManager& db = app->get_data_manager()->get_user_db();
-        for (int id = 0; id < 4; ++id) {
-            db.add_passed_times({id, 0, 2026, 12, 17, 1.5, 0, " - "});
-        }
-        ending = db.get_db_name_ending();
+        ending = app->get_data_manager()->get_user_db().get_db_name_ending();
     }
 
     // Damages the live file so that every row can still be read but the full check fails: the plain
@@ -103,21 +85,9 @@ class DamagedCopies : public AppFixture {
     // As the notices name them.
     QString shown(const QString& suffix) const { return database_names::file(ending, suffix); }
 
-    void next_start() {
-        app.reset();
-        platform.locked_folders.clear();
-        message_box.boxes.clear();
-        pending_gui = std::make_unique<FakeGui>();
-        gui = pending_gui.get();
-        if (previous_answers) {
-            gui->on_login = previous_answers;
-        }
-    }
-
     QString text(const char* key) const { return app->get_data_manager()->language_text(key); }
 
     QString ending;
-    std::function<void(const QString&)> previous_answers;
 };
 
 // The live file is damaged, its latest copy emptied, overwritten with random bytes or damaged the same
@@ -144,7 +114,6 @@ TEST_F(DamagedCopies, TheDamagedFileNoticeNamesOnlyCopiesThatPassTheFullCheck) {
                 damage_live_file();
                 make_copy("_backup", c.latest);
                 const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
-                previous_answers = gui->on_login;
 
                 next_start();
                 EXPECT_EQ(make_app().run(), 1);
@@ -168,7 +137,6 @@ TEST_F(DamagedCopies, TheDamagedFileNoticeNamesOnlyCopiesThatPassTheFullCheck) {
                 }
                 EXPECT_FALSE(notice.contains(shown("_backup"))) << notice.toStdString();
                 EXPECT_EQ(files_with_bytes(dir.path()), before);
-                previous_answers = nullptr;
             }
         }
     }
@@ -194,7 +162,6 @@ TEST_F(DamagedCopies, TheMissingFileNoticeNamesOnlyACopyThatPassesTheFullCheck) 
             make_copy("_backup", c.latest);
             ASSERT_TRUE(QFile::remove(file("")));
             const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
-            previous_answers = gui->on_login;
 
             next_start();
             EXPECT_EQ(make_app().run(), 1);
@@ -209,7 +176,6 @@ TEST_F(DamagedCopies, TheMissingFileNoticeNamesOnlyACopyThatPassesTheFullCheck) 
                               .arg(file(""), latest + ", " + text("database_copy_damaged").arg(file("_backup_2"))));
             }
             EXPECT_EQ(files_with_bytes(dir.path()), before);
-            previous_answers = nullptr;
         }
     }
 }

@@ -12,47 +12,16 @@
 #include "core/user_files.h"
 #include "kill_points.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
-#include "support/app_fixture.h"
+#include "installation_fixture.h"
 
 namespace {
 
-class DeletionCutShort : public AppFixture {
+class DeletionCutShort : public InstallationFixture {
   protected:
-    // Answers the sign-up with a new database of `config` and the sign-in with its password.
-    void answer(const QString& config) {
-        gui->on_login = [this, config](const QString& kind) {
-            if (kind == "sign_up") {
-                app->sign_up_dict.sign_up_db_config = config;
-                app->sign_up_dict.sign_up_password = "secret";
-                app->sign_up_user_input_successful = true;
-            } else {
-                app->sign_in_password = "secret";
-                app->sign_in_user_input_successful = true;
-            }
-        };
-    }
-
-    void next_start(const QString& config) {
-        app.reset();
-        platform.locked_folders.clear();
-        message_box.boxes.clear();
-        pending_gui = std::make_unique<FakeGui>();
-        gui = pending_gui.get();
-        answer(config);
-    }
-
     // A new installation of `config` with records and both end-of-work copies; no App holds it open.
     void install(const QString& config) {
-        QDir(path("database")).removeRecursively();
-        QFile::remove(path("login.json"));
-        QFile::remove(path("json/settings.json"));
-        next_start(config);
-        ASSERT_EQ(make_app().run(), 0) << start_failure().toStdString();
-        SqlUserDataManager& db = app->get_data_manager()->get_user_db();
-        for (int id = 0; id < kRecords; ++id) {
-            db.add_passed_times({id, 0, 2026, 12, 17, 1.5, 0, " - "});
-        }
-        ending = db.get_db_name_ending();
+        InstallationFixture::install(config, kRecords);
+        ending = app->get_data_manager()->get_user_db().get_db_name_ending();
         for (const char* suffix : {"_backup", "_backup_2"}) {
             ASSERT_TRUE(QFile::copy(path(database_names::file(ending)), path(database_names::file(ending, suffix))));
         }
@@ -90,7 +59,7 @@ TEST_F(DeletionCutShort, AtAnyRemovalTheNextStartSignsUpOrOpensTheWholeInstallat
                 // What could not be removed is told; the failing removal is the only one.
                 EXPECT_EQ(end, killed ? ChildEnd::cut : ChildEnd::answered_false);
 
-                next_start(config);
+                next_start();
                 ASSERT_EQ(make_app().run(), 0) << start_failure().toStdString();
                 EXPECT_EQ(gui->main_window_runs, 1);
                 const bool signed_up = gui->login_kinds.value(0) == "sign_up";

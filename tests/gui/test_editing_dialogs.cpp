@@ -671,8 +671,9 @@ TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReport
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User.db")));
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User_backup.db")));
     QStringList left;
-    for (const char* name : {"Tidrello_Database_User.db", "Tidrello_Database_User_backup.db",
-                             "Tidrello_Database_User_backup_2.db", "previous version/Tidrello_Database_User.db",
+    // The copies are tried before the live file.
+    for (const char* name : {"Tidrello_Database_User_backup.db", "Tidrello_Database_User_backup_2.db",
+                             "Tidrello_Database_User.db", "previous version/Tidrello_Database_User.db",
                              "previous version/login.json"}) {
         left.append(path(QString("database/") + name) + QString::fromUtf8(" → ") + QDir(moved).filePath(name));
     }
