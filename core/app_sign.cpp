@@ -173,8 +173,9 @@ std::pair<bool, QString> App::sign_up_process() {
         auto text = [this](const QString& key) { return data_manager->language_text(key); };
         const QString folder = QDir::toNativeSeparators(path(database_names::folder()));
         const QString reason = SavingFailure::of(*creation_error, db.db_file_path()).reason_text(text);
-        const QString told = put_back ? text("start_database_not_created_reason").arg(folder, reason)
-                                      : text("start_database_not_created_sign_up_kept").arg(folder, reason, not_put_back);
+        const QString told =
+            put_back ? text("start_database_not_created_reason").arg(folder, reason)
+                     : text("start_database_not_created_sign_up_kept").arg(folder, reason, not_put_back);
         return {false, not_created + "\n" + told};
     }
     if (get_setting("create_start_up_link") == "on") {

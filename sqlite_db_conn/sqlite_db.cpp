@@ -302,10 +302,11 @@ void SqlManager::put_made_file_in_place() {
         standing.st_dev != made_file->first || standing.st_ino != made_file->second) {
         throw DbError("database: the new database " + made_path().toStdString() + " is not the one made");
     }
-    if (!file_copy::move_without_replacing(folder, QFileInfo(made_path()).fileName(), target_info.fileName())) {
+    if (!file_copy::move_without_replacing(folder, QFileInfo(made_path()).fileName(),
+                                           target_info.fileName())) {
         const int error_number = errno;
-        throw DbError("database: " + target.toStdString() + " cannot be given to the new database: " +
-                          std::strerror(error_number),
+        throw DbError("database: " + target.toStdString() +
+                          " cannot be given to the new database: " + std::strerror(error_number),
                       0, error_number);
     }
     // The login file was written before: on the disk, the database never stands without it.

@@ -318,8 +318,8 @@ TEST_F(Sign, ASignUpKilledAtAnyOfItsStepsLeavesASignUpOrAWholeInstallation) {
 // The sign-up's failure texts in the language chosen in its window.
 const char* const kNotCreated = "Die Datenbank konnte nicht erstellt werden\n";
 const char* const kNotCreatedReason =
-    "Tidrello konnte die neue Datenbank nicht in den Ordner %1 schreiben: %2. Es wurde nichts verändert, und der "
-    "nächste Start zeigt die Registrierung erneut.";
+    "Tidrello konnte die neue Datenbank nicht in den Ordner %1 schreiben: %2. Es wurde nichts verändert, "
+    "und der nächste Start zeigt die Registrierung erneut.";
 
 // A start that signs up, cut short at each of its moves (each rename, and each second name given to a
 // file), by a kill or by a failing disk, in each layout a sign-up finds. The rename that gives the new
@@ -340,7 +340,8 @@ TEST_F(Sign, ASignUpCutShortAtAnyMoveLeavesASignUpOrAWholeInstallation) {
             // The last move whose failure leaves no database: the one that gives it its name.
             int naming_move = 0;
             for (int index = 1;; ++index) {
-                SCOPED_TRACE(config.toStdString() + ", " + layout.name + ", cut at move " + std::to_string(index));
+                SCOPED_TRACE(config.toStdString() + ", " + layout.name + ", cut at move " +
+                             std::to_string(index));
                 lay_out_as_a_sign_up_finds_it(layout);
                 next_start();
                 answer(config, "secret", "secret");
@@ -394,8 +395,8 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
     constexpr int kBeforeTheName = 5;
     struct Case {
         const char* name;
-        int error_number;  // of the rename; none: it runs as the system does
-        bool taken;        // a file appears at the database's name meanwhile
+        int error_number;    // of the rename; none: it runs as the system does
+        bool taken;          // a file appears at the database's name meanwhile
         bool folder_closed;  // the working folder can no longer be written meanwhile
         const char* reason;  // %1: the database folder; none: the database takes its name
     };
@@ -452,8 +453,8 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
                 EXPECT_TRUE(text.startsWith(
                     QString::fromUtf8(kNotCreated) +
                     QString::fromUtf8("Tidrello konnte die neue Datenbank nicht in den Ordner %1 schreiben: Das "
-                                      "System meldete: Input/output error. Die dafür geschriebene Anmeldedatei und "
-                                      "die Einstellungen konnten nicht wiederhergestellt werden (")
+                                      "System meldete: Input/output error. Die dafür geschriebene Anmeldedatei "
+                                      "und die Einstellungen konnten nicht wiederhergestellt werden (")
                         .arg(path("database"))))
                     << text.toStdString();
                 EXPECT_TRUE(text.contains("Permission denied")) << text.toStdString();
@@ -467,9 +468,10 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
                 continue;
             } else {
                 EXPECT_EQ(end, ChildEnd::answered_false);
-                EXPECT_EQ(text, QString::fromUtf8(kNotCreated) +
-                                    QString::fromUtf8(kNotCreatedReason)
-                                        .arg(path("database"), QString::fromUtf8(c.reason).arg(path("database"))));
+                EXPECT_EQ(text,
+                          QString::fromUtf8(kNotCreated) +
+                              QString::fromUtf8(kNotCreatedReason)
+                                  .arg(path("database"), QString::fromUtf8(c.reason).arg(path("database"))));
                 if (c.taken) {
                     EXPECT_EQ(read_bytes(live).toStdString(), "someone else's file");
                     QFile::remove(live);
@@ -1300,10 +1302,12 @@ TEST_F(Import, ADatabaseFolderLinkedToAnotherDriveIsImported) {
     EXPECT_EQ(make_app().run(), 1);
     EXPECT_EQ(start_failures(), QStringList{kRestartText});
     EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
-    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User.db")).toStdString(),
+              "live database");
     EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User_backup.db")).toStdString(),
               "end-of-work copy");
-    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("archive/previous version/kept.db")).toStdString(), "nested");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("archive/previous version/kept.db")).toStdString(),
+              "nested");
     EXPECT_EQ(read_bytes(path("json/settings.json")), read_bytes(old.filePath("json/settings.json")));
     EXPECT_TRUE(QFileInfo(path("database")).isSymLink());
     // No staging folder is left on either drive.
