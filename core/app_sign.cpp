@@ -9,11 +9,15 @@
 #include "core/data_manager.h"
 #include "core/database_copies.h"
 #include "core/database_names.h"
+#include "core/file_copy.h"
 #include "core/gui.h"
 #include "core/installation_import.h"
 #include "core/not_a_file.h"
+#include "core/saving_failure.h"
 #include "core/user_files.h"
+#include "platform/checked_file.h"
 #include "platform/platform.h"
+#include "platform/readable_file.h"
 #include "platform/temporary_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
@@ -33,6 +37,44 @@ void wipe(QByteArray& bytes) {
     }
     bytes.clear();
 }
+
+// Files as they stood before a step replaced them, to be put back when what the step was for cannot be
+// done: the bytes of each file, or that no file stood there (anything else at the name counts as none).
+class FilesBefore {
+public:
+    explicit FilesBefore(const QStringList& paths) {
+        for (const QString& path : paths) {
+            files_.append({path, inspect_path(path).kind == FileKind::regular
+                                     ? read_regular_file(path, json_util::kMaxFileBytes)
+                                     : std::nullopt});
+        }
+    }
+
+    // Writes each file back as it was, and removes the one that was not there. False, the first reason
+    // in `error`, when one of them could not be put back.
+    bool put_back(QString* error) const {
+        bool all = true;
+        for (const File& file : files_) {
+            QString reason;
+            const QFileInfo info(file.path);
+            const bool back = file.bytes ? write_whole_file(file.path, *file.bytes, &reason, true)
+                                         : file_copy::remove_own_file(info.absolutePath(), info.fileName()) ==
+                                               file_copy::Removal::done;
+            if (!back && all && error != nullptr) {
+                *error = reason.isEmpty() ? QDir::toNativeSeparators(file.path) : reason;
+            }
+            all = all && back;
+        }
+        return all;
+    }
+
+private:
+    struct File {
+        QString path;
+        std::optional<QByteArray> bytes;
+    };
+    QList<File> files_;
+};
 
 }  // namespace
 
@@ -89,7 +131,9 @@ std::pair<bool, QString> App::sign_up_process() {
     login["user_db_config"] = config.toStdString();
     login["user_str_format"] = "l";
     bool login_written = true;
+    std::optional<FilesBefore> replaced;
     auto write_login_and_settings = [&] {
+        replaced.emplace(QStringList{path("login.json"), path("json/settings.json")});
         login_written = json_util::write_file(path("login.json"), login, nullptr, true);
         if (!login_written) {
             return false;
@@ -115,11 +159,25 @@ std::pair<bool, QString> App::sign_up_process() {
                            .arg(QDir::toNativeSeparators(services_.working_folder))};
     }
     if (!created) {
+        // The login file and the settings go with the database they were written for, so that the folder
+        // is as it was before the sign-up.
+        QString not_put_back;
+        const bool put_back = !replaced || replaced->put_back(&not_put_back);
         const SqlUserDataManager::StartFailure& failure = db.get_start_failure();
         if (failure.kind == SqlUserDataManager::StartFailure::Kind::unreadable) {
             return {false, database_file_failure(failure.unreadable_path, failure.entry)};
         }
-        return {false, not_created};
+        const std::optional<DbError>& creation_error = db.get_creation_error();
+        if (!creation_error) {
+            return {false, not_created};
+        }
+        auto text = [this](const QString& key) { return data_manager->language_text(key); };
+        const QString folder = QDir::toNativeSeparators(path(database_names::folder()));
+        const QString reason = SavingFailure::of(*creation_error, db.db_file_path()).reason_text(text);
+        const QString told =
+            put_back ? text("start_database_not_created_reason").arg(folder, reason)
+                     : text("start_database_not_created_sign_up_kept").arg(folder, reason, not_put_back);
+        return {false, not_created + "\n" + told};
     }
     if (get_setting("create_start_up_link") == "on") {
         remove_start_up_link();

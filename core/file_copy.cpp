@@ -233,4 +233,34 @@ bool is_own_file(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode);
 }
 
+bool move_without_replacing(const OpenFolder& folder, const QString& from, const QString& to) {
+    const int fd = folder.descriptor();
+    const QByteArray old_name = QFile::encodeName(from);
+    const QByteArray new_name = QFile::encodeName(to);
+    if (::renameat2(fd, old_name.constData(), fd, new_name.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // A file system that cannot refuse in the rename (EINVAL), a kernel without the call (ENOSYS), or a
+    // sandbox that forbids it (EPERM).
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) {
+        return false;
+    }
+    // A second name is refused as the rename would be, whatever appeared there meanwhile. Cut short
+    // between the two calls, both names lead to the file, and the next start removes the first one.
+    if (::linkat(fd, old_name.constData(), fd, new_name.constData(), 0) == 0) {
+        ::unlinkat(fd, old_name.constData(), 0);
+        return true;
+    }
+    if (!no_second_names(errno)) {
+        return false;
+    }
+    // A file system that gives a file one name only: the name looked at just before.
+    struct stat standing {};
+    if (::fstatat(fd, new_name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(fd, old_name.constData(), fd, new_name.constData()) == 0;
+}
+
 }  // namespace file_copy

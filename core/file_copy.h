@@ -71,4 +71,11 @@ enum class AtLink { remove_link, keep_link };
 // removed as a link or (`keep_link`) left, and nothing is removed through a linked sub-folder.
 Removal remove_own_file(const QString& folder, const QString& relative, AtLink at_link = AtLink::remove_link);
 
+// Gives the file `from` in `folder` the name `to` only while nothing stands at `to` (a link, even one to
+// nothing, counts), by one rename that refuses a name that is taken. Where the rename cannot refuse (a file
+// system or a kernel without it, a sandbox that forbids it), a second name is made, which is refused the
+// same way, and the first removed; only on a file system without second names is `to` looked at just
+// before a plain rename. False with `errno` set (EEXIST when the name is taken).
+bool move_without_replacing(const OpenFolder& folder, const QString& from, const QString& to);
+
 }  // namespace file_copy

@@ -78,6 +78,10 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
 
 QString SavingFailure::text(const std::function<QString(const QString&)>& text,
                             const QString& saving_button) const {
+    return text("saving_not_saved").arg(QDir::toNativeSeparators(file), reason_text(text), saving_button);
+}
+
+QString SavingFailure::reason_text(const std::function<QString(const QString&)>& text) const {
     static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
                                        "saving_reason_read_only_drive", "saving_reason_disk_full",
                                        "saving_reason_damaged",         "saving_reason_not_a_file",
@@ -94,5 +98,5 @@ QString SavingFailure::text(const std::function<QString(const QString&)>& text,
         const bool in_words = reason == Reason::damaged || reason == Reason::other;
         why = text(keys[static_cast<int>(reason)]).arg(in_words ? detail : shown_place);
     }
-    return text("saving_not_saved").arg(QDir::toNativeSeparators(file), why, saving_button);
+    return why;
 }

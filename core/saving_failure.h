@@ -28,4 +28,6 @@ struct SavingFailure {
     // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the
     // button `saving_button` that saves the kept times once the cause is mended.
     QString text(const std::function<QString(const QString&)>& text, const QString& saving_button) const;
+    // The reason alone, as text() tells it: "the disk of <folder> is full".
+    QString reason_text(const std::function<QString(const QString&)>& text) const;
 };

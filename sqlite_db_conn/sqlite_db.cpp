@@ -16,6 +16,7 @@
 
 #include "core/app.h"
 #include "core/database_names.h"
+#include "core/file_copy.h"
 #include "core/message_box.h"
 #include "core/not_a_file.h"
 #include "core/random.h"
@@ -292,29 +293,21 @@ void SqlManager::put_made_file_in_place() {
     // The database folder may be the user's link to a synced drive; within it, nothing is followed.
     const OpenFolder folder(target_info.absolutePath(), OpenFolder::OwnLink::followed);
     if (!folder.is_open()) {
-        throw DbError("database: " + folder.error().toStdString());
+        throw DbError("database: " + folder.error().toStdString(), 0, folder.error_number());
     }
     const QByteArray made = QFile::encodeName(QFileInfo(made_path()).fileName());
-    const QByteArray name = QFile::encodeName(target_info.fileName());
     struct stat standing {};
     if (!making_new || depth > 0 || !made_file ||
         ::fstatat(folder.descriptor(), made.constData(), &standing, AT_SYMLINK_NOFOLLOW) != 0 ||
         standing.st_dev != made_file->first || standing.st_ino != made_file->second) {
         throw DbError("database: the new database " + made_path().toStdString() + " is not the one made");
     }
-    int moved = ::renameat2(folder.descriptor(), made.constData(), folder.descriptor(), name.constData(),
-                            RENAME_NOREPLACE);
-    if (moved != 0 && errno == EINVAL) {
-        // A file system that cannot refuse in the rename itself: looked at just before.
-        if (::fstatat(folder.descriptor(), name.constData(), &standing, AT_SYMLINK_NOFOLLOW) == 0) {
-            errno = EEXIST;
-        } else {
-            moved = ::renameat(folder.descriptor(), made.constData(), folder.descriptor(), name.constData());
-        }
-    }
-    if (moved != 0) {
-        throw DbError("database: " + target.toStdString() + " cannot be given to the new database: " +
-                      std::strerror(errno));
+    if (!file_copy::move_without_replacing(folder, QFileInfo(made_path()).fileName(),
+                                           target_info.fileName())) {
+        const int error_number = errno;
+        throw DbError("database: " + target.toStdString() +
+                          " cannot be given to the new database: " + std::strerror(error_number),
+                      0, error_number);
     }
     // The login file was written before: on the disk, the database never stands without it.
     ::fsync(folder.descriptor());

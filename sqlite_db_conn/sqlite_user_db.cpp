@@ -199,6 +199,7 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
                                    const QString& name_ending, QByteArray db_password, QByteArray db_salt,
                                    const std::function<bool()>& before_in_place) {
     start_failure = {};
+    creation_error.reset();
     try {
         set_db_config(db_config, folder_name, name, name_ending, std::move(db_password), std::move(db_salt));
     } catch (...) {
@@ -240,8 +241,12 @@ bool SqlUserDataManager::create_db(const QString& db_config, const QString& fold
         start_failure = {StartFailure::Kind::unreadable, folder_name + "/" + name + name_ending, {},
                          unreadable.path, unreadable.entry};
         return false;
-    } catch (...) {
+    } catch (const DbError& error) {
         // An empty file left behind would block every later sign-up.
+        remove_made_file();
+        creation_error = error;
+        return false;
+    } catch (...) {
         remove_made_file();
         return false;
     }

@@ -36,6 +36,9 @@ class SqlUserDataManager : public SqlManager {
         PathEntry entry;
     };
     const StartFailure& get_start_failure() const { return start_failure; }
+    // Why the last create_db could not make the new database or give it its name, with the system's error
+    // number where a system call failed; no value when it did not fail so.
+    const std::optional<DbError>& get_creation_error() const { return creation_error; }
     // Creates the schema, the groups row and the default account when the file does not exist yet. The
     // database is made whole under its temporary name and takes its own name last, after
     // `before_in_place` (the sign-up writes the login file there): whatever stops the creation before,
@@ -143,4 +146,5 @@ class SqlUserDataManager : public SqlManager {
     bool checked_whole(const QString& file);
 
     StartFailure start_failure;
+    std::optional<DbError> creation_error;
 };

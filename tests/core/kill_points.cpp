@@ -11,6 +11,8 @@
 extern "C" {
 int __real_openat(int folder, const char* name, int flags, ...);
 int __real_renameat(int old_folder, const char* old_name, int new_folder, const char* new_name);
+int __real_renameat2(int old_folder, const char* old_name, int new_folder, const char* new_name,
+                     unsigned int flags);
 int __real_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags);
 ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_unlink(const char* name);
@@ -41,7 +43,7 @@ bool step_is_cut(CutPoint::Step step, int& count) {
     if (armed->outcome == CutPoint::Outcome::killed) {
         cut();
     }
-    errno = EIO;
+    errno = armed->error_number;
     return true;
 }
 
@@ -81,7 +83,7 @@ extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
         cut();
     }
     watched_fd = -1;
-    errno = EIO;
+    errno = armed->error_number;
     return -1;
 }
 
@@ -97,6 +99,12 @@ extern "C" int __wrap_renameat(int old_folder, const char* old_name, int new_fol
     return step_is_cut(CutPoint::Step::move, moves) ? -1 : __real_renameat(old_folder, old_name, new_folder, new_name);
 }
 
+extern "C" int __wrap_renameat2(int old_folder, const char* old_name, int new_folder, const char* new_name,
+                                unsigned int flags) {
+    return step_is_cut(CutPoint::Step::move, moves) ? -1
+                                                          : __real_renameat2(old_folder, old_name, new_folder, new_name, flags);
+}
+
 extern "C" int __wrap_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name,
                              int flags) {
     return step_is_cut(CutPoint::Step::move, moves) ? -1 : __real_linkat(old_folder, old_name, new_folder, new_name, flags);
@@ -108,6 +116,17 @@ extern "C" int __wrap_unlink(const char* name) {
 
 extern "C" int __wrap_unlinkat(int folder, const char* name, int flags) {
     return step_is_cut(CutPoint::Step::removal, removals) ? -1 : __real_unlinkat(folder, name, flags);
+}
+
+void cut_from_here(const CutPoint& point) {
+    // Kept for the rest of the child's life, which ends in ::_exit.
+    static CutPoint from_here;
+    from_here = point;
+    armed = &from_here;
+    creations = 0;
+    moves = 0;
+    removals = 0;
+    watched_fd = -1;
 }
 
 ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point) {

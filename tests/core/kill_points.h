@@ -1,18 +1,20 @@
 #pragma once
 
+#include <cerrno>
 #include <functional>
 
 // A point in the file steps of the program at which a write is cut short. The steps are the ones the
 // program's own code takes (the system calls of SQLite and Qt are not counted): the creation of a file
-// (openat with O_CREAT), the bytes written into it, each move of a file to another name (renameat, or
-// linkat, which gives it a second name), and each removal of a name (unlink, unlinkat). The test executable links these calls through counting wrappers
-// (ld --wrap), which act only in a child process that run_cut_short armed.
+// (openat with O_CREAT), the bytes written into it, each move of a file to another name (renameat,
+// renameat2, or linkat, which gives it a second name), and each removal of a name (unlink, unlinkat).
+// The test executable links these calls through counting wrappers (ld --wrap), which act only in a child
+// process that run_cut_short armed.
 struct CutPoint {
     enum class Step { creation, move, removal };
     enum class Outcome {
         // The process ends there at once, as at a SIGKILL or a power cut: nothing after it runs, no clean-up.
         killed,
-        // The step fails with EIO, as on a failing disk, and the program goes on.
+        // The step fails with `error_number` (EIO, as on a failing disk), and the program goes on.
         failed,
     };
     Step step = Step::move;
@@ -22,6 +24,8 @@ struct CutPoint {
     // after them fail. Unused for a move or a removal, which is cut before it happens.
     long long bytes = 0;
     Outcome outcome = Outcome::killed;
+    // What a failing step reports.
+    int error_number = EIO;
 };
 
 // How the child ended.
@@ -38,3 +42,7 @@ enum class ChildEnd {
 // Runs `action` in a child process that is cut short at `point`; without a point the child runs it whole.
 // Nothing the child does in memory reaches the caller: only the files it leaves.
 ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point = nullptr);
+
+// Called in the child that run_cut_short runs: cuts at `point` instead, its steps counted from this call
+// on, so that a test can reach a step the action takes after a moment of its own.
+void cut_from_here(const CutPoint& point);

@@ -18,6 +18,7 @@
 #include "core/database_names.h"
 #include "core/user_files.h"
 #include "kill_points.h"
+#include "platform/temporary_file.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 #include "support/app_fixture.h"
 #include "support/damaged_index.h"
@@ -98,16 +99,7 @@ class Sign : public AppFixture {
         constexpr int kKilled = 86;
         const pid_t child = ::fork();
         if (child == 0) {
-            gui->on_login = [this, step, answer_window = gui->on_login](const QString& kind) {
-                answer_window(kind);
-                if (kind == "sign_up") {
-                    app->get_data_manager()->get_user_db().file_step_hook = [step, steps = 0]() mutable {
-                        if (++steps == step) {
-                            ::_exit(kKilled);
-                        }
-                    };
-                }
-            };
+            at_sign_up_step(step, [] { ::_exit(kKilled); });
             make_app().run();
             ::_exit(0);
         }
@@ -120,6 +112,85 @@ class Sign : public AppFixture {
     void write_login(const QString& config) {
         write_bytes(path("login.json"),
                     QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+    }
+
+    // What a sign-up finds in the working folder.
+    struct SignUpLayout {
+        const char* name;
+        const char* old_login;  // the configuration an earlier login file names; none: no login file
+        bool linked_folder;     // the database folder is a link to an empty folder
+    };
+    static const std::vector<SignUpLayout>& sign_up_layouts() {
+        static const std::vector<SignUpLayout> layouts = {
+            {"an empty folder", nullptr, false},
+            {"an old plain login file", "database_unencrypted", false},
+            {"an old encrypted login file", "database_password_encrypted", false},
+            {"a linked database folder", nullptr, true},
+        };
+        return layouts;
+    }
+    void lay_out(const SignUpLayout& layout) {
+        empty_working_folder();
+        if (layout.linked_folder) {
+            ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
+            ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
+        }
+        if (layout.old_login != nullptr) {
+            write_login(layout.old_login);
+        }
+    }
+
+    // Lays out `layout` and runs a start whose sign-up window is closed: the files as every start that
+    // signs up finds them once its window closes. What that start wrote is written by every such start.
+    QMap<QString, QByteArray> lay_out_as_a_sign_up_finds_it(const SignUpLayout& layout) {
+        lay_out(layout);
+        next_start();
+        gui->on_login = [](const QString&) {};
+        make_app().run();
+        return files_with_bytes(dir.path());
+    }
+
+    // Runs `act` at the `step`-th step of the next start's sign-up that changes a file (see
+    // SqlManager::file_step_hook), in the process that runs the start.
+    void at_sign_up_step(int step, const std::function<void()>& act) {
+        gui->on_login = [this, step, act, answer_window = gui->on_login](const QString& kind) {
+            answer_window(kind);
+            if (kind == "sign_up") {
+                app->get_data_manager()->get_user_db().file_step_hook = [step, act, steps = 0]() mutable {
+                    if (++steps == step) {
+                        act();
+                    }
+                };
+            }
+        };
+    }
+
+    // Runs the next start in a child process cut at `point` (none: where the start itself arms one); the
+    // texts of its failure go to the file `told`. Answers true when the start ran.
+    ChildEnd start_cut_short(const CutPoint* point, const QString& told) {
+        return run_cut_short(
+            [this, told] {
+                const bool started = make_app().run() == 0;
+                write_bytes(told, start_failures().join("\n").toUtf8());
+                return started;
+            },
+            point);
+    }
+
+    // The next start, answering the sign-up window with `config`: "sign-up" or "sign-in", whichever it
+    // showed first, after checking that it ran into the whole installation of `config`.
+    std::string next_start_into_whole_installation(const QString& config) {
+        next_start();
+        answer(config, "secret", "secret");
+        EXPECT_EQ(make_app().run(), 0) << start_failures().join("\n").toStdString();
+        EXPECT_EQ(gui->main_window_runs, 1);
+        const QString live = path(database_names::file(database_names::ending_dict().value(config)));
+        EXPECT_EQ(read_bytes(path("login.json")),
+                  QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
+        EXPECT_TRUE(QFileInfo(live).isFile());
+        EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp"));
+        EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp-journal"));
+        return gui->login_kinds.value(0) == "sign_up" ? "sign-up" : "sign-in";
     }
 
     // Rows of a plain database, each row's columns joined by "|".
@@ -222,52 +293,192 @@ TEST_F(Sign, TheLoginFileIsTheProgramsOwnWhateverStandsAtItsNameWhenItIsWritten)
 // the sign-up again, which then succeeds, or signs in to the whole installation; it never asks for a login
 // file the user never had, nor calls the new file damaged or of the wrong type.
 TEST_F(Sign, ASignUpKilledAtAnyOfItsStepsLeavesASignUpOrAWholeInstallation) {
-    struct Layout {
-        const char* name;
-        const char* old_login;  // the configuration an earlier login file names; none: no login file
-        bool linked_folder;     // the database folder is a link to an empty folder
-    };
-    const Layout layouts[] = {
-        {"an empty folder", nullptr, false},
-        {"an old plain login file", "database_unencrypted", false},
-        {"an old encrypted login file", "database_password_encrypted", false},
-        {"a linked database folder", nullptr, true},
-    };
     const std::string signs_up_until_the_database_takes_its_name =
         "sign-up, sign-up, sign-up, sign-up, sign-up, sign-in";
     for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
-        const QString live = path(database_names::file(database_names::ending_dict().value(config)));
-        for (const Layout& layout : layouts) {
+        for (const SignUpLayout& layout : sign_up_layouts()) {
             QStringList next_starts;
             for (int step = 1;; ++step) {
                 SCOPED_TRACE(config.toStdString() + ", " + layout.name + ", killed at step " +
                              std::to_string(step));
-                empty_working_folder();
-                if (layout.linked_folder) {
-                    ASSERT_TRUE(QDir().mkpath(path("drive/mount/database")));
-                    ASSERT_TRUE(QFile::link(path("drive/mount/database"), path("database")));
-                }
-                if (layout.old_login != nullptr) {
-                    write_login(layout.old_login);
-                }
+                ASSERT_NO_FATAL_FAILURE(lay_out(layout));
                 next_start();
                 answer(config, "secret", "secret");
                 if (!start_killed_at_sign_up_step(step)) {
                     break;
                 }
-                next_start();
-                answer(config, "secret", "secret");
-                EXPECT_EQ(make_app().run(), 0) << start_failures().join("\n").toStdString();
-                EXPECT_EQ(gui->main_window_runs, 1);
-                next_starts.append(gui->login_kinds.value(0) == "sign_up" ? "sign-up" : "sign-in");
-                EXPECT_EQ(read_bytes(path("login.json")),
-                          QString(R"({"user_db_config": "%1", "user_str_format": "l"})").arg(config).toUtf8());
-                EXPECT_TRUE(QFileInfo(live).isFile());
-                EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp"));
-                EXPECT_FALSE(QFileInfo::exists(live + ".tidrello-tmp-journal"));
+                next_starts.append(QString::fromStdString(next_start_into_whole_installation(config)));
             }
             EXPECT_EQ(next_starts.join(", ").toStdString(), signs_up_until_the_database_takes_its_name)
                 << config.toStdString() << ", " << layout.name;
+        }
+    }
+}
+
+// The sign-up's failure texts in the language chosen in its window.
+const char* const kNotCreated = "Die Datenbank konnte nicht erstellt werden\n";
+const char* const kNotCreatedReason =
+    "Tidrello konnte die neue Datenbank nicht in den Ordner %1 schreiben: %2. Es wurde nichts verändert, "
+    "und der nächste Start zeigt die Registrierung erneut.";
+
+// A start that signs up, cut short at each of its moves (each rename, and each second name given to a
+// file), by a kill or by a failing disk, in each layout a sign-up finds. The rename that gives the new
+// database its name is one of those moves. A kill leaves the sign-up for the next start or the whole
+// installation. A failure either goes on into the whole installation, or ends the start and leaves the
+// folder as it was, and the next start signs up again; at the rename that gives the database its name it
+// ends the start with the folder and the reason, where it used to leave the new login file and settings.
+TEST_F(Sign, ASignUpCutShortAtAnyMoveLeavesASignUpOrAWholeInstallation) {
+    QTemporaryDir outside;
+    const QString told = outside.filePath("told");
+    const QString failing_disk =
+        QString::fromUtf8(kNotCreated) +
+        QString::fromUtf8(kNotCreatedReason).arg(path("database"), "Das System meldete: Input/output error");
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        const QString live = path(database_names::file(database_names::ending_dict().value(config)));
+        for (const SignUpLayout& layout : sign_up_layouts()) {
+            QStringList next_starts;
+            // The last move whose failure leaves no database: the one that gives it its name.
+            int naming_move = 0;
+            for (int index = 1;; ++index) {
+                SCOPED_TRACE(config.toStdString() + ", " + layout.name + ", cut at move " +
+                             std::to_string(index));
+                lay_out_as_a_sign_up_finds_it(layout);
+                next_start();
+                answer(config, "secret", "secret");
+                const CutPoint kill{CutPoint::Step::move, index, 0, CutPoint::Outcome::killed};
+                const ChildEnd killed = start_cut_short(&kill, told);
+                ASSERT_NE(killed, ChildEnd::broken);
+                if (killed != ChildEnd::cut) {
+                    // The start takes fewer moves than that.
+                    break;
+                }
+                next_starts.append(QString::fromStdString(next_start_into_whole_installation(config)));
+
+                const QMap<QString, QByteArray> before = lay_out_as_a_sign_up_finds_it(layout);
+                next_start();
+                answer(config, "secret", "secret");
+                const CutPoint failure{CutPoint::Step::move, index, 0, CutPoint::Outcome::failed};
+                const ChildEnd failed = start_cut_short(&failure, told);
+                ASSERT_NE(failed, ChildEnd::broken);
+                const bool whole = inspect_path(live).present();
+                if (!whole) {
+                    EXPECT_EQ(failed, ChildEnd::answered_false);
+                    EXPECT_EQ(files_with_bytes(dir.path()), before);
+                    const QString text = QString::fromUtf8(read_bytes(told));
+                    if (text.startsWith(QString::fromUtf8(kNotCreated))) {
+                        EXPECT_EQ(text, failing_disk);
+                        naming_move = index;
+                    }
+                }
+                EXPECT_EQ(next_start_into_whole_installation(config), whole ? "sign-in" : "sign-up");
+            }
+            // Killed there, the next start signs up; killed at any later move, it signs in.
+            ASSERT_GT(naming_move, 0) << layout.name;
+            QStringList expected;
+            for (int index = 1; index <= next_starts.size(); ++index) {
+                expected.append(index <= naming_move ? "sign-up" : "sign-in");
+            }
+            EXPECT_EQ(next_starts, expected) << layout.name;
+        }
+    }
+}
+
+// The rename that gives the new database its name, failing: the start names the database folder and the
+// reason in the words the end of work uses, and the login file and the settings are put back as they were
+// before the sign-up, so that the next start signs up again. Where that rename cannot refuse a name that
+// is taken (a file system or a kernel without it, a sandbox that forbids it), the database takes its name
+// as a second name of its file, which refuses a taken name as well: a file that appeared there meanwhile
+// stays as it is.
+TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeavesTheFolderAsItWas) {
+    // The sign-up's step right before its database takes its name (in the table above, a kill at the next
+    // one leaves the installation).
+    constexpr int kBeforeTheName = 5;
+    struct Case {
+        const char* name;
+        int error_number;    // of the rename; none: it runs as the system does
+        bool taken;          // a file appears at the database's name meanwhile
+        bool folder_closed;  // the working folder can no longer be written meanwhile
+        const char* reason;  // %1: the database folder; none: the database takes its name
+    };
+    const Case cases[] = {
+        {"a failing disk", EIO, false, false, "Das System meldete: Input/output error"},
+        {"a full disk", ENOSPC, false, false, "Der Datenträger von %1 ist voll"},
+        {"the name taken meanwhile", 0, true, false, "Das System meldete: File exists"},
+        {"a file system that cannot refuse in the rename", EINVAL, false, false, nullptr},
+        {"a kernel without the call", ENOSYS, false, false, nullptr},
+        {"a sandbox that forbids it", EPERM, false, false, nullptr},
+        {"a kernel without the call, the name taken meanwhile", ENOSYS, true, false,
+         "Das System meldete: File exists"},
+        {"a failing disk, the working folder closed meanwhile", EIO, false, true, nullptr},
+    };
+    QTemporaryDir outside;
+    const QString told = outside.filePath("told");
+    const SignUpLayout& layout = sign_up_layouts()[1];
+    for (const QString config : {"database_unencrypted", "database_password_encrypted"}) {
+        const QString live = path(database_names::file(database_names::ending_dict().value(config)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(config.toStdString() + ", " + c.name);
+            // The user's own settings, which the sign-up replaces with the defaults.
+            lay_out(layout);
+            write_bytes(path("json/settings.json"), R"({"language_name": "english", "style_name": "dark"})");
+            next_start();
+            gui->on_login = [](const QString&) {};
+            make_app().run();
+            const QMap<QString, QByteArray> before = files_with_bytes(dir.path());
+            const QByteArray settings = read_bytes(path("json/settings.json"));
+
+            next_start();
+            answer(config, "secret", "secret");
+            at_sign_up_step(kBeforeTheName, [&] {
+                if (c.taken) {
+                    write_bytes(live, "someone else's file");
+                }
+                if (c.folder_closed) {
+                    ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+                }
+                if (c.error_number != 0) {
+                    cut_from_here({CutPoint::Step::move, 1, 0, CutPoint::Outcome::failed, c.error_number});
+                }
+            });
+            ChildEnd end = ChildEnd::broken;
+            {
+                OrdinaryUser user;
+                end = start_cut_short(nullptr, told);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+            const QString text = QString::fromUtf8(read_bytes(told));
+            if (c.folder_closed) {
+                // The login file written for the database stays; the settings are put back.
+                EXPECT_EQ(end, ChildEnd::answered_false);
+                EXPECT_TRUE(text.startsWith(
+                    QString::fromUtf8(kNotCreated) +
+                    QString::fromUtf8("Tidrello konnte die neue Datenbank nicht in den Ordner %1 schreiben: Das "
+                                      "System meldete: Input/output error. Die dafür geschriebene Anmeldedatei "
+                                      "und die Einstellungen konnten nicht wiederhergestellt werden (")
+                        .arg(path("database"))))
+                    << text.toStdString();
+                EXPECT_TRUE(text.contains("Permission denied")) << text.toStdString();
+                EXPECT_EQ(read_bytes(path("json/settings.json")), settings);
+                EXPECT_FALSE(inspect_path(live).present());
+            } else if (c.reason == nullptr) {
+                EXPECT_EQ(end, ChildEnd::answered_true) << text.toStdString();
+                EXPECT_TRUE(text.isEmpty());
+                EXPECT_TRUE(QFileInfo(live).isFile() && !QFileInfo(live).isSymLink());
+                EXPECT_FALSE(inspect_path(temporary_file_name(live)).present());
+                continue;
+            } else {
+                EXPECT_EQ(end, ChildEnd::answered_false);
+                EXPECT_EQ(text,
+                          QString::fromUtf8(kNotCreated) +
+                              QString::fromUtf8(kNotCreatedReason)
+                                  .arg(path("database"), QString::fromUtf8(c.reason).arg(path("database"))));
+                if (c.taken) {
+                    EXPECT_EQ(read_bytes(live).toStdString(), "someone else's file");
+                    QFile::remove(live);
+                }
+                EXPECT_EQ(files_with_bytes(dir.path()), before);
+            }
+            EXPECT_EQ(next_start_into_whole_installation(config), "sign-up");
         }
     }
 }
@@ -1095,10 +1306,12 @@ TEST_F(Import, ADatabaseFolderLinkedToAnotherDriveIsImported) {
     EXPECT_EQ(make_app().run(), 1);
     EXPECT_EQ(start_failures(), QStringList{kRestartText});
     EXPECT_EQ(read_bytes(path("login.json")), read_bytes(old.filePath("login.json")));
-    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User.db")).toStdString(), "live database");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User.db")).toStdString(),
+              "live database");
     EXPECT_EQ(read_bytes(QDir(drive_database).filePath("Tidrello_Database_User_backup.db")).toStdString(),
               "end-of-work copy");
-    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("archive/previous version/kept.db")).toStdString(), "nested");
+    EXPECT_EQ(read_bytes(QDir(drive_database).filePath("archive/previous version/kept.db")).toStdString(),
+              "nested");
     EXPECT_EQ(read_bytes(path("json/settings.json")), read_bytes(old.filePath("json/settings.json")));
     EXPECT_TRUE(QFileInfo(path("database")).isSymLink());
     // No staging folder is left on either drive.
