@@ -417,9 +417,8 @@ private:
             record.bookable = current_main_.bookable;
             record.date_expiration = current_main_.date_expiration;
             record.available_hours = current_main_.available_hours;
-            if (current_main_.bookable == 0) {
-                record.response_texts_main = 1;
-            }
+            // The flag and the templates are the sub-account's own, whether or not its main account is
+            // bookable; with the flag set it shows its main account's templates, as the editor stores them.
             if (record.response_texts_main == 1) {
                 record.response_texts = current_main_.response_texts;
             }

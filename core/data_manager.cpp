@@ -297,6 +297,7 @@ QString DataManager::set_end_of_work(const QStringList& fold_up_list) {
     rotation_failed = false;
     database_damaged = false;
     saving_failure.reset();
+    second_back_up_failure.reset();
     try {
         // One instant for every clock, so that the account totals add up to the work clock's. Every clock
         // stops before anything is written: when the saving fails (a drive gone, a disk full), each keeps
@@ -431,8 +432,14 @@ QString DataManager::second_back_up() {
         }
         for (const auto& [source, destination] : copies) {
             QString error;
-            if (!file_copy::copy_into_folder(source, folder, destination, &error)) {
+            int error_number = 0;
+            if (!file_copy::copy_into_folder(source, folder, destination, &error, {}, &error_number)) {
                 qWarning() << "second backup:" << error;
+                // The summary tells why: the folder could not be made (a drive gone), or a copy not written.
+                second_back_up_failure =
+                    QFileInfo(folder).isDir()
+                        ? SavingFailure::of_system(error_number, QDir(folder).filePath(destination), error)
+                        : SavingFailure::of_folder(folder);
                 return "second_back_up_failed";
             }
         }

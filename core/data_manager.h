@@ -143,6 +143,9 @@ class DataManager {
     // database copies (which then stay as they were).
     bool get_simplification_failed() const { return simplification_failed; }
     bool get_rotation_failed() const { return rotation_failed; }
+    // Why the last end of work could not write a copy into the second backup folder; none when it did,
+    // or when it did not try.
+    const std::optional<SavingFailure>& get_second_back_up_failure() const { return second_back_up_failure; }
     // Whether the last end of work found the database damaged: the day is stored in it, but neither the
     // copies nor the second backup's were replaced by it.
     bool get_database_damaged() const { return database_damaged; }
@@ -228,7 +231,7 @@ class DataManager {
     }
     // No value on success; otherwise why the workbook could not be written. `written_file`: the file's
     // path once it is written.
-    std::optional<QString> export_passed_times_df(const QString& folder, QString* written_file = nullptr) {
+    std::optional<SavingFailure> export_passed_times_df(const QString& folder, QString* written_file = nullptr) {
         return passed_times_export_->export_passed_times_df(folder, written_file);
     }
 
@@ -283,6 +286,7 @@ class DataManager {
     bool rotation_failed = false;
     bool database_damaged = false;
     std::optional<SavingFailure> saving_failure;
+    std::optional<SavingFailure> second_back_up_failure;
     bool backup_found = false;
     bool last_backup_failed = false;
     std::optional<QDateTime> start_timestamp;

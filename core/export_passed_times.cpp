@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <map>
 
@@ -323,7 +324,8 @@ QString PassedTimesExport::export_file_name() const {
            ".xlsx";
 }
 
-std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& folder, QString* written_file) {
+std::optional<SavingFailure> PassedTimesExport::export_passed_times_df(const QString& folder,
+                                                                      QString* written_file) {
     try {
         RecordTable records = user_db.get_passed_times_with_accounts();
         if (records.isEmpty()) {
@@ -335,7 +337,7 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
         }
         // The name once: an export that runs across midnight must report the file it wrote.
         const QString file = QDir(folder).filePath(export_file_name());
-        std::optional<QString> failure = write_workbook(
+        std::optional<SavingFailure> failure = write_workbook(
             build_workbook(records, user_db.get_accounts_df(), names, language_text("missing_account")),
             file);
         if (!failure && written_file != nullptr) {
@@ -343,7 +345,8 @@ std::optional<QString> PassedTimesExport::export_passed_times_df(const QString& 
         }
         return failure;
     } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        // The records could not be read.
+        return SavingFailure::of(error, user_db.db_file_path());
     }
 }
 
@@ -384,11 +387,12 @@ QList<SheetModel> PassedTimesExport::build_workbook(const RecordTable& records, 
     return sheets;
 }
 
-std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>& sheets,
-                                                         const QString& file_path) {
+std::optional<SavingFailure> PassedTimesExport::write_workbook(const QList<SheetModel>& sheets,
+                                                               const QString& file_path) {
     QFileInfo target(file_path);
     if (!target.absoluteDir().exists()) {
-        return QString("the folder %1 does not exist").arg(target.absolutePath());
+        return SavingFailure::of_system(ENOENT, file_path,
+                                        QString("the folder %1 does not exist").arg(target.absolutePath()));
     }
     // The workbook goes to a temporary file that the program's writer makes anew beside the target and
     // puts in its place once the workbook is whole: a failed write leaves an earlier export whole, and
@@ -398,13 +402,14 @@ std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>
     CheckedFile out(target.absoluteFilePath());
     QString error;
     if (!out.open(&error)) {
-        return error;
+        return SavingFailure::of_system(out.error_number(), file_path, error);
     }
     const QByteArray temporary_path = QFile::encodeName(out.open_file_name());
 
+    errno = 0;
     lxw_workbook* workbook = workbook_new(temporary_path.constData());
     if (!workbook) {
-        return QString("%1 cannot be written").arg(file_path);
+        return SavingFailure::of_system(errno, file_path, QString("%1 cannot be written").arg(file_path));
     }
     Formats formats;
     formats.header = workbook_add_format(workbook);
@@ -433,15 +438,20 @@ std::optional<QString> PassedTimesExport::write_workbook(const QList<SheetModel>
             break;
         }
     }
-    lxw_error closed = workbook_close(workbook);
-    if (!failure && closed != LXW_NO_ERROR) {
-        failure = QString::fromUtf8(lxw_strerror(closed));
-    }
     if (failure) {
-        return failure;
+        workbook_close(workbook);
+        return SavingFailure::of_system(0, file_path, *failure);
+    }
+    // The library writes the whole file as it closes the workbook; the system's reason of a failed write
+    // (a full disk) is the last it met.
+    errno = 0;
+    const lxw_error closed = workbook_close(workbook);
+    const int close_error = errno;
+    if (closed != LXW_NO_ERROR) {
+        return SavingFailure::of_system(close_error, file_path, QString::fromUtf8(lxw_strerror(closed)));
     }
     if (!out.commit(false, &error)) {
-        return error;
+        return SavingFailure::of_system(out.error_number(), file_path, error);
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/saving_failure.h"
 #include "sqlite_db_conn/records.h"
 
 class App;
@@ -47,7 +48,7 @@ class PassedTimesExport {
     // records nothing is written. No value on success or when there was nothing to write; otherwise why the
     // workbook could not be written (an earlier file of the same name is then left as it was). On success
     // `written_file` receives the file's path (it stays empty when nothing was written).
-    std::optional<QString> export_passed_times_df(const QString& folder, QString* written_file = nullptr);
+    std::optional<SavingFailure> export_passed_times_df(const QString& folder, QString* written_file = nullptr);
     // "Export_Tidrello_2026_03_02.xlsx" for today.
     QString export_file_name() const;
 
@@ -56,7 +57,7 @@ class PassedTimesExport {
     static QList<SheetModel> build_workbook(const RecordTable& records, const AccountTable& accounts,
                                             const QStringList& sheet_names, const QString& missing_account);
     // Writes the sheets through a temporary file in the target's folder that then replaces the target.
-    static std::optional<QString> write_workbook(const QList<SheetModel>& sheets, const QString& file_path);
+    static std::optional<SavingFailure> write_workbook(const QList<SheetModel>& sheets, const QString& file_path);
 
   private:
     SqlUserDataManager& user_db;

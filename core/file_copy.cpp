@@ -138,7 +138,7 @@ bool copy_atomically(const QString& source, const QString& destination, QString*
 }
 
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative, QString* error,
-                      const CopyMoments& moments) {
+                      const CopyMoments& moments, int* error_number) {
     const QStringList parts = QDir::cleanPath(relative).split('/', Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.contains("..") || QDir::isAbsolutePath(relative)) {
         return fail(error, relative + " is not a place inside " + folder);
@@ -166,13 +166,22 @@ bool copy_into_folder(const QString& source, const QString& folder, const QStrin
         target = target.sub_folder(parts[i], before_opening(parts.mid(0, i + 1).join('/')));
     }
     if (!target.is_open()) {
+        if (error_number != nullptr) {
+            *error_number = target.error_number();
+        }
         return fail(error, target.error());
     }
     if (moments.before_write) {
         moments.before_write();
     }
     FolderFile out(target, parts.last());
-    return copy_whole(in.file(), source, out, error);
+    if (copy_whole(in.file(), source, out, error)) {
+        return true;
+    }
+    if (error_number != nullptr) {
+        *error_number = out.error_number();
+    }
+    return false;
 }
 
 Removal remove_own_file(const QString& folder, const QString& relative, AtLink at_link) {

@@ -42,8 +42,10 @@ struct CopyMoments {
 // `folder` is the resolved path (canonical_path) of the chosen folder: the caller follows a chosen folder
 // that is a link once, and checks where it leads, before the copy starts; a link standing at the resolved
 // place can only have been put there since, and is refused like any link below it.
+// On failure `error_number` receives the error number of the writing step that failed (0 when it was no
+// system call's, or when the source could not be read).
 bool copy_into_folder(const QString& source, const QString& folder, const QString& relative,
-                      QString* error = nullptr, const CopyMoments& moments = {});
+                      QString* error = nullptr, const CopyMoments& moments = {}, int* error_number = nullptr);
 
 // Renews the two copies `latest` and `previous` of `source` in `folder`: `source` is copied in full beside
 // `latest`, then `previous` takes what `latest` held and the copy takes the place of `latest`, each in one

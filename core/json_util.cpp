@@ -438,10 +438,10 @@ std::optional<ordered_json> read_file(const QString& path, QString* error, int m
     return value;
 }
 
-bool write_file(const QString& path, const ordered_json& value, QString* error, bool durable) {
+bool write_file(const QString& path, const ordered_json& value, QString* error, bool durable, int* error_number) {
     std::string text = dump_plain(value);
     return write_whole_file(path, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), error,
-                            durable);
+                            durable, error_number);
 }
 
 }  // namespace json_util

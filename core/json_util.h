@@ -96,7 +96,8 @@ std::optional<ordered_json> read_file(const QString& path, QString* error = null
 // a torn file. True only when every byte was written and the file replaced; otherwise the old file
 // stays and the reason goes to `error`. With `durable` the bytes and the rename are on the disk when it
 // returns.
-bool write_file(const QString& path, const ordered_json& value, QString* error = nullptr, bool durable = false);
+bool write_file(const QString& path, const ordered_json& value, QString* error = nullptr, bool durable = false,
+                int* error_number = nullptr);
 
 // Text helpers between Qt and the JSON library.
 inline std::string to_std(const QString& text) { return text.toStdString(); }

@@ -1,8 +1,12 @@
 #include "core/saving_failure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include "core/database_names.h"
 #include "core/not_a_file.h"
@@ -26,6 +30,41 @@ bool is_gone(int error_number) {
     return error_number == ENOENT || error_number == ENOTDIR || error_number == ENODEV ||
            error_number == ENXIO;
 }
+
+// Something else holds the file: a program that keeps it open and locked, or the system.
+bool is_in_use(int error_number) { return error_number == EBUSY || error_number == ETXTBSY; }
+
+// Places a missing permission where it lacks as things stand now: the folder first, since without it
+// neither a journal, a temporary nor a new file can be made. False when neither looks short of it.
+bool place_missing_right(SavingFailure& failure, const QString& folder) {
+    const PathEntry folder_entry = inspect_path(folder);
+    const PathEntry file_entry = inspect_path(failure.file);
+    const PathEntry* lacking = !folder_entry.writable() ? &folder_entry
+                               : !file_entry.writable() ? &file_entry
+                                                        : nullptr;
+    if (lacking == nullptr) {
+        return false;
+    }
+    failure.place = lacking == &folder_entry ? folder : failure.file;
+    failure.reason = lacking->write == WriteRight::read_only_drive ? Reason::read_only_drive : Reason::no_permission;
+    return true;
+}
+
+// The outermost folder on the way to `folder` that is missing: the one the user has to bring back (the
+// drive unplugged, the folder renamed); `folder` itself when it is there.
+QString outermost_missing(const QString& folder) {
+    QString missing = folder;
+    while (!QFileInfo::exists(missing)) {
+        const QString parent = QFileInfo(missing).absolutePath();
+        if (parent == missing || QFileInfo::exists(parent)) {
+            break;
+        }
+        missing = parent;
+    }
+    return missing;
+}
+
+QString system_words(int error_number) { return QString::fromLocal8Bit(std::strerror(error_number)); }
 
 }  // namespace
 
@@ -58,22 +97,87 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
         failure.reason = Reason::missing_folder;
     } else if (is_denied(system) || db_error->read_only()) {
         failure.reason = system == EROFS ? Reason::read_only_drive : Reason::no_permission;
-        // Named where the right is missing as things stand now: the folder first, since without it neither
-        // a journal nor a new file can be made. Where neither looks short of it, SQLite's word decides.
-        const PathEntry folder_entry = inspect_path(folder);
-        const PathEntry file_entry = inspect_path(database_file);
-        const PathEntry* lacking = !folder_entry.writable() ? &folder_entry
-                                   : !file_entry.writable() ? &file_entry
-                                                            : nullptr;
-        if (lacking != nullptr) {
-            failure.place = lacking == &folder_entry ? folder : database_file;
-            failure.reason = lacking->write == WriteRight::read_only_drive ? Reason::read_only_drive
-                                                                           : Reason::no_permission;
-        } else if (db_error->read_only() && !db_error->read_only_folder()) {
+        // Where neither the folder nor the file looks short of the right, SQLite's word decides.
+        if (!place_missing_right(failure, folder) && db_error->read_only() && !db_error->read_only_folder()) {
             failure.place = database_file;
         }
     }
     return failure;
+}
+
+SavingFailure SavingFailure::of_system(int error_number, const QString& file, const QString& detail) {
+    SavingFailure failure;
+    failure.file = QFileInfo(file).absoluteFilePath();
+    const QString folder = QFileInfo(failure.file).absolutePath();
+    failure.place = folder;
+    failure.detail = detail;
+    if (is_disk_full(error_number)) {
+        failure.reason = Reason::disk_full;
+    } else if (is_gone(error_number)) {
+        failure.reason = Reason::missing_folder;
+        failure.place = outermost_missing(folder);
+    } else if (is_denied(error_number)) {
+        failure.reason = error_number == EROFS ? Reason::read_only_drive : Reason::no_permission;
+        // A folder on the way that could not be made lacks nothing: the right is missing where it was to be made.
+        const QString missing = outermost_missing(folder);
+        place_missing_right(failure, QFileInfo::exists(missing) ? missing : QFileInfo(missing).absolutePath());
+    } else if (is_in_use(error_number)) {
+        failure.reason = Reason::in_use;
+        failure.place = failure.file;
+    } else if (const PathEntry entry = inspect_path(failure.file); not_a_file::kind_words(entry)) {
+        // A folder, a FIFO or a device at the name is never replaced by the write.
+        failure.reason = Reason::not_a_file;
+        failure.place = failure.file;
+        failure.entry = entry;
+    }
+    return failure;
+}
+
+SavingFailure SavingFailure::of_folder(const QString& folder) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString first = outermost_missing(path);
+    // A folder on the way is gone (a drive unplugged): that one is to be brought back, none made here.
+    if (first != path) {
+        return of_system(ENOENT, path, first);
+    }
+    const PathEntry entry = inspect_path(path);
+    // A link to a drive that is not mounted: the folder it leads to is the one missing.
+    if (entry.kind == FileKind::dangling_link) {
+        SavingFailure failure = of_system(ENOENT, path, entry.target);
+        failure.place = entry.target;
+        return failure;
+    }
+    if (entry.present() && entry.kind != FileKind::folder && entry.kind != FileKind::no_permission) {
+        SavingFailure failure = of_system(EEXIST, path, system_words(EEXIST));
+        failure.reason = Reason::not_a_folder;
+        failure.place = path;
+        failure.entry = entry;
+        return failure;
+    }
+    // Made once more, which gives the system's reason.
+    int error_number = 0;
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        error_number = errno;
+    }
+    return of_system(error_number, path, error_number != 0 ? system_words(error_number) : path);
+}
+
+QString SavingFailure::reason_text(const std::function<QString(const QString&)>& text) const {
+    static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
+                                       "saving_reason_read_only_drive", "saving_reason_disk_full",
+                                       "saving_reason_damaged",         "saving_reason_not_a_file",
+                                       "saving_reason_other",           "saving_reason_in_use",
+                                       "saving_reason_not_a_folder"};
+    const QString shown_place = QDir::toNativeSeparators(place);
+    if (reason == Reason::not_a_file) {
+        // SQLite's own file beside the database is moved aside; the database file itself never is.
+        const bool companion = database_names::is_sqlite_companion(place);
+        return text(companion ? "saving_reason_companion_not_a_file" : keys[static_cast<int>(reason)])
+            .arg(shown_place, not_a_file::kind_words(entry, text).value_or(QString()));
+    }
+    // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
+    const bool in_words = reason == Reason::damaged || reason == Reason::other;
+    return text(keys[static_cast<int>(reason)]).arg(in_words ? detail : shown_place);
 }
 
 QString SavingFailure::text(const std::function<QString(const QString&)>& text,
@@ -81,22 +185,6 @@ QString SavingFailure::text(const std::function<QString(const QString&)>& text,
     return text("saving_not_saved").arg(QDir::toNativeSeparators(file), reason_text(text), saving_button);
 }
 
-QString SavingFailure::reason_text(const std::function<QString(const QString&)>& text) const {
-    static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
-                                       "saving_reason_read_only_drive", "saving_reason_disk_full",
-                                       "saving_reason_damaged",         "saving_reason_not_a_file",
-                                       "saving_reason_other"};
-    const QString shown_place = QDir::toNativeSeparators(place);
-    QString why;
-    if (reason == Reason::not_a_file) {
-        // SQLite's own file beside the database is moved aside; the database file itself never is.
-        const bool companion = database_names::is_sqlite_companion(place);
-        why = text(companion ? "saving_reason_companion_not_a_file" : keys[static_cast<int>(reason)])
-                  .arg(shown_place, not_a_file::kind_words(entry, text).value_or(QString()));
-    } else {
-        // A damaged file and any other reason are told in SQLite's or the system's words, the others by place.
-        const bool in_words = reason == Reason::damaged || reason == Reason::other;
-        why = text(keys[static_cast<int>(reason)]).arg(in_words ? detail : shown_place);
-    }
-    return why;
+QString SavingFailure::beneath(const QString& words, const std::function<QString(const QString&)>& text) const {
+    return words + "\n\n" + text("failure_reason").arg(reason_text(text));
 }

@@ -6,16 +6,20 @@
 
 #include "platform/path_entry.h"
 
-// Why the day's records could not be stored, as the system or SQLite reported it, and where: what the
-// end-of-work summary tells the user instead of a bare "failed", so that the cause can be mended before
-// the saving is tried again.
+// Why a file could not be written, as the system or SQLite reported it, and where: what the end-of-work
+// summary tells the user instead of a bare "failed" when the day's records could not be stored, and what
+// an export or a copy that failed tells beneath its own words, so that the cause can be mended before
+// it is tried again.
 struct SavingFailure {
-    enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, not_a_file, other };
+    // New reasons go at the end: the language keys follow this order.
+    enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, not_a_file, other, in_use,
+                        not_a_folder };
     Reason reason = Reason::other;
-    // The database file that could not be written, absolute.
+    // The file that could not be written (the database file for a saving), absolute.
     QString file;
     // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
-    // missing, the folder on the read-only or full drive, the name where something other than a file stands.
+    // missing, the folder on the read-only or full drive, the name where something other than a file
+    // stands, the file that is in use, the name of a folder to be made where something else stands.
     QString place;
     // What stands at `place` when it is no file.
     PathEntry entry;
@@ -25,9 +29,18 @@ struct SavingFailure {
     // The failure that `error` reports for the database file `database_file`. A missing permission is
     // placed at the folder or the file that lacks it, looked at now.
     static SavingFailure of(const std::exception& error, const QString& database_file);
+    // The failure that the system's error number `error_number` (0 when it was no system call's) reports
+    // for writing `file`, with the writer's own words `detail`, placed as `of` places it.
+    static SavingFailure of_system(int error_number, const QString& file, const QString& detail);
+    // Why the folder `folder` could not be made, looked at now: a folder on the way that is missing, or
+    // what stands at its name; else it is made once more, which gives the system's reason.
+    static SavingFailure of_folder(const QString& folder);
+
     // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the
     // button `saving_button` that saves the kept times once the cause is mended.
     QString text(const std::function<QString(const QString&)>& text, const QString& saving_button) const;
-    // The reason alone, as text() tells it: "the disk of <folder> is full".
+    // The reason alone, "the permission to write to <place> is missing", in the language of `text`.
     QString reason_text(const std::function<QString(const QString&)>& text) const;
+    // `words` with the reason on a paragraph beneath them ("Reason: ...").
+    QString beneath(const QString& words, const std::function<QString(const QString&)>& text) const;
 };

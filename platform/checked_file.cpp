@@ -15,7 +15,13 @@ void CheckedFile::cancel() { file_.cancel(); }
 
 QString CheckedFile::open_file_name() const { return file_.open_file_name(); }
 
-bool write_whole_file(const QString& path, QByteArrayView data, QString* error, bool durable) {
+bool write_whole_file(const QString& path, QByteArrayView data, QString* error, bool durable, int* error_number) {
     CheckedFile file(path);
-    return file.open(error) && file.write(data, error) && file.commit(durable, error);
+    if (file.open(error) && file.write(data, error) && file.commit(durable, error)) {
+        return true;
+    }
+    if (error_number != nullptr) {
+        *error_number = file.error_number();
+    }
+    return false;
 }

@@ -36,6 +36,7 @@ class CheckedFile {
     FolderFile file_;
 };
 
-// The whole content of `path` replaced by `data` through a CheckedFile.
+// The whole content of `path` replaced by `data` through a CheckedFile; on failure `error_number` receives
+// the error number of the step that failed (0 when it was no system call's).
 bool write_whole_file(const QString& path, QByteArrayView data, QString* error = nullptr,
-                      bool durable = false);
+                      bool durable = false, int* error_number = nullptr);

@@ -17,6 +17,7 @@
 #include "core/account_exchange.h"
 #include "core/account_input.h"
 #include "core/json_util.h"
+#include "user_db_fixture.h"
 
 using namespace account_exchange;
 
@@ -293,9 +294,99 @@ TEST(AccountExchange, SubAccountsTakeTheSharedFieldsOfTheirMainAccount) {
     EXPECT_DOUBLE_EQ(s.available_hours, 4.5);
     EXPECT_EQ(s.date_expiration, QDate(2030, 2, 1));
     EXPECT_EQ(s.bookable, 0);
-    // Not bookable: the sub-account uses its main account's templates.
-    EXPECT_EQ(s.response_texts_main, 1);
-    EXPECT_EQ(s.response_texts, "x;y");
+    // The templates are no shared field: under a main account that is not bookable too, the
+    // sub-account keeps its own.
+    EXPECT_EQ(s.response_texts_main, 0);
+    EXPECT_EQ(s.response_texts, "own");
+}
+
+// Export from one installation and import into a fresh one, as the accounts tab does both: every
+// sub-account keeps its response-texts flag and templates, under a main account bookable or not, with
+// templates of its own or its main account's.
+class ExchangeRoundTrip : public UserDbFixture {
+protected:
+    // The file that the accounts tab of this installation writes for all its accounts.
+    QString export_all(const QString& folder) {
+        RecordViews views(*db, [](const QString& key) { return key; });
+        QList<ordered_json> objects;
+        for (const AccountListEntry& entry : views.get_account_dict_list_by_search("all")) {
+            // The default account is every installation's own and is never exported.
+            if (entry.account_id != 0) {
+                objects.append(account_object(entry));
+            }
+        }
+        const std::optional<QString> path = first_free_export_path(folder);
+        EXPECT_TRUE(path.has_value());
+        EXPECT_TRUE(QDir().mkpath(folder));
+        write_bytes(*path, QByteArray::fromStdString(export_text(objects)));
+        return *path;
+    }
+    // A fresh installation in another folder in place of this one, which then imports the file.
+    QList<AccountRecord> import_into_fresh_installation(const QString& file) {
+        db.reset();
+        app.reset();
+        working_folder = other.path();
+        make_app();
+        EXPECT_TRUE(app->load_settings());
+        db = std::make_unique<SqlUserDataManager>(*app);
+        EXPECT_TRUE(db->create_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        // Only the default account is there.
+        EXPECT_EQ(db->get_accounts_df().size(), 1);
+        ImportResult result = read_exchange_file(
+            read_bytes(file), ImportContext{import_group_name(today, file), db->get_new_accountid(),
+                                            db->get_account_name_list("all")});
+        EXPECT_TRUE(result.ok) << result.reason_key.toStdString();
+        QList<AccountRecord> stored;
+        for (const AccountRecord& record : result.accounts) {
+            EXPECT_TRUE(db->add_account(record));
+            stored.append(db->get_account_details(record.account_id));
+        }
+        return stored;
+    }
+    QTemporaryDir other;
+};
+
+TEST_F(ExchangeRoundTrip, EverySubAccountKeepsItsFlagAndTemplates) {
+    const struct {
+        int bookable;
+        int main_templates;  // the sub-account's flag: 1 for its main account's templates
+        const char* stored;  // the sub-account's templates as the account editor stored them
+    } cases[] = {
+        {1, 0, "eigen2;own2"},
+        {1, 1, "m1;m2"},
+        {0, 0, "eigen2;own2"},
+        {0, 1, "m1;m2"},
+    };
+    for (const auto& c : cases) {
+        AccountRecord main = db->get_account_details(add_main(QString("M%1%2").arg(c.bookable).arg(c.main_templates), c.bookable));
+        main.response_texts = "m1;m2";
+        ASSERT_TRUE(db->update_main_account(main));
+        AccountRecord sub = db->get_account_details(add_sub(main.account_id, "U1"));
+        sub.response_texts_main = c.main_templates;
+        sub.response_texts = c.stored;
+        ASSERT_TRUE(db->update_sub_account(sub));
+    }
+    const QString file = export_all(path("program/" + export_folder_name));
+    const QList<AccountRecord> imported = import_into_fresh_installation(file);
+    ASSERT_EQ(imported.size(), 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "bookable " << c.bookable << ", main's templates " << c.main_templates);
+        auto named = [&](const QString& name, int main_id) {
+            auto it = std::find_if(imported.begin(), imported.end(), [&](const AccountRecord& a) {
+                return a.name == name && (main_id == 0 ? a.account_kind == 1 : a.main_id == main_id && a.account_kind == 0);
+            });
+            return it == imported.end() ? AccountRecord{} : *it;
+        };
+        const AccountRecord main = named(QString("M%1%2").arg(c.bookable).arg(c.main_templates), 0);
+        ASSERT_NE(main.account_id, 0);
+        const AccountRecord sub = named("U1", main.account_id);
+        ASSERT_NE(sub.account_id, 0);
+        EXPECT_EQ(main.bookable, c.bookable);
+        EXPECT_EQ(main.response_texts, "m1;m2");
+        EXPECT_EQ(sub.bookable, c.bookable);
+        EXPECT_EQ(sub.response_texts_main, c.main_templates);
+        EXPECT_EQ(sub.response_texts, c.stored);
+    }
 }
 
 TEST(AccountExchange, TextsAreNormalisedLikeTheAccountEditorDoes) {

@@ -476,12 +476,12 @@ TEST_F(ClockFixture, AReadOnlyEarlierWorkbookIsReplacedAndStaysReadOnly) {
     ASSERT_FALSE(dm->export_passed_times_df(folder, &workbook));
     write_bytes(workbook, "the earlier export");
     ASSERT_TRUE(QFile::setPermissions(workbook, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    std::optional<QString> failure;
+    std::optional<SavingFailure> failure;
     {
         OrdinaryUser user;
         failure = dm->export_passed_times_df(folder);
     }
-    EXPECT_FALSE(failure) << failure->toStdString();
+    EXPECT_FALSE(failure) << failure->detail.toStdString();
     EXPECT_TRUE(read_bytes(workbook).startsWith("PK"));
     EXPECT_EQ(QFileInfo(workbook).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 }

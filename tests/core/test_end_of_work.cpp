@@ -2,6 +2,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <optional>
+#include <functional>
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -9,6 +11,7 @@
 #include "support/damaged_index.h"
 #include "support/fifo_guard.h"
 #include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "test_clock_fixture.h"
 
 namespace {
@@ -652,6 +655,60 @@ TEST_F(EndOfWork, SecondBackupStatusWordsAndFiles) {
     EXPECT_EQ(read_bytes(outside.filePath("synced/login.json")), read_bytes(path("login.json")));
     EXPECT_TRUE(QFileInfo(outside.filePath("dangling_link")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("unplugged")));
+}
+
+// A second backup that cannot be written tells why and where, for the summary; one that is written, and
+// an end of work that did not try, tell nothing.
+TEST_F(EndOfWork, ASecondBackupThatCannotBeWrittenTellsWhyAndWhere) {
+    using Reason = SavingFailure::Reason;
+    QTemporaryDir outside;
+    // As above: storing a day writes only pages before the large text, a whole copy does not fit.
+    exec_sql("UPDATE accounts SET description_text = printf('%.*c', 3000000, 'x') WHERE accountid = 3");
+    const QString backup = outside.filePath("backup");
+    const QString read_only = outside.filePath("read only");
+    ASSERT_TRUE(QDir().mkpath(read_only));
+    ASSERT_EQ(::chmod(QFile::encodeName(read_only).constData(), 0555), 0);
+    ASSERT_TRUE(QFile::link(outside.filePath("stick"), outside.filePath("unplugged")));
+    write_bytes(outside.filePath("a_file"), "not a folder");
+    std::optional<FileSizeLimit> full_disk;
+    std::optional<OrdinaryUser> user;
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<void()> prepare;
+        std::optional<Reason> reason;
+        QString place;
+    };
+    const Case cases[] = {
+        {"written", backup, [] {}, std::nullopt, {}},
+        {"the disk is full", backup, [&] { full_disk.emplace(1500000); }, Reason::disk_full,
+         QDir(backup).filePath("database")},
+        {"a folder that may not be written", read_only, [&] { user.emplace(); }, Reason::no_permission, read_only},
+        {"a link to a drive not mounted", outside.filePath("unplugged"), [] {}, Reason::missing_folder,
+         outside.filePath("stick")},
+        {"a file at the folder's name", outside.filePath("a_file"), [] {}, Reason::not_a_folder,
+         outside.filePath("a_file")},
+        {"no folder chosen", "", [] {}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->change_settings("sec_back_up_path", c.folder);
+        dm->deep_reset_clocks();
+        main_clock(1)->start();
+        time.advance_seconds(3600);
+        c.prepare();
+        const QString status = dm->set_end_of_work({});
+        user.reset();
+        full_disk.reset();
+        EXPECT_TRUE(dm->get_times_saved());
+        const std::optional<SavingFailure>& failure = dm->get_second_back_up_failure();
+        ASSERT_EQ(failure.has_value(), c.reason.has_value()) << status.toStdString();
+        if (c.reason) {
+            EXPECT_EQ(status, "second_back_up_failed");
+            EXPECT_EQ(failure->reason, *c.reason) << failure->detail.toStdString();
+            EXPECT_EQ(failure->place, c.place);
+        }
+    }
 }
 
 // The backup folder may be shared or synced: links planted in it must not carry the copies elsewhere.

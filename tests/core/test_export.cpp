@@ -1,9 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 #include <QFileInfo>
 
 #include "core/export_passed_times.h"
+#include "core/json_util.h"
+#include "support/entry_layouts.h"
+#include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "support/workbook_reader.h"
 #include "user_db_fixture.h"
 
@@ -220,10 +233,12 @@ protected:
         QDir().mkpath(folder);
     }
 
+    // The writer's own words of a failure.
     std::optional<QString> export_now() {
         PassedTimesExport exporter(*db, *app,
                                    [this](const QString& key) { return sheet_names.value(key, key); });
-        return exporter.export_passed_times_df(folder);
+        const std::optional<SavingFailure> failure = exporter.export_passed_times_df(folder);
+        return failure ? std::optional<QString>(failure->detail) : std::nullopt;
     }
 
     // The workbook as the independent reader sees it.
@@ -390,6 +405,108 @@ TEST_F(ExportFile, NoRecordsWriteNothing) {
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
+// While it lives, the calling thread sees the file `over` covered by the file `by`, as a mount point: the
+// system then refuses to replace it (EBUSY), as a program holding it open does elsewhere. Without the right
+// to mount, `active()` is false and nothing changed.
+class BusyFile {
+public:
+    BusyFile(const QString& over, const QString& by) {
+        own_namespace_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (own_namespace_ < 0 || ::unshare(CLONE_NEWNS) != 0) {
+            return;
+        }
+        unshared_ = true;
+        active_ = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  ::mount(QFile::encodeName(by).constData(), QFile::encodeName(over).constData(), nullptr, MS_BIND,
+                          nullptr) == 0;
+    }
+    ~BusyFile() {
+        if (unshared_) {
+            ::setns(own_namespace_, CLONE_NEWNS);
+        }
+        if (own_namespace_ >= 0) {
+            ::close(own_namespace_);
+        }
+    }
+    BusyFile(const BusyFile&) = delete;
+    BusyFile& operator=(const BusyFile&) = delete;
+    bool active() const { return active_; }
+
+private:
+    int own_namespace_ = -1;
+    bool unshared_ = false;
+    bool active_ = false;
+};
+
+// Each way a workbook cannot be written gives its reason and where it lies, told in both languages.
+TEST_F(ExportFile, AFailureNamesItsReasonAndWhereItLies) {
+    add_record(add_main("Main"), today, 1.0);
+    const std::optional<ordered_json> languages =
+        json_util::read_file(QString(TIDRELLO_SOURCE_DIR) + "/json/language.json");
+    ASSERT_TRUE(languages.has_value());
+    using Reason = SavingFailure::Reason;
+    const QString other = path("other.xlsx");
+    write_bytes(other, "another file");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        Reason reason;
+        QString place;
+        const char* key;
+    };
+    std::optional<OrdinaryUser> user;
+    std::optional<FileSizeLimit> full_disk;
+    std::optional<BusyFile> busy;
+    const Case cases[] = {
+        {"the folder is missing", [&] { QDir(folder).removeRecursively(); }, Reason::missing_folder, folder,
+         "saving_reason_missing_folder"},
+        {"the folder may not be written",
+         [&] {
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+             user.emplace();
+         },
+         Reason::no_permission, folder, "saving_reason_no_permission"},
+        {"the disk is full", [&] { full_disk.emplace(0); }, Reason::disk_full, folder, "saving_reason_disk_full"},
+        {"the file is in use",
+         [&] {
+             write_bytes(exported(), "an earlier export");
+             busy.emplace(exported(), other);
+             if (!busy->active()) {
+                 GTEST_SKIP() << "no right to mount here";
+             }
+         },
+         Reason::in_use, exported(), "saving_reason_in_use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        if (IsSkipped()) {
+            return;
+        }
+        PassedTimesExport exporter(*db, *app, [this](const QString& key) { return sheet_names.value(key, key); });
+        const std::optional<SavingFailure> failure = exporter.export_passed_times_df(folder);
+        busy.reset();
+        full_disk.reset();
+        user.reset();
+        restore_rights(dir.path());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->reason, c.reason) << failure->detail.toStdString();
+        EXPECT_EQ(failure->place, c.place);
+        EXPECT_EQ(failure->file, exported());
+        for (const char* language : {"english", "german"}) {
+            auto text = [&](const QString& key) {
+                return json_util::to_q((*languages)[language][key.toStdString()].get<std::string>());
+            };
+            EXPECT_EQ(failure->beneath("The Excel document could not be exported", text),
+                      "The Excel document could not be exported\n\n" +
+                          text("failure_reason").arg(text(c.key).arg(c.place)))
+                << language;
+        }
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+}
+
 TEST_F(ExportFile, FailuresAreReportedAndLeaveAnEarlierExportWhole) {
     int main = add_main("Main");
     add_record(main, today, 1.0);
@@ -431,8 +548,9 @@ TEST(ExportSheets, DeliveredLanguagesGiveValidSheetNames) {
         }
         auto sheets = PassedTimesExport::build_workbook({record(1, 1, "M", QDate(2026, 3, 2), 1)},
                                                         accounts_named({{1, "M"}}), names, "%1");
-        EXPECT_EQ(PassedTimesExport::write_workbook(sheets, out.filePath(QString(language) + ".xlsx")),
-                  std::nullopt);
+        const std::optional<SavingFailure> failure =
+            PassedTimesExport::write_workbook(sheets, out.filePath(QString(language) + ".xlsx"));
+        EXPECT_FALSE(failure) << failure->detail.toStdString();
     }
 }
 

@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWindow>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 
 #include "core/account_exchange.h"
 #include "core/account_input.h"
@@ -14,6 +17,9 @@
 #include "gui/edit_dialogs.h"
 #include "gui/painted_row.h"
 #include "mark_pixels.h"
+#include "support/entry_layouts.h"
+#include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "test_accounts_tab_fixture.h"
 
 namespace {
@@ -24,7 +30,7 @@ namespace {
 //   "Team":  4 Gamma (closed, project P1x), 2 Beta (not bookable) with sub-account 3 Beta_sub_x
 class AccountsTabTest : public AccountsTabFixture {
 protected:
-    AccountsTabTest() {
+    explicit AccountsTabTest(bool program_tables = false) : AccountsTabFixture(program_tables) {
         AccountRecord alpha = main_record(1, "Alpha", " - ", 1);
         alpha.project_label = "P1";
         alpha.response_code = "RC1";
@@ -810,6 +816,7 @@ TEST_F(AccountsTabTest, DrawnRowsKeepEachTextInItsColumnAndFollowHoverSelectionA
 
 class AccountsExchange : public AccountsTabTest {
 protected:
+    explicit AccountsExchange(bool program_tables = false) : AccountsTabTest(program_tables) {}
     QString export_folder() { return QDir(app->get_filepath()).filePath("TIME_ACCOUNT_EXPORT"); }
     QString import_group(const QString& file_base) {
         return "Import_" + app->time().now_local().date().toString("dd.MM.yyyy") + "_" + file_base;
@@ -1224,6 +1231,91 @@ TEST_F(AccountsExchange, AnOpenSubAccountOfAClosedMainAccountWaitsForTheReopenin
     press(list_row(first_new)->btn_status, Qt::LeftButton);
     ASSERT_NE(group(new_group), nullptr);
     EXPECT_NE(sub_row(new_group, first_new, first_new + 1), nullptr);
+}
+
+// An export whose folder or file cannot be written, and an import whose accounts cannot be stored, tell
+// why beneath their own words, in the user's language. Used to be: their words alone, the reason in the
+// log only.
+class AccountsExchangeTexts : public AccountsExchange {
+protected:
+    AccountsExchangeTexts() : AccountsExchange(true) {}
+    ~AccountsExchangeTexts() override { restore_rights(dir.path()); }
+    QString text(const QString& key) { return dm->language_text(key); }
+    QString beneath(const QString& words, const char* key, const QString& place) {
+        return words + "\n\n" + text("failure_reason").arg(text(key).arg(QDir::toNativeSeparators(place)));
+    }
+    static void read_only(const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+};
+
+TEST_F(AccountsExchangeTexts, AFailedExportOrImportTellsWhyBeneathItsWords) {
+    open();
+    enter_tab();
+    const QString program = app->get_filepath();
+    const QString not_made = "The Export folder can not be created";
+    const QString not_written = "The Json document could not be exported";
+    const QString file = dir.filePath("one.json");
+    write_bytes(file, QByteArray::fromStdString(account_exchange::export_text(
+                          {account_exchange::account_object(db().get_account_details(1))})));
+    std::optional<OrdinaryUser> user;
+    std::optional<FileSizeLimit> full_disk;
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        search(text("all"));
+        const struct {
+            const char* what;
+            std::function<void()> prepare;
+            QString told;
+        } exports[] = {
+            {"the export folder may not be written",
+             [&] {
+                 read_only(export_folder());
+                 user.emplace();
+             },
+             beneath(not_written, "saving_reason_no_permission", export_folder())},
+            {"the program folder may not be written",
+             [&] {
+                 read_only(program);
+                 user.emplace();
+             },
+             beneath(not_made, "saving_reason_no_permission", program)},
+            {"the disk is full",
+             [&] {
+                 ASSERT_TRUE(QDir().mkpath(export_folder()));
+                 full_disk.emplace(0);
+             },
+             beneath(not_written, "saving_reason_disk_full", export_folder())},
+        };
+        for (const auto& c : exports) {
+            SCOPED_TRACE(language.toStdString() + ": " + c.what);
+            c.prepare();
+            message_box.boxes.clear();
+            choose_entry(1, text("export_time_account"));
+            full_disk.reset();
+            user.reset();
+            restore_rights(dir.path());
+            ASSERT_EQ(message_box.boxes.size(), 1);
+            EXPECT_EQ(message_box.boxes[0].title, "Faild");
+            EXPECT_EQ(message_box.boxes[0].text.toStdString(), c.told.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(QDir(export_folder()).filePath("Tidrello_TA_1.json")));
+            EXPECT_FALSE(gui_manager->get_root_window_disabled());
+            QDir(program).removeRecursively();
+        }
+
+        SCOPED_TRACE(language.toStdString() + ": the database folder may not be written");
+        const int before = stored_accounts();
+        read_only(path("database"));
+        user.emplace();
+        import(file);
+        user.reset();
+        restore_rights(dir.path());
+        EXPECT_TRUE(info_window_shows(
+            beneath(text("import_time_accounts_failed"), "saving_reason_no_permission", path("database"))));
+        EXPECT_EQ(stored_accounts(), before);
+        close_dialogs();
+    }
 }
 
 }  // namespace

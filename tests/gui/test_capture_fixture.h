@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
@@ -201,6 +202,20 @@ protected:
             }
         }
         return found;
+    }
+    // The value beside a label of the open end-of-work summary, as it is drawn.
+    QString summary_value(const QString& label) {
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        if (summary.isNull()) {
+            return "<no summary>";
+        }
+        const QList<QLabel*> labels = summary->findChildren<QLabel*>();
+        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+            if (labels[i]->text() == label + ": ") {
+                return labels[i + 1]->text();
+            }
+        }
+        return "<no row " + label + ">";
     }
     // True when an open information window shows the text.
     bool info_window_shows(const QString& text) {

@@ -1,4 +1,7 @@
 #include <QCursor>
+#include <sys/stat.h>
+
+#include <functional>
 #include <QGuiApplication>
 #include <optional>
 #include <QDir>
@@ -9,6 +12,9 @@
 #include "gui/dialogs.h"
 #include "gui/edit_dialogs.h"
 #include "sqlite_db_conn/statement.h"
+#include "support/entry_layouts.h"
+#include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
 #include "support/workbook_reader.h"
 #include "test_data_tab_fixture.h"
 
@@ -545,6 +551,10 @@ protected:
     DataTabExport() : DataTabTest(true) { use_real_tables("light"); }
     QString export_folder() const { return app->get_filepath() + "/TIME_DATA_REPORT_EXPORT"; }
     QString exported() const { return export_folder() + "/Export_Tidrello_2026_03_02.xlsx"; }
+    // "Reason: ..." of the reason `key` at `place`, as the box tells it beneath the export's words.
+    QString reason(const char* key, const QString& place) const {
+        return dm->language_text("failure_reason").arg(dm->language_text(key).arg(QDir::toNativeSeparators(place)));
+    }
 };
 
 // The column captions in the program's own texts: the German hours caption is longer than the column.
@@ -690,7 +700,8 @@ TEST_F(DataTabExport, AFailedWriteIsReportedAndLeavesTheWindowUsable) {
     data_tab().head->btn_export->click();
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].title, "Faild");
-    EXPECT_EQ(message_box.boxes[0].text, "The Export folder can not be created");
+    EXPECT_EQ(message_box.boxes[0].text, "The Export folder can not be created\n\n" +
+                                             reason("saving_reason_not_a_folder", export_folder()));
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
 
     // The workbook cannot be written: a folder stands where the file goes.
@@ -698,12 +709,75 @@ TEST_F(DataTabExport, AFailedWriteIsReportedAndLeavesTheWindowUsable) {
     QDir().mkpath(exported());
     data_tab().head->btn_export->click();
     ASSERT_EQ(message_box.boxes.size(), 2);
-    EXPECT_EQ(message_box.boxes[1].text, "The Excel document could not be exported");
+    EXPECT_EQ(message_box.boxes[1].text,
+              "The Excel document could not be exported\n\n" +
+                  dm->language_text("failure_reason")
+                      .arg(dm->language_text("saving_reason_not_a_file")
+                               .arg(exported(), dm->language_text("file_kind_folder"))));
     EXPECT_TRUE(desktop.folders.isEmpty());
     EXPECT_FALSE(gui_manager->get_root_window_disabled());
     EXPECT_FALSE(gui_manager->is_main_window_minimized());
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(export_folder()).entryList(QDir::Files), QStringList());
+}
+
+// A folder or file that cannot be written is told with the reason beneath the box's own words, in the
+// user's language. Used to be: the box's words alone, the reason in the log only.
+TEST_F(DataTabExport, AFailedExportTellsWhyBeneathItsWords) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    open_data_tab();
+    const QString program = app->get_filepath();
+    const QString not_made = "The Export folder can not be created\n\n";
+    const QString not_written = "The Excel document could not be exported\n\n";
+    std::optional<OrdinaryUser> user;
+    std::optional<FileSizeLimit> full_disk;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString told;
+    };
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        const Case cases[] = {
+            {"the program folder is missing", [] {}, not_made + reason("saving_reason_missing_folder", program)},
+            {"the export folder may not be written",
+             [&] {
+                 ASSERT_TRUE(QDir().mkpath(export_folder()));
+                 ASSERT_EQ(::chmod(QFile::encodeName(export_folder()).constData(), 0555), 0);
+                 user.emplace();
+             },
+             not_written + reason("saving_reason_no_permission", export_folder())},
+            {"the program folder may not be written",
+             [&] {
+                 ASSERT_TRUE(QDir().mkpath(program));
+                 ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0555), 0);
+                 user.emplace();
+             },
+             not_made + reason("saving_reason_no_permission", program)},
+            {"the disk is full",
+             [&] {
+                 ASSERT_TRUE(QDir().mkpath(export_folder()));
+                 full_disk.emplace(0);
+             },
+             not_written + reason("saving_reason_disk_full", export_folder())},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(language.toStdString() + ": " + c.what);
+            c.prepare();
+            message_box.boxes.clear();
+            data_tab().head->btn_export->click();
+            full_disk.reset();
+            user.reset();
+            restore_rights(dir.path());
+            ASSERT_EQ(message_box.boxes.size(), 1);
+            EXPECT_EQ(message_box.boxes[0].title, "Faild");
+            EXPECT_EQ(message_box.boxes[0].text.toStdString(), c.told.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(exported()));
+            EXPECT_FALSE(gui_manager->get_root_window_disabled());
+            QDir(program).removeRecursively();
+        }
+    }
 }
 
 }  // namespace

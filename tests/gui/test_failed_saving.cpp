@@ -7,6 +7,8 @@
 // without a folder chosen, and the retry stored the time that had passed since.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -148,19 +150,6 @@ protected:
     }
 
     Endofworkinfo* summary() { return tab->head->get_summary_window().data(); }
-    // The value beside a label of the open summary, as it is drawn.
-    QString summary_value(const QString& label) {
-        if (summary() == nullptr) {
-            return "<no summary>";
-        }
-        const QList<QLabel*> labels = summary()->findChildren<QLabel*>();
-        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
-            if (labels[i]->text() == label + ": ") {
-                return labels[i + 1]->text();
-            }
-        }
-        return "<no row " + label + ">";
-    }
     QString summary_title() {
         return summary() ? summary()->get_title_label()->text().trimmed() : "<no summary>";
     }
@@ -319,4 +308,60 @@ TEST_F(UnsavedDay, AnAccountIsNotClosedWhileTheDayWaitsForItsSaving) {
     close_dialogs();
     // Once the day is saved, closing is what it was.
     EXPECT_TRUE(tab->body->close_account(" - ", 1));
+}
+
+// A second backup that could not be written names its folder and why, in the user's language. Used to be
+// a bare "failed".
+class SecondBackupFailure : public CaptureFixture {
+protected:
+    SecondBackupFailure() : CaptureFixture(true) {
+        add_main(1, "Alpha");
+        app->change_settings("auto_minimize_mode", "off");
+        app->change_settings("sleep_mode", "off");
+    }
+    ~SecondBackupFailure() override { restore_rights(outside.path()); }
+    QString text(const QString& key) const { return dm->language_text(key); }
+    QTemporaryDir outside;
+};
+
+TEST_F(SecondBackupFailure, TheSummaryNamesTheFolderAndWhy) {
+    const QString read_only = outside.filePath("read only");
+    ASSERT_TRUE(QDir().mkpath(read_only));
+    ASSERT_EQ(::chmod(QFile::encodeName(read_only).constData(), 0555), 0);
+    const QString unplugged = outside.filePath("stick");
+    ASSERT_TRUE(QFile::link(unplugged, outside.filePath("link to the stick")));
+    const struct {
+        const char* what;
+        QString folder;
+        const char* key;
+        QString place;
+    } cases[] = {
+        {"a folder that may not be written", read_only, "saving_reason_no_permission", read_only},
+        {"a link to a drive not mounted", outside.filePath("link to the stick"), "saving_reason_missing_folder",
+         unplugged},
+    };
+    open();
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(language.toStdString() + ": " + c.what);
+            app->change_settings("sec_back_up_path", c.folder);
+            click(row(1)->lbl_activate_clock);
+            scheduler.advance(10 * kMinute);
+            {
+                OrdinaryUser user;
+                click(tab->head->btn_end_of_work);
+            }
+            EXPECT_EQ(tab->head->get_last_status(), "second_back_up_failed");
+            EXPECT_EQ(summary_value(text("saving_process")), "✓");
+            EXPECT_EQ(summary_value(text("back_up_2")).toStdString(),
+                      ("🗙 " + text("back_up_2_failed_in")
+                                  .arg(QDir::toNativeSeparators(c.folder),
+                                       text(c.key).arg(QDir::toNativeSeparators(c.place))))
+                          .toStdString());
+            close_dialogs();
+            click(tab->head->btn_end_of_work);
+            close_dialogs();
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct SavingFailure;
 class App;
 class GuiShell;
 class QWidget;
@@ -10,3 +11,7 @@ class QWidget;
 // desktop without a file manager) the export has still succeeded: an information window then tells the
 // file's name and folder instead. True when the folder was opened.
 bool show_export_folder(App& main_app, GuiShell& gui, QWidget* opener, const QString& file_path);
+
+// The message box of an export that could not write its folder or file: titled "Faild", the export's
+// own `words`, and beneath them why, in the user's language.
+void show_export_failure(App& main_app, const QString& words, const SavingFailure& failure);

@@ -770,7 +770,7 @@ void AccountsOptionMenu::export_time_accounts() {
     gui.disable_main_window();
     QString folder = QDir(main_app.get_filepath()).filePath(account_exchange::export_folder_name);
     if (!QDir().mkpath(folder)) {
-        main_app.message_box().show_info("Faild", "The Export folder can not be created");
+        show_export_failure(main_app, "The Export folder can not be created", SavingFailure::of_folder(folder));
         gui.enable_main_window();
         return;
     }
@@ -779,8 +779,11 @@ void AccountsOptionMenu::export_time_accounts() {
         gui.enable_main_window();
         return;
     }
-    if (!json_util::write_file(*path, account_exchange::export_object(objects))) {
-        main_app.message_box().show_info("Faild", "The Json document could not be exported");
+    QString error;
+    int error_number = 0;
+    if (!json_util::write_file(*path, account_exchange::export_object(objects), &error, false, &error_number)) {
+        show_export_failure(main_app, "The Json document could not be exported",
+                            SavingFailure::of_system(error_number, *path, error));
         gui.enable_main_window();
         return;
     }

@@ -255,7 +255,9 @@ std::optional<QString> AccountsHead::import_file(const QString& file_path, QStri
         });
     } catch (const std::exception& error) {
         qWarning() << "import:" << error.what();
-        return failed;
+        // The database could not be written: why, beneath the failure.
+        return SavingFailure::of(error, user_db.db_file_path())
+            .beneath(failed, [this](const QString& key) { return data_manager.language_text(key); });
     }
     // Clocks and capture rows for the open main accounts; each clock takes every sub-account stored for
     // its main account, as when the recording loads it.

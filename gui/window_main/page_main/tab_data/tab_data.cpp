@@ -212,12 +212,12 @@ void DataTab::export_all_passed_times() {
     gui.disable_main_window();
     QString folder = main_app.get_filepath() + "/TIME_DATA_REPORT_EXPORT";
     if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
-        main_app.message_box().show_info("Faild", "The Export folder can not be created");
+        show_export_failure(main_app, "The Export folder can not be created", SavingFailure::of_folder(folder));
         gui.enable_main_window();
         return;
     }
     bool has_records = false;
-    std::optional<QString> failure;
+    std::optional<SavingFailure> failure;
     QString written_file;
     try {
         // Seconds for a large table: the cursor says so, and is back before any window opens.
@@ -228,7 +228,7 @@ void DataTab::export_all_passed_times() {
             failure = data_manager.export_passed_times_df(folder, &written_file);
         }
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = SavingFailure::of(error, data_manager.user_db.db_file_path());
     }
     if (!failure && written_file.isEmpty()) {
         // Nothing to write: an empty folder opened would look like a lost export.
@@ -237,8 +237,7 @@ void DataTab::export_all_passed_times() {
         return;
     }
     if (failure) {
-        qWarning() << "export:" << *failure;
-        main_app.message_box().show_info("Faild", "The Excel document could not be exported");
+        show_export_failure(main_app, "The Excel document could not be exported", *failure);
         gui.enable_main_window();
         return;
     }

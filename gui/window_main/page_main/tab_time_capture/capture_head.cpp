@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -362,13 +363,13 @@ void CaptureHead::start_new_recording() {
 
 InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
+    auto language = [this](const QString& key) { return data_manager.language_text(key); };
     const QString cross = "🗙 ";
     InfoRows rows;
     rows.append({text("database"), "#"});
     const std::optional<SavingFailure>& failure = data_manager.get_saving_failure();
     QString saving = "✓";
     if (status == "failed") {
-        auto language = [this](const QString& key) { return data_manager.language_text(key); };
         saving = cross + (failure ? failure->text(language, text("close_recording")) : text("failed"));
     }
     rows.append({text("saving_process"), saving});
@@ -384,11 +385,15 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
         rows.append({text("database_copies"), cross + text("failed")});
     }
     // Without a chosen folder there was no second backup to fail, whatever became of the day.
-    const bool no_folder = status == "no_back_up_folder" ||
-                           (status == "failed" && main_app.get_setting("sec_back_up_path").isEmpty());
+    const QString back_up_folder = main_app.get_setting("sec_back_up_path");
+    const bool no_folder = status == "no_back_up_folder" || (status == "failed" && back_up_folder.isEmpty());
+    const std::optional<SavingFailure>& copy_failure = data_manager.get_second_back_up_failure();
     QString second = status == "second_back_up_done" ? "✓"
                      : no_folder                     ? cross + text("no_folder")
                      : damaged                       ? cross + text("database_damaged_copies_kept")
+                     : copy_failure                  ? cross + text("back_up_2_failed_in")
+                                                              .arg(QDir::toNativeSeparators(back_up_folder),
+                                                                   copy_failure->reason_text(language))
                                                      : cross + text("failed");
     rows.append({text("back_up_2"), second});
     session_info_rows::append_session_start(rows, main_app, data_manager);
