@@ -22,6 +22,7 @@
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "gui/dialog_size.h"
+#include "gui/event_watch.h"
 #include "gui/form_keys.h"
 #include "gui/gui_shell.h"
 #include "gui/key_press.h"
@@ -125,6 +126,12 @@ MyFrame* DialogFrame::run_main_frame(const QString& title, const QList<DialogBut
     close_label->set_background_color(widget_color);
     close_action_ = close_action;
     QObject::connect(close_label, &MyLabel::clicked, this, [close_action] { close_action(); });
+    // The window manager's close (Alt+F4, a task bar's close) is the close label too.
+    new CloseWatch(this, [this] {
+        if (!closed_) {
+            close_action_();
+        }
+    });
     title_layout->addWidget(title_label);
     title_layout->addStretch(1);
     title_layout->addWidget(close_label);
@@ -341,9 +348,10 @@ void DialogFrame::open() {
         root_window_ = widget->window();
         root_window_->installEventFilter(this);
     }
-    unbidden_ = main_app.scheduler().running_callback();
-    // Asked for, the keyboard goes to the dialog: the main window below takes none while it is open.
-    // Opened by a timer, a key typed elsewhere stays there.
+    // Asked for, or opened over the window the user works in, the keyboard goes to the dialog: the
+    // window below takes none while it is open. Opened by a timer while the user is in another
+    // program, a key typed there stays there.
+    unbidden_ = main_app.scheduler().running_callback() && !(root_window_ && has_keys_over(*root_window_));
     focus_hold_ = bring_to_front(*this, !unbidden_, main_app.scheduler());
     // In a window that is not active this only marks where the focus goes once it is.
     if (first_focus_) {
@@ -463,6 +471,12 @@ void DialogFrame::close_quitting() {
 }
 
 void DialogFrame::finish() {
+    // The keys go back to the window under the dialog (and from there to the newest dialog still open
+    // over it), not to whatever the window manager picks once the dialog is gone: another program.
+    // A dialog without the keys leaves them where they are.
+    if (isActiveWindow() && root_window_ && root_window_ != this && root_window_->isVisible()) {
+        root_window_->activateWindow();
+    }
     hide();
     deleteLater();
 }

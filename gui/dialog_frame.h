@@ -46,11 +46,16 @@ struct DialogButton {
 // the focus, or in a single-line field the default button; Tab goes through the body's fields and then
 // the buttons from left to right.
 //
-// Focus: a dialog the user opened takes the keyboard at once. One that a timer opened (sleep mode, a
-// failed automatic backup) shows without taking it: the user may be typing elsewhere, and a stray
-// Return must not choose anything. A click on it, or the window manager's activation, gives it the
-// focus on its first focus like any other. Whenever the window under a dialog is activated, the
-// newest dialog over it comes to the front and takes the focus.
+// Focus: a dialog the user opened takes the keyboard at once, and so does one a timer opened over the
+// window the user works in (sleep mode over the active main window). One that a timer opened while
+// the user is in another program (sleep mode, a failed automatic backup) shows without taking it: a
+// stray Return typed there must not choose anything. A click on it, or the window manager's
+// activation, gives it the focus on its first focus like any other. Whenever the window under a
+// dialog is activated, the newest dialog over it comes to the front and takes the focus. A dialog that
+// closes with the keys gives them back to the window under it.
+//
+// Closing: the window manager's close (Alt+F4, a title bar's or a task bar's close) does what the close
+// label does; every way of closing gives the main window back.
 class DialogFrame : public QWidget {
     Q_OBJECT
 public:
@@ -94,7 +99,7 @@ protected:
     // Shows the dialog and puts the focus on the first focus: the safe button, or the field an editing
     // dialog was opened to fill. It takes the keyboard unless a timer opened it.
     void open();
-    // True when a timer opened the dialog, not the user.
+    // True when a timer opened the dialog while the user was in another program.
     bool opened_unbidden() const { return unbidden_; }
     void set_first_focus(QWidget* field) { first_focus_ = field; }
 

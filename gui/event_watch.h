@@ -31,3 +31,26 @@ private:
     std::vector<QEvent::Type> types_;
     std::function<void()> changed_;
 };
+
+// Turns every close of a window (the window manager's: Alt+F4, a title bar's or a task bar's close; or
+// QWidget::close) into the window's own way of closing. Accepted as it comes, the toolkit would only
+// hide the window and skip what the window's own closing does (giving the main window back). The close
+// event is refused and `close` runs instead; it may delete the window later. It lives as long as the
+// window.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget* window, std::function<void()> close) : QObject(window), close_(std::move(close)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close) {
+            return false;
+        }
+        event->ignore();
+        close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};

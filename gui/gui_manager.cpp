@@ -419,8 +419,10 @@ void Gui_Manager::unminimize() {
 }
 
 void Gui_Manager::restore_main_window() {
+    // Asked before the work window goes, which may have the keys.
+    const bool take_focus = takes_keys();
     unminimize();
-    deiconify_main_window();
+    deiconify(take_focus);
 }
 
 void Gui_Manager::close_work_windows() {
@@ -444,11 +446,27 @@ void Gui_Manager::minimize_main_window() {
     }
 }
 
-bool Gui_Manager::user_asked() const { return !main_app.scheduler().running_callback(); }
+bool Gui_Manager::takes_keys() const {
+    if (!main_app.scheduler().running_callback()) {
+        return true;
+    }
+    // From a timer: only from a window of the program the user works in, never from another program.
+    if (root && has_keys_over(*root)) {
+        return true;
+    }
+    for (const auto* window : {&listWorkWindow, &barWorkWindow, &boxWorkWindow}) {
+        if (*window && (*window)->window() != nullptr && has_keys_over(*(*window)->window())) {
+            return true;
+        }
+    }
+    return false;
+}
 
-void Gui_Manager::deiconify_main_window() {
+void Gui_Manager::deiconify_main_window() { deiconify(takes_keys()); }
+
+void Gui_Manager::deiconify(bool take_focus) {
     if (root && root->isMinimized()) {
-        restore_window(*root, user_asked(), main_app.scheduler());
+        restore_window(*root, take_focus, main_app.scheduler());
     }
 }
 
@@ -461,11 +479,13 @@ void Gui_Manager::pop_up_main_window() {
         return;
     }
     // Study mode brings the window up from its timer, while the user may be typing in another
-    // program: then it comes in front without taking the keyboard.
+    // program: then it comes in front without taking the keyboard. From a work window the user works
+    // in, the keys go to the main window that takes its place. Asked before the work window goes.
+    const bool take_focus = takes_keys();
     if (root->isMinimized()) {
         unminimize();
     }
-    bring_to_front(*root, user_asked(), main_app.scheduler());
+    bring_to_front(*root, take_focus, main_app.scheduler());
 }
 
 void Gui_Manager::list_work_window() {

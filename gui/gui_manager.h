@@ -58,6 +58,8 @@ public:
     virtual void reset_window_pos() = 0;
     // Closes the window; closing one that is already closed is no error.
     virtual void destroy_window() = 0;
+    // The window on the screen; none for one that shows nothing.
+    virtual QWidget* window() const { return nullptr; }
 };
 
 class Gui_Manager;
@@ -257,8 +259,11 @@ private:
     bool day_needs_exit_question() const;
     // The crash backup of the session's end; false when it could not be written.
     bool store_crash_backup(bool report_failure);
-    // False while a timer runs: the window then comes up without taking the keyboard.
-    bool user_asked() const;
+    // A window the program brings up takes the keyboard when the user asked for it, or, from a
+    // timer, when the keys are with one of the program's windows (the main window, a dialog over it, a
+    // work window): false while a timer runs and the user is in another program.
+    bool takes_keys() const;
+    void deiconify(bool take_focus);
 
     Seams seams_;
     std::unique_ptr<ScreenProbe> own_screen_;

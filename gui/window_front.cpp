@@ -126,3 +126,13 @@ FocusHold* bring_to_front(QWidget& window, bool take_focus, Scheduler& scheduler
     }
     return hold;
 }
+
+bool has_keys_over(const QWidget& window) {
+    for (const QWidget* active = QApplication::activeWindow(); active != nullptr;
+         active = active->parentWidget() != nullptr ? active->parentWidget()->window() : nullptr) {
+        if (active == &window) {
+            return true;
+        }
+    }
+    return false;
+}

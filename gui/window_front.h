@@ -51,3 +51,8 @@ FocusHold* restore_window(QWidget& window, bool take_focus, Scheduler& scheduler
 // plain raise; the raise comes after that pass, since a window manager may put a window that leaves
 // the top layer under the active one.
 FocusHold* bring_to_front(QWidget& window, bool take_focus, Scheduler& scheduler);
+
+// True while the keyboard is with `window` or with a window standing over it (a dialog opened over it,
+// at any depth): the user works in it, and what the program opens over it may take the keys without
+// taking them from another program.
+bool has_keys_over(const QWidget& window);

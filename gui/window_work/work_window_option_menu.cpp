@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/data_manager.h"
 #include "core/numbers.h"
+#include "gui/event_watch.h"
 #include "gui/painted_row.h"
 #include "gui/qt_image_factory.h"
 #include "gui/response_tips.h"
@@ -147,6 +148,13 @@ WorkWindowBase::WorkWindowBase(App& app, Gui_Manager& gui_manager, const QString
     main_frame->set_background_color(color("titlebar_color"));
     layout->addWidget(main_frame);
     option_menu = std::make_unique<WorkWindowOptionMenu>(root_window, main_app, gui, *this);
+    // The window manager's close (Alt+F4) would leave nothing of the program on the screen while the
+    // main window stays minimised: it does what ⌂ does.
+    new CloseWatch(root_window, [self = QPointer<WorkWindowBase>(this)] {
+        if (self && !self->destroyed_) {
+            self->expand_to_main_window();
+        }
+    });
 }
 
 WorkWindowBase::~WorkWindowBase() {

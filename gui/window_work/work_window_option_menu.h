@@ -103,7 +103,7 @@ public:
     void destroy_window() override;
     bool destroyed_window() const { return destroyed_; }
 
-    QWidget* window() const;
+    QWidget* window() const override;
     double opacity() const { return opacity_; }
     WorkWindowOptionMenu& get_option_menu() { return *option_menu; }
 

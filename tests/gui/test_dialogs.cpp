@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QJsonDocument>
@@ -27,6 +28,7 @@
 #include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window_status.h"
+#include "tab_steps.h"
 #include "test_style_fixture.h"
 
 namespace {
@@ -482,15 +484,27 @@ TEST_F(Dialogs, EscapeAndReturnOnTheFirstFocusCloseWithoutAction) {
         {"delete all data", [&] { return new DeleteDatabase(*app, shell, &main_window); }, "back"},
         {"sleep mode", [&] { return sleep_mode_dialog(act); }, "ok"},
     };
+    // Alt+F4 (or a title bar's or task bar's close) does what Escape does: the window manager's close
+    // request reaches the window system's window, and from there the dialog as a spontaneous close.
+    const Qt::Key window_manager_close = Qt::Key_F4;
     for (const KeyCase& c : cases) {
-        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Escape ? " escape" : " return"));
-            shell.interaction_stamps = shell.booking_changes = shell.loop_ends = 0;
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, window_manager_close}) {
+            SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Escape   ? " escape"
+                                                : key == Qt::Key_Return ? " return"
+                                                                        : " window manager's close"));
+            shell.interaction_stamps = shell.booking_changes = shell.loop_ends = shell.tab_activations = 0;
             QPointer<DialogFrame> dialog = c.open();
             QCoreApplication::processEvents();
             QWidget* focus = dialog->focusWidget();
             ASSERT_EQ(focus, button_named(dialog, c.safe));
-            QTest::keyClick(focus, key);
+            if (key == window_manager_close) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(dialog->windowHandle(), &close);
+                // The wheel goes back to the tab as well.
+                EXPECT_EQ(shell.tab_activations, 1);
+            } else {
+                QTest::keyClick(focus, key);
+            }
             drain();
             EXPECT_TRUE(dialog.isNull());
             EXPECT_EQ(actions, 0);
@@ -523,8 +537,12 @@ TEST_F(Dialogs, ATimerOpensADialogThatTakesTheKeysOnlyOnceTheUserTurnsToIt) {
         return dialog->testAttribute(Qt::WA_ShowWithoutActivating) &&
                dialog->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
     };
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
+        activate_window(&program);
         QPointer<DialogFrame> dialog;
         scheduler.call_later(&main_window, 1000, [&] { dialog = c.open(); });
         scheduler.advance(1000);
@@ -548,12 +566,67 @@ TEST_F(Dialogs, ATimerOpensADialogThatTakesTheKeysOnlyOnceTheUserTurnsToIt) {
         EXPECT_FALSE(shell.gate.is_disabled());
     }
     // A dialog the user opens takes the keys at once.
+    activate_window(&main_window);
     QPointer<DialogFrame> asked = new InfoWindow(*app, shell, &main_window, "asked", 300, 200);
     QCoreApplication::processEvents();
     EXPECT_FALSE(holds_focus(asked));
     EXPECT_EQ(QApplication::focusWidget(), button_named(asked, "ok"));
     static_cast<InfoWindow*>(asked.data())->close_window();
     drain();
+}
+
+// A timer that opens a dialog over the window the user works in (sleep mode over the active main
+// window) gives it the keys, as a dialog the user opens takes them: the main window under it takes
+// none. Closed, by its keys or by the window manager, it gives them back to the main window, not to
+// whatever window the window manager picks (another program); over a second dialog, to that one.
+TEST_F(Dialogs, ATimerDialogOverTheActiveWindowTakesTheKeysAndGivesThemBackOnClosing) {
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    auto from_a_timer = [&](const std::function<DialogFrame*()>& open) {
+        QPointer<DialogFrame> dialog;
+        scheduler.call_later(&main_window, 1000, [&] { dialog = open(); });
+        scheduler.advance(1000);
+        QCoreApplication::processEvents();
+        return dialog;
+    };
+    const std::function<void(DialogFrame*)> closings[] = {
+        [](DialogFrame*) { press_key(Qt::Key_Return); },
+        [](DialogFrame* dialog) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(dialog->windowHandle(), &close);
+        },
+    };
+    for (const auto& close : closings) {
+        activate_window(&main_window);
+        QPointer<DialogFrame> dialog = from_a_timer([&] { return sleep_mode_dialog([] {}); });
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_FALSE(dialog->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_EQ(QApplication::activeWindow(), dialog.data());
+        EXPECT_EQ(QApplication::focusWidget(), button_named(dialog, "ok"));
+        close(dialog);
+        drain();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(QApplication::activeWindow(), &main_window);
+        EXPECT_FALSE(shell.gate.is_disabled());
+    }
+
+    // Over a dialog the user works in, the new one takes the keys and gives them back to it.
+    activate_window(&main_window);
+    QPointer<DialogFrame> under = new InfoWindow(*app, shell, &main_window, "under", 300, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), under.data());
+    QPointer<DialogFrame> over = from_a_timer([&] { return sleep_mode_dialog([] {}); });
+    EXPECT_EQ(QApplication::activeWindow(), over.data());
+    press_key(Qt::Key_Escape);
+    drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), under.data());
+    EXPECT_EQ(QApplication::focusWidget(), button_named(under, "ok"));
+    press_key(Qt::Key_Escape);
+    drain();
+    EXPECT_EQ(QApplication::activeWindow(), &main_window);
 }
 
 // The user clicks the main window while dialogs are open over it: the newest comes to the front with

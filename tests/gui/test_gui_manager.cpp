@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
+#include <memory>
 
 #include "core/clock.h"
 #include "gui/dialogs.h"
@@ -31,18 +32,31 @@ struct WorkWindowLog {
 
 class LoggedWorkWindow : public WorkWindow {
 public:
-    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach)
+    // `shown`: with a window on the screen, as the real ones have.
+    LoggedWorkWindow(WorkWindowLog& log, QString name, QString attach, bool shown = false)
         : log_(log), name_(name), attach_(attach) {
         log_.events.append("open " + name_);
+        if (shown) {
+            window_ = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            window_->resize(200, 300);
+            window_->show();
+        }
     }
     QString attach_pos() const override { return attach_; }
     void reset_window_pos() override { log_.events.append("reset " + name_); }
-    void destroy_window() override { log_.events.append("destroy " + name_); }
+    void destroy_window() override {
+        log_.events.append("destroy " + name_);
+        if (window_) {
+            window_->hide();
+        }
+    }
+    QWidget* window() const override { return window_.get(); }
 
 private:
     WorkWindowLog& log_;
     QString name_;
     QString attach_;
+    std::unique_ptr<QWidget> window_;
 };
 
 QString position(std::optional<int> x, std::optional<int> y) {
@@ -58,7 +72,7 @@ public:
         if (!x || !y) {
             gui.set_list_work_window_pos(1800, 100);
         }
-        return std::make_unique<LoggedWorkWindow>(log, "list@" + position(x, y), list_attach);
+        return std::make_unique<LoggedWorkWindow>(log, "list@" + position(x, y), list_attach, shown_windows);
     }
     std::unique_ptr<WorkWindow> bar_window(App& app, Gui_Manager&, std::optional<int> x,
                                            std::optional<int> y) override {
@@ -69,6 +83,8 @@ public:
         return std::make_unique<LoggedWorkWindow>(log, "box@" + position(x, y) + " from " + origin, "");
     }
     WorkWindowLog log;
+    // The list comes with a window on the screen.
+    bool shown_windows = false;
     QString list_attach = "right";
     QString bar_attach = "top";
 };
@@ -110,6 +126,17 @@ QList<InfoWindow*> open_info_windows() {
         }
     }
     return windows;
+}
+
+// The main window with no dialog over it: the windows that say what could not be loaded without a
+// database are closed, so that none takes the keys back when the main window is activated.
+void open_main_window_alone(Gui_Manager& gui_manager) {
+    gui_manager.open_main_window();
+    for (InfoWindow* note : open_info_windows()) {
+        note->close_window();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(gui_manager.get_root_window_disabled());
 }
 
 }  // namespace
@@ -365,7 +392,7 @@ TEST_F(GuiManagerTest, APopUpStaysOnTopForOneLayoutPassAndIsRaisedAfterIt) {
 // gives it the keys from then on.
 TEST_F(GuiManagerTest, AWindowATimerBroughtBackHoldsItsFocusOnlyUntilItHasSettledOnTheScreen) {
     Gui_Manager& gui_manager = make_gui();
-    gui_manager.open_main_window();
+    open_main_window_alone(gui_manager);
     QWidget* root = gui_manager.root;
     auto held = [root] { return root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus); };
     QWidget program;
@@ -397,7 +424,7 @@ TEST_F(GuiManagerTest, AWindowATimerBroughtBackHoldsItsFocusOnlyUntilItHasSettle
 // it whatever the window asks.
 TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserTurnsToIt) {
     Gui_Manager& gui_manager = make_gui();
-    gui_manager.open_main_window();
+    open_main_window_alone(gui_manager);
     QWidget* root = gui_manager.root;
     auto held = [root] { return root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus); };
     QWidget program;
@@ -443,6 +470,50 @@ TEST_F(GuiManagerTest, AWindowHeldFromTheFocusTakesTheKeyboardAgainWhenTheUserTu
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(root->findChildren<FocusHold*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    }
+}
+
+// Study mode brings the main window back from its icon while the user works in the work window that
+// stands in for it (some window managers, icewm, give it the keys when the main window goes): the main
+// window takes its place and the keys with it, not the next work window nor nothing. While the user
+// types in another program, the keys stay there.
+TEST_F(GuiManagerTest, AReturnFromATimerTakesTheKeysFromAWorkWindowButNotFromAnotherProgram) {
+    factory.shown_windows = true;
+    Gui_Manager& gui_manager = make_gui_with_work_windows();
+    app->change_settings("work_window_default", "list_work_window");
+    open_main_window_alone(gui_manager);
+    app->set_action_state_normal();
+    QWidget* root = gui_manager.root;
+    auto held = [root] { return root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus); };
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    struct Case {
+        const char* name;
+        bool keys_in_the_work_window;
+    };
+    for (const Case c : {Case{"keys in the work window", true}, Case{"keys in another program", false}}) {
+        SCOPED_TRACE(c.name);
+        gui_manager.minimize_main_window();
+        ASSERT_TRUE(gui_manager.is_main_window_minimized());
+        ASSERT_NE(gui_manager.open_work_window(), nullptr);
+        QWidget* work_window = gui_manager.open_work_window()->window();
+        activate_window(c.keys_in_the_work_window ? work_window : &program);
+        ASSERT_EQ(QApplication::activeWindow(), c.keys_in_the_work_window ? work_window : &program);
+        scheduler.call_later(nullptr, 1000, [&] { gui_manager.pop_up_main_window(); });
+        scheduler.advance(1000);
+        EXPECT_FALSE(gui_manager.is_main_window_minimized());
+        EXPECT_EQ(gui_manager.open_work_window(), nullptr);
+        // As the window manager maps it. (The offscreen platform then activates every window it
+        // shows, held or not.)
+        EXPECT_EQ(held(), !c.keys_in_the_work_window);
+        EXPECT_EQ(root->testAttribute(Qt::WA_ShowWithoutActivating), !c.keys_in_the_work_window);
+        if (c.keys_in_the_work_window) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), root);
+        }
+        scheduler.advance(FocusHold::settle_ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
