@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "core/data_manager.h"
-#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
+#include "gui/page_keys.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
