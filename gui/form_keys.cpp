@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
+#include "gui/focus_ring.h"
 #include "gui/key_press.h"
 #include "gui/style_classes/style_classes.h"
 
@@ -65,7 +67,7 @@ QList<QWidget*> keyboard_stops(QWidget* container) {
             // Reached by Tab only: a click on a row leaves the keyboard where it is.
             widget->setFocusPolicy(Qt::TabFocus);
         }
-        if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr) {
+        if (takes_tab(widget) && widget->focusProxy() == nullptr) {
             stops.append(widget);
         }
     }
@@ -80,6 +82,7 @@ FormKeys::FormKeys(QWidget* frame, QList<QWidget*> stops, QWidget* first,
       first_(first),
       finish_button_(std::move(finish_button)),
       back_(std::move(back)) {
+    follow_keyboard_use();
     frame_->installEventFilter(this);
     for (QWidget* widget : stops_) {
         widget->installEventFilter(this);
@@ -140,7 +143,7 @@ void FormKeys::step(QWidget* from, bool forward) {
     const qsizetype start = stops_.indexOf(from);
     for (qsizetype n = 1; n <= count; ++n) {
         QWidget* next = stops_[((start + (forward ? n : -n)) % count + count) % count];
-        if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) != 0) {
+        if (next->isEnabled() && next->isVisible() && takes_tab(next)) {
             next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
@@ -159,9 +162,25 @@ void FormKeys::press_return(QWidget* focused) {
     }
 }
 
+namespace {
+
+// Marks a label that Tab stops at: a focus policy would make the toolkit keep a text document for each
+// of the thousands of labels a long list has, whether the keyboard ever comes or not.
+constexpr const char* kReachedByTab = "reached_by_tab";
+
+}  // namespace
+
+bool takes_tab(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) != 0 || widget->property(kReachedByTab).toBool();
+}
+
 void reach_by_tab(std::initializer_list<QWidget*> controls) {
     for (QWidget* control : controls) {
-        control->setFocusPolicy(Qt::TabFocus);
+        if (qobject_cast<QLabel*>(control) != nullptr) {
+            control->setProperty(kReachedByTab, true);
+        } else {
+            control->setFocusPolicy(Qt::TabFocus);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -46,6 +47,9 @@ private:
 // mouse leaves the keyboard where it is. They keep their places: no room is added round them.
 void reach_by_tab(std::initializer_list<QWidget*> controls);
 
+// Whether Tab stops at `widget`: its focus policy takes Tab, or it was made reachable by `reach_by_tab`.
+bool takes_tab(const QWidget* widget);
+
 // Clicks `widget` at `pos` (its own coordinates) as `button` of the mouse does: a press and a release.
 // The tab pages' labels and painted rows act on the pointer's press; a key that acts as a click goes the
 // same way, so that it does all that the press does and nothing else. The menu key clicks as the second
@@ -67,4 +71,6 @@ public:
     virtual QRect keyboard_cell_rect() = 0;
     // Space or Return: the control with the keyboard is clicked.
     virtual void press_keyboard_cell() = 0;
+    // The colour the widget paints along the edges of the control with the keyboard, where its ring runs.
+    virtual QColor keyboard_cell_ground() = 0;
 };

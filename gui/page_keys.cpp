@@ -1,10 +1,16 @@
 #include "gui/page_keys.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -43,25 +49,178 @@ bool draws_own_ring(const QWidget* widget) {
 
 // A stop that Tab goes to now: shown, usable, and, for a painted row, with a control to stop at.
 bool usable_stop(QWidget* widget) {
-    if (!widget->isEnabled() || !widget->isVisible() || (widget->focusPolicy() & Qt::TabFocus) == 0) {
+    if (!widget->isEnabled() || !widget->isVisible() || !takes_tab(widget)) {
         return false;
     }
     auto* cells = dynamic_cast<KeyboardCells*>(widget);
     return cells == nullptr || cells->has_keyboard_cells();
 }
 
+// Where `stop` stands inside `frame` as the user reads it: a view's content as it stands unscrolled.
+QRect place_in(QWidget* frame, QWidget* stop) { return {stop->mapTo(frame, QPoint(0, 0)), stop->size()}; }
+
+// The outermost scrolled view between `frame` and `stop` whose content holds the stop, if any.
+QScrollArea* outermost_view(QWidget* frame, QWidget* stop) {
+    QScrollArea* found = nullptr;
+    for (QWidget* up = stop->parentWidget(); up != nullptr && up != frame; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(stop)) {
+            found = area;
+        }
+    }
+    return found;
+}
+
+// Whether `rect` stands beside the line that starts with `first` and spans `line`: they overlap by at
+// least half the smaller of the two heights.
+bool on_line(const QRect& line, const QRect& first, const QRect& rect) {
+    const int overlap = std::min(line.bottom(), rect.bottom()) - std::max(line.top(), rect.top()) + 1;
+    return overlap * 2 >= std::min(first.height(), rect.height());
+}
+
 }  // namespace
+
+QList<QWidget*> reading_order(QWidget* frame, const QList<QWidget*>& stops) {
+    // A stop, or a view with the stops its content holds.
+    struct Item {
+        QRect place;
+        QWidget* stop = nullptr;
+        QScrollArea* view = nullptr;
+        QList<QWidget*> inside;
+    };
+    QList<Item> items;
+    QHash<QScrollArea*, qsizetype> view_items;
+    for (QWidget* stop : stops) {
+        QScrollArea* view = outermost_view(frame, stop);
+        if (view == nullptr) {
+            items.append({place_in(frame, stop), stop, nullptr, {}});
+            continue;
+        }
+        auto at = view_items.find(view);
+        if (at == view_items.end()) {
+            at = view_items.insert(view, items.size());
+            items.append({place_in(frame, view), nullptr, view, {}});
+        }
+        items[*at].inside.append(stop);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();
+    });
+    QList<QWidget*> ordered;
+    ordered.reserve(stops.size());
+    for (qsizetype start = 0; start < items.size();) {
+        QRect line = items[start].place;
+        qsizetype end = start + 1;
+        while (end < items.size() && on_line(line, items[start].place, items[end].place)) {
+            line |= items[end].place;
+            ++end;
+        }
+        std::stable_sort(items.begin() + start, items.begin() + end,
+                         [](const Item& a, const Item& b) { return a.place.left() < b.place.left(); });
+        for (qsizetype i = start; i < end; ++i) {
+            if (items[i].view != nullptr) {
+                ordered.append(reading_order(items[i].view->widget(), items[i].inside));
+            } else {
+                ordered.append(items[i].stop);
+            }
+        }
+        start = end;
+    }
+    return ordered;
+}
 
 PageKeys::PageKeys(QTabWidget* notebook, std::function<QColor()> ring_color, std::function<bool()> blocked)
     : QObject(notebook), notebook_(notebook), ring_color_(std::move(ring_color)), blocked_(std::move(blocked)) {
+    follow_keyboard_use();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { place_ring(); });
 }
 
+void PageKeys::add_areas(const QList<QWidget*>& areas) {
+    for (QWidget* area : areas) {
+        areas_.append(area);
+    }
+    stops_stale_ = true;
+}
+
 QWidget* PageKeys::page() const { return notebook_->currentWidget(); }
 
+bool PageKeys::in_reach(const QWidget* widget) const {
+    QWidget* page = this->page();
+    if (page != nullptr && page->isAncestorOf(widget)) {
+        return true;
+    }
+    return std::any_of(areas_.begin(), areas_.end(),
+                       [widget](const QPointer<QWidget>& area) { return area && area->isAncestorOf(widget); });
+}
+
+void PageKeys::note_change(QObject* watched, QEvent* event) {
+    if (stops_stale_ || placing_ring_ || !watched->isWidgetType()) {
+        return;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Move) {
+        // A view scrolled: its content moved as a whole, and what it holds keeps its order.
+        QWidget* parent = widget->parentWidget();
+        auto* view = parent != nullptr ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+        if (view != nullptr && view->viewport() == parent) {
+            return;
+        }
+    }
+    if (widget->window() == notebook_->window()) {
+        stops_stale_ = true;
+    }
+}
+
+const QList<QWidget*>& PageKeys::stops() {
+    QWidget* page = this->page();
+    if (page == nullptr) {
+        stops_.clear();
+        return stops_;
+    }
+    if (!stops_stale_ && stops_page_ == page) {
+        return stops_;
+    }
+    ++gatherings_;
+    // One walk round the window's focus chain gives the stops of the page and of the areas beside it.
+    QList<QWidget*> found;
+    for (QWidget* stop : keyboard_stops(notebook_->window())) {
+        if (stop->isVisible() && in_reach(stop)) {
+            found.append(stop);
+        }
+    }
+    stops_ = reading_order(notebook_->window(), found);
+    stops_page_ = page;
+    stops_stale_ = false;
+    return stops_;
+}
+
 bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+            if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+                note_change(watched, event);
+            }
+            return false;
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+            note_change(watched, event);
+            return false;
+        case QEvent::MouseButtonPress:
+            // The pointer is used: the ring leaves what has the focus.
+            if (ring_ && event->spontaneous() && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == notebook_->window()) {
+                ring_->hide();
+            }
+            return false;
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+    }
+    if (!watched->isWidgetType()) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
@@ -75,14 +234,15 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
         QApplication::activePopupWidget() != nullptr || (blocked_ && blocked_())) {
         return false;
     }
-    // A control outside the notebook that the keyboard reached keeps its keys.
-    if (focused != nullptr && !focused->isWindow() && focused != notebook_ && !notebook_->isAncestorOf(focused) &&
-        (focused->focusPolicy() & Qt::TabFocus) != 0) {
+    const bool in_reach = focused != nullptr && this->in_reach(focused);
+    // A control outside what the keys go round that the keyboard reached keeps its keys.
+    if (focused != nullptr && !focused->isWindow() && focused != notebook_ && !in_reach &&
+        takes_tab(focused)) {
         return false;
     }
+    note_keyboard_use(widget);
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool in_page = focused != nullptr && page->isAncestorOf(focused);
     switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
@@ -93,14 +253,14 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
             if ((modifiers & Qt::ControlModifier) != 0) {
                 change_tab(!backwards);
             } else {
-                step(in_page ? focused : nullptr, !backwards);
+                step(in_reach ? focused : nullptr, !backwards);
             }
             return true;
         }
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!in_page || modifiers != Qt::NoModifier) {
+            if (!in_reach || modifiers != Qt::NoModifier) {
                 return false;
             }
             if (key->isAutoRepeat()) {
@@ -110,7 +270,7 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
             return press(focused, key->key() == Qt::Key_Space);
         case Qt::Key_Menu:
         case Qt::Key_F10:
-            if (!in_page || key->isAutoRepeat() ||
+            if (!in_reach || key->isAutoRepeat() ||
                 modifiers != (key->key() == Qt::Key_Menu ? Qt::NoModifier : Qt::ShiftModifier)) {
                 return false;
             }
@@ -121,8 +281,7 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PageKeys::step(QWidget* from, bool forward) {
-    QWidget* page = this->page();
-    const QList<QWidget*> stops = keyboard_stops(page);
+    const QList<QWidget*>& stops = this->stops();
     const qsizetype count = stops.size();
     // Where the keyboard is: the stop itself, or the row a field of it stands in.
     qsizetype start = from == nullptr ? -1 : stops.indexOf(from);
@@ -187,7 +346,7 @@ bool PageKeys::press(QWidget* focused, bool space) {
         combobox->showPopup();
         return true;
     }
-    if ((focused->focusPolicy() & Qt::TabFocus) == 0) {
+    if (!takes_tab(focused)) {
         return false;
     }
     // A label or a row that the keyboard reached: it is clicked where the mouse would press.
@@ -204,24 +363,38 @@ bool PageKeys::open_menu(QWidget* focused) {
     if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
         where = cells->keyboard_cell_rect();
     }
-    click_as_the_mouse(focused, where.center(), Qt::RightButton);
+    // The menu the keyboard asks for goes to the stop and, while none takes it, up to the row it stands
+    // in, as the toolkit passes it on. What offers its menu on the mouse's second button alone gets that
+    // press at the same place.
+    const QPoint at = where.center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    request.ignore();
+    QApplication::sendEvent(focused, &request);
+    if (!request.isAccepted()) {
+        click_as_the_mouse(focused, at, Qt::RightButton);
+    }
     return true;
 }
 
 void PageKeys::place_ring() {
     QWidget* focused = QApplication::focusWidget();
-    if (focused != nullptr && page() != nullptr && page()->isAncestorOf(focused)) {
+    const bool reached = focused != nullptr && in_reach(focused);
+    if (reached) {
         auto* cells = dynamic_cast<KeyboardCells*>(focused);
         show_in_view(focused, cells != nullptr ? cells->keyboard_cell_rect() : focused->rect());
     }
+    // Only a stop Tab reaches is ringed, and only while the keyboard is used: a list's view that took
+    // the focus at a start or on a click shows nothing.
     QRect where;
-    if (focused != nullptr && page() != nullptr && page()->isAncestorOf(focused) && !draws_own_ring(focused)) {
+    if (reached && keyboard_in_use(focused) && !draws_own_ring(focused) &&
+        qobject_cast<QAbstractScrollArea*>(focused) == nullptr && usable_stop(focused)) {
         if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
             where = cells->keyboard_cell_rect();
         } else {
             where = focused->rect();
         }
     }
+    const QScopedValueRollback placing(placing_ring_, true);
     if (where.isEmpty()) {
         if (ring_) {
             ring_->hide();
@@ -231,11 +404,11 @@ void PageKeys::place_ring() {
     if (!ring_ || ring_->parentWidget() != focused) {
         delete ring_.data();
         ring_ = new FocusRing(focused);
+        ring_->setObjectName("focus_ring");
     }
     auto* ring = static_cast<FocusRing*>(ring_.data());
-    ring->hide();
     const QColor wanted = ring_color_ ? ring_color_() : QColor(Qt::black);
-    ring->set_color(standing_out(wanted, ground_under(focused, where)));
+    ring->set_color(standing_out(wanted, ring_ground(focused)));
     ring->setGeometry(where);
     ring->raise();
     ring->show();

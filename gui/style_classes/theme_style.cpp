@@ -273,7 +273,7 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 arrow.palette.setColor(QPalette::Shadow, field.darker(300));
                 arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
             }
-            if ((combo->state & State_HasFocus) != 0) {
+            if ((combo->state & State_HasFocus) != 0 && (combo->state & State_KeyboardFocusChange) != 0) {
                 // The field is flat: without the ring a combobox that has the keyboard looks like any other.
                 // The ring runs along the field's edge, outside the edit field, where the typing line of an
                 // editable combobox lies over the field and would cover it, and round the arrow.

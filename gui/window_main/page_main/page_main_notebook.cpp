@@ -78,7 +78,7 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     notebook->setUsesScrollButtons(false);
     notebook->setElideMode(Qt::ElideNone);
     layout->addWidget(notebook);
-    new PageKeys(
+    page_keys = new PageKeys(
         notebook, [this] { return style_color(data_manager.get_style_dict(), "font_color"); },
         [this] { return gui.get_root_window_disabled(); });
 
