@@ -73,7 +73,18 @@ protected:
 
 }  // namespace
 
-bool keyboard_in_use(const QWidget* widget) { return widget->window()->testAttribute(Qt::WA_KeyboardFocusChange); }
+namespace {
+
+constexpr const char* kRingsFollowKeyboard = "rings_follow_keyboard";
+
+}  // namespace
+
+void rings_follow_keyboard(QWidget* window) { window->window()->setProperty(kRingsFollowKeyboard, true); }
+
+bool keyboard_in_use(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    return !window->property(kRingsFollowKeyboard).toBool() || window->testAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 bool shows_keyboard_focus(const QWidget* widget) { return widget->hasFocus() && keyboard_in_use(widget); }
 

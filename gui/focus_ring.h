@@ -22,11 +22,15 @@ private:
 // keyboard (a running row, a booked row, a button it draws), which no palette tells; else the widget's own.
 QColor ring_ground(QWidget* widget);
 
-// Whether the keyboard is used in `widget`'s window: from a key press there up to the next press of the
-// mouse there. Only then is a focus ring shown: at a start, and after a click, none is.
+// In `window`, a focus ring shows only while the keyboard is used there: from a key press up to the next
+// press of the mouse. At a start, and after a click, none shows. In every other window what has the
+// focus shows its ring: a dialog's button that Return presses, a form's first field.
+void rings_follow_keyboard(QWidget* window);
+
+// Whether the focus in `widget`'s window is shown now (see `rings_follow_keyboard`).
 bool keyboard_in_use(const QWidget* widget);
 
-// Whether `widget` shows the focus ring: it has the focus, and the keyboard is used.
+// Whether `widget` shows the focus ring: it has the focus, and its window shows the focus now.
 bool shows_keyboard_focus(const QWidget* widget);
 
 // Notes that a key was pressed in `window` (a key press moved the focus there or acts on it): the

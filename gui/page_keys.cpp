@@ -132,6 +132,8 @@ QList<QWidget*> reading_order(QWidget* frame, const QList<QWidget*>& stops) {
 PageKeys::PageKeys(QTabWidget* notebook, std::function<QColor()> ring_color, std::function<bool()> blocked)
     : QObject(notebook), notebook_(notebook), ring_color_(std::move(ring_color)), blocked_(std::move(blocked)) {
     follow_keyboard_use();
+    // The lists take the focus at a start and on a click of a tab: no ring says so.
+    rings_follow_keyboard(notebook_);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { place_ring(); });
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -131,12 +132,18 @@ protected:
     // buttons, check buttons, comboboxes, entries, labels that act on a click or were made reachable, and
     // each control a painted row draws.
     QList<Stop> mouse_targets() {
+        return mouse_targets({tabs().notebook->currentWidget(), gui_manager->main_window->reminder_frame->main_frame,
+                              status_bar().main_frame});
+    }
+    QList<Stop> mouse_targets(const QList<QWidget*>& areas) {
         QList<Stop> targets;
-        const QList<QWidget*> areas = {tabs().notebook->currentWidget(), gui_manager->main_window->reminder_frame->main_frame,
-                                       status_bar().main_frame};
         for (QWidget* area : areas) {
-            for (QWidget* widget : area->findChildren<QWidget*>()) {
-                if (!widget->isVisible() || !widget->isEnabled() || widget->objectName() == "focus_ring") {
+            // Moving the keyboard through a row's controls moves the ring, a child that comes and goes.
+            const QList<QWidget*> children = area->findChildren<QWidget*>();
+            const QList<QPointer<QWidget>> found(children.begin(), children.end());
+            for (const QPointer<QWidget>& guarded : found) {
+                QWidget* widget = guarded.data();
+                if (widget == nullptr || !widget->isVisible() || !widget->isEnabled() || widget->objectName() == "focus_ring") {
                     continue;
                 }
                 if (auto* cells = dynamic_cast<KeyboardCells*>(widget)) {
@@ -165,7 +172,17 @@ protected:
     // the one before it: further down, or further right beside it.
     QList<Stop> walk_round(const std::string& where) {
         tabs().notebook->setFocus();
+        return walk_on(where);
+    }
+    // The same from where the keyboard is now: `start`, a stop, or nothing yet. A step that goes back up
+    // or to the left is a jump; `jumps` may allow some (the turn from a form's first field round to the
+    // head above it, the top of a form's second column), beyond them each is a fault.
+    QList<Stop> walk_on(const std::string& where, const Stop& start = {}, int jumps = 0) {
         QList<Stop> seen;
+        if (start.widget != nullptr) {
+            seen.append(start);
+        }
+        QStringList back_steps;
         for (int i = 0; i < 400; ++i) {
             type(Qt::Key_Tab);
             const Stop stop = focus_now();
@@ -177,12 +194,16 @@ protected:
                 const QRect now = place_of(stop);
                 const int overlap = std::min(before.bottom(), now.bottom()) - std::max(before.top(), now.top()) + 1;
                 const bool beside = overlap * 2 >= std::min(before.height(), now.height());
-                EXPECT_TRUE(beside ? now.left() >= before.left() : now.top() > before.top())
-                    << where << ": " << seen.last() << " at " << before.x() << "," << before.y() << " then " << stop
-                    << " at " << now.x() << "," << now.y();
+                if (!(beside ? now.left() >= before.left() : now.top() > before.top())) {
+                    std::ostringstream step;
+                    step << seen.last() << " at " << before.x() << "," << before.y() << " then " << stop << " at "
+                         << now.x() << "," << now.y();
+                    back_steps.append(QString::fromStdString(step.str()));
+                }
             }
             seen.append(stop);
         }
+        EXPECT_LE(back_steps.size(), jumps) << where << ": " << back_steps.join("; ").toStdString();
         return seen;
     }
 
@@ -681,6 +702,46 @@ TEST_F(TabKeys, TheRingOnTheBlueBandStandsOutWhereTheFontColourWouldNot) {
     }
     EXPECT_GT(changed, 0);
     EXPECT_GE(weakest, 3.0);
+}
+
+// The account page, the record page and study mode are forms: Tab goes round each of them, reaching
+// every control the mouse can use there, in the order they stand.
+TEST_F(TabKeys, TabReachesEveryControlOfTheAccountRecordAndStudyPages) {
+    use_real_tables("light");
+    add_main(1, "Projekt Alpha", "Kunden");
+    open_on(0);
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"account", [this] { tab->head->btn_add_clock->click(); }},
+        {"record", [this] { tabs().data_tab->head->btn_new_record->click(); }},
+        {"study", [this] { emit status_bar().lbl_study_mode->clicked(); }},
+    };
+    for (const char* style : {"light", "dark"}) {
+        use_real_tables(style);
+        gui_manager->refresh();
+        for (const auto& [kind, open_page] : openers) {
+            switcher().show_notebook_frame();
+            tabs().change_to_tab(kind == std::string("record") ? 2 : 0);
+            flush();
+            open_page();
+            flush();
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(switcher().current_page_kind(), kind);
+            QWidget* page = switcher().current_page()->page_frame();
+            const std::string where = std::string(style) + " " + kind + " page";
+            const QList<Stop> targets = mouse_targets({page});
+            QWidget* first = QApplication::focusWidget();
+            ASSERT_NE(first, nullptr) << where;
+            if (!page->isAncestorOf(first)) {
+                type(Qt::Key_Tab);
+            }
+            // The form starts in its first field, below the head's way back; the account page's fields
+            // go down the left column, then down the right.
+            const QList<Stop> seen = walk_on(where, focus_now(), kind == std::string("account") ? 2 : 1);
+            for (const Stop& target : targets) {
+                EXPECT_TRUE(seen.contains(target)) << where << ": Tab never reaches " << target;
+            }
+        }
+    }
 }
 
 // Every Tab step on every tab shows where the keyboard went: pixels change, and the ring closes round
