@@ -10,6 +10,8 @@
 
 #include "bench_app.h"
 #include "bench_timing.h"
+#include "gui/dialogs.h"
+#include "gui/page_keys.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
@@ -111,8 +113,16 @@ void BM_AccountsTabTabPress500(benchmark::State& state) {
     bench.tab->load_data_by_search("all", {});
     QCoreApplication::sendPostedEvents();
     QWidget* window = bench.gui->main_window->case_frame->notebook_frame->tab_manager->notebook->window();
+    // The welcome note of the fresh sign-up holds the window: it is closed as the user closes it.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* info = qobject_cast<InfoWindow*>(widget); info != nullptr && info->isVisible()) {
+            info->close_window();
+        }
+    }
     window->show();
+    window->activateWindow();
     QCoreApplication::processEvents();
+    bench.gui->main_window->case_frame->notebook_frame->tab_manager->notebook->setFocus();
     auto press_tab = [window] {
         QWidget* focused = QApplication::focusWidget();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -124,9 +134,11 @@ void BM_AccountsTabTabPress500(benchmark::State& state) {
     for (auto _ : state) {
         laps.add(lap_of(press_tab));
     }
+    PageKeys& keys = *bench.gui->main_window->case_frame->notebook_frame->tab_manager->page_keys;
     std::printf("accounts_tab_tab_press_500_accounts: first press %.1f ms CPU, then %.2f ms CPU a press (median, "
-                "%.2f ms wall)\n",
-                first.cpu_ms, laps.cpu_median(), laps.wall_median());
+                "%.2f ms wall; %lld stops, gathered %d times)\n",
+                first.cpu_ms, laps.cpu_median(), laps.wall_median(), static_cast<long long>(keys.stops().size()),
+                keys.gatherings());
 }
 BENCHMARK(BM_AccountsTabTabPress500)->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -216,6 +216,21 @@ protected:
         }
     }
 
+    // Shows every tab in turn, in both styles, the keyboard before its first control, and looks at it.
+    void on_every_tab(const std::function<void(const char* style, int tab_nbr)>& look) {
+        for (const char* style : {"light", "dark"}) {
+            use_real_tables(style);
+            gui_manager->refresh();
+            for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
+                tabs().change_to_tab(tab_nbr);
+                flush();
+                tabs().notebook->setFocus();
+                QCoreApplication::sendPostedEvents();
+                look(style, tab_nbr);
+            }
+        }
+    }
+
     // A ring that PageKeys shows now, if any.
     bool page_ring_shown() { return keys().ring() != nullptr && keys().ring()->isVisible(); }
     // Whether anything in the window shows the keyboard's ring now.
@@ -654,22 +669,15 @@ TEST_F(TabKeys, TabReachesEveryControlTheMouseCanUseInTheOrderTheyStand) {
     app->change_settings("booking_kind", "date");
     open_on(0);
     gui_manager->main_window->reminder_frame->add_reminder_frame("booking_reminder");
-    for (const char* style : {"light", "dark"}) {
-        use_real_tables(style);
-        gui_manager->refresh();
-        for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
-            tabs().change_to_tab(tab_nbr);
+    on_every_tab([this](const char* style, int tab_nbr) {
+        if (tab_nbr == 3) {
+            // The accounts tab lists its rows after a search.
+            tab_to(stop_of(tabs().accounts_tab->head->btn_search));
+            type(Qt::Key_Return);
             flush();
-            QCoreApplication::sendPostedEvents();
-            if (tab_nbr == 3) {
-                // The accounts tab lists its rows after a search.
-                tab_to(stop_of(tabs().accounts_tab->head->btn_search));
-                type(Qt::Key_Return);
-                flush();
-            }
-            expect_walk_reaches_every_target(std::string(style) + " tab " + std::to_string(tab_nbr));
         }
-    }
+        expect_walk_reaches_every_target(std::string(style) + " tab " + std::to_string(tab_nbr));
+    });
 }
 
 // The break switch stands on the blue band, where the light style's font colour reaches only 2.3 : 1:
@@ -752,38 +760,30 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
     add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
     app->change_settings("booking_kind", "date");
     open_on(0);
-    for (const char* style : {"light", "dark"}) {
-        use_real_tables(style);
-        gui_manager->refresh();
-        for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
-            tabs().change_to_tab(tab_nbr);
-            flush();
-            tabs().notebook->setFocus();
-            QCoreApplication::sendPostedEvents();
-            QImage before = window()->grab().toImage();
-            for (int step = 0; step < 12; ++step) {
-                type(Qt::Key_Tab);
-                const Stop stop = focus_now();
-                ASSERT_NE(stop.widget, nullptr);
-                const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
-                const QRect in_window(stop.widget->mapTo(window(), area.topLeft()), area.size());
-                std::ostringstream where;
-                where << style << " tab " << tab_nbr << " step " << step << " " << stop << " at "
-                      << in_window.x() << "," << in_window.y() << " " << in_window.width() << "x"
-                      << in_window.height();
-                SCOPED_TRACE(where.str());
-                const QImage after = window()->grab().toImage();
-                const PixelChange change = pixel_change(before, after, window()->rect());
-                EXPECT_GT(change.changed, 0);
-                if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
-                    // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
-                }
-                before = after;
+    on_every_tab([this](const char* style, int tab_nbr) {
+        QImage before = window()->grab().toImage();
+        for (int step = 0; step < 12; ++step) {
+            type(Qt::Key_Tab);
+            const Stop stop = focus_now();
+            ASSERT_NE(stop.widget, nullptr);
+            const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
+            const QRect in_window(stop.widget->mapTo(window(), area.topLeft()), area.size());
+            std::ostringstream where;
+            where << style << " tab " << tab_nbr << " step " << step << " " << stop << " at "
+                  << in_window.x() << "," << in_window.y() << " " << in_window.width() << "x"
+                  << in_window.height();
+            SCOPED_TRACE(where.str());
+            const QImage after = window()->grab().toImage();
+            const PixelChange change = pixel_change(before, after, window()->rect());
+            EXPECT_GT(change.changed, 0);
+            if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
+                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
+                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
             }
+            before = after;
         }
-    }
+    });
 }
 
 }  // namespace
