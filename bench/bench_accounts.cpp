@@ -5,7 +5,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "bench_app.h"
+#include "bench_timing.h"
+#include "gui/dialogs.h"
+#include "gui/page_keys.h"
 #include "gui/window_main/page_main/page_main_notebook.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
@@ -98,5 +104,42 @@ void BM_AccountsTabNameSearch500(benchmark::State& state) {
     run(state, "accounts_tab_name_search_500_accounts", "name", "account");
 }
 BENCHMARK(BM_AccountsTabNameSearch500)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Tab held down on the full list: each press moves the keyboard one stop on; the stops are gathered
+// at the first press only.
+void BM_AccountsTabTabPress500(benchmark::State& state) {
+    application();
+    AccountsBench bench;
+    bench.tab->load_data_by_search("all", {});
+    QCoreApplication::sendPostedEvents();
+    QWidget* window = bench.gui->main_window->case_frame->notebook_frame->tab_manager->notebook->window();
+    // The welcome note of the fresh sign-up holds the window: it is closed as the user closes it.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* info = qobject_cast<InfoWindow*>(widget); info != nullptr && info->isVisible()) {
+            info->close_window();
+        }
+    }
+    window->show();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    bench.gui->main_window->case_frame->notebook_frame->tab_manager->notebook->setFocus();
+    auto press_tab = [window] {
+        QWidget* focused = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused != nullptr ? focused : window, &press);
+        QCoreApplication::sendPostedEvents();
+    };
+    const Lap first = lap_of(press_tab);
+    Laps laps;
+    for (auto _ : state) {
+        laps.add(lap_of(press_tab));
+    }
+    PageKeys& keys = *bench.gui->main_window->case_frame->notebook_frame->tab_manager->page_keys;
+    std::printf("accounts_tab_tab_press_500_accounts: first press %.1f ms CPU, then %.2f ms CPU a press (median, "
+                "%.2f ms wall; %lld stops, gathered %d times)\n",
+                first.cpu_ms, laps.cpu_median(), laps.wall_median(), static_cast<long long>(keys.stops().size()),
+                keys.gatherings());
+}
+BENCHMARK(BM_AccountsTabTabPress500)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 class QAbstractButton;
-class QTabWidget;
 class QWidget;
 
 // The widgets of `container` that Tab stops at, in the order of the window's focus chain, which is the
@@ -48,6 +47,9 @@ private:
 // mouse leaves the keyboard where it is. They keep their places: no room is added round them.
 void reach_by_tab(std::initializer_list<QWidget*> controls);
 
+// Whether Tab stops at `widget`: its focus policy takes Tab, or it was made reachable by `reach_by_tab`.
+bool takes_tab(const QWidget* widget);
+
 // Clicks `widget` at `pos` (its own coordinates) as `button` of the mouse does: a press and a release.
 // The tab pages' labels and painted rows act on the pointer's press; a key that acts as a click goes the
 // same way, so that it does all that the press does and nothing else. The menu key clicks as the second
@@ -69,32 +71,6 @@ public:
     virtual QRect keyboard_cell_rect() = 0;
     // Space or Return: the control with the keyboard is clicked.
     virtual void press_keyboard_cell() = 0;
-};
-
-// The keys of the notebook's pages, whose rows come and go with the data: Tab and Shift+Tab go round
-// every control of the shown page that the mouse can use, in the order they were made, which is the
-// order they stand in, into the controls a painted row draws; Space and Return act as a click (Return
-// opens a combobox's list, and leaves an entry its own meaning); the menu key and Shift+F10 open the menu
-// that the second mouse button opens there; Ctrl+Tab and Ctrl+Shift+Tab go to the
-// next and the previous tab. What has the keyboard shows the ring: the styled controls draw their own,
-// rows and painted controls get it from here, in `ring_color`.
-class PageKeys : public QObject {
-public:
-    // `blocked` tells when the window takes no input (a dialog is open over it).
-    PageKeys(QTabWidget* notebook, std::function<QColor()> ring_color, std::function<bool()> blocked);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* page() const;
-    void step(QWidget* from, bool forward);
-    void change_tab(bool forward);
-    bool press(QWidget* focused, bool space);
-    bool open_menu(QWidget* focused);
-    void place_ring();
-
-    QTabWidget* notebook_;
-    std::function<QColor()> ring_color_;
-    std::function<bool()> blocked_;
-    QPointer<QWidget> ring_;
+    // The colour the widget paints along the edges of the control with the keyboard, where its ring runs.
+    virtual QColor keyboard_cell_ground() = 0;
 };

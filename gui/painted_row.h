@@ -77,6 +77,7 @@ public:
             click_as_the_mouse(this, rect_of_cell(keyboard_cell_).center());
         }
     }
+    QColor keyboard_cell_ground() override { return ground_of_cell(keyboard_cell_); }
 
 protected:
     virtual Cell cell_under(const QPoint& pos) = 0;
@@ -89,6 +90,8 @@ protected:
     virtual QList<Cell> keyboard_cells() { return {}; }
     // Where a cell stands in the row.
     virtual QRect rect_of_cell(Cell) { return {}; }
+    // The colour the row paints along the edges of a cell: the row's own ground unless it fills the cell.
+    virtual QColor ground_of_cell(Cell) { return this->palette().color(this->backgroundRole()); }
 
     // The pointer is over this cell now; a child widget covering a cell reports through this.
     void hover(Cell cell) {

@@ -15,6 +15,7 @@
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/focus_ring.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/theme_style.h"
 
@@ -325,7 +326,7 @@ void MyLabel::set_info_mark(bool shown) {
 
 void MyLabel::paintEvent(QPaintEvent* event) {
     paint_text(event);
-    if (hasFocus()) {
+    if (shows_keyboard_focus(this)) {
         // Round the text, where the eye reads the link, not round the width the label keeps for it.
         const int m = margin();
         const QRect room = contentsRect().adjusted(m, m, -m, -m);
@@ -395,7 +396,7 @@ QSize MyLabel::minimumSizeHint() const {
 void MyLabel::mousePressEvent(QMouseEvent* event) {
     // A clickable label takes its press, so that it starts no drag of a title bar and reaches no
     // deselect handler of the area behind it.
-    if (event->button() == Qt::LeftButton && receivers(SIGNAL(clicked())) > 0) {
+    if (event->button() == Qt::LeftButton && is_clickable()) {
         event->accept();
         emit clicked();
         return;
@@ -480,7 +481,7 @@ void MyButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(text_color());
     painter.drawText(rect().adjusted(kButtonPadX, kButtonPadY, -kButtonPadX, -kButtonPadY), flags, text());
-    if (hasFocus()) {
+    if (shows_keyboard_focus(this)) {
         // Where Return goes.
         draw_focus_ring(&painter, rect(), text_color());
     }
@@ -630,7 +631,7 @@ void MyCheckbutton::paintEvent(QPaintEvent* event) {
     edge.setAlphaF(0.6f);
     painter.setPen(edge);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (hasFocus()) {
+    if (shows_keyboard_focus(this)) {
         // Round the box: where the eye looks for the switch, whether a text stands beside it or not.
         draw_focus_ring(&painter,
                         box.adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom, kFocusRingRoom),

@@ -138,6 +138,8 @@ public:
     // Return is its form's key (FormKeys clicks it).
     void set_keyboard_reachable();
     void click() { emit clicked(); }
+    // Whether a press of the mouse on it does something: something listens to its click.
+    bool is_clickable() const { return receivers(SIGNAL(clicked())) > 0; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "gui/focus_ring.h"
+
 namespace {
 
 // The geometry of the themed parts, in pixels.
@@ -273,7 +275,7 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 arrow.palette.setColor(QPalette::Shadow, field.darker(300));
                 arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
             }
-            if ((combo->state & State_HasFocus) != 0) {
+            if ((combo->state & State_HasFocus) != 0 && (widget == nullptr || keyboard_in_use(widget))) {
                 // The field is flat: without the ring a combobox that has the keyboard looks like any other.
                 // The ring runs along the field's edge, outside the edit field, where the typing line of an
                 // editable combobox lies over the field and would cover it, and round the arrow.

@@ -11,6 +11,7 @@
 #include "gui/edit_dialogs.h"
 #include "gui/event_watch.h"
 #include "gui/gui_manager.h"
+#include "gui/page_keys.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window_reminder.h"
@@ -60,6 +61,8 @@ void MainWindow::create_main_frame() {
     layout->addWidget(case_frame, 1);
     layout->addWidget(reminder_frame->main_frame);
     layout->addWidget(status_frame->main_frame);
+    // Tab goes on from the page to the reminders below it and the status bar below them.
+    case_frame->notebook_frame->tab_manager->page_keys->add_areas({reminder_frame->main_frame, status_frame->main_frame});
     status_frame->open_study_mode_page = [this] { case_frame->open_study_mode(); };
     if (CaptureTab* capture = case_frame->notebook_frame->tab_manager->capture_tab.get()) {
         wire_capture_hooks(*capture);

@@ -9,6 +9,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/time_source.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/tips.h"
@@ -53,6 +54,7 @@ Reminder::Reminder(QWidget* container, App& app, Gui_Manager& gui_manager, MainW
     bar_layout->addStretch(1);
     bar_layout->addWidget(lbl_close_reminder);
     QObject::connect(lbl_close_reminder, &MyLabel::clicked, main_frame, [this] { close_reminder(); });
+    reach_by_tab({lbl_close_reminder});
     HoverHook::watch(
         lbl_close_reminder,
         [this] { lbl_close_reminder->set_background_color(style_color(style_dict, "caution_color_red")); },

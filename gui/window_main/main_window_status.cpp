@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/time_source.h"
 #include "gui/dialogs.h"
+#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/second_tick.h"
 #include "gui/status_scheme.h"
@@ -170,6 +171,8 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
     for (MyLabel* symbol : {lbl_study_mode, lbl_info, lbl_backup}) {
         symbol->setContextMenuPolicy(Qt::PreventContextMenu);
     }
+    // The way into study mode and the work-time table are reached by keyboard too.
+    reach_by_tab({lbl_study_mode, lbl_info});
     for (QWidget* widget :
          {static_cast<QWidget*>(main_frame), static_cast<QWidget*>(lbl_status_text),
           static_cast<QWidget*>(lbl_rate_text), static_cast<QWidget*>(lbl_rate),

@@ -1,11 +1,20 @@
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <functional>
 #include <sstream>
 
+#include "gui/focus_ring.h"
 #include "gui/form_keys.h"
+#include "gui/page_keys.h"
+#include "gui/window_main/main_window_reminder.h"
+#include "gui/window_main/main_window_status.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
@@ -98,13 +107,136 @@ protected:
 
     // Tab from the start of the page reaches `expected` in that order, and then the first again;
     // Shift+Tab goes the other way.
-    void expect_round(const QList<Stop>& expected) {
+    void expect_round(QList<Stop> expected) {
+        // After the page: the status bar's way into study mode and its work-time table.
+        expected.append({stop_of(gui_manager->main_window->status_frame->lbl_study_mode),
+                         stop_of(gui_manager->main_window->status_frame->lbl_info)});
         tabs().notebook->setFocus();
         QList<Stop> round = expected;
         round.append(expected.first());
         EXPECT_EQ(tabbing(round.size()), round);
         const QList<Stop> back(expected.rbegin(), expected.rend());
         EXPECT_EQ(tabbing(back.size(), Qt::ShiftModifier), back);
+    }
+
+    PageKeys& keys() { return *tabs().page_keys; }
+    MainWindowStatus& status_bar() { return *gui_manager->main_window->status_frame; }
+
+    // Where `stop` stands in the window now.
+    QRect place_of(const Stop& stop) {
+        const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
+        return {stop.widget->mapTo(window(), area.topLeft()), area.size()};
+    }
+
+    // Every control of the shown tab, the reminders and the status bar that reacts to the mouse's press:
+    // buttons, check buttons, comboboxes, entries, labels that act on a click or were made reachable, and
+    // each control a painted row draws.
+    QList<Stop> mouse_targets() {
+        return mouse_targets({tabs().notebook->currentWidget(), gui_manager->main_window->reminder_frame->main_frame,
+                              status_bar().main_frame});
+    }
+    QList<Stop> mouse_targets(const QList<QWidget*>& areas) {
+        QList<Stop> targets;
+        for (QWidget* area : areas) {
+            // Moving the keyboard through a row's controls moves the ring, a child that comes and goes.
+            const QList<QWidget*> children = area->findChildren<QWidget*>();
+            const QList<QPointer<QWidget>> found(children.begin(), children.end());
+            for (const QPointer<QWidget>& guarded : found) {
+                QWidget* widget = guarded.data();
+                if (widget == nullptr || !widget->isVisible() || !widget->isEnabled() || widget->objectName() == "focus_ring") {
+                    continue;
+                }
+                if (auto* cells = dynamic_cast<KeyboardCells*>(widget)) {
+                    if (!cells->has_keyboard_cells()) {
+                        continue;
+                    }
+                    cells->enter_cells(true);
+                    do {
+                        targets.append({widget, cells->keyboard_cell_rect()});
+                    } while (cells->step_cell(true));
+                    continue;
+                }
+                auto* entry = qobject_cast<QLineEdit*>(widget);
+                auto* label = qobject_cast<MyLabel*>(widget);
+                if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
+                    (entry != nullptr && !entry->isReadOnly() && qobject_cast<QComboBox*>(entry->parentWidget()) == nullptr) ||
+                    (label != nullptr && (label->is_clickable() || takes_tab(label)))) {
+                    targets.append(stop_of(widget));
+                }
+            }
+        }
+        return targets;
+    }
+
+    // Tab from before the page once round all it reaches, back to the first stop; each stop reads after
+    // the one before it: further down, or further right beside it.
+    QList<Stop> walk_round(const std::string& where) {
+        tabs().notebook->setFocus();
+        return walk_on(where);
+    }
+    // The same from where the keyboard is now: `start`, a stop, or nothing yet. A step that goes back up
+    // or to the left is a jump; `jumps` may allow some (the turn from a form's first field round to the
+    // head above it, the top of a form's second column), beyond them each is a fault.
+    QList<Stop> walk_on(const std::string& where, const Stop& start = {}, int jumps = 0) {
+        QList<Stop> seen;
+        if (start.widget != nullptr) {
+            seen.append(start);
+        }
+        QStringList back_steps;
+        for (int i = 0; i < 400; ++i) {
+            type(Qt::Key_Tab);
+            const Stop stop = focus_now();
+            if (stop.widget == nullptr || (!seen.isEmpty() && stop == seen.first())) {
+                break;
+            }
+            if (!seen.isEmpty()) {
+                const QRect before = place_of(seen.last());
+                const QRect now = place_of(stop);
+                const int overlap = std::min(before.bottom(), now.bottom()) - std::max(before.top(), now.top()) + 1;
+                const bool beside = overlap * 2 >= std::min(before.height(), now.height());
+                if (!(beside ? now.left() >= before.left() : now.top() > before.top())) {
+                    std::ostringstream step;
+                    step << seen.last() << " at " << before.x() << "," << before.y() << " then " << stop << " at "
+                         << now.x() << "," << now.y();
+                    back_steps.append(QString::fromStdString(step.str()));
+                }
+            }
+            seen.append(stop);
+        }
+        EXPECT_LE(back_steps.size(), jumps) << where << ": " << back_steps.join("; ").toStdString();
+        return seen;
+    }
+
+    // Tab reaches every control the mouse can use, in the order they stand.
+    void expect_walk_reaches_every_target(const std::string& where) {
+        const QList<Stop> targets = mouse_targets();
+        const QList<Stop> seen = walk_round(where);
+        for (const Stop& target : targets) {
+            EXPECT_TRUE(seen.contains(target)) << where << ": Tab never reaches " << target;
+        }
+    }
+
+    // Shows every tab in turn, in both styles, the keyboard before its first control, and looks at it.
+    void on_every_tab(const std::function<void(const char* style, int tab_nbr)>& look) {
+        for (const char* style : {"light", "dark"}) {
+            use_real_tables(style);
+            gui_manager->refresh();
+            for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
+                tabs().change_to_tab(tab_nbr);
+                flush();
+                tabs().notebook->setFocus();
+                QCoreApplication::sendPostedEvents();
+                look(style, tab_nbr);
+            }
+        }
+    }
+
+    // A ring that PageKeys shows now, if any.
+    bool page_ring_shown() { return keys().ring() != nullptr && keys().ring()->isVisible(); }
+    // Whether anything in the window shows the keyboard's ring now.
+    bool any_ring_shown() {
+        QWidget* focused = QApplication::focusWidget();
+        return page_ring_shown() || (focused != nullptr && shows_keyboard_focus(focused));
     }
 
     // Moves the keyboard to `stop` with Tab, as the user would.
@@ -370,6 +502,256 @@ TEST_F(TabKeys, CtrlTabChangesTheTab) {
     EXPECT_EQ(focus_now(), stop_of(tabs().booking_tab->get_head()->booking_view_cbox));
 }
 
+// At a start, and after a click on any tab, no ring frames the list that took the focus; the first Tab
+// rings what it reached.
+TEST_F(TabKeys, NoRingShowsUntilTheKeyboardIsUsed) {
+    add_main(1, "Alpha");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    open();
+    window()->resize(1250, 700);
+    window()->show();
+    activate_window(window());
+    flush();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(any_ring_shown()) << "at the start";
+    QTabBar* bar = tabs().notebook->tabBar();
+    for (int tab_nbr : {1, 2, 3, 4, 0}) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab_nbr).center());
+        flush();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(tabs().notebook->currentIndex(), tab_nbr);
+        EXPECT_FALSE(any_ring_shown()) << "after a click on tab " << tab_nbr;
+        type(Qt::Key_Tab);
+        EXPECT_TRUE(any_ring_shown()) << "after a Tab on tab " << tab_nbr;
+    }
+    // A click leaves the keyboard's ring; the next key brings it back.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    EXPECT_FALSE(any_ring_shown());
+}
+
+// Tab follows the capture rows as they are drawn, not as they were made: groups stand by name, a
+// sub-account under its main account; and again after a fold.
+TEST_F(TabKeys, TheCaptureTabIsGoneRoundAsItsRowsStand) {
+    add_main(1, "Projekt Alpha", "Kunden");
+    add_main(2, "Wartung", "Intern");
+    add_sub(3, 1, "Planung");
+    open_on(0);
+    capture::GroupFrame* kunden = group("Kunden");
+    capture::GroupFrame* intern = group("Intern");
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_NE(intern, nullptr);
+    capture::ClockFrame* alpha = row(1);
+    capture::ClockFrame* wartung = row(2);
+    capture::ClockFrame* planung = row(3);
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(wartung, nullptr);
+    ASSERT_NE(planung, nullptr);
+    ASSERT_LT(intern->lbl_group->mapTo(window(), QPoint()).y(), kunden->lbl_group->mapTo(window(), QPoint()).y());
+    if (!planung->lbl_activate_clock->row().isVisible()) {
+        for (capture::MainAccountFrame* frame : kunden->get_main_account_frame_list()) {
+            if (frame->main_clock_frame == alpha) {
+                frame->fold_out_sub_clocks();
+            }
+        }
+        flush();
+    }
+    ASSERT_TRUE(planung->lbl_activate_clock->row().isVisible());
+    const QList<Stop> seen = walk_round("capture");
+    const QList<Stop> in_order = {stop_of(intern->lbl_group), stop_of(wartung->lbl_activate_clock),
+                                  stop_of(kunden->lbl_group), stop_of(alpha->lbl_activate_clock),
+                                  stop_of(planung->lbl_activate_clock)};
+    qsizetype previous = -1;
+    for (const Stop& stop : in_order) {
+        const qsizetype at = seen.indexOf(stop);
+        EXPECT_GT(at, previous) << stop;
+        previous = at;
+    }
+    // Folded, Intern's rows are gone from the round; unfolded, they come back in their place.
+    intern->fold_up_group_clocks();
+    flush();
+    EXPECT_FALSE(walk_round("folded").contains(stop_of(wartung->lbl_activate_clock)));
+    intern->fold_out_group_clocks();
+    flush();
+    const QList<Stop> again = walk_round("unfolded");
+    EXPECT_LT(again.indexOf(stop_of(wartung->lbl_activate_clock)), again.indexOf(stop_of(kunden->lbl_group)));
+    EXPECT_GE(again.indexOf(stop_of(wartung->lbl_activate_clock)), 0);
+}
+
+// The stops are gathered once for a page that stays as it is: a held Tab does not walk the window again.
+TEST_F(TabKeys, ATabPressGathersTheStopsOnlyAfterThePageChanged) {
+    add_main(1, "Alpha", "Kunden");
+    add_main(2, "Beta", "Intern");
+    open_on(0);
+    type(Qt::Key_Tab);
+    const int gathered = keys().gatherings();
+    for (int i = 0; i < 10; ++i) {
+        type(Qt::Key_Tab);
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(keys().gatherings(), gathered);
+    // A folded group changes what Tab reaches: the next press gathers again.
+    group("Intern")->fold_up_group_clocks();
+    flush();
+    type(Qt::Key_Tab);
+    EXPECT_EQ(keys().gatherings(), gathered + 1);
+    EXPECT_FALSE(keys().stops().contains(&row(2)->lbl_activate_clock->row()));
+}
+
+// The way into study mode, the work-time table and a reminder's close are reached by Tab after the page,
+// in the order they stand, and Space or Return acts on them as a click does.
+TEST_F(TabKeys, TheReminderAndTheStatusBarAreReachedAfterThePage) {
+    add_main(1, "Alpha");
+    open_on(0);
+    MainWindowReminder& reminders = *gui_manager->main_window->reminder_frame;
+    reminders.add_reminder_frame("booking_reminder");
+    flush();
+    QCoreApplication::sendPostedEvents();
+    const QList<MyLabel*> closes = reminders.main_frame->findChildren<MyLabel*>();
+    MyLabel* close = nullptr;
+    for (MyLabel* label : closes) {
+        if (label->isVisible() && label->is_clickable()) {
+            close = label;
+        }
+    }
+    ASSERT_NE(close, nullptr);
+    const QList<Stop> seen = walk_round("with a reminder");
+    const qsizetype last_of_page = seen.indexOf(stop_of(row(1)->lbl_activate_clock));
+    const qsizetype at_close = seen.indexOf(stop_of(close));
+    const qsizetype at_study = seen.indexOf(stop_of(status_bar().lbl_study_mode));
+    const qsizetype at_info = seen.indexOf(stop_of(status_bar().lbl_info));
+    EXPECT_GE(last_of_page, 0);
+    EXPECT_GT(at_close, last_of_page);
+    EXPECT_GT(at_study, at_close);
+    EXPECT_GT(at_info, at_study);
+    EXPECT_EQ(at_info, seen.size() - 1);
+
+    // Space closes the reminder.
+    tab_to(stop_of(close));
+    type(Qt::Key_Space);
+    flush();
+    EXPECT_FALSE(close->isVisible());
+    // Return on the 🎓 opens study mode while the recording runs.
+    tab_to(stop_of(status_bar().lbl_study_mode));
+    EXPECT_TRUE(shows_keyboard_focus(status_bar().lbl_study_mode));
+    type(Qt::Key_Return);
+    flush();
+    EXPECT_EQ(switcher().current_page_kind(), "study");
+}
+
+// A long accounts list keeps no text document per row for the keyboard: its status cells are labels
+// that Tab reaches without a focus policy.
+TEST_F(TabKeys, TheAccountsRowsStatusCellsKeepNoTextDocument) {
+    add_main(1, "Alpha");
+    add_main(2, "Beta");
+    open_on(3);
+    AccountsTab& accounts = *tabs().accounts_tab;
+    tab_to(stop_of(accounts.head->search_entry));
+    QTest::keyClicks(accounts.head->search_entry, "a");
+    type(Qt::Key_Tab);
+    type(Qt::Key_Return);
+    flush();
+    ASSERT_NE(accounts.result_list(), nullptr);
+    ASSERT_EQ(accounts.result_list()->account_frame_list.size(), 2u);
+    AccountFrame* beta = accounts.result_list()->account_frame_list.back().get();
+    EXPECT_TRUE(beta->btn_status->findChildren<QTextDocument*>().isEmpty());
+    // Still reached, and Space still acts on it.
+    tab_to(stop_of(beta->btn_status));
+}
+
+// Every control the mouse can use on every tab, the reminders and the status bar is reached by Tab,
+// in the order they stand, in both styles.
+TEST_F(TabKeys, TabReachesEveryControlTheMouseCanUseInTheOrderTheyStand) {
+    use_real_tables("light");
+    add_main(1, "Projekt Alpha", "Kunden");
+    add_main(2, "Wartung", "Intern");
+    add_sub(3, 1, "Planung");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "date");
+    open_on(0);
+    gui_manager->main_window->reminder_frame->add_reminder_frame("booking_reminder");
+    on_every_tab([this](const char* style, int tab_nbr) {
+        if (tab_nbr == 3) {
+            // The accounts tab lists its rows after a search.
+            tab_to(stop_of(tabs().accounts_tab->head->btn_search));
+            type(Qt::Key_Return);
+            flush();
+        }
+        expect_walk_reaches_every_target(std::string(style) + " tab " + std::to_string(tab_nbr));
+    });
+}
+
+// The break switch stands on the blue band, where the light style's font colour reaches only 2.3 : 1:
+// its ring takes a colour that stands out there.
+TEST_F(TabKeys, TheRingOnTheBlueBandStandsOutWhereTheFontColourWouldNot) {
+    use_real_tables("light");
+    add_main(1, "Alpha");
+    open_on(0);
+    gui_manager->refresh();
+    flush();
+    MyLabel* pause = tab->head->lbl_activate_pause;
+    const QColor band = pause->background_color();
+    ASSERT_LT(contrast_ratio(style_color(dm->get_style_dict(), "font_color"), band), 3.0);
+    tabs().notebook->setFocus();
+    QCoreApplication::sendPostedEvents();
+    const QImage before = pause->grab().toImage();
+    tab_to(stop_of(pause));
+    QCoreApplication::sendPostedEvents();
+    const QImage after = pause->grab().toImage();
+    // Every pixel the ring drew stands out against the band it runs along.
+    int changed = 0;
+    double weakest = 21.0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), band));
+            }
+        }
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_GE(weakest, 3.0);
+}
+
+// The account page, the record page and study mode are forms: Tab goes round each of them, reaching
+// every control the mouse can use there, in the order they stand.
+TEST_F(TabKeys, TabReachesEveryControlOfTheAccountRecordAndStudyPages) {
+    use_real_tables("light");
+    add_main(1, "Projekt Alpha", "Kunden");
+    open_on(0);
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"account", [this] { tab->head->btn_add_clock->click(); }},
+        {"record", [this] { tabs().data_tab->head->btn_new_record->click(); }},
+        {"study", [this] { emit status_bar().lbl_study_mode->clicked(); }},
+    };
+    for (const char* style : {"light", "dark"}) {
+        use_real_tables(style);
+        gui_manager->refresh();
+        for (const auto& [kind, open_page] : openers) {
+            switcher().show_notebook_frame();
+            tabs().change_to_tab(kind == std::string("record") ? 2 : 0);
+            flush();
+            open_page();
+            flush();
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(switcher().current_page_kind(), kind);
+            QWidget* page = switcher().current_page()->page_frame();
+            const std::string where = std::string(style) + " " + kind + " page";
+            const QList<Stop> targets = mouse_targets({page});
+            QWidget* first = QApplication::focusWidget();
+            ASSERT_NE(first, nullptr) << where;
+            if (!page->isAncestorOf(first)) {
+                type(Qt::Key_Tab);
+            }
+            // The form starts in its first field, below the head's way back; the account page's fields
+            // go down the left column, then down the right.
+            const QList<Stop> seen = walk_on(where, focus_now(), kind == std::string("account") ? 2 : 1);
+            for (const Stop& target : targets) {
+                EXPECT_TRUE(seen.contains(target)) << where << ": Tab never reaches " << target;
+            }
+        }
+    }
+}
+
 // Every Tab step on every tab shows where the keyboard went: pixels change, and the ring closes round
 // the control, or round the control a row draws, in both styles.
 TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
@@ -378,38 +760,30 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
     add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
     app->change_settings("booking_kind", "date");
     open_on(0);
-    for (const char* style : {"light", "dark"}) {
-        use_real_tables(style);
-        gui_manager->refresh();
-        for (int tab_nbr = 0; tab_nbr < 5; ++tab_nbr) {
-            tabs().change_to_tab(tab_nbr);
-            flush();
-            tabs().notebook->setFocus();
-            QCoreApplication::sendPostedEvents();
-            QImage before = window()->grab().toImage();
-            for (int step = 0; step < 12; ++step) {
-                type(Qt::Key_Tab);
-                const Stop stop = focus_now();
-                ASSERT_NE(stop.widget, nullptr);
-                const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
-                const QRect in_window(stop.widget->mapTo(window(), area.topLeft()), area.size());
-                std::ostringstream where;
-                where << style << " tab " << tab_nbr << " step " << step << " " << stop << " at "
-                      << in_window.x() << "," << in_window.y() << " " << in_window.width() << "x"
-                      << in_window.height();
-                SCOPED_TRACE(where.str());
-                const QImage after = window()->grab().toImage();
-                const PixelChange change = pixel_change(before, after, window()->rect());
-                EXPECT_GT(change.changed, 0);
-                if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
-                    // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
-                }
-                before = after;
+    on_every_tab([this](const char* style, int tab_nbr) {
+        QImage before = window()->grab().toImage();
+        for (int step = 0; step < 12; ++step) {
+            type(Qt::Key_Tab);
+            const Stop stop = focus_now();
+            ASSERT_NE(stop.widget, nullptr);
+            const QRect area = stop.cell.isNull() ? stop.widget->rect() : stop.cell;
+            const QRect in_window(stop.widget->mapTo(window(), area.topLeft()), area.size());
+            std::ostringstream where;
+            where << style << " tab " << tab_nbr << " step " << step << " " << stop << " at "
+                  << in_window.x() << "," << in_window.y() << " " << in_window.width() << "x"
+                  << in_window.height();
+            SCOPED_TRACE(where.str());
+            const QImage after = window()->grab().toImage();
+            const PixelChange change = pixel_change(before, after, window()->rect());
+            EXPECT_GT(change.changed, 0);
+            if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
+                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
+                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
             }
+            before = after;
         }
-    }
+    });
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "core/data_manager.h"
-#include "gui/form_keys.h"
 #include "gui/gui_manager.h"
+#include "gui/page_keys.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
@@ -78,7 +78,7 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     notebook->setUsesScrollButtons(false);
     notebook->setElideMode(Qt::ElideNone);
     layout->addWidget(notebook);
-    new PageKeys(
+    page_keys = new PageKeys(
         notebook, [this] { return style_color(data_manager.get_style_dict(), "font_color"); },
         [this] { return gui.get_root_window_disabled(); });
 

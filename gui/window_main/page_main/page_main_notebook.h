@@ -18,6 +18,7 @@ class AccountsTab;
 class SetupTab;
 class TabManager;
 class QTabWidget;
+class PageKeys;
 
 // Builds the five tabs. Tests hand the GUI manager one that builds observable tabs.
 class TabFactory {
@@ -75,6 +76,8 @@ public:
     TextTable style_dict;
     TextTable language_dict;
     QTabWidget* notebook = nullptr;
+    // The keys of the shown page; the window adds its other areas to them.
+    PageKeys* page_keys = nullptr;
     MyFrame* frame_capture = nullptr;
     MyFrame* frame_booking = nullptr;
     MyFrame* frame_time_data = nullptr;

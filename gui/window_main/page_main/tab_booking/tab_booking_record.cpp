@@ -331,14 +331,24 @@ void BookingRecordWidget::paintEvent(QPaintEvent*) {
     }
     QRect button = cell_rect(kBooked);
     bool enabled = row.booked_button_enabled();
-    QString button_key = booked_pressed_ && enabled             ? "highlight_color_grey"
-                         : hovered_cell() == kBooked && enabled ? "btn_hover_color_grey"
-                                                                : "btn_color_grey";
-    const QColor button_color = style_color(style, button_key);
+    const QColor button_color = booked_button_color();
     painter.fillRect(button, button_color);
     painter.setPen(standing_out(enabled ? font_color : grey, button_color, kThinStrokeRatio));
     // Inside the padding of a styled button.
     painter.drawText(button.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, row.cell_text(kBooked));
+}
+
+QColor BookingRecordWidget::booked_button_color() const {
+    const bool enabled = row.booked_button_enabled();
+    const char* key = booked_pressed_ && enabled             ? "highlight_color_grey"
+                      : hovered_cell() == kBooked && enabled ? "btn_hover_color_grey"
+                                                             : "btn_color_grey";
+    return style_color(row.style_dict, key);
+}
+
+QColor BookingRecordWidget::ground_of_cell(int cell) {
+    // The booked button fills its place; the copy icons stand on the row's own ground.
+    return cell == kBooked ? booked_button_color() : background_;
 }
 
 void BookingRecordWidget::pointer_entered() { row.enter_record(); }

@@ -104,6 +104,7 @@ protected:
     // The three copy icons and the booked button, while it can be pressed.
     QList<int> keyboard_cells() override;
     QRect rect_of_cell(int cell) override { return cell_rect(static_cast<Cell>(cell)); }
+    QColor ground_of_cell(int cell) override;
 
 private:
     struct Measures {
@@ -113,6 +114,8 @@ private:
         int button_width = 0;
     };
     const Measures& measures() const;
+    // The colour the booked button is filled with now: it follows the pointer and the press.
+    QColor booked_button_color() const;
     MyLabel* open_field(Cell cell);
 
     BookingRecordFrame& row;

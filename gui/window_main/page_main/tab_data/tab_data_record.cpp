@@ -89,6 +89,8 @@ QSize DataRecordWidget::minimumSizeHint() const {
     return QSize(c * 80, fontMetrics().height() + 2 * kRowMargin);
 }
 
+QColor DataRecordWidget::ground_of_cell(int) { return row.background_; }
+
 void DataRecordWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), row.background_);

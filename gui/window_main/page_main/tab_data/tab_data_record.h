@@ -51,6 +51,7 @@ protected:
     // The whole row is the one control: the mouse selects it and opens its menu anywhere on it.
     QList<int> keyboard_cells() override;
     QRect rect_of_cell(int) override { return rect(); }
+    QColor ground_of_cell(int) override;
 
 private:
     DataRecordFrame& row;
