@@ -672,8 +672,10 @@ TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
     flush();
     EXPECT_EQ(at().table_head->captions.front()->text(), "de:status");
     EXPECT_EQ(at().head->btn_search->text(), "de:search");
-    EXPECT_EQ(at().head->search_cbox->currentText(), "de:name");
-    EXPECT_TRUE(at().head->search_entry->isEnabled());
+    // The chosen kind stays, named in the new language.
+    EXPECT_EQ(at().head->search_cbox->currentText(), "de:closed");
+    EXPECT_FALSE(at().head->search_entry->isEnabled());
+    EXPECT_EQ(at().head->search_entry->text(), "de:closed_time_accounts");
     EXPECT_EQ(at().get_last_modus(), "closed");
     ASSERT_NE(list_row(4), nullptr);
     EXPECT_EQ(list_row(4)->cell_text(6), "de:yes");

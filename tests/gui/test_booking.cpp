@@ -648,7 +648,7 @@ protected:
         const QFontMetrics metrics = rows().front()->main_frame->fontMetrics();
         const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
         // A field draws its text inside its box and an indent.
-        const int text_padding = 4 + indent + 1;
+        const int text_padding = 4 + 2 * indent + 1;
         int widest_name = metrics.horizontalAdvance(dm->language_text("name"));
         int widest_text = metrics.horizontalAdvance(dm->language_text("response_text"));
         for (BookingRecordFrame* row : rows()) {

@@ -71,12 +71,20 @@ void AccountsTableHead::create_table_head() {
 }
 
 void AccountsTableHead::set_column_widths(const std::vector<int>& widths) {
+    bool changed = false;
     for (int i = 0; i < captions.size() && i < static_cast<int>(widths.size()); ++i) {
         // The border round the caption belongs to the column's width.
         const int width = widths[static_cast<std::size_t>(i)] - 2;
         if (captions[i]->minimumWidth() != width || captions[i]->maximumWidth() != width) {
             captions[i]->setFixedWidth(width);
+            cells[i]->updateGeometry();
+            changed = true;
         }
+    }
+    // The band stands in its new columns at once, as the rows below do: left to the event loop, each
+    // caption would move a step behind its cell.
+    if (changed && main_frame->layout() != nullptr) {
+        main_frame->layout()->activate();
     }
 }
 

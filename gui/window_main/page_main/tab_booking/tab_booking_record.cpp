@@ -202,7 +202,8 @@ int BookingRecordWidget::text_field_width() const {
     const BookingView::Contents& held = row.booking_category.contents();
     const column_share::Need name{metrics.horizontalAdvance(row.data_manager.language_text("name")), held.name,
                                   held.name};
-    const int text_padding = box + indent + 1;
+    // The text stands an indent in from either side of its box.
+    const int text_padding = box + 2 * indent + 1;
     const column_share::Need text{metrics.horizontalAdvance(row.data_manager.language_text("response_text")) +
                                       text_padding,
                                   held.text + text_padding, full_text};
