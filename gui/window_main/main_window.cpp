@@ -97,8 +97,11 @@ void MainWindow::fit_minimum_size() {
     for (NotebookTab* tab : tabs()) {
         tab->hold_content_width();
         // A hidden tab's change stops at its page: the layouts above it learn of it here. Only layouts
-        // above the view are touched, so that no content is asked to lay itself out again.
+        // above the view are touched, so that no content is asked to lay itself out again. Each layout
+        // keeps the sizes its widgets last gave it until they say they changed: each widget above the
+        // view says so, or the window read a minimum of before.
         for (QWidget* widget = tab->get_scroll_area(); widget != nullptr; widget = widget->parentWidget()) {
+            widget->updateGeometry();
             if (widget->layout() != nullptr) {
                 widget->layout()->invalidate();
             }

@@ -678,8 +678,10 @@ TEST_F(AccountsTabTest, ALanguageChangeRelabelsTheTabAndKeepsTheLastSearch) {
     flush();
     EXPECT_EQ(at().table_head->captions.front()->text(), "de:status");
     EXPECT_EQ(at().head->btn_search->text(), "de:search");
-    EXPECT_EQ(at().head->search_cbox->currentText(), "de:name");
-    EXPECT_TRUE(at().head->search_entry->isEnabled());
+    // The chosen kind stays, named in the new language.
+    EXPECT_EQ(at().head->search_cbox->currentText(), "de:closed");
+    EXPECT_FALSE(at().head->search_entry->isEnabled());
+    EXPECT_EQ(at().head->search_entry->text(), "de:closed_time_accounts");
     EXPECT_EQ(at().get_last_modus(), "closed");
     ASSERT_NE(list_row(4), nullptr);
     EXPECT_EQ(list_row(4)->cell_text(6), "de:yes");
@@ -1319,3 +1321,46 @@ TEST_F(AccountsExchangeTexts, AFailedExportOrImportTellsWhyBeneathItsWords) {
 }
 
 }  // namespace
+
+// A font size or a language applied on the settings tab keeps the chosen kind and the typed text of the
+// search bar, beside the list of the last search.
+class AccountsTabApplied : public AccountsTabFixture {
+protected:
+    AccountsTabApplied() : AccountsTabFixture(true) { use_real_tables("light"); }
+};
+
+TEST_F(AccountsTabApplied, TheSearchBarKeepsItsKindAndTextAcrossAFontSizeOrALanguage) {
+    add_main(1, "Alpha", "Team");
+    add_main(3, "Beta", "Crew");
+    open();
+    enter_tab();
+    MyCombobox* box = at().head->search_cbox;
+    const int group_kind = 1;
+    box->setCurrentIndex(group_kind);
+    emit box->activated(group_kind);
+    QTest::keyClicks(at().head->search_entry, "Tea");
+    QTest::mouseClick(at().head->btn_search, Qt::LeftButton);
+    flush();
+    ASSERT_EQ(listed(), QList<int>({1}));
+    for (const auto& [setting, value] : {std::pair<QString, QString>{"font_size", "12"}, {"language_name", "german"}}) {
+        SCOPED_TRACE(value.toStdString());
+        tabs().change_to_tab(4);
+        apply_on_settings_tab(setting, value);
+        enter_tab();
+        box = at().head->search_cbox;
+        EXPECT_EQ(box->currentIndex(), group_kind);
+        EXPECT_EQ(box->currentText(), dm->language_text("group"));
+        EXPECT_TRUE(at().head->search_entry->isEnabled());
+        EXPECT_EQ(at().head->search_entry->text(), "Tea");
+        EXPECT_EQ(listed(), QList<int>({1}));
+    }
+    // A fixed kind shows its describing text in the new language.
+    box->setCurrentIndex(12);
+    emit box->activated(12);
+    tabs().change_to_tab(4);
+    apply_on_settings_tab("language_name", "english");
+    enter_tab();
+    EXPECT_EQ(at().head->search_cbox->currentIndex(), 12);
+    EXPECT_EQ(at().head->search_entry->text(), dm->language_text("all_time_accounts"));
+    EXPECT_FALSE(at().head->search_entry->isEnabled());
+}

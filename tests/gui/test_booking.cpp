@@ -11,6 +11,7 @@
 #include "gui/dialogs.h"
 #include "gui/input_gate.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/window_main/page_main/tab_booking/tab_booking_head.h"
 #include "test_booking_fixture.h"
 
 namespace {
@@ -562,9 +563,9 @@ TEST_F(BookingViews, StyleChangeRecoloursRowsAndKeepsTheirState) {
     EXPECT_EQ(booking()->get_head()->booking_view_cbox->currentText(), "de:book_by_date");
 }
 
-// The "copied" notice of every copy icon stands clear of every control of the rows: the fields, the copy
-// icons and the booked buttons of its own row and of the rows above and below, at each font size and in
-// each language, in the default window and at the rows' least width.
+// The "copied" notice of every copy icon shows beside the icon clicked and stands clear of every control
+// of the rows: the fields, the copy icons and the booked buttons of its own row and of the rows above and
+// below, at each font size and in each language, in the default window and at the rows' least width.
 class CopiedNotice : public BookingFixture,
                      public ::testing::WithParamInterface<std::tuple<const char*, int>> {
 protected:
@@ -600,6 +601,15 @@ TEST_P(CopiedNotice, CoversNoControl) {
                 ASSERT_NE(notice, nullptr);
                 ASSERT_TRUE(notice->isVisible());
                 const QRect shown = notice->geometry();
+                // Beside the icon clicked, in its row: a few pixels of ground between them at most.
+                const QRect icon = row->main_frame->cell_rect(copy);
+                const QRect icon_on_screen(row->main_frame->mapToGlobal(icon.topLeft()), icon.size());
+                const int gap = shown.left() > icon_on_screen.right() ? shown.left() - icon_on_screen.right()
+                                                                      : icon_on_screen.left() - shown.right();
+                EXPECT_GE(gap, 1);
+                EXPECT_LE(gap, 6);
+                EXPECT_GE(shown.bottom(), icon_on_screen.top());
+                EXPECT_LE(shown.top(), icon_on_screen.bottom());
                 for (BookingRecordFrame* other : rows()) {
                     for (int c = Cell::kNoCell + 1; c < Cell::kCellCount; ++c) {
                         if (!BookingRecordWidget::is_control(static_cast<Cell>(c))) {
@@ -616,6 +626,86 @@ TEST_P(CopiedNotice, CoversNoControl) {
         }
     }
 }
+
+// The booking rows share what the other cells leave between the account's name and the response text
+// by what they hold, on both screens, at the least and the largest font, in both languages: what fits
+// shows whole, the caption over the texts is never cut, and neither keeps room it does not fill while
+// the other is cut.
+class BookingColumns : public BookingFixture, public ::testing::WithParamInterface<int> {
+protected:
+    BookingColumns() : BookingFixture(true) {
+        const int width = GetParam();
+        screen.screen = {0, 0, width, width == 1920 ? 1080 : 768, std::nullopt};
+    }
+    // Name and text room of a row, as drawn.
+    static int room(BookingRecordFrame* row, Cell cell) { return row->main_frame->cell_rect(cell).width(); }
+    void check(const std::string& where) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(rows().isEmpty());
+        MyLabel* caption = booking()->get_head()->captions[2];
+        EXPECT_GE(caption->contentsRect().width() - 2 * caption->margin(),
+                  caption->fontMetrics().horizontalAdvance(caption->text()));
+        const QFontMetrics metrics = rows().front()->main_frame->fontMetrics();
+        const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        // A field draws its text inside its box and an indent.
+        const int text_padding = 4 + 2 * indent + 1;
+        int widest_name = metrics.horizontalAdvance(dm->language_text("name"));
+        int widest_text = metrics.horizontalAdvance(dm->language_text("response_text"));
+        for (BookingRecordFrame* row : rows()) {
+            widest_name = std::max(widest_name, metrics.horizontalAdvance(row->display_name()));
+            widest_text = std::max(widest_text, metrics.horizontalAdvance(row->cell_text(Cell::kResponseText)));
+        }
+        BookingRecordFrame* first = rows().front();
+        const bool fits = room(first, Cell::kName) + room(first, Cell::kResponseText) >=
+                          widest_name + widest_text + text_padding;
+        for (BookingRecordFrame* row : rows()) {
+            const bool name_cut = metrics.horizontalAdvance(row->display_name()) > room(row, Cell::kName);
+            const bool text_cut =
+                metrics.horizontalAdvance(row->cell_text(Cell::kResponseText)) + text_padding > room(row, Cell::kResponseText);
+            if (fits) {
+                EXPECT_FALSE(name_cut) << row->display_name().toStdString();
+                EXPECT_FALSE(text_cut) << row->cell_text(Cell::kResponseText).toStdString();
+            }
+            if (name_cut) {
+                EXPECT_LE(room(row, Cell::kResponseText), widest_text + text_padding + 1);
+            }
+            if (text_cut) {
+                EXPECT_LE(room(row, Cell::kName), widest_name + 1);
+            }
+        }
+    }
+};
+
+TEST_P(BookingColumns, NamesAndTextsShareTheRowByWhatTheyHold) {
+    add_main(1, "Projekt Alpha");
+    add_sub(2, 1, "Planung");
+    add_main(3, "Support hotline of the customer portal for the whole region");
+    add_record(2, today, 2.5, "Design review");
+    add_record(1, today, 1.25, "Ticket 4711");
+    add_record(3, today, 1.0, QString("A response text far longer than its field could be. ").repeated(3));
+    use_real_tables("light");
+    open_booking("date");
+    app->set_action_state_normal();
+    for (int points : {8, 12}) {
+        for (const char* language : {"english", "german"}) {
+            app->change_settings("font_size", QString::number(points));
+            gui_manager->myttk->set_defaultFont_size(points);
+            switch_language(language);
+            gui_manager->refresh();
+            QCoreApplication::sendPostedEvents();
+            const std::string where = std::to_string(points) + " pt, " + language;
+            check(where);
+            const QSize before = gui_manager->root->size();
+            gui_manager->root->resize(gui_manager->root->minimumWidth(), before.height());
+            QCoreApplication::sendPostedEvents();
+            check(where + ", narrowest window");
+            gui_manager->root->resize(before);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BookingColumns, ::testing::Values(1366, 1920));
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, CopiedNotice,
                          ::testing::Combine(::testing::Values("english", "german"), ::testing::Range(8, 13)));

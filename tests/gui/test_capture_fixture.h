@@ -107,16 +107,20 @@ protected:
     }
     // Picks a language on the settings tab and applies it, as the user does there.
     void apply_language_on_settings_tab(const QString& language_name) {
+        apply_on_settings_tab("language_name", language_name);
+    }
+    // Picks a value in a choice row of the settings tab and applies it, as the user does there.
+    void apply_on_settings_tab(const QString& setting, const QString& value) {
         SetupTab& setup = *gui_manager->main_window->case_frame->notebook_frame->tab_manager->setup_tab;
         setup.activate();
         setup.reload();
-        ChoiceRow* language = setup.get_body()->choice_row("language_name");
-        ASSERT_NE(language, nullptr);
-        const int index = language->cbox->findData(language_name);
-        ASSERT_GE(index, 0) << language_name.toStdString();
-        language->cbox->setCurrentIndex(index);
-        emit language->cbox->activated(index);
-        language->btn_apply->click();
+        ChoiceRow* row = setup.get_body()->choice_row(setting);
+        ASSERT_NE(row, nullptr) << setting.toStdString();
+        const int index = row->cbox->findData(value);
+        ASSERT_GE(index, 0) << value.toStdString();
+        row->cbox->setCurrentIndex(index);
+        emit row->cbox->activated(index);
+        row->btn_apply->click();
     }
     virtual void install_hooks(CaptureTab& capture_tab) {
         capture_tab.hooks.backup_saved_on = [this] { ++backup_notices; };

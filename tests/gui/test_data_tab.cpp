@@ -781,3 +781,28 @@ TEST_F(DataTabExport, AFailedExportTellsWhyBeneathItsWords) {
 }
 
 }  // namespace
+
+// A day the user folded or unfolded shows so again after a font size or a language was applied on the
+// settings tab, which builds the view anew; the other days fold by their records as before.
+TEST_F(DataTabExport, FoldedAndUnfoldedDaysStaySoAcrossAFontSizeOrALanguageApplied) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    add_record(11, 1, QDate(2026, 3, 1), 1.0, 1);
+    add_record(12, 1, QDate(2026, 2, 20), 1.0, 1);
+    open_data_tab();
+    ASSERT_TRUE(day(kToday)->tree_view);
+    ASSERT_FALSE(day(QDate(2026, 3, 1))->tree_view);
+    press(day(kToday)->date_frame->lbl_date, Qt::LeftButton);
+    press(day(QDate(2026, 3, 1))->date_frame->lbl_date, Qt::LeftButton);
+    for (const auto& [setting, value] : {std::pair<QString, QString>{"font_size", "12"}, {"language_name", "german"}}) {
+        SCOPED_TRACE(value.toStdString());
+        tabs().change_to_tab(4);
+        apply_on_settings_tab(setting, value);
+        tabs().change_to_tab(2);
+        ASSERT_NE(day(kToday), nullptr);
+        EXPECT_FALSE(day(kToday)->tree_view);
+        EXPECT_FALSE(day(kToday)->record_frame_list.front()->main_frame->isVisibleTo(view()->get_main_frame()));
+        EXPECT_TRUE(day(QDate(2026, 3, 1))->tree_view);
+        EXPECT_FALSE(day(QDate(2026, 2, 20))->tree_view);
+    }
+}

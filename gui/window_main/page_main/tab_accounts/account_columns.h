@@ -4,6 +4,9 @@
 #include <QString>
 #include <Qt>
 #include <array>
+#include <vector>
+
+#include "gui/column_share.h"
 
 // The twelve columns of the accounts tab. The header row and the rows read their widths, paddings and
 // alignments from this one table, so that every caption stands over its values.
@@ -15,7 +18,8 @@ enum Index { kStatus, kName, kProject, kOrder, kProcess, kDescription, kBookable
 struct Column {
     // The caption's language key.
     const char* key;
-    // The room for values, in characters of the font (digits).
+    // How wide the column grows for its values while others need the room, in characters of the font
+    // (digits).
     int width_chars;
     // Pixels on either side of the text; a header cell's border is part of it.
     int padding;
@@ -25,8 +29,10 @@ struct Column {
 const std::array<Column, kCount>& columns();
 
 Qt::Alignment alignment(int index);
-// A column's width: its characters or its caption, whichever is wider, and the padding on both sides.
-// The caption is measured so that it never has to be cut.
-int width(int index, const QFontMetrics& metrics, const QString& caption);
+
+using column_share::Need;
+
+// A column's need from its caption and widest value as the font measures them.
+Need need(int index, const QFontMetrics& metrics, const QString& caption, int content_pixels);
 
 }  // namespace account_columns

@@ -23,8 +23,8 @@
 // ---- column header row ----------------------------------------------------------------------------
 
 
-AccountsTableHead::AccountsTableHead(QWidget* container_, App& app, AccountsTab&)
-    : main_app(app), data_manager(*app.get_data_manager()), container(container_) {
+AccountsTableHead::AccountsTableHead(QWidget* container_, App& app, AccountsTab& tab_)
+    : main_app(app), data_manager(*app.get_data_manager()), tab(tab_), container(container_) {
     create_main_frame();
 }
 
@@ -63,18 +63,34 @@ void AccountsTableHead::create_table_head() {
         captions.append(caption);
     }
     layout->addStretch(1);
-    // Each caption learns of a new font on its own, one after the other: each sizes itself.
-    for (int i = 0; i < captions.size(); ++i) {
-        size_column(i);
-        new EventWatch(captions[i], {QEvent::FontChange, QEvent::Polish}, [this, i] { size_column(i); });
+    // Each caption learns of a new font on its own, one after the other: the columns are shared anew
+    // with each.
+    for (MyLabel* caption : captions) {
+        new EventWatch(caption, {QEvent::FontChange, QEvent::Polish}, [this] { tab.fit_columns(); });
     }
 }
 
-void AccountsTableHead::size_column(int index) {
+void AccountsTableHead::set_column_widths(const std::vector<int>& widths) {
+    bool changed = false;
+    for (int i = 0; i < captions.size() && i < static_cast<int>(widths.size()); ++i) {
+        // The border round the caption belongs to the column's width.
+        const int width = widths[static_cast<std::size_t>(i)] - 2;
+        if (captions[i]->minimumWidth() != width || captions[i]->maximumWidth() != width) {
+            captions[i]->setFixedWidth(width);
+            cells[i]->updateGeometry();
+            changed = true;
+        }
+    }
+    // The band stands in its new columns at once, as the rows below do: left to the event loop, each
+    // caption would move a step behind its cell.
+    if (changed && main_frame->layout() != nullptr) {
+        main_frame->layout()->activate();
+    }
+}
+
+account_columns::Need AccountsTableHead::need(int index, int content_pixels) const {
     MyLabel* caption = captions[index];
-    const QString text = data_manager.language_text(account_columns::columns()[static_cast<std::size_t>(index)].key);
-    // The border round the caption belongs to the column's width.
-    caption->setFixedWidth(account_columns::width(index, caption->fontMetrics(), text) - 2);
+    return account_columns::need(index, caption->fontMetrics(), caption->text(), content_pixels);
 }
 
 void AccountsTableHead::refresh() {
@@ -96,9 +112,9 @@ void AccountsTableHead::refresh_table_head() {
         cells[i]->set_highlight_thickness(1);
         cells[i]->set_highlight_color(line);
         captions[i]->setText(data_manager.language_text(account_columns::columns()[static_cast<std::size_t>(i)].key));
-        // A caption of the new language may widen its column.
-        size_column(i);
     }
+    // A caption of the new language may widen its column.
+    tab.fit_columns();
 }
 
 // ---- content switcher and body ---------------------------------------------------------------------
@@ -156,6 +172,8 @@ void AccountsTab::create_body() {
     accounts_body = std::make_unique<AccountsBody>(body_inner, main_app, gui, *this);
     body.case_frame = accounts_body->case_frame;
     table_head = std::make_unique<AccountsTableHead>(header_inner, main_app, *this);
+    // The columns share the width the view shows.
+    new EventWatch(table_scroll.get_body_area()->viewport(), {QEvent::Resize}, [this] { fit_columns(); });
     // The header row is laid out before its canvas takes its height.
     table_head->main_frame->ensurePolished();
     table_scroll.set_header_height(table_head->main_frame->sizeHint().height());
@@ -177,6 +195,27 @@ void AccountsTab::refresh() {
     table_scroll.set_header_height(table_head->main_frame->sizeHint().height());
     accounts_body->refresh();
     option_menu_->refresh();
+    fit_columns();
+}
+
+void AccountsTab::fit_columns() {
+    if (!table_head || table_head->captions.size() != account_columns::kCount || !table_scroll.get_body_area()) {
+        return;
+    }
+    AccountTotal* list = accounts_body ? result_list() : nullptr;
+    std::array<int, account_columns::kCount> content{};
+    if (list != nullptr) {
+        content = list->content_widths();
+    }
+    std::vector<account_columns::Need> needs;
+    for (int i = 0; i < account_columns::kCount; ++i) {
+        needs.push_back(table_head->need(i, content[static_cast<std::size_t>(i)]));
+    }
+    const std::vector<int> widths = column_share::share(needs, table_scroll.get_body_area()->viewport()->width());
+    table_head->set_column_widths(widths);
+    if (list != nullptr) {
+        list->set_column_widths(widths);
+    }
 }
 
 void AccountsTab::reload() {
@@ -203,6 +242,7 @@ void AccountsTab::load_data_by_search(const QString& search_key, const QString& 
     found.removeIf([](const AccountListEntry& entry) { return entry.account_id == 0; });
     account_dict_list = found;
     switcher->show_accounts_total();
+    fit_columns();
 }
 
 void AccountsTab::show_empty_frame() {

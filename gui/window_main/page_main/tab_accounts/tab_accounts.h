@@ -5,11 +5,13 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/data_views.h"
 #include "gui/gui_caseframe_manager.h"
 #include "gui/list_selection.h"
 #include "gui/scroll_frame_table_head.h"
+#include "gui/window_main/page_main/tab_accounts/account_columns.h"
 #include "gui/window_main/page_main/notebook_tab.h"
 #include "sqlite_db_conn/records.h"
 
@@ -83,8 +85,10 @@ public:
     void create_table_head();
     void update_table_head() {}
     void refresh_table_head();
-    // A caption's width in characters of the font it draws with now.
-    void size_column(int index);
+    // The captions take the columns' widths, borders included.
+    void set_column_widths(const std::vector<int>& widths);
+    // What a column asks of the row: its caption in the font it draws with now, and the widest value.
+    account_columns::Need need(int index, int content_pixels) const;
 
     MyFrame* main_frame = nullptr;
     QList<MyFrame*> cells;
@@ -93,6 +97,7 @@ public:
 private:
     App& main_app;
     DataManager& data_manager;
+    AccountsTab& tab;
     QWidget* container;
 };
 
@@ -146,6 +151,9 @@ public:
     void activate_all_account_frames(const QList<AccountFrame*>& rows);
     void empty_body_clicked();
     AccountTotal* result_list() const;
+    // Shares the view's width among the columns by what they hold, for the captions and the rows
+    // alike: when the list, the view's width, the font or the language changed.
+    void fit_columns();
 
     // The account actions; the gates are their callers'.
     bool check_close_account(const AccountRecord& account_dict);

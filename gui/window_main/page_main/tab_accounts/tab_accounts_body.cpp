@@ -523,12 +523,54 @@ void AccountTotal::measure_row_form() {
     row_form_.row_width = 0;
     for (int i = 0; i < kCellCount; ++i) {
         row_form_.cell_lefts[i] = row_form_.row_width;
-        // As wide as the header's column above it, caption included.
-        row_form_.cell_widths[i] = account_columns::width(
-            i, probe.fontMetrics(), main_app.get_data_manager()->language_text(columns()[static_cast<std::size_t>(i)].key));
+        // Each column its caption until the tab shares the row by the values.
+        row_form_.cell_widths[i] =
+            account_columns::need(i, probe.fontMetrics(),
+                                  main_app.get_data_manager()->language_text(columns()[static_cast<std::size_t>(i)].key), 0)
+                .caption;
         row_form_.row_width += row_form_.cell_widths[i];
     }
     read_row_colors();
+}
+
+const std::array<int, AccountRowForm::cell_count>& AccountTotal::content_widths() {
+    const QFont font = main_frame ? main_frame->font() : QFont();
+    if (contents_font_ && *contents_font_ == font) {
+        return content_widths_;
+    }
+    contents_font_ = font;
+    const QFontMetrics metrics(font);
+    content_widths_.fill(0);
+    for (const auto& row : account_frame_list) {
+        for (int i = 0; i < kCellCount; ++i) {
+            const QString text = row->cell_text(i);
+            // A pixel more: a text measured to the whole pixel may draw a fraction wider, and be cut.
+            if (!text.isEmpty()) {
+                content_widths_[i] = std::max(content_widths_[i], metrics.horizontalAdvance(text) + 1);
+            }
+        }
+    }
+    return content_widths_;
+}
+
+void AccountTotal::set_column_widths(const std::vector<int>& widths) {
+    bool changed = false;
+    int left = 0;
+    for (int i = 0; i < kCellCount && i < static_cast<int>(widths.size()); ++i) {
+        changed = changed || row_form_.cell_widths[i] != widths[static_cast<std::size_t>(i)];
+        row_form_.cell_widths[i] = widths[static_cast<std::size_t>(i)];
+        row_form_.cell_lefts[i] = left;
+        left += row_form_.cell_widths[i];
+    }
+    row_form_.row_width = left;
+    if (!changed) {
+        return;
+    }
+    for (const auto& row : account_frame_list) {
+        row->main_frame->updateGeometry();
+        row->btn_status->setGeometry(row->main_frame->cell_rect(kStatus));
+        row->main_frame->update();
+    }
 }
 
 void AccountTotal::read_row_colors() {
@@ -575,6 +617,8 @@ void AccountTotal::refresh() {
     for (const auto& row : account_frame_list) {
         row->refresh();
     }
+    // The texts may be of another language now.
+    contents_font_.reset();
 }
 
 // ================================================================================================

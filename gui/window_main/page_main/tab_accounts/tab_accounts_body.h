@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 #include <variant>
+#include <vector>
+#include <QFont>
 
 #include "core/data_views.h"
 #include "core/json_util.h"
@@ -191,6 +193,11 @@ public:
     QList<SelectableRow*> rows() const;
 
     const AccountRowForm& row_form() const { return row_form_; }
+    // The widest text of each column in the rows' font, the padding not included; measured again after
+    // a change of the font or of the texts.
+    const std::array<int, AccountRowForm::cell_count>& content_widths();
+    // The columns' widths, padding included, as the tab shares them.
+    void set_column_widths(const std::vector<int>& widths);
 
 private:
     // Before the first row is built: the cells' widths and the rows' height in the list's font.
@@ -198,6 +205,9 @@ private:
     void read_row_colors();
 
     AccountRowForm row_form_;
+    std::array<int, AccountRowForm::cell_count> content_widths_{};
+    // The font the content widths were measured in; none while they are to be measured.
+    std::optional<QFont> contents_font_;
     App& main_app;
     Gui_Manager& gui;
     AccountsTab& tab;

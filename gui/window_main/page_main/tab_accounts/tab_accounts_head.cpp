@@ -159,7 +159,18 @@ void AccountsHead::refresh() {
     apply_colors();
     btn_search->setText(data_manager.language_text("search"));
     btn_import->setText(data_manager.language_text("import_time_accounts"));
+    // The kinds are named anew in the current language; the chosen kind and the typed text stay. The
+    // kind is known by its place: its shown name is of the language before.
+    const int chosen = search_cbox->currentIndex();
+    const QString typed = search_entry->isEnabled() ? search_entry->text() : QString();
     updt_search_cblist();
+    if (chosen > 0 && chosen < search_cbox->count()) {
+        search_cbox->setCurrentIndex(chosen);
+        updt_search_entry();
+    }
+    if (search_entry->isEnabled()) {
+        search_entry->setText(typed);
+    }
 }
 
 void AccountsHead::show_info(const QString& text) {

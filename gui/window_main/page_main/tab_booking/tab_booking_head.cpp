@@ -201,6 +201,21 @@ void BookingHead::create_table_head() {
     color_table_head();
 }
 
+void BookingHead::set_text_column_width(int field_width, int char_width) {
+    if (captions.size() < 3) {
+        return;
+    }
+    MyLabel* caption = captions[2];
+    // The caption's cell stands over the field and its copy icon: its spacers take the icon's share.
+    const QMargins margins = caption->contentsMargins();
+    const int whole = caption->fontMetrics().horizontalAdvance(caption->text()) + margins.left() + margins.right() +
+                      2 * caption->margin();
+    const int width = std::max(field_width - 2 * char_width - 4, whole);
+    if (caption->minimumWidth() != width || caption->maximumWidth() != width) {
+        caption->setFixedWidth(width);
+    }
+}
+
 void BookingHead::color_table_head() {
     const QColor grey = style_color(style_dict, "highlight_color_grey");
     table_head_frame->set_background_color(grey);

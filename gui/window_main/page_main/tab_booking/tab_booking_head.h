@@ -38,6 +38,9 @@ public:
     void show_cumulativ_booking_subaccounts();
     void create_table_head();
     void update_table_head() {}
+    // The response texts' caption follows its column as the rows share it with the names (a field of
+    // so many pixels in a font of characters so wide), and keeps its whole text.
+    void set_text_column_width(int field_width, int char_width);
     void refresh_table_head();
 
     MyFrame* main_frame = nullptr;

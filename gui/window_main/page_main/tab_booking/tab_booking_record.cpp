@@ -10,11 +10,13 @@
 #include "core/app.h"
 #include "core/booking_link.h"
 #include "core/data_manager.h"
+#include "gui/column_share.h"
 #include "gui/gui_manager.h"
 #include "gui/response_tips.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking.h"
+#include "gui/window_main/page_main/tab_booking/tab_booking_head.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking_optionmenu.h"
 
 RecordView record_of_sum(const BookingSumRow& row) {
@@ -66,6 +68,46 @@ int BookingView::booked_button_height() {
     return button_height_;
 }
 
+int BookingView::copied_notice_width() {
+    if (notice_width_ == 0) {
+        // The notice's label as the tip window holds it: its margins and, round it, the window's border
+        // of one pixel and one of ground.
+        MyTipLabel probe(nullptr, data_manager, data_manager.language_text("copied"));
+        probe.setFont(main_frame->font());
+        probe.setContentsMargins(3, 1, 3, 1);
+        notice_width_ = probe.sizeHint().width() + 4;
+    }
+    return notice_width_;
+}
+
+const BookingView::Contents& BookingView::contents() {
+    const QFont font = main_frame ? main_frame->font() : QFont();
+    if (contents_font_ && *contents_font_ == font) {
+        return contents_;
+    }
+    contents_font_ = font;
+    contents_ = Contents();
+    const QFontMetrics metrics(font);
+    for (BookingRecordFrame* row : booking_tab.get_all_record_frame_list()) {
+        if (&row->get_booking_category() != this) {
+            continue;
+        }
+        contents_.name = std::max(contents_.name, metrics.horizontalAdvance(row->display_name()));
+        contents_.text = std::max(contents_.text, metrics.horizontalAdvance(row->cell_text(BookingRecordWidget::kResponseText)));
+    }
+    return contents_;
+}
+
+void BookingView::text_column_shared(int field_width, int char_width) {
+    if (field_width == shared_text_width_) {
+        return;
+    }
+    shared_text_width_ = field_width;
+    if (BookingHead* head = booking_tab.get_head()) {
+        head->set_text_column_width(field_width, char_width);
+    }
+}
+
 // ---- BookingRecordWidget --------------------------------------------------------------------------------
 
 namespace {
@@ -86,6 +128,8 @@ constexpr int kCodeChars = 15;
 constexpr int kTextChars = 40;
 constexpr int kHoursChars = 8;
 constexpr int kButtonChars = 8;
+// Pixels of the ground between a "copied" notice and the controls beside it.
+constexpr int kNoticeClearance = 2;
 
 int field_index(BookingRecordWidget::Cell cell) {
     switch (cell) {
@@ -134,8 +178,40 @@ const BookingRecordWidget::Measures& BookingRecordWidget::measures() const {
         measures_.field_height = fontMetrics().height() + 2;
         measures_.button_width = char_width_pixels(this, kButtonChars, 12);
         measures_.button_height = row.booking_category.booked_button_height();
+        // The notice beside its icon, a pixel of ground either side, covers no field and no button.
+        const int notice_room = row.booking_category.copied_notice_width() + 2 * kNoticeClearance;
+        measures_.after_text_icon = std::max(7 * measures_.char_width + kSpacing, notice_room);
+        measures_.after_hours_icon = std::max(5 * measures_.char_width + kSpacing, notice_room);
     }
     return measures_;
+}
+
+int BookingRecordWidget::text_field_width() const {
+    measures();
+    Measures& m = measures_;
+    if (m.shared_at_width == width()) {
+        return m.text_width;
+    }
+    const int cw = m.char_width;
+    const int box = 4;
+    const int full_text = kTextChars * cw + box;
+    // What the name and the text field share: the row less every other cell, as the least row has it.
+    const int room = width() - (sizeHint().width() - full_text);
+    const QFontMetrics& metrics = fontMetrics();
+    const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+    const BookingView::Contents& held = row.booking_category.contents();
+    const column_share::Need name{metrics.horizontalAdvance(row.data_manager.language_text("name")), held.name,
+                                  held.name};
+    // The text stands an indent in from either side of its box.
+    const int text_padding = box + 2 * indent + 1;
+    const column_share::Need text{metrics.horizontalAdvance(row.data_manager.language_text("response_text")) +
+                                      text_padding,
+                                  held.text + text_padding, full_text};
+    const std::vector<int> widths = column_share::share({name, text}, room);
+    m.shared_at_width = width();
+    m.text_width = widths[1];
+    row.booking_category.text_column_shared(m.text_width, cw);
+    return m.text_width;
 }
 
 void BookingRecordWidget::remeasure() {
@@ -166,7 +242,7 @@ QRect BookingRecordWidget::cell_rect(Cell cell) const {
     if (cell == kBooked) {
         return QRect(r - m.button_width, top + (inner - m.button_height) / 2, m.button_width, m.button_height);
     }
-    r -= m.button_width + kSpacing + 5 * cw;
+    r -= m.button_width + m.after_hours_icon;
     if (cell == kCopyHours) {
         return full(r - copy, copy);
     }
@@ -174,15 +250,16 @@ QRect BookingRecordWidget::cell_rect(Cell cell) const {
     if (cell == kHours) {
         return full(r - field_width(kHoursChars), field_width(kHoursChars));
     }
-    r -= field_width(kHoursChars) + kSpacing + 7 * cw;
+    r -= field_width(kHoursChars) + m.after_text_icon;
     if (cell == kCopyResponseText) {
         return full(r - copy, copy);
     }
     r -= copy + kSpacing;
+    const int text_width = text_field_width();
     if (cell == kResponseText) {
-        return full(r - field_width(kTextChars), field_width(kTextChars));
+        return full(r - text_width, text_width);
     }
-    r -= field_width(kTextChars) + kSpacing + 5 * cw;
+    r -= text_width + kSpacing + 5 * cw;
     if (cell == kName) {
         return full(name_left, std::max(0, r - name_left));
     }
@@ -223,8 +300,7 @@ QPoint BookingRecordWidget::notice_place(Cell copy_cell, const QSize& notice) co
         free_from = std::max(free_from, control.right() + 1);
     }
     rooms.append({free_from, width()});
-    // A pixel of the ground between the notice and the controls beside it.
-    constexpr int kClearance = 2;
+    constexpr int kClearance = kNoticeClearance;
     const QRect icon = cell_rect(copy_cell);
     const Room* best = nullptr;
     int best_distance = 0;
@@ -256,8 +332,9 @@ QPoint BookingRecordWidget::notice_place(Cell copy_cell, const QSize& notice) co
 QSize BookingRecordWidget::sizeHint() const {
     const Measures& m = measures();
     const int cw = m.char_width;
-    const int fixed = 2 * kSideMargin + (2 + 5 + 5 + 7 + 5 + 5) * cw + (kCodeChars + kTextChars + kHoursChars) * cw +
-                      3 * 4 + 3 * (2 * cw + 2) + m.button_width + 7 * kSpacing;
+    const int fixed = 2 * kSideMargin + (2 + 5 + 5 + 5) * cw + (kCodeChars + kTextChars + kHoursChars) * cw +
+                      3 * 4 + 3 * (2 * cw + 2) + m.button_width + 5 * kSpacing + m.after_text_icon +
+                      m.after_hours_icon;
     const int inner = std::max({m.field_height, m.button_height, fontMetrics().height()});
     return QSize(fixed, inner + 2 * kRowMargin);
 }

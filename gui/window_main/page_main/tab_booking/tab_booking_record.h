@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <QFont>
 #include <vector>
 
 #include "core/data_tables.h"
@@ -36,7 +38,22 @@ public:
     virtual void update() = 0;
     // The height of a row's booked button in the current font.
     int booked_button_height();
-    void forget_measures() { button_height_ = 0; }
+    // The width of a copy icon's "copied" notice in the current font and language, its frame included.
+    int copied_notice_width();
+    // The widest name and the widest response text of the view's rows, in the rows' font.
+    struct Contents {
+        int name = 0;
+        int text = 0;
+    };
+    const Contents& contents();
+    // The response texts' column, as the rows share it with the names: the header follows it.
+    void text_column_shared(int field_width, int char_width);
+    void forget_measures() {
+        button_height_ = 0;
+        notice_width_ = 0;
+        contents_font_.reset();
+        shared_text_width_ = 0;
+    }
 
     App& main_app;
     Gui_Manager& gui;
@@ -50,6 +67,10 @@ protected:
 
 private:
     int button_height_ = 0;
+    int notice_width_ = 0;
+    Contents contents_;
+    std::optional<QFont> contents_font_;
+    int shared_text_width_ = 0;
 };
 
 class BookingRecordFrame;
@@ -112,7 +133,16 @@ private:
         int field_height = 0;
         int button_height = 0;
         int button_width = 0;
+        // The free room right of the text's and the hours' copy icons: their notices show there.
+        int after_text_icon = 0;
+        int after_hours_icon = 0;
+        // The response text's field as shared with the name at the row's width.
+        int shared_at_width = -1;
+        int text_width = 0;
     };
+    // The response text's field width at the row's width now: the names and the texts of the view
+    // share what the other cells leave.
+    int text_field_width() const;
     const Measures& measures() const;
     // The colour the booked button is filled with now: it follows the pointer and the press.
     QColor booked_button_color() const;

@@ -103,6 +103,11 @@ void DataTab::refresh_body() {
 
 void DataTab::reload() { load_data_by_date(); }
 
+std::optional<bool> DataTab::chosen_fold(const QDate& day) const {
+    const auto found = chosen_folds_.constFind(day);
+    return found == chosen_folds_.constEnd() ? std::nullopt : std::optional<bool>(*found);
+}
+
 QList<MonthSummary::Table> DataTab::load_data_summary_dict_list() {
     return data_manager.get_passed_record_summary_dict_list();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <memory>
 
 #include "core/data_views.h"
@@ -50,6 +53,11 @@ public:
     void edit_record(const RecordView& record_dict);
     void export_all_passed_times();
 
+    // A day the user folded or unfolded shows so again when the view is built anew (a return to the
+    // tab, a font size or a language applied); other days fold by their records.
+    std::optional<bool> chosen_fold(const QDate& day) const;
+    void choose_fold(const QDate& day, bool unfolded) { chosen_folds_.insert(day, unfolded); }
+
     // Dialogs and information windows opened from the tab are centred on it.
     QWidget* dialog_opener() const;
     // The one row and date-header menu of the tab.
@@ -71,4 +79,5 @@ private:
 
     DayList record_dict_list_date_list;
     std::unique_ptr<DataOptionMenu> option_menu_;
+    QHash<QDate, bool> chosen_folds_;
 };

@@ -237,6 +237,7 @@ void DataDayFrame::create_main_frame(QWidget* container) {
             date_frame->set_booking_rate(booking_rate);
         }
     }
+    unfold = data_tab.chosen_fold(date_record).value_or(unfold);
     if (unfold) {
         fold_out_day_records();
     } else {
@@ -259,6 +260,7 @@ void DataDayFrame::fold_day_records() {
     } else {
         fold_out_day_records();
     }
+    data_tab.choose_fold(date_record, tree_view);
 }
 
 void DataDayFrame::fold_up_day_records() {
@@ -336,12 +338,14 @@ void DataByDate::create_main_frame(QWidget* container) {
 void DataByDate::expand_all_date_frames() {
     for (const auto& day : day_frame_list) {
         day->fold_out_day_records();
+        data_tab.choose_fold(day->date_record, true);
     }
 }
 
 void DataByDate::collapse_all_date_frames() {
     for (const auto& day : day_frame_list) {
         day->fold_up_day_records();
+        data_tab.choose_fold(day->date_record, false);
     }
 }
 

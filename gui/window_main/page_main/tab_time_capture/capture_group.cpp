@@ -235,6 +235,8 @@ GroupFrame::GroupFrame(QWidget* container, App& app, Gui_Manager& gui_manager, c
         name_layout->setSpacing(0);
         lbl_group = new MyLabel(group_name_frame, data_manager, "  " + group_name + "    ");
         lbl_group->setAutoFillBackground(true);
+        // A long name ends in "…" rather than widening the window: see hold_name_room.
+        lbl_group->set_elide(true);
         lbl_group_edit = new MyLabel(group_name_frame, data_manager, "🖍");
         // Coloured to show or hide it, which a picture from the colour font would ignore.
         lbl_group_edit->set_mark(true);
@@ -262,8 +264,18 @@ void GroupFrame::apply_head_style() {
     QFont font(main_app.get_setting("font_family"), main_app.get_setting("font_size").toInt());
     font.setBold(true);
     lbl_group->setFont(font);
+    hold_name_room();
     set_name_color(false);
     lbl_group_edit->set_text_color(style_color(style_dict, "background_color_grey"));
+}
+
+void GroupFrame::hold_name_room() {
+    // The window's minimum keeps a name whole up to so many characters; a longer one gives way down to
+    // that room and ends in "…" there, as account names do.
+    constexpr int kNameRoomChars = 40;
+    const QMargins margins = lbl_group->contentsMargins();
+    const int room = char_width_pixels(lbl_group, kNameRoomChars, margins.left() + margins.right());
+    lbl_group->setMinimumWidth(std::min(lbl_group->sizeHint().width(), room));
 }
 
 void GroupFrame::set_name_color(bool hover) {

@@ -121,6 +121,8 @@ private:
     // Takes the frame out of the list and hands it to the body, which keeps it hidden for the run.
     void retire(int main_id);
     void apply_head_style();
+    // The name's share of the window's minimum width, in the font it shows in now.
+    void hold_name_room();
     void set_name_color(bool hover);
 
     TextTable style_dict;
