@@ -19,8 +19,10 @@ QList<QWidget*> reading_order(QWidget* frame, const QList<QWidget*>& stops);
 // round the notebook (the reminders, the status bar): Tab and Shift+Tab go round every control of the
 // shown page and of those areas that the mouse can use, in the order they stand on screen, into the
 // controls a painted row draws; Space and Return act as a click (Return opens a combobox's list, and
-// leaves an entry its own meaning); the menu key and Shift+F10 open the menu that the second mouse
-// button opens there; Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous tab. What has the
+// leaves an entry its own meaning); the menu key and Shift+F10 send the request for a menu to the control
+// that has the keyboard, from where it goes up to the row it stands in until one takes it; where none
+// does, the control gets the second mouse button's press, which opens the menus that follow the
+// pointer's press; Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous tab. What has the
 // keyboard shows the ring while the keyboard is used: the styled controls draw their own, rows and
 // painted controls get it from here, in `ring_color`.
 class PageKeys : public QObject {
