@@ -15,7 +15,8 @@ struct SavingFailure {
     // The database file that could not be written, absolute.
     QString file;
     // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
-    // missing, the folder on the read-only or full drive, the name where something other than a file stands.
+    // missing, the folder on the read-only or full drive, the name where something other than a file stands
+    // (or, at the temporary name the encrypted file is written under, what is not the program's own).
     QString place;
     // What stands at `place` when it is no file.
     PathEntry entry;
@@ -28,4 +29,9 @@ struct SavingFailure {
     // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the
     // button `saving_button` that saves the kept times once the cause is mended.
     QString text(const std::function<QString(const QString&)>& text, const QString& saving_button) const;
+    // "Tidrello could not write the database file <file>: <reason>." in the language of `text`: what a
+    // change that failed tells beneath its word "failed".
+    QString could_not_write(const std::function<QString(const QString&)>& text) const;
+    // The reason alone ("the disk of <folder> is full") in the language of `text`.
+    QString reason_text(const std::function<QString(const QString&)>& text) const;
 };

@@ -38,3 +38,18 @@ enum class ChildEnd {
 // Runs `action` in a child process that is cut short at `point`; without a point the child runs it whole.
 // Nothing the child does in memory reaches the caller: only the files it leaves.
 ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point = nullptr);
+
+// Arms `point`, a failure, in this process while the object lives, for a test that goes on after the failed
+// step and looks at what the program says. The steps are counted from the object's making.
+class FailingStep {
+  public:
+    explicit FailingStep(const CutPoint& point);
+    ~FailingStep();
+    FailingStep(const FailingStep&) = delete;
+    FailingStep& operator=(const FailingStep&) = delete;
+    // Whether the step came and failed.
+    bool failed() const;
+
+  private:
+    CutPoint point_;
+};

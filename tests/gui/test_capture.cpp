@@ -236,20 +236,6 @@ TEST_F(CaptureDay, TheSummaryNamesAFailedMergeAndAFailedRotation) {
 class CaptureOnADamagedDatabase : public CaptureFixture {
 protected:
     CaptureOnADamagedDatabase() : CaptureFixture(true) { add_main(1, "Alpha"); }
-    // The value beside a label of the open summary.
-    QString summary_value(const QString& label) {
-        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
-        if (summary.isNull()) {
-            return "<no summary>";
-        }
-        const QList<QLabel*> labels = summary->findChildren<QLabel*>();
-        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
-            if (labels[i]->text() == label + ": ") {
-                return labels[i + 1]->text();
-            }
-        }
-        return "<no row " + label + ">";
-    }
 };
 
 TEST_F(CaptureOnADamagedDatabase, TheSummarySaysTheCopiesWereKept) {

@@ -213,6 +213,24 @@ protected:
         }
         return false;
     }
+    // The value beside a label of the open end-of-work summary, as it is drawn, and its title.
+    QString summary_value(const QString& label) {
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        if (summary.isNull()) {
+            return "<no summary>";
+        }
+        const QList<QLabel*> labels = summary->findChildren<QLabel*>();
+        for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+            if (labels[i]->text() == label + ": ") {
+                return labels[i + 1]->text();
+            }
+        }
+        return "<no row " + label + ">";
+    }
+    QString summary_title() {
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        return summary ? summary->get_title_label()->text().trimmed() : "<no summary>";
+    }
     // Closes every open dialog through its own closing, which gives the main window its input back.
     void close_dialogs() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
