@@ -36,6 +36,14 @@ std::optional<Row> clock_day_row(AccountClock& clock, const QDate& day, NewId ne
                stored_response_text(clock.get_response_text())};
 }
 
+QList<RecordId> ids_of(const QList<PassedTimeRecord>& records) {
+    QList<RecordId> ids;
+    for (const PassedTimeRecord& record : records) {
+        ids.append(record.passed_id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 DataManager::DataManager(App& app)
@@ -217,6 +225,7 @@ void DataManager::deep_reset_clocks() {
     work_clock->deep_reset();
     pause_clock->deep_reset();
     times_saved = false;
+    day_records_tried.clear();
 }
 
 Span DataManager::get_work_time() { return get_work_time_at(main_app.time().now_utc()); }
@@ -368,17 +377,29 @@ bool DataManager::live_file_is_whole() {
 void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& day) {
     // One transaction: the records, the emptied backup and the fold-up list are stored together or not at
     // all, so a failure can neither lose the day nor count it twice at the next start.
-    user_db.run_in_transaction([&] {
-        for (AccountClock* clock : account_clocks_in_order()) {
-            auto record =
-                clock_day_row<PassedTimeRecord>(*clock, day, [this] { return user_db.get_new_passedid(); });
-            if (record && !user_db.add_passed_times(*record)) {
-                throw DbError("the record could not be stored");
+    user_db.run_confirmed([&] {
+        if (!stored_by_last_try(day_records_tried)) {
+            QList<PassedTimeRecord> records;
+            for (AccountClock* clock : account_clocks_in_order()) {
+                auto record =
+                    clock_day_row<PassedTimeRecord>(*clock, day, [this] { return user_db.get_new_passedid(); });
+                if (record && !user_db.add_passed_times(*record)) {
+                    throw DbError("the record could not be stored");
+                }
+                if (record) {
+                    records.append(*record);
+                }
             }
+            day_records_tried = records;
         }
         user_db.delete_backup();
         user_db.groups_set_fold_up_list(fold_up_list);
+        // The records are the day; the emptied backup tells the same of a day without time.
+        return [this, records = user_db.records_check(ids_of(day_records_tried))] {
+            return records() && user_db.get_backup_account_id_list().isEmpty();
+        };
     });
+    day_records_tried.clear();
     times_saved = true;
 }
 
@@ -451,13 +472,27 @@ QString DataManager::second_back_up() {
 }
 
 void DataManager::add_passed_time(const PassedTimeRecord& record) {
-    user_db.run_in_transaction([&] {
-        PassedTimeRecord stored = record;
-        stored.passed_id = user_db.get_new_passedid();
-        if (!user_db.add_passed_times(stored)) {
-            throw DbError("the record could not be stored");
+    user_db.run_confirmed([&] {
+        // The same record saved again after a saving told failed is the one that try stored, when it is there.
+        PassedTimeRecord again = record;
+        again.passed_id = record_tried.isEmpty() ? 0 : record_tried.first().passed_id;
+        if (record_tried != QList<PassedTimeRecord>{again} || !stored_by_last_try(record_tried)) {
+            PassedTimeRecord stored = record;
+            stored.passed_id = user_db.get_new_passedid();
+            if (!user_db.add_passed_times(stored)) {
+                throw DbError("the record could not be stored");
+            }
+            record_tried = {stored};
         }
+        return user_db.records_check(ids_of(record_tried));
     });
+    record_tried.clear();
+}
+
+bool DataManager::stored_by_last_try(const QList<PassedTimeRecord>& tried) {
+    // A saving told failed may yet have reached the file (see run_confirmed), when the file could not be
+    // read back at once: its records, found there as they were written, are not stored a second time.
+    return !tried.isEmpty() && user_db.get_passed_times_by_ids(ids_of(tried)) == tried;
 }
 
 void DataManager::update_record(RecordId passed_id, const PassedTimeRecord& record) {
@@ -470,6 +505,11 @@ void DataManager::delete_record(RecordId passed_id) { user_db.delete_passed_time
 
 void DataManager::delete_records(const QList<RecordId>& passed_ids) {
     user_db.delete_passed_times_by_passed_ids(passed_ids);
+}
+
+QString DataManager::failed_change_text(const std::exception& error) const {
+    auto text = [this](const QString& key) { return language_text(key); };
+    return language_text("failed") + "\n" + SavingFailure::of(error, user_db_->db_file_path()).could_not_write(text);
 }
 
 void DataManager::store_backup_as_records(const QList<qint64>& first_rows) {

@@ -155,6 +155,9 @@ class DataManager {
     void delete_record(RecordId passed_id);
     // Deletes the listed records as one step: all of them or none.
     void delete_records(const QList<RecordId>& passed_ids);
+    // "failed" and beneath it why the database file could not be written, in the interface language: what
+    // a change of records that failed answers.
+    QString failed_change_text(const std::exception& error) const;
     bool get_backup_found() const { return backup_found; }
     void set_backup_found_false() { backup_found = false; }
     bool get_times_saved() const { return times_saved; }
@@ -252,6 +255,8 @@ class DataManager {
     void rotate_database_copies();
     QString second_back_up();
     QString database_file(const QString& suffix) const;
+    // Whether records that a saving told failed wrote are in the file as they were written.
+    bool stored_by_last_try(const QList<PassedTimeRecord>& tried);
 
     App& main_app;
     std::unique_ptr<SqlUserDataManager> user_db_;
@@ -282,6 +287,10 @@ class DataManager {
     WorkWindowGroupList work_window_group_main_account_list;
     QList<SleepPeriod> last_tracked_interaction_list_list;
     bool times_saved = false;
+    // The records the last saving of the day, and of a new record, wrote while it is not known to have
+    // reached the file.
+    QList<PassedTimeRecord> day_records_tried;
+    QList<PassedTimeRecord> record_tried;
     bool simplification_failed = false;
     bool rotation_failed = false;
     bool database_damaged = false;

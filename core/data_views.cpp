@@ -412,7 +412,7 @@ QList<BookingSumRow> RecordViews::sums_per_account(const RecordTable& records,
 }
 
 void RecordViews::set_unbooked_times_sum_by_main_id(int main_id, const QString& response_text) {
-    user_db.run_in_transaction([&] {
+    user_db.run_confirmed([&] {
         QList<int> account_ids;
         const RecordTable records = user_db.get_passed_times_with_accounts(true, "unbooked");
         const AccountNames main_names = main_names_of(records);
@@ -421,30 +421,33 @@ void RecordViews::set_unbooked_times_sum_by_main_id(int main_id, const QString& 
                 account_ids.append(row.accountid);
             }
         }
-        book_accounts_text(account_ids, response_text);
+        return user_db.records_check(book_accounts_text(account_ids, response_text));
     });
 }
 
 void RecordViews::set_unbooked_times_sum_by_account_id(int account_id, const QString& response_text) {
-    user_db.run_in_transaction([&] { book_accounts_text({account_id}, response_text); });
+    user_db.run_confirmed([&] { return user_db.records_check(book_accounts_text({account_id}, response_text)); });
 }
 
-void RecordViews::book_accounts_text(const QList<int>& account_ids, const QString& response_text) {
+QList<RecordId> RecordViews::book_accounts_text(const QList<int>& account_ids, const QString& response_text) {
+    QList<RecordId> booked;
     if (account_ids.isEmpty()) {
-        return;
+        return booked;
     }
     if (!is_blank(response_text)) {
         for (int account_id : account_ids) {
-            user_db.set_unbooked_accound_time_sum_booked(account_id, response_text);
+            booked += user_db.set_unbooked_accound_time_sum_booked(account_id, response_text);
         }
-        return;
+        return booked;
     }
     // Blank stored texts all show as the empty text; they are found record by record.
     for (const RecordTableRow& row : user_db.get_passed_times_with_accounts()) {
         if (account_ids.contains(row.accountid) && !row.response_text && row.booked == 0) {
             user_db.set_unbooked_time_booked(row.passedid);
+            booked.append(row.passedid);
         }
     }
+    return booked;
 }
 
 void RecordViews::set_unbooked_times_by_passed_id(RecordId passed_id) {

@@ -197,8 +197,8 @@ class RecordViews {
   private:
     AccountNames names_of(const QList<int>& account_ids);
     AccountNames main_names_of(const RecordTable& records);
-    // Books the accounts' unbooked records of the shown text, whatever their date.
-    void book_accounts_text(const QList<int>& account_ids, const QString& response_text);
+    // Books the accounts' unbooked records of the shown text, whatever their date; gives their ids.
+    QList<RecordId> book_accounts_text(const QList<int>& account_ids, const QString& response_text);
 
     SqlUserDataManager& user_db;
     std::function<QString(const QString&)> language_text;

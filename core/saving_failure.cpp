@@ -11,6 +11,7 @@
 #include "core/database_names.h"
 #include "core/not_a_file.h"
 #include "platform/path_entry.h"
+#include "platform/temporary_file.h"
 #include "sqlite_db_conn/sqlite_db.h"
 
 namespace {
@@ -89,6 +90,17 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
         return failure;
     }
     const int system = db_error->system_errno();
+    // The encrypted file is written under its temporary name first, and the writer leaves what stands
+    // there when it is not the program's own (a FIFO, a folder, another user's file).
+    if (system == EEXIST && db_error->sqlite_code() == 0) {
+        const QString temporary = temporary_file_name(database_file);
+        if (const PathEntry standing = inspect_path(temporary); standing.present()) {
+            failure.reason = Reason::not_a_file;
+            failure.place = temporary;
+            failure.entry = standing;
+            return failure;
+        }
+    }
     if (db_error->damaged_content()) {
         failure.reason = Reason::damaged;
     } else if (is_disk_full(system) || db_error->disk_full()) {
@@ -162,6 +174,10 @@ SavingFailure SavingFailure::of_folder(const QString& folder) {
     return of_system(error_number, path, error_number != 0 ? system_words(error_number) : path);
 }
 
+QString SavingFailure::could_not_write(const std::function<QString(const QString&)>& text) const {
+    return text("saving_could_not_write").arg(QDir::toNativeSeparators(file), reason_text(text));
+}
+
 QString SavingFailure::reason_text(const std::function<QString(const QString&)>& text) const {
     static const char* const keys[] = {"saving_reason_missing_folder",  "saving_reason_no_permission",
                                        "saving_reason_read_only_drive", "saving_reason_disk_full",
@@ -169,6 +185,13 @@ QString SavingFailure::reason_text(const std::function<QString(const QString&)>&
                                        "saving_reason_other",           "saving_reason_in_use",
                                        "saving_reason_not_a_folder"};
     const QString shown_place = QDir::toNativeSeparators(place);
+    if (reason == Reason::not_a_file && place == temporary_file_name(file)) {
+        // The writer leaves what is not its own where it stands; a regular file there is another user's.
+        const QString what = entry.kind == FileKind::regular && !entry.link
+                                 ? text("file_kind_other_users_file")
+                                 : not_a_file::kind_words(entry, text).value_or(QString());
+        return text("saving_reason_temporary_not_own").arg(shown_place, what);
+    }
     if (reason == Reason::not_a_file) {
         // SQLite's own file beside the database is moved aside; the database file itself never is.
         const bool companion = database_names::is_sqlite_companion(place);

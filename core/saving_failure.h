@@ -19,7 +19,8 @@ struct SavingFailure {
     QString file;
     // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
     // missing, the folder on the read-only or full drive, the name where something other than a file
-    // stands, the file that is in use, the name of a folder to be made where something else stands.
+    // stands (or, at the temporary name the encrypted file is written under, what is not the program's own),
+    // the file that is in use, the name of a folder to be made where something else stands.
     QString place;
     // What stands at `place` when it is no file.
     PathEntry entry;
@@ -43,4 +44,7 @@ struct SavingFailure {
     QString reason_text(const std::function<QString(const QString&)>& text) const;
     // `words` with the reason on a paragraph beneath them ("Reason: ...").
     QString beneath(const QString& words, const std::function<QString(const QString&)>& text) const;
+    // "Tidrello could not write the database file <file>: <reason>." in the language of `text`: what a
+    // change that failed tells beneath its word "failed".
+    QString could_not_write(const std::function<QString(const QString&)>& text) const;
 };

@@ -44,7 +44,7 @@ bool write_and_update(const std::function<void()>& write, const std::function<vo
         return true;
     } catch (const std::exception& error) {
         qWarning() << what << error.what();
-        error_info->setText(data_manager.language_text("failed"));
+        error_info->setText(data_manager.failed_change_text(error));
         return false;
     }
 }
@@ -178,7 +178,10 @@ void EditGroupName::save_group_name() {
     };
     if (write_and_update(write, after, lbl_error_info, data_manager, "renaming a group:")) {
         return_window();
+        return;
     }
+    // The reason beneath "failed" takes lines of its own: the dialog grows to show it whole.
+    fit_to_content(static_cast<MyFrame*>(lbl_error_info->parentWidget()));
 }
 
 void EditGroupName::return_window() { close_plain(); }
@@ -230,7 +233,10 @@ void EditDataDate::save_new_date() {
     };
     if (write_and_update(write, after_move, lbl_error_info, data_manager, "moving records:")) {
         return_window();
+        return;
     }
+    // The reason beneath "failed" takes lines of its own: the dialog grows to show it whole.
+    fit_to_content(static_cast<MyFrame*>(lbl_error_info->parentWidget()));
 }
 
 void EditDataDate::return_window() { close_plain(); }

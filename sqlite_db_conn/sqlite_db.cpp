@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -518,4 +519,31 @@ void SqlManager::close_plain() {
 
 void SqlManager::run_in_transaction(const std::function<void()>& operation) {
     query([&](sqlite3*) { operation(); });
+}
+
+void SqlManager::run_confirmed(const std::function<std::function<bool()>()>& operation) {
+    const bool outermost = depth == 0;
+    // Set once the statements ran: a failure after that came from the commit.
+    std::function<bool()> check;
+    try {
+        query([&](sqlite3*) { check = operation(); });
+    } catch (const std::exception& error) {
+        // The encrypted file is replaced by one rename, after which nothing reports a failure: a failed
+        // write left the file as it was, and the database in memory is rolled back with it.
+        if (!outermost || !check || is_encrypted() || !holds_after_failed_commit(check)) {
+            throw;
+        }
+        std::cerr << "the commit was reported failed, but the file holds it: " << error.what() << std::endl;
+    }
+}
+
+bool SqlManager::holds_after_failed_commit(const std::function<bool()>& check) noexcept {
+    try {
+        // A new connection: a journal that stayed behind is rolled back first, as every later reader
+        // would roll it back, so what the check reads is what the file holds.
+        return query([&](sqlite3*) { return check(); });
+    } catch (const std::exception& error) {
+        std::cerr << "reading the file after a failed commit: " << error.what() << std::endl;
+        return false;
+    }
 }

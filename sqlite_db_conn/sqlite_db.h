@@ -137,6 +137,13 @@ class SqlManager {
     // Runs `operation` as one logical operation: every query inside joins one transaction and the file
     // is written at most once. An exception undoes all of it and reaches the caller.
     void run_in_transaction(const std::function<void()>& operation);
+    // Runs `operation` as run_in_transaction does, for an operation that can be read back: it returns a
+    // check that reads the database and tells whether it holds what the operation wrote. SQLite may report
+    // a commit failed after the file took it whole: another program (a sync client, a cleaner) removed the
+    // journal at the commit's end, after the new pages were written and synced. The file is read anew
+    // then, and when the check finds the change there, the operation counts as done; otherwise the failure
+    // reaches the caller. Inside another operation it joins that one, whose commit it is to check.
+    void run_confirmed(const std::function<std::function<bool()>()>& operation);
     template <typename F>
     auto query(F&& statements) -> decltype(statements(static_cast<sqlite3*>(nullptr)));
 
@@ -163,6 +170,8 @@ class SqlManager {
 
   private:
     void begin(sqlite3* conn);
+    // Whether the file, read anew after a failed commit, passes `check`; false when it cannot be read.
+    bool holds_after_failed_commit(const std::function<bool()>& check) noexcept;
     void load_container();
     void write_container(sqlite3* conn);
     void close_plain();

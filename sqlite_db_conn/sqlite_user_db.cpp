@@ -286,7 +286,10 @@ bool SqlUserDataManager::add_account(const AccountRecord& a) {
 
 bool SqlUserDataManager::update_main_account_name(int account_id, const QString& name) {
     query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET name = ? WHERE accountid = ?", name, account_id).run();
+        // SQLite counts a row set to the value it had as changed, and the encrypted file would be written
+        // anew at every start for the default account's name.
+        Statement(conn, "UPDATE accounts SET name = ?1 WHERE accountid = ?2 AND name IS NOT ?1", name, account_id)
+            .run();
     });
     return true;
 }
@@ -759,60 +762,68 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
     });
 }
 
-void SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text) {
-    query([&](sqlite3* conn) {
-        if (!response_text.trimmed().isEmpty()) {
-            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE accountid = ? AND response_text = ?",
-                      account_id, response_text)
-                .run();
-            return;
-        }
-        // The views show every blank stored text as the empty text; booking that row books all of them.
-        Statement rows(conn, "SELECT rowid, response_text FROM passed_times WHERE accountid = ?", account_id);
-        QList<qint64> blank;
-        while (rows.next()) {
-            if (rows.text(1).trimmed().isEmpty()) {
-                blank.append(rows.integer64(0));
+QList<RecordId> SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id,
+                                                                       const QString& response_text) {
+    QList<RecordId> booked;
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            // The views show every blank stored text as the empty text; booking that row books all of them.
+            const bool blank_text = response_text.trimmed().isEmpty();
+            Statement rows(conn, "SELECT rowid, passedid, response_text FROM passed_times WHERE accountid = ?",
+                           account_id);
+            QList<qint64> rowids;
+            while (rows.next()) {
+                if (blank_text ? rows.text(2).trimmed().isEmpty() : rows.text(2) == response_text) {
+                    rowids.append(rows.integer64(0));
+                    booked.append(rows.integer64(1));
+                }
             }
-        }
-        for (qint64 rowid : blank) {
-            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE rowid = ?", rowid).run();
-        }
+            for (qint64 rowid : rowids) {
+                Statement(conn, "UPDATE passed_times SET booked = 1 WHERE rowid = ?", rowid).run();
+            }
+        });
+        return records_check(booked);
     });
+    return booked;
 }
 
 void SqlUserDataManager::set_unbooked_time_booked(RecordId passed_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
+        });
+        return records_check({passed_id});
     });
 }
 
 void SqlUserDataManager::update_passed_times(const PassedTimeRecord& r) {
-    query([&](sqlite3* conn) {
-        Statement(
-            conn,
-            "UPDATE passed_times SET accountid = ?, year = ?, month = ?, day = ?, hours = ?, booked = ?, "
-            "response_text = ? WHERE passedid = ?",
-            r.account_id, r.year, r.month, r.day, r.hours, r.booked, r.response_text, r.passed_id)
-            .run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(
+                conn,
+                "UPDATE passed_times SET accountid = ?, year = ?, month = ?, day = ?, hours = ?, booked = ?, "
+                "response_text = ? WHERE passedid = ?",
+                r.account_id, r.year, r.month, r.day, r.hours, r.booked, r.response_text, r.passed_id)
+                .run();
+        });
+        return records_check({r.passed_id});
     });
 }
 
 void SqlUserDataManager::change_record_date(RecordId passed_id, int year, int month, int day) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
-                  month, day, passed_id)
-            .run();
-    });
+    change_records_date({passed_id}, year, month, day);
 }
 
 void SqlUserDataManager::change_records_date(const QList<RecordId>& passed_ids, int year, int month, int day) {
-    query([&](sqlite3* conn) {
-        for (RecordId passed_id : passed_ids) {
-            Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
-                      month, day, passed_id)
-                .run();
-        }
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            for (RecordId passed_id : passed_ids) {
+                Statement(conn, "UPDATE passed_times SET year = ?, month = ?, day = ? WHERE passedid = ?", year,
+                          month, day, passed_id)
+                    .run();
+            }
+        });
+        return records_check(passed_ids);
     });
 }
 
@@ -825,17 +836,41 @@ void SqlUserDataManager::change_record_account_id(int new_account_id, int old_ac
 }
 
 void SqlUserDataManager::delete_passed_time_by_passed_id(RecordId passed_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
-    });
+    delete_passed_times_by_passed_ids({passed_id});
 }
 
 void SqlUserDataManager::delete_passed_times_by_passed_ids(const QList<RecordId>& passed_ids) {
-    query([&](sqlite3* conn) {
-        for (RecordId passed_id : passed_ids) {
-            Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
-        }
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            for (RecordId passed_id : passed_ids) {
+                Statement(conn, "DELETE FROM passed_times WHERE passedid = ?", passed_id).run();
+            }
+        });
+        return records_check(passed_ids);
     });
+}
+
+QList<PassedTimeRecord> SqlUserDataManager::get_passed_times_by_ids(const QList<RecordId>& passed_ids) {
+    return query([&](sqlite3* conn) {
+        QList<PassedTimeRecord> records;
+        for (RecordId passed_id : passed_ids) {
+            Statement rows(conn,
+                           "SELECT passedid, accountid, year, month, day, hours, booked, response_text "
+                           "FROM passed_times WHERE passedid = ? ORDER BY rowid",
+                           passed_id);
+            while (rows.next()) {
+                records.append({rows.integer64(0), rows.integer(1), rows.integer(2), rows.integer(3),
+                                rows.integer(4), rows.real(5), rows.integer(6), rows.text(7)});
+            }
+        }
+        return records;
+    });
+}
+
+std::function<bool()> SqlUserDataManager::records_check(const QList<RecordId>& passed_ids) {
+    return [this, passed_ids, left = get_passed_times_by_ids(passed_ids)] {
+        return get_passed_times_by_ids(passed_ids) == left;
+    };
 }
 
 void SqlUserDataManager::delete_passed_time_by_account_id(int account_id) {

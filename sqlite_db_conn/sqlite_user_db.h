@@ -106,7 +106,10 @@ class SqlUserDataManager : public SqlManager {
     // main account of its own (main id its account id), bookable, not booked elsewhere, open, without
     // group, labels, templates, expiration or budget; no name, and account_missing set.
     RecordTable get_passed_times_with_accounts(bool limit = false, const QString& booking_status = {});
-    void set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
+    // The changes of records below are confirmed (run_confirmed): when SQLite reports the commit failed
+    // but the file holds the records as the change left them, they count as done.
+    // Gives the ids of the records it marked.
+    QList<RecordId> set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
     void set_unbooked_time_booked(RecordId passed_id);
     void update_passed_times(const PassedTimeRecord& record);
     void change_record_date(RecordId passed_id, int year, int month, int day);
@@ -117,6 +120,11 @@ class SqlUserDataManager : public SqlManager {
     // Deletes every listed record as one operation: all of them or none.
     void delete_passed_times_by_passed_ids(const QList<RecordId>& passed_ids);
     void delete_passed_time_by_account_id(int account_id);
+    // The records of these ids as stored, id by id in the given order; an id without a record is left out.
+    QList<PassedTimeRecord> get_passed_times_by_ids(const QList<RecordId>& passed_ids);
+    // For run_confirmed: reads the records of these ids now, as the running operation leaves them, and
+    // gives the check that they are stored so when it runs.
+    std::function<bool()> records_check(const QList<RecordId>& passed_ids);
     void simplify_passed_times();
 
     // --- crash-backup rows ------------------------------------------------------------------------

@@ -32,6 +32,8 @@ int removals = 0;
 // The file created at the armed creation, and what may still be written into it.
 int watched_fd = -1;
 long long bytes_left = 0;
+// The armed point came (as a failure: a killed one never returns).
+bool point_came = false;
 
 [[noreturn]] void cut() { ::_exit(kCutStatus); }
 
@@ -43,6 +45,7 @@ bool step_is_cut(CutPoint::Step step, int& count) {
     if (armed->outcome == CutPoint::Outcome::killed) {
         cut();
     }
+    point_came = true;
     errno = armed->error_number;
     return true;
 }
@@ -83,6 +86,7 @@ extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
         cut();
     }
     watched_fd = -1;
+    point_came = true;
     errno = armed->error_number;
     return -1;
 }
@@ -158,3 +162,21 @@ ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* poin
         return ChildEnd::broken;
     }
 }
+
+FailingStep::FailingStep(const CutPoint& point) : point_(point) {
+    // A kill would end the test itself.
+    point_.outcome = CutPoint::Outcome::failed;
+    creations = 0;
+    moves = 0;
+    removals = 0;
+    watched_fd = -1;
+    point_came = false;
+    armed = &point_;
+}
+
+FailingStep::~FailingStep() {
+    armed = nullptr;
+    watched_fd = -1;
+}
+
+bool FailingStep::failed() const { return point_came; }

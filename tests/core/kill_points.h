@@ -46,3 +46,17 @@ ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* poin
 // Called in the child that run_cut_short runs: cuts at `point` instead, its steps counted from this call
 // on, so that a test can reach a step the action takes after a moment of its own.
 void cut_from_here(const CutPoint& point);
+// Arms `point`, a failure, in this process while the object lives, for a test that goes on after the failed
+// step and looks at what the program says. The steps are counted from the object's making.
+class FailingStep {
+  public:
+    explicit FailingStep(const CutPoint& point);
+    ~FailingStep();
+    FailingStep(const FailingStep&) = delete;
+    FailingStep& operator=(const FailingStep&) = delete;
+    // Whether the step came and failed.
+    bool failed() const;
+
+  private:
+    CutPoint point_;
+};

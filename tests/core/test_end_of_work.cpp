@@ -388,6 +388,60 @@ TEST_F(EndOfWork, WhatAppearsAtTheJournalDuringTheSavingFailsItAtOnceNamedAsSuch
     }
 }
 
+namespace {
+
+class EncryptedEndOfWork : public EndOfWork {
+  protected:
+    void SetUp() override {
+        encrypted = true;
+        EndOfWork::SetUp();
+    }
+};
+
+}  // namespace
+
+// The encrypted file is written under a temporary name first; what stands there and is not the program's
+// own stays, and the saving fails. The summary says what it is, as the writer found it, in the user's
+// language. Used to be: "the system reported: File exists".
+TEST_F(EncryptedEndOfWork, WhatIsNotTheProgramsOwnAtTheTemporaryNameIsNamed) {
+    const QString temporary = live() + ".tidrello-tmp";
+    struct Case {
+        const char* name;
+        std::function<bool()> place;
+        const char* language;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return make_fifo(temporary); }, "english",
+         QString("%1 is a named pipe (FIFO), not Tidrello's own; under this name Tidrello writes the new database "
+                 "file before it takes the file's place. Move %1 out of the folder")
+             .arg(temporary)},
+        {"a folder", [&] { return QDir().mkdir(temporary); }, "german",
+         QString::fromUtf8("%1 ist ein Ordner und gehört nicht Tidrello; unter diesem Namen schreibt Tidrello die "
+                           "neue Datenbankdatei, bevor sie an die Stelle der Datei tritt. Verschiebe %1 aus dem "
+                           "Ordner")
+             .arg(temporary)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm->load_language_dict(c.language);
+        record_a_day();
+        ASSERT_TRUE(c.place());
+        EXPECT_EQ(dm->set_end_of_work({}), "failed");
+        const std::optional<SavingFailure>& failure = dm->get_saving_failure();
+        ASSERT_TRUE(failure);
+        auto text = [this](const QString& key) { return dm->language_text(key); };
+        EXPECT_EQ(failure->text(text, "Close recording").toStdString(),
+                  text("saving_not_saved").arg(live(), c.reason, "Close recording").toStdString());
+        // Left where it stands; once it is moved away, the saving stores the day.
+        EXPECT_TRUE(QFileInfo::exists(temporary));
+        ASSERT_TRUE(QFile::remove(temporary) || QDir().rmdir(temporary));
+        EXPECT_EQ(dm->set_end_of_work({}), "no_back_up_folder");
+        EXPECT_EQ(stored_hours().size(), 4);
+        dm->deep_reset_clocks();
+    }
+}
+
 TEST_F(EndOfWork, RotationKeepsTheLatestAndThePreviousCopy) {
     QList<QByteArray> lives;
     for (int day = 0; day < 3; ++day) {

@@ -641,6 +641,41 @@ TEST_F(Sign, PasswordSignUpAsksAgainAtSignInAndAWrongPasswordLeavesTheDatabaseAs
     EXPECT_TRUE(app->sign_in_password.isEmpty());
 }
 
+// Every write of the encrypted file writes it whole, under a new inode. A start that changes nothing writes
+// nothing: the sign-in used to store the default account's name at every start, the same name as before.
+// A start in another language does rename it, once.
+TEST_F(Sign, AnEncryptedSignInThatChangesNothingLeavesTheFileAsItWas) {
+    const QByteArray file = QFile::encodeName(path("database/Tidrello_Database_User_crypted.sql.gz"));
+    ASSERT_TRUE(sign_up_anew("database_password_encrypted"));
+    for (const char* language : {"german", "german", "english"}) {
+        SCOPED_TRACE(language);
+        const bool renamed = app->get_setting("language_name") != language;
+        app->change_settings("language_name", language);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.constData(), &before), 0);
+        const QByteArray bytes = read_bytes(QFile::decodeName(file));
+        next_start();
+        answer("", "", "secret");
+        time.advance_seconds(3600);
+        ASSERT_EQ(make_app().run(), 0);
+        ASSERT_EQ(gui->login_kinds, QStringList{"sign_in"});
+        DataManager& data = *app->get_data_manager();
+        EXPECT_EQ(data.get_user_db().file_write_count(), renamed ? 1 : 0);
+        EXPECT_EQ(data.get_user_db().get_account_details(0).name, data.language_text("without_allocation"));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.constData(), &after), 0);
+        if (!renamed) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            EXPECT_TRUE(read_bytes(QFile::decodeName(file)) == bytes);
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino);
+        }
+    }
+}
+
 TEST_F(Sign, ClosedSignUpWindowEndsWithSignUpFailedAndTheNextStartSignsUpAgain) {
     gui->on_login = [this](const QString&) { app->default_language = "german"; };
     EXPECT_EQ(make_app().run(), 1);

@@ -232,6 +232,11 @@ protected:
         }
         return false;
     }
+    // The title of the open end-of-work summary.
+    QString summary_title() {
+        QPointer<Endofworkinfo> summary = tab->head->get_summary_window();
+        return summary ? summary->get_title_label()->text().trimmed() : "<no summary>";
+    }
     // Closes every open dialog through its own closing, which gives the main window its input back.
     void close_dialogs() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -443,9 +443,10 @@ TEST_F(DataTabTest, SeveralRecordsMoveOrGoAllOrNone) {
     dialog->get_date_cbox()->setCurrentText("01.03.2026");
     press_dialog_button(dialog, "apply");
     EXPECT_EQ(stored(), (QMap<int, QDate>{{10, kToday}, {11, kToday}, {12, kToday}}));
-    // The refusal is said where the date was typed; the rows stay, selected as they were.
+    // The refusal is said where the date was typed, with its reason beneath (the test tables show the
+    // keys); the rows stay, selected as they were.
     ASSERT_EQ(only_dialog<EditDataDate>(), dialog);
-    EXPECT_EQ(dialog->get_error_text(), "failed");
+    EXPECT_EQ(dialog->get_error_text(), "failed\nsaving_could_not_write");
     EXPECT_EQ(row_ids(kToday), QList<int>({10, 11, 12}));
     EXPECT_EQ(selected_ids(), QList<int>({10, 11, 12}));
     press_dialog_button(dialog, "back");

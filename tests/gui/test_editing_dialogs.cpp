@@ -211,7 +211,8 @@ TEST_F(EditingDialogs, AMoveTheDatabaseRefusesIsSaidAndTheRecordsStay) {
     dialog->get_date_cbox()->setCurrentText("05.01.2027");
     dialog->save_new_date();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->get_error_text(), "failed");
+    // With its reason beneath (the test tables show the keys).
+    EXPECT_EQ(dialog->get_error_text(), "failed\nsaving_could_not_write");
     EXPECT_EQ(reloads, 0);
     for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
         EXPECT_NE(row.date_record, QDate(2027, 1, 5));

@@ -18,8 +18,10 @@
 #include "gui/window_main/main_window_status.h"
 #include "support/entry_layouts.h"
 #include "support/file_size_limit.h"
+#include "support/foreign_connection.h"
 #include "support/ordinary_user.h"
 #include "support/read_only_mount.h"
+#include "support/sqlite_faults.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -59,10 +61,12 @@ std::vector<Saving> all_savings() {
 
 }  // namespace
 
-class FailedSaving : public CaptureFixture, public ::testing::WithParamInterface<Saving> {
+// The account Alpha, in either configuration; the day closed by the tests: the default account 10
+// minutes, then Alpha 20 minutes and 4 seconds, four seconds after the last automatic backup.
+class ClosedDay : public CaptureFixture {
 protected:
-    FailedSaving() : CaptureFixture(true) {
-        if (GetParam().encrypted) {
+    explicit ClosedDay(bool program_tables = false, bool encrypted = false) : CaptureFixture(program_tables) {
+        if (encrypted) {
             QFile::remove(path("database/Tidrello_Database_User.db"));
             EXPECT_TRUE(db().create_db("database_password_encrypted", "database", "Tidrello_Database_User",
                                        "_crypted.sql.gz", "pw"));
@@ -72,6 +76,32 @@ protected:
         add_main(1, "Alpha");
         app->change_settings("auto_minimize_mode", "off");
         app->change_settings("sleep_mode", "off");
+    }
+    void record_the_day() {
+        open();
+        scheduler.advance(10 * kMinute);
+        click(row(1)->lbl_activate_clock);
+        scheduler.advance(20 * kMinute + 4 * kSecond);
+    }
+    QMap<int, double> stored_hours() {
+        QMap<int, double> hours;
+        for (const RecordTableRow& row : db().get_passed_times_with_accounts()) {
+            hours[row.accountid] += row.hours;
+        }
+        return hours;
+    }
+    QMap<int, double> backup_hours() {
+        QMap<int, double> hours;
+        for (int id : db().get_backup_account_id_list()) {
+            hours[id] += db().get_backup_details_dict(id)->hours;
+        }
+        return hours;
+    }
+};
+
+class FailedSaving : public ClosedDay, public ::testing::WithParamInterface<Saving> {
+protected:
+    FailedSaving() : ClosedDay(true, GetParam().encrypted) {
         app->change_settings("language_name", GetParam().language);
         dm->load_language_dict(GetParam().language);
     }
@@ -149,10 +179,6 @@ protected:
         return {};
     }
 
-    Endofworkinfo* summary() { return tab->head->get_summary_window().data(); }
-    QString summary_title() {
-        return summary() ? summary()->get_title_label()->text().trimmed() : "<no summary>";
-    }
     MainWindowStatus& status() { return *gui_manager->main_window->status_frame; }
     // The times as the summary shows them: without allocation, Alpha, the work time.
     QStringList shown_times() {
@@ -166,13 +192,6 @@ protected:
             running = running || clock(id)->get_runninig();
         }
         return running;
-    }
-    QMap<int, double> backup_hours() {
-        QMap<int, double> hours;
-        for (int id : db().get_backup_account_id_list()) {
-            hours[id] += db().get_backup_details_dict(id)->hours;
-        }
-        return hours;
     }
     QMap<int, QPair<double, QDate>> stored_records() {
         QMap<int, QPair<double, QDate>> records;
@@ -189,10 +208,7 @@ protected:
 };
 
 TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThem) {
-    open();
-    scheduler.advance(10 * kMinute);
-    click(row(1)->lbl_activate_clock);
-    scheduler.advance(20 * kMinute + 4 * kSecond);
+    record_the_day();
     const QDate closing_day = time.now_local().date();
 
     make_it_fail();
@@ -210,6 +226,8 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
          text("saving_not_saved").arg(QDir::toNativeSeparators(live()), reason(), text("close_recording")))
             .toStdString());
     EXPECT_EQ(summary_value(text("back_up_2")), "🗙 " + text("no_folder"));
+    // Under "NOT saved" the session row does not say that closing saves them.
+    EXPECT_EQ(summary_value(text("data")), text("save_info_kept").arg(text("close_recording")));
     const QStringList shown = shown_times();
     EXPECT_EQ(shown, QStringList({"00:10:00", "00:20:04", "00:30:04"}));
     // The button offers the saving again, not a new recording that would reset the day.
@@ -240,6 +258,7 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
     EXPECT_TRUE(backup_hours().isEmpty());
     EXPECT_EQ(summary_title(), text("recording_closed_saved"));
     EXPECT_EQ(summary_value(text("saving_process")), "✓");
+    EXPECT_EQ(summary_value(text("data")), text("save_info"));
     EXPECT_EQ(shown_times(), shown);
     EXPECT_EQ(tab->head->btn_end_of_work->text(), text("start_new_recording"));
     close_dialogs();
@@ -248,29 +267,59 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
 INSTANTIATE_TEST_SUITE_P(Causes, FailedSaving, ::testing::ValuesIn(all_savings()), saving_name);
 
 // What the user can do while the closed day waits for its saving, on a database folder that went away.
-class UnsavedDay : public CaptureFixture {
+class UnsavedDay : public ClosedDay {
 protected:
-    UnsavedDay() {
-        add_main(1, "Alpha");
-        app->change_settings("auto_minimize_mode", "off");
-        app->change_settings("sleep_mode", "off");
-    }
     void close_unsaved() {
-        open();
-        scheduler.advance(10 * kMinute);
-        click(row(1)->lbl_activate_clock);
-        // The last automatic backup is four seconds older than the end of work.
-        scheduler.advance(20 * kMinute + 4 * kSecond);
+        record_the_day();
         ASSERT_TRUE(QDir().rename(path("database"), path("database on the stick")));
         click(tab->head->btn_end_of_work);
         ASSERT_EQ(tab->head->get_last_status(), "failed");
     }
     void bring_back() { ASSERT_TRUE(QDir().rename(path("database on the stick"), path("database"))); }
-    double backup_hours(int account_id) {
-        std::optional<BackupRecord> row = db().get_backup_details_dict(account_id);
-        return row ? row->hours : 0;
-    }
 };
+
+// The crash backup takes the stopped clocks' times as soon as the saving failed, not at its next turn
+// three minutes on: a crash before the cause is mended loses nothing of the day. Here the database refuses
+// the day's records but takes the backup.
+TEST_F(UnsavedDay, TheCrashBackupTakesTheStoppedTimesAtOnce) {
+    record_the_day();
+    ForeignConnection(path("database/Tidrello_Database_User.db"))
+        .exec("CREATE TRIGGER refuse BEFORE INSERT ON passed_times BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // The last automatic backup is four seconds older.
+    EXPECT_DOUBLE_EQ(backup_hours().value(1), 20 / 60.0);
+    click(tab->head->btn_end_of_work);
+    ASSERT_EQ(tab->head->get_last_status(), "failed");
+    EXPECT_DOUBLE_EQ(backup_hours().value(1), (20 * 60 + 4) / 3600.0);
+    EXPECT_DOUBLE_EQ(backup_hours().value(0), 10 / 60.0);
+    EXPECT_TRUE(stored_hours().isEmpty());
+}
+
+// SQLite reports "disk I/O error" for a commit it has written and synced when another program (a sync
+// client, a cleaner) took its journal away just before SQLite removes it. The day is in the file, and the
+// summary says so; the button then offers a new recording, and pressing it stores nothing more. Used to
+// be: "NOT saved", and "Close recording" stored the day a second time.
+TEST_F(UnsavedDay, AJournalTakenAwayAtTheEndOfTheSavingLeavesTheDaySavedOnce) {
+    record_the_day();
+    {
+        const SqliteFault taken_away(SqliteFault::Kind::journal_taken_away);
+        click(tab->head->btn_end_of_work);
+        ASSERT_TRUE(taken_away.came());
+    }
+    EXPECT_EQ(tab->head->get_last_status(), "no_back_up_folder");
+    EXPECT_TRUE(dm->get_times_saved());
+    EXPECT_EQ(summary_title(), dm->language_text("recording_closed_saved"));
+    EXPECT_EQ(summary_value(dm->language_text("saving_process")), "✓");
+    const QMap<int, double> day = {{0, 10 / 60.0}, {1, (20 * 60 + 4) / 3600.0}};
+    EXPECT_EQ(stored_hours(), day);
+    EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
+    EXPECT_EQ(tab->head->btn_end_of_work->text(), dm->language_text("start_new_recording"));
+    close_dialogs();
+
+    click(tab->head->btn_end_of_work);
+    scheduler.advance(3 * kMinute);
+    EXPECT_EQ(stored_hours(), day);
+    EXPECT_EQ(tab->head->btn_end_of_work->text(), "💾   " + dm->language_text("close_recording"));
+}
 
 // Quitting from the summary leaves the day's times in the crash backup, for the next start to offer; while
 // that cannot be written, the program stays open instead of losing the day.
@@ -289,8 +338,8 @@ TEST_F(UnsavedDay, QuittingFromTheSummaryOnceTheFolderIsBackWritesTheStoppedTime
     scheduler.advance(30 * kSecond);
     tab->head->get_summary_window()->close_tidrello();
     EXPECT_EQ(main_loop_ends, 1);
-    EXPECT_DOUBLE_EQ(backup_hours(1), (20 * 60 + 4) / 3600.0);
-    EXPECT_DOUBLE_EQ(backup_hours(0), 10 / 60.0);
+    EXPECT_DOUBLE_EQ(backup_hours().value(1), (20 * 60 + 4) / 3600.0);
+    EXPECT_DOUBLE_EQ(backup_hours().value(0), 10 / 60.0);
 }
 
 // Closing an account would reset its clock and drop its time from the day that waits to be saved.
@@ -365,3 +414,44 @@ TEST_F(SecondBackupFailure, TheSummaryNamesTheFolderAndWhy) {
         }
     }
 }
+// Pictures of the end-of-work summary for a look by eye, in both languages: a saving whose journal another
+// program took away at the end of its commit, and a saving the database folder's permission refuses.
+// Written only when TIDRELLO_SHOTS_DIR names a folder.
+class SavingShots : public ClosedDay, public ::testing::WithParamInterface<const char*> {
+protected:
+    SavingShots() : ClosedDay(true) {}
+};
+
+TEST_P(SavingShots, JournalTakenAwayAndPermissionRefused) {
+    const QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    const QString language = GetParam();
+    use_real_tables("light");
+    app->change_settings("language_name", language);
+    dm->load_language_dict(language);
+    record_the_day();
+    {
+        const SqliteFault taken_away(SqliteFault::Kind::journal_taken_away);
+        click(tab->head->btn_end_of_work);
+    }
+    tab->head->get_summary_window()->grab().save(folder + "/journal_taken_away_summary_" + language + ".png");
+    close_dialogs();
+    shoot_main_window(folder, "journal_taken_away_main_" + language + ".png");
+
+    click(tab->head->btn_end_of_work);
+    scheduler.advance(10 * kMinute);
+    const QByteArray database = QFile::encodeName(path("database"));
+    ASSERT_EQ(::chmod(database.constData(), 0555), 0);
+    {
+        const OrdinaryUser user;
+        click(tab->head->btn_end_of_work);
+        ASSERT_EQ(tab->head->get_last_status(), "failed");
+        tab->head->get_summary_window()->grab().save(folder + "/not_saved_summary_" + language + ".png");
+        close_dialogs();
+    }
+    ASSERT_EQ(::chmod(database.constData(), 0755), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SavingShots, ::testing::Values("english", "german"));

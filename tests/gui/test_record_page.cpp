@@ -279,7 +279,8 @@ TEST_F(RecordPage, ADatabaseThatRefusesTheRecordLeavesTheFormAsTyped) {
     form().hours_entry->setText("1.5");
     form().response_cbox->setEditText("review");
     ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DROP TABLE passed_times");
-    EXPECT_EQ(finish(), "failed");
+    // With its reason beneath (the test tables show the keys).
+    EXPECT_EQ(finish(), "failed\nsaving_could_not_write");
     ASSERT_NE(record_page(), nullptr);
     EXPECT_EQ(form().hours_entry->text(), "1.5");
     EXPECT_EQ(form().response_cbox->currentText(), "review");

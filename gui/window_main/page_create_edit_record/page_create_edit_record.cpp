@@ -1,5 +1,7 @@
 #include "gui/window_main/page_create_edit_record/page_create_edit_record.h"
 
+#include <QDebug>
+
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/record_input.h"
@@ -82,12 +84,11 @@ std::optional<QString> CreateEditRecord::user_input(const RecordFormValues& valu
         stored = record_dict->hours;
     }
     double hours = *record_input::saved_hours(values.hours, main_app.get_setting("language_name"), stored);
-    save(account_list.at(values.account_index), *date, hours, values.status, values.response_text);
-    return std::nullopt;
+    return save(account_list.at(values.account_index), *date, hours, values.status, values.response_text);
 }
 
-void CreateEditRecord::save(const AccountListEntry& account, const QDate& date, double hours, const QString& status,
-                            const QString& response_text) {
+std::optional<QString> CreateEditRecord::save(const AccountListEntry& account, const QDate& date, double hours,
+                                              const QString& status, const QString& response_text) {
     PassedTimeRecord record;
     record.account_id = account.account_id;
     record.year = date.year();
@@ -96,10 +97,16 @@ void CreateEditRecord::save(const AccountListEntry& account, const QDate& date, 
     record.hours = hours;
     record.booked = status == data_manager.language_text("booked") ? 1 : 0;
     record.response_text = record_input::stored_response_text(response_text);
-    if (modus == "edit_record" && record_dict) {
-        data_manager.update_record(record_dict->passed_id, record);
-    } else {
-        data_manager.add_passed_time(record);
+    try {
+        if (modus == "edit_record" && record_dict) {
+            data_manager.update_record(record_dict->passed_id, record);
+        } else {
+            data_manager.add_passed_time(record);
+        }
+    } catch (const std::exception& error) {
+        // The page stays open with what was typed, and says why it could not be stored.
+        qWarning() << "storing the record:" << error.what();
+        return data_manager.failed_change_text(error);
     }
     data_manager.update_clocks();
     TabManager& tabs = *case_frame_manager.notebook_frame->tab_manager;
@@ -110,4 +117,5 @@ void CreateEditRecord::save(const AccountListEntry& account, const QDate& date, 
         tabs.data_tab->reload();
     }
     back();
+    return std::nullopt;
 }

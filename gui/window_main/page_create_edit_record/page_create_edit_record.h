@@ -58,8 +58,9 @@ public:
     std::optional<QString> check_new_record_input(const QString& hours);
     // No value when no text holds a reserved character, else the `response_text_not_allowed_characters` text.
     std::optional<QString> check_characters(const QStringList& texts);
-    void save(const AccountListEntry& account, const QDate& date, double hours, const QString& status,
-              const QString& response_text);
+    // Stores the record and leaves the page; when it cannot be stored, the page stays and the text says why.
+    std::optional<QString> save(const AccountListEntry& account, const QDate& date, double hours,
+                                const QString& status, const QString& response_text);
 
     const std::optional<RecordView> record_dict;
 };

@@ -185,7 +185,7 @@ bool BookingTab::run_booking(const std::function<void()>& mark) {
         return true;
     } catch (const std::exception& error) {
         qWarning() << "booking:" << error.what();
-        new InfoWindow(main_app, gui, dialog_opener(), "\n" + data_manager.language_text("failed"), 350, 200);
+        new InfoWindow(main_app, gui, dialog_opener(), "\n" + data_manager.failed_change_text(error), 350, 200);
         return false;
     }
 }

@@ -181,7 +181,7 @@ void DataTab::run_delete(const QList<RecordId>& passed_ids) {
     } catch (const std::exception& error) {
         // Nothing was deleted: the rows stay as they are shown, the selection with them.
         qWarning() << "deleting records:" << error.what();
-        new InfoWindow(main_app, gui, dialog_opener(), "\n" + data_manager.language_text("failed"), 350, 200);
+        new InfoWindow(main_app, gui, dialog_opener(), "\n" + data_manager.failed_change_text(error), 350, 200);
         return;
     }
     load_data_by_date();

@@ -401,7 +401,9 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     std::optional<QDateTime> end = data_manager.get_end_timestamp();
     rows.append(
         {text("recording_closed"), end ? session_info_rows::time_of_day(data_manager, *end) : QString()});
-    rows.append({text("data"), text("save_info")});
+    // Under a "NOT saved" title the times are not saved on closing: they wait for the next saving.
+    rows.append({text("data"), status == "failed" ? text("save_info_kept").arg(text("close_recording"))
+                                                  : text("save_info")});
     session_info_rows::append_restored_times(rows, data_manager);
     // One row per account with time, even when two accounts share a name or a name equals a label.
     QList<MainAccountClock*> with_time;

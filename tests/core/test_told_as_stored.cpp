@@ -1,0 +1,379 @@
+#include <QFile>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+#include <sys/stat.h>
+
+#include "kill_points.h"
+#include "support/file_size_limit.h"
+#include "support/ordinary_user.h"
+#include "support/sqlite_faults.h"
+#include "test_clock_fixture.h"
+
+// What the program says of a change of records is what the file holds: done when it is there, failed when
+// it is not, and a retry after a failure stores it once. SQLite reports "disk I/O error" for a commit
+// whose pages are written and synced when another program takes the journal away before SQLite removes it;
+// the day was told "NOT saved", and "Close recording" stored it a second time.
+
+namespace {
+
+// Main accounts 1 and 2, a sub-account 20 of 2; four records of today's month.
+class RecordsFixture : public ClockFixture {
+  protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        add_main(1, "A");
+        add_main(2, "B");
+        add_sub(20, 2, "S");
+        for (const PassedTimeRecord& record :
+             {day_record(10, 1, 2.0, "Review"), day_record(11, 2, 1.0, "Review"), day_record(12, 20, 0.5, " - "),
+              day_record(13, 20, 0.25, "Review")}) {
+            ASSERT_TRUE(db().add_passed_times(record));
+        }
+        dm->load_open_clocks();
+        first_bytes = read_bytes(db().db_file_path());
+    }
+
+    PassedTimeRecord day_record(RecordId id, int account, double hours, const QString& text) const {
+        const QDate today = time.now_local().date();
+        return {id, account, today.year(), today.month(), 1, hours, 0, text};
+    }
+
+    QByteArray first_bytes;
+};
+
+class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        encrypted = GetParam();
+        RecordsFixture::SetUp();
+    }
+
+    // The file as the set-up left it, read anew in the encrypted configuration.
+    void restore() {
+        QFile::remove(db().db_file_path() + "-journal");
+        write_bytes(db().db_file_path(), first_bytes);
+        if (encrypted) {
+            ASSERT_TRUE(db().start_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                                      "_crypted.sql.gz", "secret-password"));
+        }
+    }
+
+    // The records and the number of crash-backup rows in the file, read by a connection of its own.
+    using Stored = std::tuple<RecordId, int, int, int, int, double, int, QString>;
+    struct InFile {
+        QList<Stored> records;
+        int backup_rows = 0;
+        bool operator==(const InFile&) const = default;
+        friend void PrintTo(const InFile& state, std::ostream* out) {
+            for (const auto& [id, account, year, month, day, hours, booked, text] : state.records) {
+                *out << "\n  " << id << ": account " << account << ", " << year << "-" << month << "-" << day << ", "
+                     << hours << " h, booked " << booked << ", " << text.toStdString();
+            }
+            *out << "\n  " << state.backup_rows << " crash-backup rows";
+        }
+    };
+    InFile in_file() {
+        SqlUserDataManager reader(*app);
+        const bool opened =
+            encrypted ? reader.start_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                                        "_crypted.sql.gz", "secret-password")
+                      : reader.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db");
+        EXPECT_TRUE(opened);
+        InFile state;
+        if (!opened) {
+            return state;
+        }
+        for (const RecordTableRow& row : reader.get_passed_times_with_accounts()) {
+            state.records.append({row.passedid, row.accountid, row.date_record.year(), row.date_record.month(),
+                                  row.date_record.day(), row.hours, row.booked, row.response_text.value_or(" - ")});
+        }
+        state.backup_rows = static_cast<int>(reader.get_backup_account_id_list().size());
+        return state;
+    }
+
+    struct Operation {
+        const char* name;
+        // After restore(): what the operation needs besides the stored records.
+        std::function<void()> prepare;
+        // True when the program says the change is done.
+        std::function<bool()> run;
+    };
+    QList<Operation> operations() {
+        const QDate today = time.now_local().date();
+        auto without_failure = [](const std::function<void()>& change) {
+            return [change] {
+                try {
+                    change();
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            };
+        };
+        auto nothing = [] {};
+        return {
+            {"end of work",
+             [this] {
+                 dm->deep_reset_clocks();
+                 main_clock(1)->start();
+                 time.advance_seconds(40);
+                 sub_clock(20)->start();
+                 time.advance_seconds(25);
+                 ASSERT_TRUE(dm->capture_backup());
+             },
+             [this] { return dm->set_end_of_work({}) != "failed"; }},
+            {"record page, new record", nothing,
+             without_failure([this, today] {
+                 dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.25, 0, "new"});
+             })},
+            {"record page, edited record", nothing,
+             without_failure([this, today] {
+                 dm->update_record(11, {11, 1, today.year(), today.month(), 3, 3.5, 1, "edited"});
+             })},
+            {"moved records", nothing,
+             without_failure([this, today] { db().change_records_date({10, 12}, today.year(), today.month(), 4); })},
+            {"deleted record", nothing, without_failure([this] { dm->delete_record(10); })},
+            {"deleted records", nothing, without_failure([this] { dm->delete_records({11, 13}); })},
+            {"booked record", nothing, without_failure([this] { dm->set_unbooked_times_by_passed_id(11); })},
+            {"booked sum of a main account", nothing,
+             without_failure([this] { dm->set_unbooked_times_sum_by_main_id(2, "Review"); })},
+            {"booked sum of a sub-account", nothing,
+             without_failure([this] { dm->set_unbooked_times_sum_by_account_id(20, " - "); })},
+        };
+    }
+
+    // One failure point: armed while the operation runs, in the configuration it belongs to.
+    struct Point {
+        std::string name;
+        std::function<std::function<bool()>()> arm;
+        // The program must say done (the change is in the file), or failed; none: either, as the file is.
+        std::optional<bool> said_done;
+    };
+    QList<Point> points() {
+        QList<Point> list;
+        auto sqlite = [](SqliteFault::Kind kind, int index) {
+            return [kind, index] {
+                auto fault = std::make_shared<SqliteFault>(kind, index);
+                return [fault] { return fault->came(); };
+            };
+        };
+        auto own = [](CutPoint point) {
+            return [point] {
+                auto step = std::make_shared<FailingStep>(point);
+                return [step] { return step->failed(); };
+            };
+        };
+        if (!encrypted) {
+            list.append({"journal taken away at the end of the commit",
+                         sqlite(SqliteFault::Kind::journal_taken_away, 1), true});
+            list.append({"journal's removal fails and it stays", sqlite(SqliteFault::Kind::journal_stays, 1), false});
+            for (int n = 1; n <= 40; ++n) {
+                list.append({"write " + std::to_string(n) + " fails", sqlite(SqliteFault::Kind::write_fails, n),
+                             std::nullopt});
+            }
+        } else {
+            for (long long bytes : {0LL, 100LL}) {
+                list.append({"the container's write fails after " + std::to_string(bytes) + " bytes",
+                             own({CutPoint::Step::creation, 1, bytes, CutPoint::Outcome::failed}), false});
+            }
+            list.append({"the container's rename fails", own({CutPoint::Step::move, 1, 0, CutPoint::Outcome::failed}),
+                         false});
+        }
+        return list;
+    }
+};
+
+}  // namespace
+
+TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
+    for (const Operation& operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        restore();
+        operation.prepare();
+        const InFile before = in_file();
+        ASSERT_TRUE(operation.run());
+        const InFile after = in_file();
+        ASSERT_NE(after, before);
+        int failed_writes = 0;
+        for (const Point& point : points()) {
+            SCOPED_TRACE(point.name);
+            restore();
+            operation.prepare();
+            ASSERT_EQ(in_file(), before);
+            bool said_done = false;
+            bool came = false;
+            {
+                const std::function<bool()> fault_came = point.arm();
+                said_done = operation.run();
+                came = fault_came();
+            }
+            if (!came) {
+                // The operation is done before the N-th write: so is every later point of the kind.
+                EXPECT_FALSE(point.said_done.has_value());
+                EXPECT_TRUE(said_done);
+                EXPECT_EQ(in_file(), after);
+                break;
+            }
+            if (point.said_done) {
+                EXPECT_EQ(said_done, *point.said_done);
+            }
+            failed_writes += said_done ? 0 : 1;
+            EXPECT_EQ(in_file(), said_done ? after : before);
+            if (!said_done) {
+                // Tried again once the cause is gone: stored once.
+                EXPECT_TRUE(operation.run());
+                EXPECT_EQ(in_file(), after);
+            }
+        }
+        if (!encrypted) {
+            // The writes of the commit were failure points indeed.
+            EXPECT_GT(failed_writes, 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, ToldAsStored, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "encrypted" : "plain"; });
+
+// A change of records that fails says why beneath its "failed", in the user's language, with the reasons
+// the end of work tells: it used to answer a bare "failed".
+TEST_F(RecordsFixture, AFailedChangeOfRecordsSaysWhy) {
+    const QString live = db().db_file_path();
+    const QString folder = path("database");
+    const QDate today = time.now_local().date();
+    const std::function<void()> changes[] = {
+        [&] { dm->delete_record(10); },
+        [&] { dm->update_record(11, {11, 1, today.year(), today.month(), 3, 3.5, 1, "edited"}); },
+        [&] { dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.25, 0, "new"}); },
+        [&] { db().change_records_date({10, 12}, today.year(), today.month(), 4); },
+        [&] { dm->set_unbooked_times_by_passed_id(11); },
+    };
+    enum class Cause { no_permission, missing_folder, disk_full };
+    struct Case {
+        Cause cause;
+        const char* language;
+        QString said;
+    };
+    const Case cases[] = {
+        {Cause::no_permission, "english",
+         QString("failed\nTidrello could not write the database file %1: the permission to write to %2 is missing.")
+             .arg(live, folder)},
+        {Cause::no_permission, "german",
+         QString::fromUtf8("fehlgeschlagen\nTidrello konnte die Datenbankdatei %1 nicht schreiben: Die Berechtigung, "
+                           "in %2 zu schreiben, fehlt.")
+             .arg(live, folder)},
+        {Cause::missing_folder, "english",
+         QString("failed\nTidrello could not write the database file %1: the folder %2 cannot be found; the drive "
+                 "may have been disconnected, or the folder moved or renamed.")
+             .arg(live, folder)},
+        {Cause::disk_full, "english",
+         QString("failed\nTidrello could not write the database file %1: the disk of %2 is full.").arg(live, folder)},
+    };
+    const QByteArray folder_name = QFile::encodeName(folder);
+    for (const Case& c : cases) {
+        dm->load_language_dict(c.language);
+        for (size_t i = 0; i < std::size(changes); ++i) {
+            SCOPED_TRACE(std::string(c.language) + ", change " + std::to_string(i) + ", cause " +
+                         std::to_string(static_cast<int>(c.cause)));
+            const QList<RecordTableRow> before = db().get_passed_times_with_accounts();
+            std::optional<QString> said;
+            {
+                std::optional<OrdinaryUser> user;
+                std::optional<FileSizeLimit> full_disk;
+                switch (c.cause) {
+                    case Cause::no_permission:
+                        ASSERT_EQ(::chmod(folder_name.constData(), 0555), 0);
+                        user.emplace();
+                        break;
+                    case Cause::missing_folder:
+                        ASSERT_TRUE(QDir().rename(folder, folder + " on the stick"));
+                        break;
+                    case Cause::disk_full:
+                        full_disk.emplace(0);
+                        break;
+                }
+                try {
+                    changes[i]();
+                } catch (const std::exception& error) {
+                    said = dm->failed_change_text(error);
+                }
+                user.reset();
+                full_disk.reset();
+                ::chmod(folder_name.constData(), 0755);
+                if (c.cause == Cause::missing_folder) {
+                    ASSERT_TRUE(QDir().rename(folder + " on the stick", folder));
+                }
+            }
+            EXPECT_EQ(said.value_or("<no failure>").toStdString(), c.said.toStdString());
+            EXPECT_EQ(db().get_passed_times_with_accounts().size(), before.size());
+        }
+    }
+}
+
+// Another program takes the journal away at the end of the commit and puts a FIFO in its place: the change
+// is in the file, but nothing can read the file to see it, and the program says it failed, naming the FIFO.
+// Once the FIFO is moved away, the saving tried again finds what the first try stored and stores nothing
+// twice: the day, and a record of the record page.
+TEST_F(RecordsFixture, ARetryAfterAChangeThatCouldNotBeReadBackStoresItOnce) {
+    const QString journal = db().db_file_path() + "-journal";
+    const QDate today = time.now_local().date();
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<bool()> run;
+        // The records the change adds: account and hours.
+        QMap<int, double> added;
+    };
+    const Case cases[] = {
+        {"end of work",
+         [&] {
+             main_clock(1)->start();
+             time.advance_seconds(36);
+         },
+         [&] { return dm->set_end_of_work({}) != "failed"; }, {{1, 0.01}}},
+        {"record page, new record", [] {},
+         [&] {
+             try {
+                 dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.25, 0, "new"});
+                 return true;
+             } catch (const std::exception&) {
+                 return false;
+             }
+         },
+         {{2, 1.25}}},
+    };
+    auto hours = [this] {
+        QMap<int, double> sums;
+        SqlUserDataManager reader(*app);
+        EXPECT_TRUE(reader.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        for (const RecordTableRow& row : reader.get_passed_times_with_accounts()) {
+            sums[row.accountid] += row.hours;
+        }
+        return sums;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<int, double> expected = hours();
+        for (auto [account, added] : c.added.asKeyValueRange()) {
+            expected[account] += added;
+        }
+        c.prepare();
+        bool said_done = true;
+        {
+            const SqliteFault replaced(SqliteFault::Kind::journal_replaced_by_fifo);
+            said_done = c.run();
+            ASSERT_TRUE(replaced.came());
+        }
+        EXPECT_FALSE(said_done);
+        ASSERT_TRUE(QFile::remove(journal));
+        EXPECT_EQ(hours(), expected);
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(hours(), expected);
+    }
+    EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
+}
