@@ -373,7 +373,8 @@ void DialogFrame::open() {
 void DialogFrame::keep_within_work_area() {
     // Also a dialog that kept its design size beside an opener near the screen's edge.
     if (const std::optional<QRect> area = work_area(widget)) {
-        move(kept_inside(QRect(pos(), QSize(w, h)), *area).topLeft());
+        const int window_top = widget ? widget->window()->geometry().top() : area->top();
+        move(dialog_place(QRect(pos(), QSize(w, h)), *area, window_top).topLeft());
     }
 }
 

@@ -138,7 +138,8 @@ protected:
 private:
     // The body's fields, then the buttons as they stand from left to right.
     void order_tab_focus();
-    // The dialog lies inside the work area of its screen.
+    // The dialog lies inside the work area of its screen, below the title bar of the window it stands
+    // over where there is room (dialog_place).
     void keep_within_work_area();
     // The newest dialog still open over the same window.
     bool is_newest_over_root() const;

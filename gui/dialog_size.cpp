@@ -37,3 +37,10 @@ QRect kept_inside(QRect geometry, const QRect& area) {
     }
     return geometry;
 }
+
+QRect dialog_place(QRect geometry, const QRect& work_area, int window_top) {
+    if (geometry.top() < window_top) {
+        geometry.moveTop(window_top);
+    }
+    return kept_inside(geometry, work_area);
+}

@@ -43,3 +43,8 @@ QSize growth_cap(QSize work_area);
 
 // `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
 QRect kept_inside(QRect geometry, const QRect& area);
+
+// Where a dialog stands: inside the work area, and not above `window_top`, the top of the inside of
+// the window it stands over, so that it leaves that window's title bar free as far as the work area
+// has room below.
+QRect dialog_place(QRect geometry, const QRect& work_area, int window_top);

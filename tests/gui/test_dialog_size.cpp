@@ -107,4 +107,24 @@ TEST(DialogSize, KeptInsideMovesAsLittleAsItTakes) {
     }
 }
 
+TEST(DialogSize, ADialogStandsBelowTheTitleBarOfItsWindowWhereTheWorkAreaHasRoom) {
+    const QRect area(0, 0, 1366, 768);
+    struct Case {
+        const char* what;
+        QRect geometry;
+        int window_top;
+        QPoint top_left;
+    } cases[] = {
+        {"below the window's top stays", {300, 200, 660, 400}, 77, {300, 200}},
+        {"over the title bar moves down to the window's inside", {352, 58, 660, 614}, 77, {352, 77}},
+        {"as far as the work area has room below", {352, 20, 660, 740}, 77, {352, 28}},
+        {"a window above the work area leaves it at the area's top", {100, -40, 400, 300}, -200, {100, 0}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = dialog_place(c.geometry, area, c.window_top);
+        EXPECT_EQ(placed.topLeft(), c.top_left) << c.what;
+        EXPECT_EQ(placed.size(), c.geometry.size()) << c.what;
+    }
+}
+
 }  // namespace

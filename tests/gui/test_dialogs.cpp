@@ -393,6 +393,10 @@ TEST_F(Dialogs, EveryDialogStaysWithinTheWorkArea) {
                 << dialog->x() << "," << dialog->y() << " " << dialog->width() << " x " << dialog->height();
             EXPECT_LE(dialog->width(), cap.width());
             EXPECT_LE(dialog->height(), cap.height());
+            // Below the title bar of the window it stands over, where the work area has room.
+            if (place.top() + dialog->height() <= area.bottom() + 1) {
+                EXPECT_GE(dialog->y(), std::max(place.top(), area.top()));
+            }
             if (c.capped) {
                 EXPECT_EQ(dialog->height(), cap.height());
             }
