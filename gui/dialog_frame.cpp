@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/app.h"
 #include "core/data_manager.h"
@@ -36,13 +37,19 @@ namespace {
 // The space between a dialog's frame and its texts: the title's and the message's alike.
 constexpr int kTextMargin = 5;
 
-// The room a dialog over `opener` may grow into: the whole of the screen's available area, frame
-// included, never less than its own size. A content larger than that scrolls.
-QSize growth_cap(const QWidget* opener, QSize size) {
+// The work area of the screen a dialog over `opener` stands on; none without a screen.
+std::optional<QRect> work_area(const QWidget* opener) {
     if (const QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen()) {
-        return size.expandedTo(screen->availableGeometry().size());
+        return screen->availableGeometry();
     }
-    return size;
+    return std::nullopt;
+}
+
+// The room a dialog over `opener` may grow into, frame included (growth_cap). A content larger than
+// that scrolls.
+QSize growth_cap(const QWidget* opener, QSize size) {
+    const std::optional<QRect> area = work_area(opener);
+    return area ? growth_cap(area->size()) : size;
 }
 
 // A wrapping label in a grid gets squeezed to its narrowest form: it asks for its widest line, up to
@@ -73,8 +80,11 @@ DialogFrame::DialogFrame(App& app, GuiShell& gui_shell, QWidget* opener, int des
       language_dict(data_manager.get_language_dict()),
       widget(opener) {
     QString factor = main_app.get_setting("geometry_factor");
-    w = scaled(design_w, factor);
-    h = scaled(design_h, factor);
+    // Never beyond what its screen's work area allows: a design larger than that scrolls its content.
+    const QSize designed(scaled(design_w, factor), scaled(design_h, factor));
+    const QSize size = designed.boundedTo(growth_cap(opener, designed));
+    w = size.width();
+    h = size.height();
     design_w_ = w;
     design_h_ = h;
     int x = 0;
@@ -242,8 +252,8 @@ bool DialogFrame::fit_to_content(MyFrame* inner) {
         // Grown about the centre it had, and kept on the screen.
         QRect geometry(QPoint(0, 0), QSize(needed_w, needed_h));
         geometry.moveCenter(QRect(pos(), QSize(w, h)).center());
-        if (const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen()) {
-            geometry = kept_inside(geometry, screen->availableGeometry());
+        if (const std::optional<QRect> area = work_area(widget)) {
+            geometry = kept_inside(geometry, *area);
         }
         w = needed_w;
         h = needed_h;
@@ -342,6 +352,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
 }
 
 void DialogFrame::open() {
+    keep_within_work_area();
     order_tab_focus();
     opening_ = ++openings_;
     if (widget) {
@@ -356,6 +367,14 @@ void DialogFrame::open() {
     // In a window that is not active this only marks where the focus goes once it is.
     if (first_focus_) {
         first_focus_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void DialogFrame::keep_within_work_area() {
+    // Also a dialog that kept its design size beside an opener near the screen's edge.
+    if (const std::optional<QRect> area = work_area(widget)) {
+        const int window_top = widget ? widget->window()->geometry().top() : area->top();
+        move(dialog_place(QRect(pos(), QSize(w, h)), *area, window_top).topLeft());
     }
 }
 

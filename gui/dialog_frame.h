@@ -87,9 +87,9 @@ protected:
     MyFrame* run_editing_frame(const QString& title_key, std::function<void()> apply);
     // A wrapped text body with space to the frame; the dialog fits it (fit_to_content).
     void add_text_body(MyFrame* inner, const QString& text);
-    // The dialog grows to the content of its body: never below its design size, up to the whole of the
-    // screen's available area and inside it; only a content larger than that scrolls, with its scroll
-    // bar beside it. True when the content shows whole.
+    // The dialog grows to the content of its body: never below its design size, up to the cap its
+    // screen's work area sets (growth_cap) and inside that area; only a content larger than that
+    // scrolls, with its scroll bar beside it. True when the content shows whole.
     bool fit_to_content(MyFrame* inner);
     // The title's first letter stands above the first letter of `text`, the body's text column,
     // wherever the layout puts it.
@@ -138,6 +138,9 @@ protected:
 private:
     // The body's fields, then the buttons as they stand from left to right.
     void order_tab_focus();
+    // The dialog lies inside the work area of its screen, below the title bar of the window it stands
+    // over where there is room (dialog_place).
+    void keep_within_work_area();
     // The newest dialog still open over the same window.
     bool is_newest_over_root() const;
     void come_to_front();

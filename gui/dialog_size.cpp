@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/numbers.h"
+
 DialogSize dialog_size(const DialogMeasures& m, const std::function<int(int inner_width)>& content_height) {
     int needed_w = std::min(m.cap.width(), std::max({m.design.width(), m.layout_w, m.content_w}));
     const int content_h = content_height(needed_w - m.frame);
@@ -11,6 +13,13 @@ DialogSize dialog_size(const DialogMeasures& m, const std::function<int(int inne
     }
     const int needed_h = std::min(m.cap.height(), std::max(m.design.height(), m.chrome + content_h));
     return {QSize(needed_w, needed_h), whole};
+}
+
+QSize growth_cap(QSize work_area) {
+    auto share = [](int pixels, double part) {
+        return static_cast<int>(numbers::round_half_even(pixels * part, 0));
+    };
+    return {share(work_area.width(), 0.9), share(work_area.height(), 0.8)};
 }
 
 QRect kept_inside(QRect geometry, const QRect& area) {
@@ -27,4 +36,11 @@ QRect kept_inside(QRect geometry, const QRect& area) {
         geometry.moveTop(area.top());
     }
     return geometry;
+}
+
+QRect dialog_place(QRect geometry, const QRect& work_area, int window_top) {
+    if (geometry.top() < window_top) {
+        geometry.moveTop(window_top);
+    }
+    return kept_inside(geometry, work_area);
 }

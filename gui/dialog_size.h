@@ -8,7 +8,7 @@
 struct DialogMeasures {
     // The least the dialog is: its design size on this screen.
     QSize design;
-    // The most it may grow to: the room of the screen, never less than `design`.
+    // The most it may be (growth_cap); a design larger than that is held to it too.
     QSize cap;
     // The frame's two edges, across and down alike.
     int frame = 0;
@@ -28,11 +28,23 @@ struct DialogSize {
     bool whole = true;
 };
 
-// The dialog grows to its content: never below its design size, never beyond the cap; only a content
+// The dialog grows to its content: never below its design size (unless that is beyond the cap), never
+// beyond the cap; only a content
 // taller than the cap scrolls, and then its scroll bar stands beside it, not over it.
 // `content_height` gives the body's height at a width inside the frame (wrapped lines take the height
 // they need at the width they get).
 DialogSize dialog_size(const DialogMeasures& measures, const std::function<int(int inner_width)>& content_height);
 
+// The most a dialog may be on a screen whose work area (the screen less its panels) is `work_area`:
+// the bounds of the main and login windows, 90 % of its width and 80 % of its height, halves to even. A
+// dialog as tall as the whole work area ran from its top edge to its bottom and covered the title bar
+// of the main window it stands over; it scrolls its content instead.
+QSize growth_cap(QSize work_area);
+
 // `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
 QRect kept_inside(QRect geometry, const QRect& area);
+
+// Where a dialog stands: inside the work area, and not above `window_top`, the top of the inside of
+// the window it stands over, so that it leaves that window's title bar free as far as the work area
+// has room below.
+QRect dialog_place(QRect geometry, const QRect& work_area, int window_top);

@@ -59,6 +59,34 @@ TEST(DialogSize, WrappedContentIsMeasuredAtTheWidthInsideTheFrame) {
     EXPECT_TRUE(fit.whole);
 }
 
+// A dialog keeps to the bounds of the main window: 90 % of the work area's width and 80 % of its
+// height, so that one grown to its content leaves the title bar of the main window it stands over free.
+TEST(DialogSize, TheCapIsNineTenthsOfTheWorkAreasWidthAndEightTenthsOfItsHeight) {
+    struct Case {
+        QSize work_area;
+        QSize cap;
+    } cases[] = {
+        {{1366, 768}, {1229, 614}},
+        {{1920, 1080}, {1728, 864}},
+        {{1440, 900}, {1296, 720}},
+        // A panel of 30 px takes its share from the height.
+        {{1366, 738}, {1229, 590}},
+        // Halves to even: 1228.5.
+        {{1365, 768}, {1228, 614}},
+        {{1366, 768 + 1}, {1229, 615}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(growth_cap(c.work_area), c.cap) << c.work_area.width() << " x " << c.work_area.height();
+    }
+}
+
+TEST(DialogSize, ADesignLargerThanTheCapIsHeldToIt) {
+    DialogMeasures m = measures(100);
+    m.design = QSize(1200, 900);
+    const DialogSize fit = dialog_size(m, [](int) { return 50; });
+    EXPECT_EQ(fit.size, QSize(1000, 700));
+}
+
 TEST(DialogSize, KeptInsideMovesAsLittleAsItTakes) {
     const QRect area(0, 0, 1000, 700);
     struct Case {
@@ -76,6 +104,26 @@ TEST(DialogSize, KeptInsideMovesAsLittleAsItTakes) {
         const QRect kept = kept_inside(c.geometry, area);
         EXPECT_EQ(kept.topLeft(), c.top_left) << c.what;
         EXPECT_EQ(kept.size(), c.geometry.size()) << c.what;
+    }
+}
+
+TEST(DialogSize, ADialogStandsBelowTheTitleBarOfItsWindowWhereTheWorkAreaHasRoom) {
+    const QRect area(0, 0, 1366, 768);
+    struct Case {
+        const char* what;
+        QRect geometry;
+        int window_top;
+        QPoint top_left;
+    } cases[] = {
+        {"below the window's top stays", {300, 200, 660, 400}, 77, {300, 200}},
+        {"over the title bar moves down to the window's inside", {352, 58, 660, 614}, 77, {352, 77}},
+        {"as far as the work area has room below", {352, 20, 660, 740}, 77, {352, 28}},
+        {"a window above the work area leaves it at the area's top", {100, -40, 400, 300}, -200, {100, 0}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = dialog_place(c.geometry, area, c.window_top);
+        EXPECT_EQ(placed.topLeft(), c.top_left) << c.what;
+        EXPECT_EQ(placed.size(), c.geometry.size()) << c.what;
     }
 }
 

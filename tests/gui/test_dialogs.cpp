@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "gui/dialog_frame.h"
+#include "gui/dialog_size.h"
 #include "gui/dialogs.h"
 #include "gui/edit_dialogs.h"
 #include "gui/qt_message_box.h"
@@ -245,11 +246,12 @@ TEST_F(Dialogs, InformationTableMarks) {
     drain();
 }
 
-// Every information table grows to its rows: never below its design size, up to the whole of the
-// screen's available area and inside it, moved up from an opener low on the screen; only beyond that
-// it scrolls, with its scroll bar beside the rows.
+// Every information table grows to its rows: never below its design size, up to the cap of the
+// screen's work area (80 % of its height) and inside it, moved up from an opener low on the screen;
+// only beyond that it scrolls, with its scroll bar beside the rows.
 TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
     const QRect screen = main_window.screen()->availableGeometry();
+    const int cap_h = growth_cap(screen.size()).height();
     // In the lower part of the screen: a dialog grown about the middle would reach beyond its bottom.
     main_window.setGeometry(screen.left(), screen.top() + screen.height() * 4 / 10, screen.width(),
                             screen.height() * 6 / 10);
@@ -279,7 +281,7 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
                                       SleepModeActions());
          }},
     };
-    // As many rows as fill nine tenths of the screen's height, with the window's bars.
+    // As many rows as fill nine tenths of the cap's height, with the window's bars.
     int nearly_full = 0;
     {
         constexpr int probe = 14;
@@ -287,7 +289,7 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
         QCoreApplication::processEvents();
         QScrollArea* area = dialog->get_scroll()->get_scroll_area();
         const double row = area->widget()->heightForWidth(area->viewport()->width()) / double(probe);
-        nearly_full = int((screen.height() * 9 / 10 - (dialog->height() - area->viewport()->height())) / row);
+        nearly_full = int((cap_h * 9 / 10 - (dialog->height() - area->viewport()->height())) / row);
     }
     enum class Fit { design, grown, nearly_full, capped };
     const struct {
@@ -309,12 +311,12 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
                     break;
                 case Fit::grown:
                 case Fit::nearly_full:
-                    EXPECT_GT(dialog->height(), c.fit == Fit::grown ? design_h : screen.height() * 8 / 10);
-                    EXPECT_LT(dialog->height(), screen.height());
+                    EXPECT_GT(dialog->height(), c.fit == Fit::grown ? design_h : cap_h * 8 / 10);
+                    EXPECT_LT(dialog->height(), cap_h);
                     EXPECT_LE(content, area->viewport()->height());
                     break;
                 case Fit::capped:
-                    EXPECT_EQ(dialog->height(), screen.height());
+                    EXPECT_EQ(dialog->height(), cap_h);
                     EXPECT_GT(content, area->viewport()->height());
                     EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
                     break;
@@ -344,6 +346,64 @@ TEST_F(Dialogs, InformationTablesGrowToTheirRowsWithinTheScreen) {
     EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
     delete scrolling;
     drain();
+}
+
+// Every dialog lies inside the screen's work area, whatever its opener's place and its content: a
+// message, a table or a design larger than the screen allows, and one that keeps its design size
+// beside an opener that reaches over the screen's edge.
+TEST_F(Dialogs, EveryDialogStaysWithinTheWorkArea) {
+    const QRect area = main_window.screen()->availableGeometry();
+    const QSize cap = growth_cap(area.size());
+    QString long_text;
+    InfoRows many_rows;
+    for (int i = 0; i < 200; ++i) {
+        long_text += "line\n";
+        many_rows.append({QString("label %1").arg(i), QString("value %1").arg(i)});
+    }
+    struct Case {
+        const char* name;
+        std::function<DialogFrame*(QWidget*)> open;
+        bool capped;
+    };
+    const Case cases[] = {
+        {"a long message", [&](QWidget* opener) { return new InfoWindow(*app, shell, opener, long_text, 600, 400); },
+         true},
+        {"a long table", [&](QWidget* opener) { return new InfoDictWindow(*app, shell, opener, many_rows, 550, 300); },
+         true},
+        {"a design larger than the screen",
+         [&](QWidget* opener) { return new InfoWindow(*app, shell, opener, "text", 4000, 3000); }, true},
+        {"a small message", [&](QWidget* opener) { return new InfoWindow(*app, shell, opener, "text", 350, 200); },
+         false},
+    };
+    const QRect openers[] = {
+        main_window.geometry(),
+        // Mostly beyond the bottom right corner, and beyond the top left one.
+        QRect(area.right() - 100, area.bottom() - 50, 800, 600),
+        QRect(area.left() - 700, area.top() - 500, 800, 600),
+    };
+    for (const Case& c : cases) {
+        for (const QRect& place : openers) {
+            SCOPED_TRACE(std::string(c.name) + " over " + std::to_string(place.x()) + "," + std::to_string(place.y()));
+            QWidget opener;
+            opener.setGeometry(place);
+            opener.show();
+            QPointer<DialogFrame> dialog = c.open(&opener);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(area.contains(dialog->frameGeometry()))
+                << dialog->x() << "," << dialog->y() << " " << dialog->width() << " x " << dialog->height();
+            EXPECT_LE(dialog->width(), cap.width());
+            EXPECT_LE(dialog->height(), cap.height());
+            // Below the title bar of the window it stands over, where the work area has room.
+            if (place.top() + dialog->height() <= area.bottom() + 1) {
+                EXPECT_GE(dialog->y(), std::max(place.top(), area.top()));
+            }
+            if (c.capped) {
+                EXPECT_EQ(dialog->height(), cap.height());
+            }
+            delete dialog.data();
+            drain();
+        }
+    }
 }
 
 TEST_F(Dialogs, ClosingPaths) {

@@ -16,6 +16,7 @@
 #include "core/app.h"
 #include "core/settings.h"
 #include "gui/dialog_frame.h"
+#include "gui/dialog_size.h"
 #include "gui/dialogs.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
@@ -758,7 +759,9 @@ protected:
         QWidget* content = area->widget();
         const int table = content->heightForWidth(area->viewport()->width());
         const int bars = dialog->height() - area->viewport()->height();
-        const bool fits = bars + table <= screen.height();
+        // As far as a dialog may grow there.
+        const int room = growth_cap(screen.size()).height();
+        const bool fits = bars + table <= room;
         if (whole != nullptr) {
             *whole = fits;
         }
@@ -776,7 +779,7 @@ protected:
         if (fits && (table > area->viewport()->height() || area->verticalScrollBar()->isVisible())) {
             faults << " scrolls though the screen holds it;";
         }
-        if (!fits && (dialog->height() != screen.height() || !area->verticalScrollBar()->isVisible())) {
+        if (!fits && (dialog->height() != room || !area->verticalScrollBar()->isVisible())) {
             faults << " leaves the screen's height unused or cannot scroll;";
         }
         if (faults.tellp() > 0) {
@@ -788,7 +791,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
     bool at_default_font_size() const { return app->get_setting("font_size") == "11"; }
-    void check_the_days_tables(bool whole_at_1080);
+    void check_the_days_tables();
 };
 
 TEST_F(InformationTables, TheSleepModeWindowFitsTheScreenAtEveryFontSize) {
@@ -812,8 +815,10 @@ TEST_F(InformationTables, TheSleepModeWindowFitsTheScreenAtEveryFontSize) {
 }
 
 // The work-time information while the day runs and the end-of-work summary after it, in both languages
-// at every font size; a screen 1080 pixels high holds the whole summary of the day at the default size.
-void InformationTables::check_the_days_tables(bool whole_at_1080) {
+// at every font size. (A screen 1080 pixels high no longer holds the whole summary of the day at the
+// default size: at 1031 pixels it ran from the screen's top edge to its bottom over the main window's
+// title bar; it scrolls its last rows within the cap instead.)
+void InformationTables::check_the_days_tables() {
     auto work_time_information = [&] {
         status().info_work_time();
         EXPECT_TRUE(fits_the_screen(only_dialog<InfoDictWindow>()));
@@ -828,11 +833,7 @@ void InformationTables::check_the_days_tables(bool whole_at_1080) {
         ASSERT_FALSE(summary.isNull());
         // Nine accounts with the default one, three or four breaks and two notes.
         EXPECT_GE(rows_of(summary), 27);
-        bool whole = false;
-        EXPECT_TRUE(fits_the_screen(summary, &whole));
-        if (whole_at_1080 && at_default_font_size() && summary->screen()->availableGeometry().height() >= 1080) {
-            EXPECT_TRUE(whole);
-        }
+        EXPECT_TRUE(fits_the_screen(summary));
         close_dialogs();
         work_time_information();
     });
@@ -840,10 +841,10 @@ void InformationTables::check_the_days_tables(bool whole_at_1080) {
 
 TEST_F(InformationTables, AnOrdinaryDaysWorkTimeInformationAndSummaryFitTheScreenAtEveryFontSize) {
     open_ordinary_day(false);
-    check_the_days_tables(true);
+    check_the_days_tables();
 }
 
 TEST_F(InformationTables, WithARestoreAfterSleepModeTheyFitTheScreenToo) {
     open_ordinary_day(true);
-    check_the_days_tables(false);
+    check_the_days_tables();
 }
