@@ -551,24 +551,35 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
     bool wrote = false;
     last_backup_failed = false;
     try {
-        user_db.run_in_transaction([&] {
+        user_db.run_confirmed([&] {
             if (fold_up_list) {
                 save_fold_up_list(*fold_up_list);
             }
             user_db.delete_backup();
-            if (times_saved) {
-                return;
-            }
-            // A day closed but not saved keeps the day it was closed on, as its records will.
-            QDate day = end_timestamp ? end_timestamp->date() : main_app.time().now_local().date();
-            for (AccountClock* clock : account_clocks_in_order()) {
-                auto row =
-                    clock_day_row<BackupRecord>(*clock, day, [this] { return user_db.get_new_backupid(); });
-                if (row && !user_db.add_backup(*row)) {
-                    throw DbError("the backup row could not be stored");
+            QList<BackupRecord> rows;
+            if (!times_saved) {
+                // A day closed but not saved keeps the day it was closed on, as its records will.
+                QDate day = end_timestamp ? end_timestamp->date() : main_app.time().now_local().date();
+                for (AccountClock* clock : account_clocks_in_order()) {
+                    auto row =
+                        clock_day_row<BackupRecord>(*clock, day, [this] { return user_db.get_new_backupid(); });
+                    if (row && !user_db.add_backup(*row)) {
+                        throw DbError("the backup row could not be stored");
+                    }
+                    if (row) {
+                        rows.append(*row);
+                    }
                 }
+                wrote = true;
             }
-            wrote = true;
+            // One row per account, each read back as the first of its account.
+            return std::function<bool()>([this, rows] {
+                QList<BackupRecord> stored;
+                for (int account_id : user_db.get_backup_account_id_list()) {
+                    stored.append(user_db.get_backup_details_dict(account_id).value_or(BackupRecord{}));
+                }
+                return stored == rows;
+            });
         });
     } catch (const std::exception& error) {
         // The transaction is undone: the rows of the previous capture stay for the next start.

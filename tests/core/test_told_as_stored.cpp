@@ -127,6 +127,13 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
                  ASSERT_TRUE(dm->capture_backup());
              },
              [this] { return dm->set_end_of_work({}) != "failed"; }},
+            {"crash backup",
+             [this] {
+                 dm->deep_reset_clocks();
+                 main_clock(2)->start();
+                 time.advance_seconds(30);
+             },
+             [this] { return dm->capture_backup(); }},
             {"record page, new record", nothing,
              without_failure([this, today] {
                  dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.25, 0, "new"});
