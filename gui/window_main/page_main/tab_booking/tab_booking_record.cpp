@@ -11,6 +11,7 @@
 #include "core/booking_link.h"
 #include "core/data_manager.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/response_tips.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
@@ -445,6 +446,7 @@ BookingRecordFrame::BookingRecordFrame(QWidget* container, App& app, Gui_Manager
       style_dict(data_manager.get_style_dict()) {
     hours_text_ = booking::hours_text(record_dict.hours, main_app.get_setting("language_name"));
     main_frame = new BookingRecordWidget(container, *this);
+    KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
 }
 
 BookingRecordFrame::~BookingRecordFrame() {
