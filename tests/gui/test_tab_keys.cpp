@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "gui/form_keys.h"
+#include "gui/marks.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
@@ -530,6 +532,43 @@ TEST_F(TabKeys, TheSettingsTabReachesEveryRow) {
     EXPECT_NE(app->get_setting("style_name"), before);
 }
 
+// The information marks of the settings tell their words to the keyboard too: Tab stops at every mark
+// the page shows, in its place before its row's chooser, and the mark's tip shows while the keyboard is
+// there and goes when it moves on.
+TEST_F(TabKeys, TheSettingsTabsInformationMarksShowTheirTipsOnTab) {
+    open_on(4);
+    SetupTab& setup = *tabs().setup_tab;
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(160);
+    int marks = 0;
+    for (MyLabel* label : setup.get_body()->main_frame->findChildren<MyLabel*>()) {
+        if (label->text() == kInfoMark && label->isVisibleTo(window())) {
+            ++marks;
+            EXPECT_TRUE(seen.contains(stop_of(label))) << marks;
+        }
+    }
+    EXPECT_GE(marks, 5);
+    int rows_with_tips = 0;
+    for (const auto& choice : setup.get_body()->get_choice_rows()) {
+        if (choice->info_tip == nullptr) {
+            continue;
+        }
+        ++rows_with_tips;
+        SCOPED_TRACE(choice->definition.setting.toStdString());
+        EXPECT_LT(seen.indexOf(stop_of(choice->lbl_info)), seen.indexOf(stop_of(choice->cbox)));
+        tab_to(stop_of(choice->lbl_info));
+        scheduler.advance(500);
+        ASSERT_NE(choice->info_tip->get_tip_window(), nullptr);
+        EXPECT_TRUE(choice->info_tip->get_tip_window()->isVisible());
+        ASSERT_NE(choice->info_tip->get_label(), nullptr);
+        EXPECT_EQ(choice->info_tip->get_label()->text(), choice->info_tip->text);
+        type(Qt::Key_Tab);
+        EXPECT_NE(focus_now(), stop_of(choice->lbl_info));
+        EXPECT_EQ(choice->info_tip->get_tip_window(), nullptr);
+    }
+    EXPECT_GT(rows_with_tips, 0);
+}
+
 // ---- between the tabs, and the ring ------------------------------------------------------------------
 
 // Tab never leaves the keyboard out of sight: the view scrolls to the control it reached, there and back.
@@ -613,9 +652,11 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
                 const PixelChange change = pixel_change(before, after, window()->rect());
                 EXPECT_GT(change.changed, 0);
                 if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                    // A combobox's ring stands just outside its field.
+                    const QRect ringed = in_window.adjusted(-3, -3, 3, 3);
+                    EXPECT_TRUE(changes_all_round(before, after, ringed));
                     // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
-                    EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
+                    EXPECT_TRUE(changes_all_round(before, after, ringed, 0.25, 3.0));
                 }
                 before = after;
             }
