@@ -113,6 +113,7 @@ void OuterRing::follow_later() {
 }
 
 void OuterRing::follow() {
+    // While the control has the keyboard focus, as the controls that draw their own ring.
     const bool shown = control_->hasFocus() && control_->isVisible();
     if (!shown) {
         if (overlay_) {

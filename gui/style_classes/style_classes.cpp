@@ -331,10 +331,12 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         const int m = margin();
         const QRect room = contentsRect().adjusted(m, m, -m, -m);
         const QPixmap image = pixmap();
+        // A mark is drawn from the marks' font, wider than the text font's glyph of it.
         const QRect shown =
-            image.isNull() ? style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()), isEnabled(),
-                                                   shown_text())
-                           : style()->itemPixmapRect(room, static_cast<int>(alignment()), image);
+            !image.isNull() ? style()->itemPixmapRect(room, static_cast<int>(alignment()), image)
+            : drawn_as_mark()
+                ? QFontMetrics(mark_font(font())).boundingRect(room, static_cast<int>(alignment()), text())
+                : style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()), isEnabled(), shown_text());
         const QRect ring = shown.intersected(room).adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom,
                                                             kFocusRingRoom);
         QPainter painter(this);

@@ -135,6 +135,26 @@ protected:
         EXPECT_EQ(tabbing(back.size(), Qt::ShiftModifier), back);
     }
 
+    // Goes once round the page with Tab from its start, calling `at` at each stop (with the step's
+    // number); the stops met, in order.
+    QList<Stop> go_round(const std::function<void(int, const Stop&)>& at) {
+        QList<Stop> stops;
+        tabs().notebook->setFocus();
+        for (int step = 0; step < 200; ++step) {
+            type(Qt::Key_Tab);
+            const Stop stop = focus_now();
+            if (!stops.isEmpty() && stop == stops.first()) {
+                break;
+            }
+            stops.append(stop);
+            std::ostringstream name;
+            name << "stop " << step << ": " << stop;
+            SCOPED_TRACE(name.str());
+            at(step, stop);
+        }
+        return stops;
+    }
+
     // Moves the keyboard to `stop` with Tab, as the user would.
     void tab_to(const Stop& stop) {
         tabs().notebook->setFocus();
@@ -225,20 +245,9 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
     EXPECT_NE(expected.value(planung), expected.value(alpha));
     const QRect screen = window()->screen()->geometry();
 
-    tabs().notebook->setFocus();
-    QList<Stop> round;
     QSet<capture::ClockFrame*> rows_met;
     bool group_head_met = false;
-    for (int step = 0; step < 200; ++step) {
-        type(Qt::Key_Tab);
-        const Stop stop = focus_now();
-        if (!round.isEmpty() && stop == round.first()) {
-            break;
-        }
-        round.append(stop);
-        std::ostringstream name;
-        name << "stop " << step << ": " << stop;
-        SCOPED_TRACE(name.str());
+    const QList<Stop> round = go_round([&](int, const Stop& stop) {
         capture::ClockFrame* r = rows.value(stop.widget);
         QWidget* opened = ask_for_menu();
         if (r == nullptr) {
@@ -247,7 +256,7 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
             if (opened != nullptr) {
                 opened->hide();
             }
-            continue;
+            return;
         }
         rows_met.insert(r);
         ASSERT_EQ(opened, r->option_menu->menu());
@@ -262,7 +271,7 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
         flush();
         // The keyboard stays where it was.
         EXPECT_EQ(focus_now(), stop);
-    }
+    });
     EXPECT_GE(round.size(), 10);
     EXPECT_EQ(rows_met.size(), rows.size());
     EXPECT_TRUE(group_head_met);
@@ -286,34 +295,24 @@ TEST_F(TabKeys, EveryStopOfACaptureRowShowsSomething) {
     flush();
     ASSERT_TRUE(clock(3)->get_runninig());
     ASSERT_EQ(planung->get_response_text_lbl_state(), "cbox");
-    // The stops of a whole round, each a row's control checked for what it shows.
+    // The stops of a whole round, each a row's control checked for what it shows with the ring away: a
+    // blank is one colour throughout.
     auto round = [this] {
-        QList<Stop> stops;
-        tabs().notebook->setFocus();
-        for (int step = 0; step < 200; ++step) {
-            type(Qt::Key_Tab);
-            const Stop stop = focus_now();
-            if (!stops.isEmpty() && stop == stops.first()) {
-                break;
-            }
-            stops.append(stop);
+        return go_round([this](int, const Stop& stop) {
             if (stop.cell.isNull()) {
-                continue;
+                return;
             }
-            // What the row shows there with the ring away: a blank is one colour throughout.
-            QWidget* row_widget = stop.widget;
             tabs().notebook->setFocus();
-            const QImage shown = row_widget->grab(stop.cell).toImage();
+            const QImage shown = stop.widget->grab(stop.cell).toImage();
             QSet<QRgb> colours;
             for (int y = 0; y < shown.height(); ++y) {
                 for (int x = 0; x < shown.width(); ++x) {
                     colours.insert(shown.pixel(x, y));
                 }
             }
-            EXPECT_GT(colours.size(), 1) << "blank stop " << step << ": " << stop;
+            EXPECT_GT(colours.size(), 1) << "a blank stop";
             tab_to(stop);
-        }
-        return stops;
+        });
     };
     EXPECT_FALSE(round().contains(stop_of(planung->btn_add_response_texts)));
 
@@ -556,7 +555,28 @@ TEST_F(TabKeys, TheSettingsTabsInformationMarksShowTheirTipsOnTab) {
         ++rows_with_tips;
         SCOPED_TRACE(choice->definition.setting.toStdString());
         EXPECT_LT(seen.indexOf(stop_of(choice->lbl_info)), seen.indexOf(stop_of(choice->cbox)));
+        tabs().notebook->setFocus();
+        const QImage rest = choice->lbl_info->grab().toImage();
         tab_to(stop_of(choice->lbl_info));
+        // The ring runs round the mark as drawn, not through it.
+        const QImage ringed = choice->lbl_info->grab().toImage();
+        QRect ink;
+        QRect ring;
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x) {
+                if (rest.pixel(x, y) != rest.pixel(rest.width() - 1, 0)) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+                if (rest.pixel(x, y) != ringed.pixel(x, y)) {
+                    ring |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LE(ring.left(), ink.left());
+        EXPECT_GT(ring.right(), ink.right());
+        EXPECT_LE(ring.top(), ink.top());
+        EXPECT_GE(ring.bottom(), ink.bottom());
         scheduler.advance(500);
         ASSERT_NE(choice->info_tip->get_tip_window(), nullptr);
         EXPECT_TRUE(choice->info_tip->get_tip_window()->isVisible());
