@@ -67,8 +67,12 @@ QWidget* ask_for_menu() {
     }
     const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    request.ignore();
     QCoreApplication::sendEvent(focused, &request);
-    return QApplication::activePopupWidget();
+    QWidget* opened = QApplication::activePopupWidget();
+    // A request that opened a menu is taken: whoever sent it does nothing more with it.
+    EXPECT_EQ(request.isAccepted(), opened != nullptr);
+    return opened;
 }
 
 QStringList entries_of(QWidget* menu) {
