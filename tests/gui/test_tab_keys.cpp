@@ -159,6 +159,21 @@ protected:
         return stops;
     }
 
+    // Types `text` into the accounts tab's search and presses Return on Search, as the user would; the
+    // first row listed, or nullptr.
+    AccountFrame* search_by_keyboard(AccountsTab& accounts, const QString& text) {
+        tab_to(stop_of(accounts.head->search_entry));
+        QTest::keyClicks(accounts.head->search_entry, text);
+        type(Qt::Key_Tab);
+        type(Qt::Key_Return);
+        flush();
+        EXPECT_NE(accounts.result_list(), nullptr);
+        if (accounts.result_list() == nullptr || accounts.result_list()->account_frame_list.empty()) {
+            return nullptr;
+        }
+        return accounts.result_list()->account_frame_list.front().get();
+    }
+
     // Moves the keyboard to `stop` with Tab, as the user would.
     void tab_to(const Stop& stop) {
         tabs().notebook->setFocus();
@@ -417,14 +432,8 @@ TEST_F(TabKeys, TheOtherTabsRowsOpenTheirMenuOnTheKeyboardsRequest) {
     tabs().change_to_tab(3);
     flush();
     AccountsTab& accounts = *tabs().accounts_tab;
-    tab_to(stop_of(accounts.head->search_entry));
-    QTest::keyClicks(accounts.head->search_entry, "Alpha");
-    type(Qt::Key_Tab);
-    type(Qt::Key_Return);
-    flush();
-    ASSERT_NE(accounts.result_list(), nullptr);
-    ASSERT_FALSE(accounts.result_list()->account_frame_list.empty());
-    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    AccountFrame* alpha = search_by_keyboard(accounts, "Alpha");
+    ASSERT_NE(alpha, nullptr);
     opens_at(stop_of(alpha->main_frame), accounts.option_menu().row_menu().menu());
     opens_at(stop_of(alpha->btn_status), accounts.option_menu().row_menu().menu());
 }
@@ -490,14 +499,8 @@ TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
     expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
                   stop_of(head.btn_import)});
     // Return on Search lists the accounts, whose rows then take the keyboard too.
-    tab_to(stop_of(head.search_entry));
-    QTest::keyClicks(head.search_entry, "Alpha");
-    type(Qt::Key_Tab);
-    type(Qt::Key_Return);
-    flush();
-    ASSERT_NE(accounts.result_list(), nullptr);
-    ASSERT_FALSE(accounts.result_list()->account_frame_list.empty());
-    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    AccountFrame* alpha = search_by_keyboard(accounts, "Alpha");
+    ASSERT_NE(alpha, nullptr);
     expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
                   stop_of(head.btn_import), stop_of(alpha->main_frame), stop_of(alpha->btn_status)});
     // Space on a row chooses it, as a click does.
