@@ -14,6 +14,13 @@ FocusRing::FocusRing(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
+void FocusRing::set_color(const QColor& color) {
+    if (color != color_) {
+        color_ = color;
+        update();
+    }
+}
+
 void FocusRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     draw_focus_ring(&painter, rect(), color_);

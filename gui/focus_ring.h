@@ -9,7 +9,7 @@
 class FocusRing : public QWidget {
 public:
     explicit FocusRing(QWidget* parent);
-    void set_color(const QColor& color) { color_ = color; }
+    void set_color(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent*) override;

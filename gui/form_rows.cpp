@@ -29,7 +29,7 @@ Row add_row(QVBoxLayout* column, App& main_app, const QString& tip_text, const Q
     row.mark = char_space(row.frame, data_manager, 3, tip_text.isNull() ? QString() : kInfoMark);
     row.layout->addWidget(row.mark);
     if (!tip_text.isNull()) {
-        new CreateToolTip(row.mark, main_app, 0, 30, tip_text, true);
+        (new CreateToolTip(row.mark, main_app, 0, 30, tip_text, true))->show_on_keyboard_focus();
     }
     row.caption =
         char_space(row.frame, data_manager, caption_width, caption.isEmpty() ? QString() : caption + ":");

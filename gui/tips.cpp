@@ -268,13 +268,50 @@ void TipBase::bind_pointer() {
     widget->installEventFilter(this);
 }
 
+void TipBase::show_on_keyboard_focus() {
+    with_focus_ = true;
+    if (widget) {
+        // Reached by Tab alone: a click on the mark leaves the keyboard where it is.
+        widget->setFocusPolicy(Qt::TabFocus);
+    }
+}
+
 bool TipBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget) {
-        if (event->type() == QEvent::Enter) {
-            enter();
-        } else if (event->type() == QEvent::Leave) {
-            leave();
-        }
+    if (watched != widget) {
+        return false;
+    }
+    // The pointer and the keyboard each hold the tip open; it goes once neither does.
+    switch (event->type()) {
+        case QEvent::Enter:
+            pointed_ = true;
+            if (!focused_) {
+                enter();
+            }
+            break;
+        case QEvent::Leave:
+            pointed_ = false;
+            if (!focused_) {
+                leave();
+            }
+            break;
+        case QEvent::FocusIn:
+            if (with_focus_ && !focused_) {
+                focused_ = true;
+                if (!pointed_) {
+                    keyboard_enter();
+                }
+            }
+            break;
+        case QEvent::FocusOut:
+            if (focused_) {
+                focused_ = false;
+                if (!pointed_) {
+                    leave();
+                }
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }

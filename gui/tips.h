@@ -56,6 +56,9 @@ public:
     // For a widget whose free room depends on the tip's size: the top-left corner, in the widget, of a
     // tip of the given size, in place of the offset.
     void set_placement(std::function<QPoint(const QSize&)> place) { placement = std::move(place); }
+    // For a mark that only tells what its row is (the information mark): Tab stops at it, and the tip
+    // shows while the keyboard is there as while the pointer rests on it, until neither holds.
+    void show_on_keyboard_focus();
 
 protected:
     // A response answers a press (a correction, a copy) and stays over further presses; every other
@@ -67,6 +70,8 @@ protected:
     void bind_pointer();
     virtual void enter() {}
     virtual void leave() {}
+    // The keyboard came to the widget: the tip shows as for the pointer, the ring marks the widget.
+    virtual void keyboard_enter() { enter(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void highlight_label(bool on);
     void claim();
@@ -87,6 +92,11 @@ protected:
     std::optional<QColor> normal_bg;
     std::function<void(const std::optional<QColor>&)> highlight_hook;
     std::function<QPoint(const QSize&)> placement;
+
+private:
+    bool with_focus_ = false;
+    bool pointed_ = false;
+    bool focused_ = false;
 };
 
 class CreateToolTip : public TipBase {
@@ -103,6 +113,8 @@ public:
 protected:
     void enter() override;
     void leave() override;
+    // No highlight under the ring, which shows where the keyboard is.
+    void keyboard_enter() override { schedule(); }
 };
 
 // A clock's time without corrections, refreshed every 500 ms while shown.

@@ -16,6 +16,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "gui/focus_ring.h"
+#include "gui/style_classes/outer_ring.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/theme_style.h"
 
@@ -331,10 +332,12 @@ void MyLabel::paintEvent(QPaintEvent* event) {
         const int m = margin();
         const QRect room = contentsRect().adjusted(m, m, -m, -m);
         const QPixmap image = pixmap();
+        // A mark is drawn from the marks' font, wider than the text font's glyph of it.
         const QRect shown =
-            image.isNull() ? style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()), isEnabled(),
-                                                   shown_text())
-                           : style()->itemPixmapRect(room, static_cast<int>(alignment()), image);
+            !image.isNull() ? style()->itemPixmapRect(room, static_cast<int>(alignment()), image)
+            : drawn_as_mark()
+                ? QFontMetrics(mark_font(font())).boundingRect(room, static_cast<int>(alignment()), text())
+                : style()->itemTextRect(fontMetrics(), room, static_cast<int>(alignment()), isEnabled(), shown_text());
         const QRect ring = shown.intersected(room).adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom,
                                                             kFocusRingRoom);
         QPainter painter(this);
@@ -604,6 +607,11 @@ MyCheckbutton::MyCheckbutton(QWidget* parent, DataManager& dm, const QString& te
     : QCheckBox(text, parent), StyledWidget(dm) {
     setAutoFillBackground(true);
     refresh_style();
+    // Round the box, one pixel of the ground between: where the eye looks for the switch, whether a text
+    // stands beside it or not.
+    new OuterRing(
+        this, [this] { return box_rect().adjusted(-1, -1, 1, 1); },
+        [this] { return standing_out(palette().color(QPalette::WindowText), palette().color(QPalette::Window)); });
 }
 
 void MyCheckbutton::refresh_style() {
@@ -611,32 +619,24 @@ void MyCheckbutton::refresh_style() {
     set_palette_colors(this, color("background_color_grey"), color("font_color"));
 }
 
-QSize MyCheckbutton::sizeHint() const {
-    return QCheckBox::sizeHint() + QSize(2 * kFocusRingRoom, 2 * kFocusRingRoom);
-}
-
 void MyCheckbutton::initStyleOption(QStyleOptionButton* option) const {
     QCheckBox::initStyleOption(option);
-    option->rect.adjust(kFocusRingRoom, kFocusRingRoom, -kFocusRingRoom, -kFocusRingRoom);
     option->state &= ~QStyle::State_HasFocus;
+}
+
+QRect MyCheckbutton::box_rect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
 }
 
 void MyCheckbutton::paintEvent(QPaintEvent* event) {
     QCheckBox::paintEvent(event);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
     QPainter painter(this);
     QColor edge = palette().color(QPalette::WindowText);
     edge.setAlphaF(0.6f);
     painter.setPen(edge);
-    painter.drawRect(box.adjusted(0, 0, -1, -1));
-    if (shows_keyboard_focus(this)) {
-        // Round the box: where the eye looks for the switch, whether a text stands beside it or not.
-        draw_focus_ring(&painter,
-                        box.adjusted(-kFocusRingRoom, -kFocusRingRoom, kFocusRingRoom, kFocusRingRoom),
-                        palette().color(QPalette::WindowText));
-    }
+    painter.drawRect(box_rect().adjusted(0, 0, -1, -1));
 }
 
 MyCanvas::MyCanvas(QWidget* parent, DataManager& dm) : QWidget(parent), StyledWidget(dm) {
@@ -668,6 +668,13 @@ MyCombobox::MyCombobox(QWidget* parent, int width_chars) : QComboBox(parent), wi
     if (ThemeStyle* theme = ThemeStyle::current()) {
         setPalette(theme->field_palette(palette()));
     }
+    // Round the whole field, outside it: the arrow's shaded edge along the field's edge stays as it is. The
+    // ring runs over the ground the field stands on, a band of colour as the page.
+    setProperty(kRingOutside, true);
+    new OuterRing(this, [this] { return rect(); }, [this] {
+        const QWidget* ground = parentWidget() != nullptr ? parentWidget() : this;
+        return standing_out(palette().color(QPalette::ButtonText), ground->palette().color(ground->backgroundRole()));
+    });
 }
 
 void MyCombobox::set_width_chars(int chars) {

@@ -265,12 +265,12 @@ public:
     MyCheckbutton(QWidget* parent, DataManager& data_manager, const QString& text = QString());
     void refresh_style() override;
 
-    QSize sizeHint() const override;
-
 protected:
-    // The box and its text stand inside the ring's room, for painting, measuring and hitting alike; the
-    // toolkit's own focus frame gives way to the ring.
+    // The toolkit's own focus frame gives way to the ring, which stands outside the box and keeps no room
+    // in the layout.
     void initStyleOption(QStyleOptionButton* option) const override;
+    // Where the box stands.
+    QRect box_rect() const;
     // The toolkit draws the box's edge a shade darker than the background, which vanishes on a dark
     // style; the edge is drawn again in the text colour so the box shows on every style.
     void paintEvent(QPaintEvent* event) override;

@@ -176,8 +176,8 @@ QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
                                  const QWidget* widget) const {
     const QRect r = option->rect;
     if (control == CC_ComboBox) {
-        QRect arrow(r.right() - kFieldBorder - kDropDownWidth + 1, r.top() + kFieldBorder, kDropDownWidth,
-                    r.height() - 2 * kFieldBorder);
+        // The drop-down button reaches the field's right, top and bottom edges, where it is drawn.
+        QRect arrow(r.right() - kDropDownWidth + 1, r.top(), kDropDownWidth, r.height());
         switch (sub) {
             case SC_ComboBoxFrame:
                 return r;
@@ -261,10 +261,7 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             if (combo->subControls & SC_ComboBoxArrow) {
                 QStyleOptionComboBox arrow = *combo;
                 arrow.subControls = SC_ComboBoxArrow;
-                // Inside the room of the focus ring, whose dark text colour would meet the arrow's shaded
-                // edge and vanish against it.
-                const int inset = std::max(kFieldBorder, kFocusRingWidth);
-                arrow.rect = combo->rect.adjusted(inset, inset, -inset, -inset);
+                // Up to the field's edges: the ring stands outside the field and takes no room from it.
                 arrow.frame = false;
                 // The light edge is the field colour itself; the shadow side follows it.
                 QColor field = combo->palette.color(QPalette::Button);
@@ -275,7 +272,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                 arrow.palette.setColor(QPalette::Shadow, field.darker(300));
                 arrow_style_->drawComplexControl(CC_ComboBox, &arrow, painter, widget);
             }
-            if ((combo->state & State_HasFocus) != 0 && (widget == nullptr || keyboard_in_use(widget))) {
+            const bool ring_outside = widget != nullptr && widget->property(kRingOutside).toBool();
+            if ((combo->state & State_HasFocus) != 0 && !ring_outside && (widget == nullptr || keyboard_in_use(widget))) {
                 // The field is flat: without the ring a combobox that has the keyboard looks like any other.
                 // The ring runs along the field's edge, outside the edit field, where the typing line of an
                 // editable combobox lies over the field and would cover it, and round the arrow.

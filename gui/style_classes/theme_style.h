@@ -27,6 +27,10 @@ constexpr int kFocusRingWidth = 2;
 // pixel measured as much, but the eye had to search for it.
 void draw_focus_ring(QPainter* painter, const QRect& rect, const QColor& text_color);
 
+// The property of a combobox whose focus ring a widget of its own draws outside the field: the style
+// draws none inside it.
+inline constexpr const char* kRingOutside = "ring_outside";
+
 // The themed parts that Qt draws itself — combobox fields and their arrow, notebook tabs, scrollbars,
 // pop-up menus — painted flat in the theme's colours on top of Fusion. Colours go through palettes and this style,
 // never through style sheets: a style sheet makes Qt polish every widget with per-widget rule caches,

@@ -44,10 +44,12 @@ void FormPageFrame::refresh_frames() {
 
 void FormPageFrame::take_keyboard(QWidget* form, QAbstractButton* finish_button) {
     // The widgets were made in the order they stand (the head, then the form down the left column and
-    // down the right, then the finish row).
+    // down the right, then the finish row). Typing starts in the first field or button: a mark that only
+    // tells what its row is, which the mouse cannot give the focus to, is passed by.
     const QList<QWidget*> stops = keyboard_stops(frame);
-    const auto first_field =
-        std::find_if(stops.begin(), stops.end(), [form](QWidget* stop) { return form->isAncestorOf(stop); });
+    const auto first_field = std::find_if(stops.begin(), stops.end(), [form](QWidget* stop) {
+        return form->isAncestorOf(stop) && (stop->focusPolicy() & Qt::ClickFocus) != 0;
+    });
     new FormKeys(
         frame, stops, first_field == stops.end() ? nullptr : *first_field,
         [finish_button] { return finish_button; }, [this] { back(); });

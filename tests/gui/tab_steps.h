@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "contrast.h"
+#include "gui/marks.h"
 
 // Makes `window` the active window, as the user's click into it does: the keyboard goes to it.
 inline void activate_window(QWidget* window) {
@@ -35,6 +36,36 @@ inline QList<QWidget*> tab_steps(QWidget* start, int steps, Qt::KeyboardModifier
         visited.append(window->focusWidget());
     }
     return visited;
+}
+
+// The stops of a form's rows as Tab meets them, from a widget of each row: a row that has help shows
+// its information mark first, which Tab reaches before the row's field; a field that is switched off
+// or takes no keyboard is passed by.
+inline QList<QWidget*> with_marks(const QList<QWidget*>& fields) {
+    QList<QWidget*> stops;
+    QWidget* last_row = nullptr;
+    for (QWidget* field : fields) {
+        QWidget* row = field->parentWidget();
+        if (row != last_row) {
+            for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (label->text() == kInfoMark) {
+                    stops.append(label);
+                }
+            }
+        }
+        last_row = row;
+        if (field->isEnabled() && (field->focusPolicy() & Qt::TabFocus) != 0) {
+            stops.append(field);
+        }
+    }
+    return stops;
+}
+
+// What shows of `widget` and round it in its window, a ring drawn over its neighbours included.
+inline QImage look_round(QWidget* widget, int room = 3) {
+    QWidget* window = widget->window();
+    return window->grab(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()).adjusted(-room, -room, room, room))
+        .toImage();
 }
 
 // True when the whole of `label` is on screen, not cut off by the scrolling area it stands in, and it is
@@ -64,8 +95,10 @@ inline QSet<QRgb> outline_colours(const QImage& image, int inset) {
 // differ, every changed pixel stands out at 3 : 1 at least against what it covered, and the ring closes
 // round the control: two pixels deep along an entry's edge (`entry`) against `page`, all round anything
 // else. The control's area in the window.
+// `rest`, when given, is the picture with the keyboard away from the control, for the ring all round: a
+// ring drawn over the gap to a neighbour covers the pixels the neighbour's ring covered before.
 inline QRect expect_ring_the_eye_sees(const QImage& before, const QImage& after, QWidget* window, QWidget* focused,
-                                      bool entry, const QColor& page) {
+                                      bool entry, const QColor& page, const QImage* rest = nullptr) {
     const PixelChange change = pixel_change(before, after, window->rect());
     EXPECT_GT(change.changed, 0);
     EXPECT_GE(change.weakest, 3.0) << change.weakest_at.toStdString();
@@ -73,7 +106,8 @@ inline QRect expect_ring_the_eye_sees(const QImage& before, const QImage& after,
     if (entry) {
         EXPECT_GE(ring_depth(before, after, where, page), 2);
     } else {
-        EXPECT_TRUE(changes_all_round(before, after, where));
+        // A combobox's or a check button's ring stands just outside it.
+        EXPECT_TRUE(changes_all_round(rest != nullptr ? *rest : before, after, where.adjusted(-3, -3, 3, 3)));
     }
     return where;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/app.h"
+#include "gui/tips.h"
 #include "gui/marks.h"
 #include "contrast.h"
 #include "mark_pixels.h"
@@ -56,31 +57,34 @@ TEST_F(AccountPage, TabGoesRoundEveryFieldAndButtonInTheOrderTheyStand) {
     ASSERT_NE(page(), nullptr);
     CreateEditAccountBody& f = form();
     QWidget* back = page()->get_head()->btn_back;
-    // Not bookable: external booking and the response code are switched off and passed by.
-    const QList<QWidget*> not_bookable = {
+    // Not bookable: external booking and the response code are switched off and passed by. A row's
+    // information mark comes before its field.
+    QList<QWidget*> not_bookable = with_marks({
         f.name_entry,   f.group_cbox,  f.btn_clipboard, f.project_entry,        f.order_entry,
         f.process_entry, f.description_entry, f.year_cbox, f.month_cbox,        f.day_cbox,
-        f.hours_entry,  f.response_texts_entry, f.btn_bookable, f.btn_finish,  back,
-        f.name_entry};
-    EXPECT_EQ(tab_steps(f.name_entry, not_bookable.size() - 1), not_bookable);
+        f.hours_entry,  f.response_texts_entry, f.lbl_bookable, f.btn_bookable, f.check_external_booking,
+        f.response_code_entry, f.btn_finish, back});
+    EXPECT_GE(not_bookable.size(), 15 + 7);
+    not_bookable.append(not_bookable.first());
+    EXPECT_EQ(tab_steps(not_bookable.first(), not_bookable.size() - 1), not_bookable);
     QList<QWidget*> backwards(not_bookable.rbegin(), not_bookable.rend());
-    EXPECT_EQ(tab_steps(f.name_entry, backwards.size() - 1, Qt::ShiftModifier), backwards);
+    EXPECT_EQ(tab_steps(not_bookable.first(), backwards.size() - 1, Qt::ShiftModifier), backwards);
 
     // The switch pressed from the keyboard brings the two fields in.
     tab_steps(f.btn_bookable, 0);
     press_key(Qt::Key_Space);
     ASSERT_EQ(f.lbl_bookable->text(), "yes");
-    const QList<QWidget*> bookable = {f.btn_bookable, f.check_external_booking, f.response_code_entry, f.btn_finish,
-                                      back};
+    const QList<QWidget*> bookable =
+        with_marks({f.btn_bookable, f.check_external_booking, f.response_code_entry, f.btn_finish, back});
     EXPECT_EQ(tab_steps(f.btn_bookable, bookable.size() - 1), bookable);
 
     QList<QWidget*> stops = not_bookable;
-    stops.append({f.check_external_booking, f.response_code_entry});
+    stops.append(bookable);
     for (QWidget* stop : stops) {
         tab_steps(stop, 0);
-        const QImage focused = stop->grab().toImage();
+        const QImage focused = look_round(stop);
         tab_steps(stop == f.name_entry ? static_cast<QWidget*>(f.group_cbox) : f.name_entry, 0);
-        EXPECT_NE(stop->grab().toImage(), focused) << stop->metaObject()->className();
+        EXPECT_NE(look_round(stop), focused) << stop->metaObject()->className();
     }
 
     // The sub-account layout: the templates are the main account's until the switch is pressed.
@@ -88,9 +92,11 @@ TEST_F(AccountPage, TabGoesRoundEveryFieldAndButtonInTheOrderTheyStand) {
     menu_entry(1, dm->language_text("new_sub_account"));
     ASSERT_NE(page(), nullptr);
     CreateEditAccountBody& s = form();
-    const QList<QWidget*> sub = {s.name_entry, s.description_entry, s.btn_response_texts_main, s.btn_finish,
-                                 page()->get_head()->btn_back, s.name_entry};
-    EXPECT_EQ(tab_steps(s.name_entry, sub.size() - 1), sub);
+    QList<QWidget*> sub = with_marks(
+        {s.name_entry, s.description_entry, s.btn_response_texts_main, s.response_texts_entry, s.btn_finish,
+         page()->get_head()->btn_back});
+    sub.append(sub.first());
+    EXPECT_EQ(tab_steps(sub.first(), sub.size() - 1), sub);
 }
 
 // Return in a field stores the account as the finish button does, whatever field has the keyboard;
@@ -234,6 +240,8 @@ TEST_F(AccountPageTexts, TabMovesARingTheEyeCanSee) {
         const QColor page_colour = style_color(dm->get_style_dict(), "background_color_grey");
         ASSERT_EQ(QApplication::focusWidget(), form().name_entry);
         QImage before = window->grab().toImage();
+        // The keyboard in the name, away from every other stop.
+        const QImage rest = before;
         int entries = 0;
         for (int step = 0; step < 30; ++step) {
             press_key(Qt::Key_Tab);
@@ -244,7 +252,8 @@ TEST_F(AccountPageTexts, TabMovesARingTheEyeCanSee) {
             const QImage after = window->grab().toImage();
             const bool entry = qobject_cast<MyEntry*>(focused) != nullptr;
             entries += entry ? 1 : 0;
-            expect_ring_the_eye_sees(before, after, window, focused, entry, page_colour);
+            expect_ring_the_eye_sees(before, after, window, focused, entry, page_colour,
+                                     focused == form().name_entry ? nullptr : &rest);
             before = after;
             if (focused == form().name_entry) {
                 break;
@@ -256,6 +265,80 @@ TEST_F(AccountPageTexts, TabMovesARingTheEyeCanSee) {
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Each information mark of the page tells its help to the keyboard too: its tip shows while Tab has
+// brought the keyboard there, with the words the pointer gets, and goes when the keyboard moves on.
+TEST_F(AccountPageTexts, EveryInformationMarkShowsItsTipWhileTheKeyboardIsThere) {
+    use_real_tables("light");
+    open();
+    activate_window(gui_manager->root);
+    open_new_main();
+    ASSERT_NE(page(), nullptr);
+    int marks = 0;
+    for (QWidget* stop : with_marks({form().name_entry, form().group_cbox, form().btn_clipboard,
+                                     form().description_entry, form().year_cbox, form().hours_entry,
+                                     form().response_texts_entry, form().btn_bookable})) {
+        auto* mark = qobject_cast<MyLabel*>(stop);
+        if (mark == nullptr) {
+            continue;
+        }
+        ++marks;
+        auto* tip = mark->findChild<CreateToolTip*>();
+        ASSERT_NE(tip, nullptr);
+        SCOPED_TRACE(tip->text.toStdString());
+        tab_steps(mark, 0);
+        EXPECT_EQ(QApplication::focusWidget(), mark);
+        scheduler.advance(500);
+        ASSERT_NE(tip->get_tip_window(), nullptr);
+        EXPECT_TRUE(tip->get_tip_window()->isVisible());
+        ASSERT_NE(tip->get_label(), nullptr);
+        EXPECT_EQ(tip->get_label()->text(), tip->text);
+        press_key(Qt::Key_Tab);
+        EXPECT_EQ(tip->get_tip_window(), nullptr);
+    }
+    EXPECT_EQ(marks, 7);
+}
+
+// The ring takes no room from the layout: at every font size the check button of "External booking"
+// stands where the fields of its column begin, its box at the column's left edge, and its row is as high
+// as a row of text.
+void expect_external_booking_in_line(CreateEditAccountBody& f) {
+    QWidget* form = f.hours_entry->window();
+    QCoreApplication::sendPostedEvents();
+    const int column = f.hours_entry->mapTo(form, QPoint(0, 0)).x();
+    EXPECT_EQ(f.check_external_booking->mapTo(form, QPoint(0, 0)).x(), column);
+    // The box's edge is the first thing drawn in the check button.
+    const QImage check = f.check_external_booking->grab().toImage();
+    const QRgb ground = check.pixel(check.width() - 1, 0);
+    int ink = check.width();
+    for (int y = 0; y < check.height(); ++y) {
+        for (int x = 0; x < check.width(); ++x) {
+            if (check.pixel(x, y) != ground) {
+                ink = std::min(ink, x);
+            }
+        }
+    }
+    EXPECT_EQ(ink, 0);
+    EXPECT_EQ(f.check_external_booking->parentWidget()->height(), f.lbl_bookable->parentWidget()->height());
+}
+
+TEST_F(AccountPageTexts, ExternalBookingStandsInItsColumnAt8Points) {
+    use_real_tables("light");
+    app->change_settings("font_size", "8");
+    open();
+    open_new_main();
+    ASSERT_NE(page(), nullptr);
+    expect_external_booking_in_line(form());
+}
+
+TEST_F(AccountPageTexts, ExternalBookingStandsInItsColumnAt12PointsInTheDarkStyle) {
+    use_real_tables("dark");
+    app->change_settings("font_size", "12");
+    open();
+    open_new_main();
+    ASSERT_NE(page(), nullptr);
+    expect_external_booking_in_line(form());
 }
 
 // Every information mark of the tabs and the account page is drawn in the style's grey of information

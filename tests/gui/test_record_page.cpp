@@ -65,12 +65,17 @@ TEST_F(RecordPage, OpensInTheAccountAndTabGoesRoundTheFieldsAndButtons) {
     EXPECT_EQ(QApplication::focusWidget(), f.account_cbox);
     QWidget* back = record_page()->get_head()->band.btn_back;
     choose_account(account_index("Alpha"));
-    const QList<QWidget*> expected = {f.account_cbox, f.date_cbox,  f.hours_entry, f.status_cbox,
-                                      f.response_cbox, f.btn_finish, back,          f.account_cbox};
-    EXPECT_EQ(tab_steps(f.account_cbox, expected.size() - 1), expected);
+    // A row's information mark comes before its field.
+    QList<QWidget*> expected =
+        with_marks({f.account_cbox, f.date_cbox, f.hours_entry, f.status_cbox, f.response_cbox, f.btn_finish, back});
+    EXPECT_GE(expected.size(), 7 + 2);
+    expected.append(expected.first());
+    EXPECT_EQ(tab_steps(expected.first(), expected.size() - 1), expected);
     choose_account(account_index("Gamma"));
     ASSERT_FALSE(f.status_cbox->isEnabled());
-    EXPECT_EQ(tab_steps(f.hours_entry, 1), QList<QWidget*>({f.hours_entry, f.response_cbox}));
+    QList<QWidget*> past_status = with_marks({f.hours_entry, f.status_cbox, f.response_cbox});
+    EXPECT_FALSE(past_status.contains(f.status_cbox));
+    EXPECT_EQ(tab_steps(f.hours_entry, past_status.size() - 1), past_status);
 }
 
 // Return in a field saves the record as the finish button does, a typed response text included;

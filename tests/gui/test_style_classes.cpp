@@ -150,6 +150,71 @@ TEST_F(StyleClasses, TheComboboxArrowsLightEdgeIsTheFieldColour) {
     }
 }
 
+// The ring takes no room from the check buttons and comboboxes, at rest or with the keyboard: a check
+// button measures as the style's plain one, with a text and without; a combobox's drop-down button reaches
+// the field's right and bottom edges, its shaded side along them, and the ring runs round the field just
+// outside it, over the gap to its neighbours. In both styles, at the smallest and the largest font size.
+TEST_F(StyleClasses, TheRingTakesNoRoomFromCheckButtonsAndComboboxes) {
+    Myttk myttk(*app);
+    for (const char* style : {"light", "dark"}) {
+        switch_style(style);
+        myttk.refresh_style();
+        for (int size : {8, 12}) {
+            SCOPED_TRACE(std::string(style) + " " + std::to_string(size));
+            MyFrame root(nullptr, *data_manager);
+            QFont font = root.font();
+            font.setPointSize(size);
+            root.setFont(font);
+            auto* layout = new QVBoxLayout(&root);
+            layout->setContentsMargins(10, 10, 10, 10);
+            auto* start = new MyEntry(&root, *data_manager, QString(), 10);
+            auto* check = new MyCheckbutton(&root, *data_manager, "check");
+            auto* bare = new MyCheckbutton(&root, *data_manager);
+            auto* combo = new MyCombobox(&root, 20);
+            combo->addItems({"first", "second"});
+            combo->setFocusPolicy(Qt::StrongFocus);
+            for (QWidget* widget : std::initializer_list<QWidget*>{start, check, bare, combo}) {
+                layout->addWidget(widget);
+            }
+            root.show();
+            activate_window(&root);
+            for (MyCheckbutton* button : {check, bare}) {
+                QCheckBox plain(button->text());
+                plain.setFont(button->font());
+                EXPECT_EQ(button->sizeHint(), plain.sizeHint()) << button->text().toStdString();
+            }
+            const QColor field = color("cbox_color_grey");
+            const QColor ground = root.background_color();
+            const QColor ring = standing_out(combo->palette().color(QPalette::ButtonText), ground);
+            for (bool focused : {false, true}) {
+                SCOPED_TRACE(focused ? "with the keyboard" : "at rest");
+                (focused ? static_cast<QWidget*>(combo) : start)->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                const QImage image = root.grab().toImage();
+                const QRect r = combo->geometry();
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                const QRect arrow = combo->style()
+                                        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
+                                        .translated(r.topLeft());
+                EXPECT_EQ(arrow.right(), r.right());
+                EXPECT_EQ(arrow.bottom(), r.bottom());
+                for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+                    EXPECT_NE(QColor(image.pixel(r.right(), y)), field) << "right edge at " << y;
+                }
+                for (int x = arrow.left() + 2; x < arrow.right() - 1; ++x) {
+                    EXPECT_NE(QColor(image.pixel(x, r.bottom())), field) << "bottom edge at " << x;
+                }
+                const QColor beside = focused ? ring : ground;
+                for (QPoint outside : {QPoint(r.right() + 1, r.center().y()), QPoint(r.left() - 1, r.center().y()),
+                                       QPoint(r.center().x(), r.top() - 1), QPoint(r.center().x(), r.bottom() + 1)}) {
+                    EXPECT_EQ(QColor(image.pixel(outside)), beside) << outside.x() << "," << outside.y();
+                }
+            }
+        }
+    }
+}
+
 // The text fonts hold "ℹ" as a plain "i"; the marks come from the emoji font, which holds each of them.
 TEST_F(StyleClasses, TheMarkFontHoldsEveryMarkAsAPictureOfItsOwn) {
     for (int size : {8, 12}) {
@@ -296,7 +361,8 @@ TEST_F(StyleClassesOfTheProgram, WhatTakesTheKeyboardShowsARingAtThreeToOne) {
             if (kind.ring == Ring::field) {
                 EXPECT_GE(ring_depth(before, after, kind.widget->geometry(), page), 2);
             } else if (kind.ring == Ring::all_round) {
-                EXPECT_TRUE(changes_all_round(before, after, kind.widget->geometry()));
+                // The ring of a check button and a combobox stands just outside them.
+                EXPECT_TRUE(changes_all_round(before, after, kind.widget->geometry().adjusted(-3, -3, 3, 3)));
             }
             if (kind.resting != nullptr) {
                 const QImage resting = before.copy(kind.widget->geometry());

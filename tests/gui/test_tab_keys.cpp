@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHash>
+#include <QScreen>
+#include <QSet>
 #include <QMenu>
 #include <QPointer>
 #include <QComboBox>
@@ -15,6 +19,8 @@
 #include "gui/page_keys.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
+#include "gui/marks.h"
+#include "gui/tips.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts.h"
 #include "gui/window_main/page_main/tab_accounts/tab_accounts_body.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
@@ -58,6 +64,32 @@ Stop stop_of(QWidget* widget) { return {widget, {}}; }
 Stop stop_of(capture::RowCell* cell) { return {&cell->row(), cell->geometry()}; }
 Stop stop_of(BookingRecordFrame* row, BookingRecordWidget::Cell cell) {
     return {row->main_frame, row->main_frame->cell_rect(cell)};
+}
+
+// The menu key or Shift+F10 where the keyboard is, as the window system delivers them: a request of
+// the keyboard for a context menu, to the widget that has the focus, at the place Qt takes for it there,
+// whatever the pointer does. What the request opened, or nullptr.
+QWidget* ask_for_menu() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return nullptr;
+    }
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    request.ignore();
+    QCoreApplication::sendEvent(focused, &request);
+    QWidget* opened = QApplication::activePopupWidget();
+    // A request that opened a menu is taken: whoever sent it does nothing more with it.
+    EXPECT_EQ(request.isAccepted(), opened != nullptr);
+    return opened;
+}
+
+QStringList entries_of(QWidget* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts.append(action->isSeparator() ? "|" : action->text());
+    }
+    return texts;
 }
 
 Stop focus_now() {
@@ -239,6 +271,41 @@ protected:
         return page_ring_shown() || (focused != nullptr && shows_keyboard_focus(focused));
     }
 
+    // Goes once round the page with Tab from its start, calling `at` at each stop (with the step's
+    // number); the stops met, in order.
+    QList<Stop> go_round(const std::function<void(int, const Stop&)>& at) {
+        QList<Stop> stops;
+        tabs().notebook->setFocus();
+        for (int step = 0; step < 200; ++step) {
+            type(Qt::Key_Tab);
+            const Stop stop = focus_now();
+            if (!stops.isEmpty() && stop == stops.first()) {
+                break;
+            }
+            stops.append(stop);
+            std::ostringstream name;
+            name << "stop " << step << ": " << stop;
+            SCOPED_TRACE(name.str());
+            at(step, stop);
+        }
+        return stops;
+    }
+
+    // Types `text` into the accounts tab's search and presses Return on Search, as the user would; the
+    // first row listed, or nullptr.
+    AccountFrame* search_by_keyboard(AccountsTab& accounts, const QString& text) {
+        tab_to(stop_of(accounts.head->search_entry));
+        QTest::keyClicks(accounts.head->search_entry, text);
+        type(Qt::Key_Tab);
+        type(Qt::Key_Return);
+        flush();
+        EXPECT_NE(accounts.result_list(), nullptr);
+        if (accounts.result_list() == nullptr || accounts.result_list()->account_frame_list.empty()) {
+            return nullptr;
+        }
+        return accounts.result_list()->account_frame_list.front().get();
+    }
+
     // Moves the keyboard to `stop` with Tab, as the user would.
     void tab_to(const Stop& stop) {
         tabs().notebook->setFocus();
@@ -294,6 +361,121 @@ TEST_F(TabKeys, SpaceAndReturnClickTheRecordTabsSwitches) {
     EXPECT_NE(switcher().current_page(), nullptr);
 }
 
+// A capture row's menu opens by keyboard from every control of the row, from its switch and correction
+// buttons too, which the second mouse button leaves alone: for the row's own account, with the entries a
+// right click on the row's name gives, where the control stands rather than where the pointer is. On a
+// sub-account's row as on a main account's. The tab's head and a group's head have no menu: nothing opens
+// there.
+TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
+    add_main(1, "Alpha", "Kunden");
+    add_sub(3, 1, "Planung");
+    add_main(2, "Beta");
+    open_on(0);
+    capture::ClockFrame* alpha = row(1);
+    ASSERT_NE(alpha, nullptr);
+    click(alpha->lbl_view_sub_clocks);
+    flush();
+    capture::ClockFrame* planung = row(3);
+    ASSERT_NE(planung, nullptr);
+    ASSERT_TRUE(planung->main_frame->isVisible());
+    capture::GroupFrame* kunden = group("Kunden");
+    ASSERT_NE(kunden, nullptr);
+    // What the mouse's menu holds on each row.
+    QHash<QWidget*, capture::ClockFrame*> rows;
+    QHash<capture::ClockFrame*, QStringList> expected;
+    for (capture::ClockFrame* r : {row(dm->get_default_clock()->get_id()), alpha, planung, row(2)}) {
+        ASSERT_NE(r, nullptr);
+        rows.insert(r->main_frame, r);
+        click(r->lbl_name, Qt::RightButton);
+        QMenu* menu = r->option_menu->menu();
+        ASSERT_TRUE(menu->isVisible());
+        expected.insert(r, entries_of(menu));
+        menu->hide();
+        tab->set_selected_clock_frame_none();
+    }
+    EXPECT_NE(expected.value(planung), expected.value(alpha));
+    const QRect screen = window()->screen()->geometry();
+
+    QSet<capture::ClockFrame*> rows_met;
+    bool group_head_met = false;
+    const QList<Stop> round = go_round([&](int, const Stop& stop) {
+        capture::ClockFrame* r = rows.value(stop.widget);
+        QWidget* opened = ask_for_menu();
+        if (r == nullptr) {
+            EXPECT_EQ(opened, nullptr);
+            group_head_met = group_head_met || stop.widget == kunden->lbl_group || stop.widget == kunden->lbl_group_edit;
+            if (opened != nullptr) {
+                opened->hide();
+            }
+            return;
+        }
+        rows_met.insert(r);
+        ASSERT_EQ(opened, r->option_menu->menu());
+        EXPECT_EQ(entries_of(opened), expected.value(r));
+        EXPECT_EQ(dm->get_selected_clock(), &r->clock);
+        // At the control: its middle is the menu's corner, unless the screen's edge pushed the menu aside.
+        const QPoint place = stop.widget->mapToGlobal(stop.cell.center());
+        if (screen.contains(place + QPoint(opened->width(), opened->height()))) {
+            EXPECT_EQ(opened->pos(), place);
+        }
+        opened->hide();
+        flush();
+        // The keyboard stays where it was.
+        EXPECT_EQ(focus_now(), stop);
+    });
+    EXPECT_GE(round.size(), 10);
+    EXPECT_EQ(rows_met.size(), rows.size());
+    EXPECT_TRUE(group_head_met);
+}
+
+// Every control of a capture row that Tab stops at shows something: the keyboard never rests on a blank.
+// A running sub-account's row, whose templates are its main account's, draws its template mark in the
+// row's own colour while the mark offers nothing; Tab passes it by until a new text is typed, which the
+// mark then offers, and shows.
+TEST_F(TabKeys, EveryStopOfACaptureRowShowsSomething) {
+    AccountRecord alpha = main_record(1, "Alpha");
+    alpha.response_texts = "Review;Tests";
+    ASSERT_TRUE(db().add_account(alpha));
+    add_sub(3, 1, "Planung");
+    open_on(0);
+    click(row(1)->lbl_view_sub_clocks);
+    flush();
+    capture::ClockFrame* planung = row(3);
+    ASSERT_NE(planung, nullptr);
+    click(planung->lbl_activate_clock);
+    flush();
+    ASSERT_TRUE(clock(3)->get_runninig());
+    ASSERT_EQ(planung->get_response_text_lbl_state(), "cbox");
+    // The stops of a whole round, each a row's control checked for what it shows with the ring away: a
+    // blank is one colour throughout.
+    auto round = [this] {
+        return go_round([this](int, const Stop& stop) {
+            if (stop.cell.isNull()) {
+                return;
+            }
+            tabs().notebook->setFocus();
+            const QImage shown = stop.widget->grab(stop.cell).toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    colours.insert(shown.pixel(x, y));
+                }
+            }
+            EXPECT_GT(colours.size(), 1) << "a blank stop";
+            tab_to(stop);
+        });
+    };
+    EXPECT_FALSE(round().contains(stop_of(planung->btn_add_response_texts)));
+
+    MyCombobox* text = planung->open_response_text_cbox();
+    text->lineEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(text->lineEdit(), "Neu");
+    ASSERT_TRUE(planung->template_offered());
+    planung->close_response_text_cbox(true);
+    flush();
+    EXPECT_TRUE(round().contains(stop_of(planung->btn_add_response_texts)));
+}
+
 // The panel of an unfinished recording offers its three choices to the keyboard, and Return takes one.
 TEST_F(TabKeys, TheUnfinishedRecordingsPanelIsReachedAndAnswered) {
     add_main(1, "Alpha");
@@ -343,6 +525,49 @@ TEST_F(TabKeys, ReturnOnABookingRowsButtonBooksIt) {
     tab_to(stop_of(row_at(0), BookingRecordWidget::kBooked));
     type(Qt::Key_Return);
     EXPECT_EQ(booked_flag(record), 1);
+}
+
+// The rows of the other tabs open the menu their right click opens on the keyboard's request too, from
+// each of their stops: a booking row's buttons, a recorded time and its day, an account and its status.
+TEST_F(TabKeys, TheOtherTabsRowsOpenTheirMenuOnTheKeyboardsRequest) {
+    add_main(1, "Alpha");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "sum");
+    open_on(1);
+    auto opens_at = [this](const Stop& stop, QMenu* menu) {
+        tab_to(stop);
+        EXPECT_EQ(ask_for_menu(), menu) << stop;
+        menu->hide();
+        flush();
+    };
+    ASSERT_EQ(rows().size(), 1);
+    using C = BookingRecordWidget::Cell;
+    for (C cell : {C::kCopyResponseCode, C::kCopyResponseText, C::kCopyHours, C::kBooked}) {
+        opens_at(stop_of(row_at(0), cell), booking()->get_option_menu()->menu());
+    }
+
+    tabs().change_to_tab(2);
+    flush();
+    DataTab& data = *tabs().data_tab;
+    DataByDate* days = data.data_body->case_frame->get_frame<DataByDate>();
+    ASSERT_NE(days, nullptr);
+    ASSERT_EQ(days->day_frame_list.size(), 1u);
+    DataDayFrame& day = *days->day_frame_list.front();
+    opens_at(stop_of(day.date_frame->lbl_date), data.option_menu().menu());
+    QWidget* record = day.record_frame_list.front()->main_frame.data();
+    if (!record->isVisible()) {
+        type(Qt::Key_Space);
+        flush();
+    }
+    opens_at(Stop{record, record->rect()}, data.option_menu().menu());
+
+    tabs().change_to_tab(3);
+    flush();
+    AccountsTab& accounts = *tabs().accounts_tab;
+    AccountFrame* alpha = search_by_keyboard(accounts, "Alpha");
+    ASSERT_NE(alpha, nullptr);
+    opens_at(stop_of(alpha->main_frame), accounts.option_menu().row_menu().menu());
+    opens_at(stop_of(alpha->btn_status), accounts.option_menu().row_menu().menu());
 }
 
 // ---- the recorded-times, accounts and settings tabs --------------------------------------------------
@@ -406,14 +631,8 @@ TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
     expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
                   stop_of(head.btn_import)});
     // Return on Search lists the accounts, whose rows then take the keyboard too.
-    tab_to(stop_of(head.search_entry));
-    QTest::keyClicks(head.search_entry, "Alpha");
-    type(Qt::Key_Tab);
-    type(Qt::Key_Return);
-    flush();
-    ASSERT_NE(accounts.result_list(), nullptr);
-    ASSERT_FALSE(accounts.result_list()->account_frame_list.empty());
-    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    AccountFrame* alpha = search_by_keyboard(accounts, "Alpha");
+    ASSERT_NE(alpha, nullptr);
     expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
                   stop_of(head.btn_import), stop_of(alpha->main_frame), stop_of(alpha->btn_status)});
     // Space on a row chooses it, as a click does.
@@ -449,6 +668,64 @@ TEST_F(TabKeys, TheSettingsTabReachesEveryRow) {
     EXPECT_EQ(focus_now(), stop_of(style->btn_apply));
     type(Qt::Key_Space);
     EXPECT_NE(app->get_setting("style_name"), before);
+}
+
+// The information marks of the settings tell their words to the keyboard too: Tab stops at every mark
+// the page shows, in its place before its row's chooser, and the mark's tip shows while the keyboard is
+// there and goes when it moves on.
+TEST_F(TabKeys, TheSettingsTabsInformationMarksShowTheirTipsOnTab) {
+    open_on(4);
+    SetupTab& setup = *tabs().setup_tab;
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(160);
+    int marks = 0;
+    for (MyLabel* label : setup.get_body()->main_frame->findChildren<MyLabel*>()) {
+        if (label->text() == kInfoMark && label->isVisibleTo(window())) {
+            ++marks;
+            EXPECT_TRUE(seen.contains(stop_of(label))) << marks;
+        }
+    }
+    EXPECT_GE(marks, 5);
+    int rows_with_tips = 0;
+    for (const auto& choice : setup.get_body()->get_choice_rows()) {
+        if (choice->info_tip == nullptr) {
+            continue;
+        }
+        ++rows_with_tips;
+        SCOPED_TRACE(choice->definition.setting.toStdString());
+        EXPECT_LT(seen.indexOf(stop_of(choice->lbl_info)), seen.indexOf(stop_of(choice->cbox)));
+        tabs().notebook->setFocus();
+        const QImage rest = choice->lbl_info->grab().toImage();
+        tab_to(stop_of(choice->lbl_info));
+        // The ring runs round the mark as drawn, not through it.
+        const QImage ringed = choice->lbl_info->grab().toImage();
+        QRect ink;
+        QRect ring;
+        for (int y = 0; y < rest.height(); ++y) {
+            for (int x = 0; x < rest.width(); ++x) {
+                if (rest.pixel(x, y) != rest.pixel(rest.width() - 1, 0)) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+                if (rest.pixel(x, y) != ringed.pixel(x, y)) {
+                    ring |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LE(ring.left(), ink.left());
+        EXPECT_GT(ring.right(), ink.right());
+        EXPECT_LE(ring.top(), ink.top());
+        EXPECT_GE(ring.bottom(), ink.bottom());
+        scheduler.advance(500);
+        ASSERT_NE(choice->info_tip->get_tip_window(), nullptr);
+        EXPECT_TRUE(choice->info_tip->get_tip_window()->isVisible());
+        ASSERT_NE(choice->info_tip->get_label(), nullptr);
+        EXPECT_EQ(choice->info_tip->get_label()->text(), choice->info_tip->text);
+        type(Qt::Key_Tab);
+        EXPECT_NE(focus_now(), stop_of(choice->lbl_info));
+        EXPECT_EQ(choice->info_tip->get_tip_window(), nullptr);
+    }
+    EXPECT_GT(rows_with_tips, 0);
 }
 
 // ---- between the tabs, and the ring ------------------------------------------------------------------
@@ -777,9 +1054,11 @@ TEST_F(TabKeys, EveryStepShowsARingTheEyeSees) {
             const PixelChange change = pixel_change(before, after, window()->rect());
             EXPECT_GT(change.changed, 0);
             if (qobject_cast<QLineEdit*>(stop.widget) == nullptr) {
-                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1)));
+                // A combobox's ring stands just outside its field.
+                const QRect ringed = in_window.adjusted(-3, -3, 3, 3);
+                EXPECT_TRUE(changes_all_round(before, after, ringed));
                 // The ring stands out at 3 : 1 against what lay under it, on whatever ground it runs.
-                EXPECT_TRUE(changes_all_round(before, after, in_window.adjusted(-1, -1, 1, 1), 0.25, 3.0));
+                EXPECT_TRUE(changes_all_round(before, after, ringed, 0.25, 3.0));
             }
             before = after;
         }

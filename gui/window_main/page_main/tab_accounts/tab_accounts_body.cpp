@@ -21,6 +21,7 @@
 #include "gui/dialogs.h"
 #include "gui/form_keys.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/painted_row.h"
 #include "gui/response_tips.h"
 #include "gui/style_classes/style_classes.h"
@@ -276,6 +277,7 @@ void AccountFrame::create_main_frame() {
     main_frame->installEventFilter(this);
     // The row first, then its status cell, which stands at its left.
     reach_by_tab({main_frame, btn_status});
+    KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
 
     if (account_dict.account_kind == 1) {
         main_frame->set_cell_text(kProject, account_dict.project_label);

@@ -12,6 +12,7 @@
 #include "core/data_manager.h"
 #include "gui/column_share.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/response_tips.h"
 #include "gui/style_classes/standing_out.h"
 #include "gui/style_classes/style_classes.h"
@@ -532,6 +533,7 @@ BookingRecordFrame::BookingRecordFrame(QWidget* container, App& app, Gui_Manager
       style_dict(data_manager.get_style_dict()) {
     hours_text_ = booking::hours_text(record_dict.hours, main_app.get_setting("language_name"));
     main_frame = new BookingRecordWidget(container, *this);
+    KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
 }
 
 BookingRecordFrame::~BookingRecordFrame() {

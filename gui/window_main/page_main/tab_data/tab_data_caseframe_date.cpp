@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "gui/form_keys.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_data/tab_data_optionmenu.h"
@@ -71,6 +72,7 @@ void DataDateFrame::create_main_frame(QWidget* container) {
     }
     // The date is where a click folds the day; the day's figures fold it too, but one stop is enough.
     reach_by_tab({lbl_date});
+    KeyboardMenu::watch(row_frame, [this](const QPoint& place) { right_clicked(place); });
     apply_fonts_and_colors();
     apply_texts();
 }

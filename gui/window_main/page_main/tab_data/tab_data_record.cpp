@@ -8,6 +8,7 @@
 #include "core/data_manager.h"
 #include "core/numbers.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_data/tab_data.h"
 #include "gui/window_main/page_main/tab_data/tab_data_caseframe_date.h"
@@ -184,6 +185,7 @@ DataRecordFrame::Status DataRecordFrame::status_of(const RecordView& record) {
 
 void DataRecordFrame::create_main_frame(QWidget* container) {
     main_frame = new DataRecordWidget(container, *this);
+    KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
     apply_texts();
     update();
 }

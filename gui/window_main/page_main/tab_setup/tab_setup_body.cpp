@@ -53,6 +53,7 @@ ChoiceRow::ChoiceRow(SetupBody& setup_body, QGridLayout* grid_layout, int grid_r
     lbl_info->set_width_chars(3);
     if (!definition.info_key.isEmpty()) {
         info_tip = new CreateToolTip(lbl_info, body.main_app, 0, 30, dm.language_text(definition.info_key), true);
+        info_tip->show_on_keyboard_focus();
     }
     place(grid, lbl_info, row, 0);
     lbl_name = new MyLabel(body.main_frame, dm, dm.language_text(definition.label_key) + definition.label_suffix);
@@ -227,7 +228,9 @@ MyLabel* SetupBody::info_mark(QGridLayout* grid, int row, const QString& tip_key
     auto* mark = new MyLabel(main_frame, data_manager, tip_key.isEmpty() ? QString() : kInfoMark);
     mark->set_width_chars(3);
     if (!tip_key.isEmpty()) {
-        info_tips.append({new CreateToolTip(mark, main_app, 0, 30, data_manager.language_text(tip_key), true), tip_key});
+        auto* tip = new CreateToolTip(mark, main_app, 0, 30, data_manager.language_text(tip_key), true);
+        tip->show_on_keyboard_focus();
+        info_tips.append({tip, tip_key});
     }
     place(grid, mark, row, 0);
     return mark;

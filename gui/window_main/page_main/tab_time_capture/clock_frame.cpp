@@ -24,6 +24,7 @@
 #include "gui/dialog_frame.h"
 #include "gui/dialogs.h"
 #include "gui/gui_manager.h"
+#include "gui/keyboard_menu.h"
 #include "gui/qt_image_factory.h"
 #include "gui/response_tips.h"
 #include "gui/second_tick.h"
@@ -330,6 +331,9 @@ ClockFrame::ClockFrame(QWidget* container, App& app, Gui_Manager& gui_manager, A
     }
 
     option_menu = capture_tab.option_menu.get();
+    // The menu key and Shift+F10 open the row's menu from any of its controls, the switches included,
+    // which the second mouse button leaves alone.
+    KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
     tick_reader = gui.second_tick().add_reader(main_frame, [this](const QDateTime& utc) {
         if (ticking) {
             auto_update_clock_at(utc, tick_count);
@@ -1124,6 +1128,8 @@ bool ClockFrame::template_offered() const {
 }
 
 void ClockFrame::update_edit_response_text() {
+    // Drawn in the row's own colour while it offers nothing: the keyboard would stop at a blank.
+    btn_add_response_texts->set_keyboard_stop(template_offered());
     if (template_offered()) {
         btn_add_response_texts->set_text_color(style_color(style_dict, "highlight_color_grey"));
         set_tip_text(template_tip, template_tip_text, data_manager.language_text("add_response_text_template"));
