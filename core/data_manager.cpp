@@ -36,6 +36,23 @@ std::optional<Row> clock_day_row(AccountClock& clock, const QDate& day, NewId ne
                stored_response_text(clock.get_response_text())};
 }
 
+// Stores the row each clock's time of the day adds, through `add`; the rows stored, in the clocks' order.
+// A row that cannot be stored fails the whole operation, which rolls back.
+template <typename Row, typename NewId, typename Add>
+QList<Row> store_day_rows(const QList<AccountClock*>& clocks, const QDate& day, NewId new_id, Add add,
+                          const char* failure) {
+    QList<Row> rows;
+    for (AccountClock* clock : clocks) {
+        if (auto row = clock_day_row<Row>(*clock, day, new_id)) {
+            if (!add(*row)) {
+                throw DbError(failure);
+            }
+            rows.append(*row);
+        }
+    }
+    return rows;
+}
+
 QList<RecordId> ids_of(const QList<PassedTimeRecord>& records) {
     QList<RecordId> ids;
     for (const PassedTimeRecord& record : records) {
@@ -379,18 +396,10 @@ void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& 
     // all, so a failure can neither lose the day nor count it twice at the next start.
     user_db.run_confirmed([&] {
         if (!stored_by_last_try(day_records_tried)) {
-            QList<PassedTimeRecord> records;
-            for (AccountClock* clock : account_clocks_in_order()) {
-                auto record =
-                    clock_day_row<PassedTimeRecord>(*clock, day, [this] { return user_db.get_new_passedid(); });
-                if (record && !user_db.add_passed_times(*record)) {
-                    throw DbError("the record could not be stored");
-                }
-                if (record) {
-                    records.append(*record);
-                }
-            }
-            day_records_tried = records;
+            day_records_tried = store_day_rows<PassedTimeRecord>(
+                account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
+                [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
+                "the record could not be stored");
         }
         user_db.delete_backup();
         user_db.groups_set_fold_up_list(fold_up_list);
@@ -560,16 +569,10 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
             if (!times_saved) {
                 // A day closed but not saved keeps the day it was closed on, as its records will.
                 QDate day = end_timestamp ? end_timestamp->date() : main_app.time().now_local().date();
-                for (AccountClock* clock : account_clocks_in_order()) {
-                    auto row =
-                        clock_day_row<BackupRecord>(*clock, day, [this] { return user_db.get_new_backupid(); });
-                    if (row && !user_db.add_backup(*row)) {
-                        throw DbError("the backup row could not be stored");
-                    }
-                    if (row) {
-                        rows.append(*row);
-                    }
-                }
+                rows = store_day_rows<BackupRecord>(
+                    account_clocks_in_order(), day, [this] { return user_db.get_new_backupid(); },
+                    [this](const BackupRecord& row) { return user_db.add_backup(row); },
+                    "the backup row could not be stored");
                 wrote = true;
             }
             // One row per account, each read back as the first of its account.
