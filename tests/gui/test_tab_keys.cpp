@@ -399,6 +399,10 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
     QSet<capture::ClockFrame*> rows_met;
     bool group_head_met = false;
     const QList<Stop> round = go_round([&](int, const Stop& stop) {
+        // The round goes on through the reminders and the status bar, whose menu is their own.
+        if (!tabs().notebook->currentWidget()->isAncestorOf(stop.widget)) {
+            return;
+        }
         capture::ClockFrame* r = rows.value(stop.widget);
         QWidget* opened = ask_for_menu();
         if (r == nullptr) {
