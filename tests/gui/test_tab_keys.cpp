@@ -202,14 +202,16 @@ protected:
 
     // Tab from before the page once round all it reaches, back to the first stop; each stop reads after
     // the one before it: further down, or further right beside it.
-    QList<Stop> walk_round(const std::string& where) {
+    // `at`, where given, looks at each stop met while the keyboard is there.
+    QList<Stop> walk_round(const std::string& where, const std::function<void(const Stop&)>& at = {}) {
         tabs().notebook->setFocus();
-        return walk_on(where);
+        return walk_on(where, {}, 0, at);
     }
     // The same from where the keyboard is now: `start`, a stop, or nothing yet. A step that goes back up
     // or to the left is a jump; `jumps` may allow some (the turn from a form's first field round to the
     // head above it, the top of a form's second column), beyond them each is a fault.
-    QList<Stop> walk_on(const std::string& where, const Stop& start = {}, int jumps = 0) {
+    QList<Stop> walk_on(const std::string& where, const Stop& start = {}, int jumps = 0,
+                        const std::function<void(const Stop&)>& at = {}) {
         QList<Stop> seen;
         if (start.widget != nullptr) {
             seen.append(start);
@@ -234,6 +236,12 @@ protected:
                 }
             }
             seen.append(stop);
+            if (at) {
+                std::ostringstream name;
+                name << where << ", stop " << seen.size() - 1 << ": " << stop;
+                SCOPED_TRACE(name.str());
+                at(stop);
+            }
         }
         EXPECT_LE(back_steps.size(), jumps) << where << ": " << back_steps.join("; ").toStdString();
         return seen;
@@ -269,26 +277,6 @@ protected:
     bool any_ring_shown() {
         QWidget* focused = QApplication::focusWidget();
         return page_ring_shown() || (focused != nullptr && shows_keyboard_focus(focused));
-    }
-
-    // Goes once round the page with Tab from its start, calling `at` at each stop (with the step's
-    // number); the stops met, in order.
-    QList<Stop> go_round(const std::function<void(int, const Stop&)>& at) {
-        QList<Stop> stops;
-        tabs().notebook->setFocus();
-        for (int step = 0; step < 200; ++step) {
-            type(Qt::Key_Tab);
-            const Stop stop = focus_now();
-            if (!stops.isEmpty() && stop == stops.first()) {
-                break;
-            }
-            stops.append(stop);
-            std::ostringstream name;
-            name << "stop " << step << ": " << stop;
-            SCOPED_TRACE(name.str());
-            at(step, stop);
-        }
-        return stops;
     }
 
     // Types `text` into the accounts tab's search and presses Return on Search, as the user would; the
@@ -398,7 +386,7 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
 
     QSet<capture::ClockFrame*> rows_met;
     bool group_head_met = false;
-    const QList<Stop> round = go_round([&](int, const Stop& stop) {
+    const QList<Stop> round = walk_round("capture menus", [&](const Stop& stop) {
         // The round goes on through the reminders and the status bar, whose menu is their own.
         if (!tabs().notebook->currentWidget()->isAncestorOf(stop.widget)) {
             return;
@@ -453,7 +441,7 @@ TEST_F(TabKeys, EveryStopOfACaptureRowShowsSomething) {
     // The stops of a whole round, each a row's control checked for what it shows with the ring away: a
     // blank is one colour throughout.
     auto round = [this] {
-        return go_round([this](int, const Stop& stop) {
+        return walk_round("capture stops", [this](const Stop& stop) {
             if (stop.cell.isNull()) {
                 return;
             }
