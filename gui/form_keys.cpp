@@ -196,3 +196,17 @@ void click_as_the_mouse(QWidget* widget, const QPoint& pos, Qt::MouseButton butt
         QCoreApplication::sendEvent(target.data(), &release);
     }
 }
+
+QRect keyboard_rect(QWidget* widget) {
+    if (auto* cells = dynamic_cast<KeyboardCells*>(widget)) {
+        return cells->keyboard_cell_rect();
+    }
+    return widget->rect();
+}
+
+bool scrolled_page(const QWidget* widget) {
+    const QWidget* viewport = widget->parentWidget();
+    const auto* area = viewport != nullptr ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget())
+                                           : nullptr;
+    return area != nullptr && area->viewport() == viewport;
+}

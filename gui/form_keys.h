@@ -74,3 +74,11 @@ public:
     // The colour the widget paints along the edges of the control with the keyboard, where its ring runs.
     virtual QColor keyboard_cell_ground() = 0;
 };
+
+// Whether `widget` is the page a scrolling view shows (the content of its viewport): it moves as a whole
+// when the view scrolls.
+bool scrolled_page(const QWidget* widget);
+
+// Where the keyboard is in `widget`, in its coordinates: the control a painted row has it on (empty when
+// none has it), else the whole widget.
+QRect keyboard_rect(QWidget* widget);

@@ -8,12 +8,9 @@
 #include "gui/painted_row.h"
 
 QPoint keyboard_menu_place(QWidget* widget) {
-    QRect where = widget->rect();
-    if (auto* cells = dynamic_cast<KeyboardCells*>(widget)) {
-        const QRect cell = cells->keyboard_cell_rect();
-        if (!cell.isEmpty()) {
-            where = cell;
-        }
+    QRect where = keyboard_rect(widget);
+    if (where.isEmpty()) {
+        where = widget->rect();
     }
     return widget->mapToGlobal(where.center());
 }

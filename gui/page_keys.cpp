@@ -163,9 +163,7 @@ void PageKeys::note_change(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Move) {
         // A view scrolled: its content moved as a whole, and what it holds keeps its order.
-        QWidget* parent = widget->parentWidget();
-        auto* view = parent != nullptr ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
-        if (view != nullptr && view->viewport() == parent) {
+        if (scrolled_page(widget)) {
             return;
         }
     }
@@ -361,14 +359,10 @@ bool PageKeys::open_menu(QWidget* focused) {
     if (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QComboBox*>(focused) != nullptr) {
         return false;
     }
-    QRect where = focused->rect();
-    if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
-        where = cells->keyboard_cell_rect();
-    }
     // The menu the keyboard asks for goes to the stop and, while none takes it, up to the row it stands
     // in, as the toolkit passes it on. What offers its menu on the mouse's second button alone gets that
     // press at the same place.
-    const QPoint at = where.center();
+    const QPoint at = keyboard_rect(focused).center();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
     request.ignore();
     QApplication::sendEvent(focused, &request);
@@ -382,19 +376,14 @@ void PageKeys::place_ring() {
     QWidget* focused = QApplication::focusWidget();
     const bool reached = focused != nullptr && in_reach(focused);
     if (reached) {
-        auto* cells = dynamic_cast<KeyboardCells*>(focused);
-        show_in_view(focused, cells != nullptr ? cells->keyboard_cell_rect() : focused->rect());
+        show_in_view(focused, keyboard_rect(focused));
     }
     // Only a stop Tab reaches is ringed, and only while the keyboard is used: a list's view that took
     // the focus at a start or on a click shows nothing.
     QRect where;
     if (reached && keyboard_in_use(focused) && !draws_own_ring(focused) &&
         qobject_cast<QAbstractScrollArea*>(focused) == nullptr && usable_stop(focused)) {
-        if (auto* cells = dynamic_cast<KeyboardCells*>(focused)) {
-            where = cells->keyboard_cell_rect();
-        } else {
-            where = focused->rect();
-        }
+        where = keyboard_rect(focused);
     }
     const QScopedValueRollback placing(placing_ring_, true);
     if (where.isEmpty()) {

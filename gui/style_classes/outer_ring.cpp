@@ -1,25 +1,18 @@
 #include "gui/style_classes/outer_ring.h"
 
-#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include "gui/focus_ring.h"
+#include "gui/form_keys.h"
 #include "gui/style_classes/theme_style.h"
 
 namespace {
 
-// The page a scrolling view shows: the ring scrolls with it and is cut where the view ends.
-bool scrolled_page(const QWidget* widget) {
-    const QWidget* viewport = widget->parentWidget();
-    const auto* area = viewport != nullptr ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget())
-                                           : nullptr;
-    return area != nullptr && area->viewport() == viewport;
-}
-
 // The nearest widget round the control that holds the whole ring, not beyond the window or the page of
-// a scrolling view; `ring` is in the control's coordinates.
+// a scrolling view (the ring scrolls with it and is cut where the view ends); `ring` is in the control's
+// coordinates.
 QWidget* ring_holder(QWidget* control, const QRect& ring) {
     QWidget* holder = control->parentWidget();
     while (holder != nullptr && !holder->isWindow() && !scrolled_page(holder) &&
