@@ -114,7 +114,8 @@ EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, con
     auto* row = new QHBoxLayout();
     auto* info_mark = new MyLabel(inner, data_manager, kInfoMark);
     info_mark->set_width_chars(3);
-    new CreateToolTip(info_mark, main_app, 0, 30, data_manager.language_text("edit_group_name"), true);
+    (new CreateToolTip(info_mark, main_app, 0, 30, data_manager.language_text("edit_group_name"), true))
+        ->show_on_keyboard_focus();
     group_cbox = new MyCombobox(inner, 50);
     group_cbox->setEditable(true);
     get_all_group_names();

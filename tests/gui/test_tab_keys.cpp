@@ -161,8 +161,8 @@ protected:
     }
 
     // Every control of the shown tab, the reminders and the status bar that reacts to the mouse's press:
-    // buttons, check buttons, comboboxes, entries, labels that act on a click or were made reachable, and
-    // each control a painted row draws.
+    // buttons, check buttons, comboboxes, entries, labels that act on a click or were made reachable, the
+    // information marks whose tip the pointer shows, and each control a painted row draws.
     QList<Stop> mouse_targets() {
         return mouse_targets({tabs().notebook->currentWidget(), gui_manager->main_window->reminder_frame->main_frame,
                               status_bar().main_frame});
@@ -192,7 +192,7 @@ protected:
                 auto* label = qobject_cast<MyLabel*>(widget);
                 if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
                     (entry != nullptr && !entry->isReadOnly() && qobject_cast<QComboBox*>(entry->parentWidget()) == nullptr) ||
-                    (label != nullptr && (label->is_clickable() || takes_tab(label)))) {
+                    (label != nullptr && (label->is_clickable() || takes_tab(label) || label->text() == kInfoMark))) {
                     targets.append(stop_of(widget));
                 }
             }
@@ -315,9 +315,10 @@ TEST_F(TabKeys, TheRecordTabIsGoneRoundInReadingOrder) {
     capture::ClockFrame* beta = row(2);
     ASSERT_NE(alpha, nullptr);
     ASSERT_NE(beta, nullptr);
-    QList<Stop> expected = {stop_of(head.btn_add_clock),      stop_of(head.lbl_activate_pause),
-                            stop_of(head.btn_end_of_work),    stop_of(head.lbl_full_time),
-                            stop_of(head.lbl_progress),       stop_of(head.lbl_toggle_correction)};
+    QList<Stop> expected = {stop_of(head.btn_add_clock),      stop_of(head.lbl_break_info),
+                            stop_of(head.lbl_activate_pause), stop_of(head.btn_end_of_work),
+                            stop_of(head.lbl_full_time),      stop_of(head.lbl_progress),
+                            stop_of(head.lbl_toggle_correction)};
     // Each row: its switch and the four correction buttons of the view of single times; the default
     // account's row stands first.
     capture::ClockFrame* without_allocation = row(dm->get_default_clock()->get_id());
@@ -497,7 +498,8 @@ TEST_F(TabKeys, TheBookingTabReachesTheViewChooserReloadAndEveryRowsButtons) {
     ASSERT_EQ(rows().size(), 1);
     BookingRecordFrame* first = row_at(0);
     using C = BookingRecordWidget::Cell;
-    expect_round({stop_of(view.get_head()->booking_view_cbox), stop_of(view.get_head()->btn_reload),
+    expect_round({stop_of(view.get_head()->lbl_info), stop_of(view.get_head()->booking_view_cbox),
+                  stop_of(view.get_head()->btn_reload),
                   stop_of(first, C::kCopyResponseCode), stop_of(first, C::kCopyResponseText),
                   stop_of(first, C::kCopyHours), stop_of(first, C::kBooked)});
 
@@ -768,7 +770,7 @@ TEST_F(TabKeys, CtrlTabChangesTheTab) {
     // After the change, Tab goes to the new tab's first control.
     type(Qt::Key_Tab, Qt::ControlModifier);
     type(Qt::Key_Tab);
-    EXPECT_EQ(focus_now(), stop_of(tabs().booking_tab->get_head()->booking_view_cbox));
+    EXPECT_EQ(focus_now(), stop_of(tabs().booking_tab->get_head()->lbl_info));
 }
 
 // At a start, and after a click on any tab, no ring frames the list that took the focus; the first Tab

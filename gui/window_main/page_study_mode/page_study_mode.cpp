@@ -156,6 +156,7 @@ void StudyModeBody::create_main_frame(QWidget* container) {
     note_line->addStretch(1);
     panel->addLayout(note_line);
     info_mark_tip = new CreateToolTip(lbl_info_mark, main_app, 0, 30, "", true);
+    info_mark_tip->show_on_keyboard_focus();
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

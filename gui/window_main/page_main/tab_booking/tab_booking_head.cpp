@@ -58,6 +58,7 @@ void BookingHead::create_main_head() {
     lbl_info->setAlignment(Qt::AlignCenter);
     layout->addWidget(lbl_info);
     info_ttp = new CreateToolTip(lbl_info, main_app, 0, 30, data_manager.language_text("booking_info"), true);
+    info_ttp->show_on_keyboard_focus();
     layout->addSpacing(20);
 
     booking_view_cbox = new MyCombobox(head_frame, 45);

@@ -59,6 +59,7 @@ CaptureHead::CaptureHead(QWidget* container, App& app, Gui_Manager& gui_manager,
     QObject::connect(btn_end_of_work, &QPushButton::clicked, this, [this] { end_of_work_clicked(); });
     lbl_activate_pause->installEventFilter(this);
     break_info_tip = new CreateToolTip(lbl_break_info, main_app, -300, 30, QString(), true);
+    break_info_tip->show_on_keyboard_focus();
 
     // Table head.
     table_head_frame = new MyFrame(main_frame, data_manager);
