@@ -395,12 +395,15 @@ void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& 
     // One transaction: the records, the emptied backup and the fold-up list are stored together or not at
     // all, so a failure can neither lose the day nor count it twice at the next start.
     user_db.run_confirmed([&] {
-        if (!stored_by_last_try(day_records_tried)) {
-            day_records_tried = store_day_rows<PassedTimeRecord>(
-                account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
-                [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
-                "the record could not be stored");
+        // What the last try stored takes no second place beside the day: the clocks' times, corrected since
+        // perhaps, take its place.
+        if (stored_by_last_try(day_records_tried)) {
+            user_db.delete_passed_times_by_passed_ids(ids_of(day_records_tried));
         }
+        day_records_tried = store_day_rows<PassedTimeRecord>(
+            account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
+            [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
+            "the record could not be stored");
         user_db.delete_backup();
         user_db.groups_set_fold_up_list(fold_up_list);
         // The records are the day; the emptied backup tells the same of a day without time.
