@@ -579,13 +579,13 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
                 wrote = true;
             }
             // One row per account, each read back as the first of its account.
-            return std::function<bool()>([this, rows] {
+            return [this, rows] {
                 QList<BackupRecord> stored;
                 for (int account_id : user_db.get_backup_account_id_list()) {
                     stored.append(user_db.get_backup_details_dict(account_id).value_or(BackupRecord{}));
                 }
                 return stored == rows;
-            });
+            };
         });
     } catch (const std::exception& error) {
         // The transaction is undone: the rows of the previous capture stay for the next start.
