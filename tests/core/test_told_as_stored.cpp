@@ -386,7 +386,8 @@ TEST_F(RecordsFixture, ARetryAfterAChangeThatCouldNotBeReadBackStoresItOnce) {
 }
 
 // The day is told "NOT saved" although the first try reached the file, and the user corrects a clock
-// before closing the recording again: the retry stores the day as the clocks hold it now, once.
+// before closing the recording again, which fails at the commit's end and is undone: the next retry stores
+// the day as the clocks hold it now, once.
 TEST_F(RecordsFixture, ATimeCorrectedAfterASavingThatCouldNotBeReadBackIsWhatTheRetryStores) {
     const QString journal = db().db_file_path() + "-journal";
     auto day_hours = [this] {
@@ -412,6 +413,11 @@ TEST_F(RecordsFixture, ATimeCorrectedAfterASavingThatCouldNotBeReadBackIsWhatThe
     }
     ASSERT_TRUE(QFile::remove(journal));
     ASSERT_TRUE(main_clock(1)->add_time("+", 6));
+    {
+        const SqliteFault journal_stays(SqliteFault::Kind::journal_stays, 1);
+        EXPECT_EQ(dm->set_end_of_work({}), "failed");
+        ASSERT_TRUE(journal_stays.came());
+    }
     EXPECT_NE(dm->set_end_of_work({}), "failed");
     const auto [rows_after, hours_after] = day_hours();
     EXPECT_EQ(rows_after, rows_before + 1);
