@@ -395,17 +395,28 @@ void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& 
     // One transaction: the records, the emptied backup and the fold-up list are stored together or not at
     // all, so a failure can neither lose the day nor count it twice at the next start.
     user_db.run_confirmed([&] {
-        if (!stored_by_last_try(day_records_tried)) {
-            day_records_tried = store_day_rows<PassedTimeRecord>(
-                account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
-                [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
-                "the record could not be stored");
+        // What an earlier try stored takes no second place beside the day: the clocks' times, corrected
+        // since perhaps, take its place. Every try is kept until one is known to have reached the file,
+        // since a try that fails for good leaves the one before it in the file.
+        QList<RecordId> landed;
+        for (const PassedTimeRecord& stored : user_db.get_passed_times_by_ids(ids_of(day_records_tried))) {
+            if (day_records_tried.contains(stored)) {
+                landed.append(stored.passed_id);
+            }
         }
+        if (!landed.isEmpty()) {
+            user_db.delete_passed_times_by_passed_ids(landed);
+        }
+        const QList<PassedTimeRecord> records = store_day_rows<PassedTimeRecord>(
+            account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
+            [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
+            "the record could not be stored");
+        day_records_tried += records;
         user_db.delete_backup();
         user_db.groups_set_fold_up_list(fold_up_list);
         // The records are the day; the emptied backup tells the same of a day without time.
-        return [this, records = user_db.records_check(ids_of(day_records_tried))] {
-            return records() && user_db.get_backup_account_id_list().isEmpty();
+        return [this, records_stored = user_db.records_check(ids_of(records))] {
+            return records_stored() && user_db.get_backup_account_id_list().isEmpty();
         };
     });
     day_records_tried.clear();
@@ -576,13 +587,13 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
                 wrote = true;
             }
             // One row per account, each read back as the first of its account.
-            return std::function<bool()>([this, rows] {
+            return [this, rows] {
                 QList<BackupRecord> stored;
                 for (int account_id : user_db.get_backup_account_id_list()) {
                     stored.append(user_db.get_backup_details_dict(account_id).value_or(BackupRecord{}));
                 }
                 return stored == rows;
-            });
+            };
         });
     } catch (const std::exception& error) {
         // The transaction is undone: the rows of the previous capture stay for the next start.

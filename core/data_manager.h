@@ -287,8 +287,8 @@ class DataManager {
     WorkWindowGroupList work_window_group_main_account_list;
     QList<SleepPeriod> last_tracked_interaction_list_list;
     bool times_saved = false;
-    // The records the last saving of the day, and of a new record, wrote while it is not known to have
-    // reached the file.
+    // The records each saving of the day since the last that is known to have reached the file wrote, and
+    // those the last saving of a new record wrote, while it is not known to have reached the file.
     QList<PassedTimeRecord> day_records_tried;
     QList<PassedTimeRecord> record_tried;
     bool simplification_failed = false;

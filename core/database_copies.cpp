@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/database_names.h"
 #include "core/user_files.h"
+#include "platform/path_entry.h"
 #include "sqlite_db_conn/schema.h"
 #include "sqlite_db_conn/sqlite_user_db.h"
 
@@ -36,11 +37,10 @@ bool DatabaseCopies::is_whole(const QString& ending, const QString& suffix) cons
 
 QStringList DatabaseCopies::whole(const QString& ending) const {
     QStringList copies;
-    // Only files that can be read are opened: nothing else could pass, and nothing waits at a FIFO.
-    const QStringList readable = user_files::readable_copies(app_.working_folder(), ending);
     for (const QString& suffix : user_files::copy_suffixes()) {
         const QString copy = QDir(app_.working_folder()).filePath(database_names::file(ending, suffix));
-        if (readable.contains(copy) && is_whole(ending, suffix)) {
+        // Only files that can be read are opened: nothing else could pass, and nothing waits at a FIFO.
+        if (inspect_path(copy).readable_file() && is_whole(ending, suffix)) {
             copies.append(copy);
         }
     }

@@ -21,17 +21,6 @@ const QStringList& copy_suffixes() {
     return suffixes;
 }
 
-QStringList readable_copies(const QString& working_folder, const QString& ending) {
-    QStringList copies;
-    for (const QString& suffix : copy_suffixes()) {
-        const QString copy = QDir(working_folder).filePath(database_names::file(ending, suffix));
-        if (inspect_path(copy).readable_file()) {
-            copies.append(copy);
-        }
-    }
-    return copies;
-}
-
 QStringList journals_beside(const QString& live_file) {
     QStringList journals;
     const QString stem = database_names::companions_stem(live_file);

@@ -33,10 +33,6 @@ struct MissingDatabase {
 std::optional<MissingDatabase> find_missing_database(const QString& working_folder,
                                                      const QString& login_ending);
 
-// The end-of-work copies of the live file of `ending` that stand as files that can be read, the later one
-// first, absolute: the ones that may be whole (DatabaseCopies checks them).
-QStringList readable_copies(const QString& working_folder, const QString& ending);
-
 // What stands beside the database file `live_file` of SQLite's journals (rollback journal, write-ahead
 // log), which hold changes that SQLite writes into whatever file stands at that name next: each one there.
 QStringList journals_beside(const QString& live_file);

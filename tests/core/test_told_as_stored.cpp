@@ -384,3 +384,42 @@ TEST_F(RecordsFixture, ARetryAfterAChangeThatCouldNotBeReadBackStoresItOnce) {
     }
     EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
 }
+
+// The day is told "NOT saved" although the first try reached the file, and the user corrects a clock
+// before closing the recording again, which fails at the commit's end and is undone: the next retry stores
+// the day as the clocks hold it now, once.
+TEST_F(RecordsFixture, ATimeCorrectedAfterASavingThatCouldNotBeReadBackIsWhatTheRetryStores) {
+    const QString journal = db().db_file_path() + "-journal";
+    auto day_hours = [this] {
+        SqlUserDataManager reader(*app);
+        EXPECT_TRUE(reader.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        double sum = 0;
+        int rows = 0;
+        for (const RecordTableRow& row : reader.get_passed_times_with_accounts()) {
+            if (row.accountid == 1) {
+                sum += row.hours;
+                ++rows;
+            }
+        }
+        return std::pair{rows, sum};
+    };
+    const auto [rows_before, hours_before] = day_hours();
+    main_clock(1)->start();
+    time.advance_seconds(36);
+    {
+        const SqliteFault replaced(SqliteFault::Kind::journal_replaced_by_fifo);
+        EXPECT_EQ(dm->set_end_of_work({}), "failed");
+        ASSERT_TRUE(replaced.came());
+    }
+    ASSERT_TRUE(QFile::remove(journal));
+    ASSERT_TRUE(main_clock(1)->add_time("+", 6));
+    {
+        const SqliteFault journal_stays(SqliteFault::Kind::journal_stays, 1);
+        EXPECT_EQ(dm->set_end_of_work({}), "failed");
+        ASSERT_TRUE(journal_stays.came());
+    }
+    EXPECT_NE(dm->set_end_of_work({}), "failed");
+    const auto [rows_after, hours_after] = day_hours();
+    EXPECT_EQ(rows_after, rows_before + 1);
+    EXPECT_NEAR(hours_after - hours_before, 0.11, 1e-9);
+}
