@@ -151,6 +151,9 @@ class DataManager {
     bool get_database_damaged() const { return database_damaged; }
     // Stores a record under a new id.
     void add_passed_time(const PassedTimeRecord& record);
+    // A record page opened anew holds a record of its own: the same record saved there is stored, even
+    // when an earlier page's saving was told failed yet reached the file.
+    void begin_new_record() { record_tried.clear(); }
     void update_record(RecordId passed_id, const PassedTimeRecord& record);
     void delete_record(RecordId passed_id);
     // Deletes the listed records as one step: all of them or none.

@@ -385,6 +385,34 @@ TEST_F(RecordsFixture, ARetryAfterAChangeThatCouldNotBeReadBackStoresItOnce) {
     EXPECT_TRUE(db().get_backup_account_id_list().isEmpty());
 }
 
+// A new record told failed that reached the file is not stored again on its own page (see above); a record
+// page opened anew stores the same record once more, as the user asked for a second one.
+TEST_F(RecordsFixture, TheSameRecordOnANewPageAfterASavingThatCouldNotBeReadBackIsStored) {
+    const QString journal = db().db_file_path() + "-journal";
+    const QDate today = time.now_local().date();
+    const PassedTimeRecord record{0, 2, today.year(), today.month(), 2, 1.25, 0, "new"};
+    auto rows = [this] {
+        SqlUserDataManager reader(*app);
+        EXPECT_TRUE(reader.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db"));
+        int count = 0;
+        for (const RecordTableRow& row : reader.get_passed_times_with_accounts()) {
+            count += row.accountid == 2 && row.response_text == QString("new") ? 1 : 0;
+        }
+        return count;
+    };
+    {
+        const SqliteFault replaced(SqliteFault::Kind::journal_replaced_by_fifo);
+        EXPECT_THROW(dm->add_passed_time(record), std::exception);
+        ASSERT_TRUE(replaced.came());
+    }
+    ASSERT_TRUE(QFile::remove(journal));
+    EXPECT_EQ(rows(), 1);
+    // The user left that page without saving again and enters the same record on a new one.
+    dm->begin_new_record();
+    dm->add_passed_time(record);
+    EXPECT_EQ(rows(), 2);
+}
+
 // The day is told "NOT saved" although the first try reached the file, and the user corrects a clock
 // before closing the recording again, which fails at the commit's end and is undone: the next retry stores
 // the day as the clocks hold it now, once.

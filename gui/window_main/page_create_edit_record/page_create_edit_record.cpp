@@ -38,6 +38,7 @@ template class FormPage<CreateEditRecordHead, CreateEditRecordBody>;
 CreateEditRecord::CreateEditRecord(CaseFrameManagerMW& switcher, Gui_Manager& gui_manager, App& app,
                                    const QString& mode, std::optional<RecordView> record)
     : FormPage(switcher, gui_manager, app, mode, "create_edit_record"), record_dict(std::move(record)) {
+    data_manager.begin_new_record();
     create_frames([this] {
         head = std::make_unique<CreateEditRecordHead>(main_frame, main_app, gui, *this, modus, record_dict);
         body = std::make_unique<CreateEditRecordBody>(main_frame, main_app, gui, *this, modus, record_dict);
