@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/database_copies.h"
 #include "core/json_util.h"
 #include "core/settings.h"
 #include "platform/path_entry.h"
@@ -230,6 +231,11 @@ private:
     // The text naming why the user database did not open, in the settings' language; `password` is the
     // one the database was opened with.
     QString database_start_failure(const QByteArray& password);
+    // The text for a database file `file` that opens but is damaged, `reason` being what the check found:
+    // the copies that can take its place, and what to do so that the records it still holds are kept.
+    QString damaged_database_notice(const QString& file, const QString& reason, const QByteArray& password);
+    // A copy's name `shown` with what its check found, where that is not a whole copy.
+    QString copy_with_its_check(const QString& shown, DatabaseCopies::Check check) const;
     // Names, once at the start, the sub-accounts whose main account is missing and the records whose
     // account is missing, with their count and hours: the lists show them under their own or a stand-in
     // name, and the user can repair the database.

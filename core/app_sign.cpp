@@ -260,31 +260,47 @@ std::optional<QString> App::missing_database_with_copies() {
     if (!missing) {
         return std::nullopt;
     }
+    auto text = [this](const char* key) { return data_manager->language_text(key); };
     auto native = [](const QString& file) { return QDir::toNativeSeparators(file); };
-    // A plain copy is checked as the start checks the live file; an encrypted one cannot be read before
-    // the password is given. Copying one into the missing file's place loses nothing either way, and the
-    // next start checks it.
+    // A plain copy is checked as the start checks the live file. An encrypted one cannot be read before
+    // the password is given: only its form is checked, and it is named as checked so far.
     const QString plain = db_name_ending_dict.value("database_unencrypted");
-    const QStringList whole = DatabaseCopies(*this, "database_unencrypted", {}).whole(plain);
+    const DatabaseCopies plain_copies(services_.working_folder, "database_unencrypted", std::nullopt);
+    const DatabaseCopies containers(services_.working_folder, "database_password_encrypted", std::nullopt);
     QStringList named;
-    // The copies are listed later one first, so the first that is whole (or, encrypted, can be read) is the
-    // one to go on with.
+    // The copies are listed later one first, so the first that passes is the one to go on with.
     QString to_restore;
+    bool restore_form_only = false;
     bool damaged_only = false;
     for (const user_files::MissingDatabase::Copy& copy : missing->copies) {
+        const bool of_missing = copy.ending == missing->ending;
         if (copy.entry.kind == FileKind::dangling_link) {
-            named.append(data_manager->language_text("database_copy_link_missing")
-                             .arg(native(copy.path), native(copy.entry.target)));
-        } else if (copy.entry.kind == FileKind::folder) {
-            named.append(data_manager->language_text("database_copy_is_folder").arg(native(copy.path)));
-        } else if (copy.ending == plain && copy.entry.readable_file() && !whole.contains(copy.path)) {
-            named.append(data_manager->language_text("database_copy_damaged").arg(native(copy.path)));
-            damaged_only = damaged_only || copy.ending == missing->ending;
-        } else {
+            named.append(text("database_copy_link_missing").arg(native(copy.path), native(copy.entry.target)));
+            continue;
+        }
+        if (copy.entry.kind == FileKind::folder) {
+            named.append(text("database_copy_is_folder").arg(native(copy.path)));
+            continue;
+        }
+        if (!copy.entry.readable_file()) {
             named.append(native(copy.path));
-            if (to_restore.isEmpty() && copy.ending == missing->ending && copy.entry.readable_file()) {
+            continue;
+        }
+        const DatabaseCopies::Check check = (copy.ending == plain ? plain_copies : containers).check(copy.path);
+        switch (check) {
+        case DatabaseCopies::Check::not_whole:
+        case DatabaseCopies::Check::not_checked:
+            named.append(copy_with_its_check(native(copy.path), check));
+            damaged_only = damaged_only || of_missing;
+            continue;
+        case DatabaseCopies::Check::whole:
+        case DatabaseCopies::Check::form_whole:
+            named.append(copy_with_its_check(native(copy.path), check));
+            if (to_restore.isEmpty() && of_missing) {
                 to_restore = native(copy.path);
+                restore_form_only = check == DatabaseCopies::Check::form_whole;
             }
+            continue;
         }
     }
     const QString live_path = path(database_names::file(missing->ending));
@@ -292,13 +308,68 @@ std::optional<QString> App::missing_database_with_copies() {
     // A journal left without its file would be written into the copy put in its place.
     const QString journals = journals_note("database_journal_beside_missing", live_path, native);
     if (to_restore.isEmpty()) {
-        return data_manager->language_text(damaged_only ? "database_missing_copies_damaged"
-                                                        : "database_missing_copies_unreachable")
+        return text(damaged_only ? "database_missing_copies_damaged" : "database_missing_copies_unreachable")
                    .arg(live, named.join(", ")) +
                journals;
     }
-    return data_manager->language_text("database_missing_copies_exist").arg(live, named.join(", "), to_restore) +
-           journals;
+    const QString unchecked =
+        restore_form_only ? " " + text("database_missing_copy_password_check").arg(to_restore, live) : QString();
+    return text("database_missing_copies_exist").arg(live, named.join(", "), to_restore) + unchecked + journals;
+}
+
+QString App::copy_with_its_check(const QString& shown, DatabaseCopies::Check check) const {
+    switch (check) {
+    case DatabaseCopies::Check::whole:
+        break;
+    case DatabaseCopies::Check::not_whole:
+        return data_manager->language_text("database_copy_damaged").arg(shown);
+    case DatabaseCopies::Check::not_checked:
+        return data_manager->language_text("database_copy_not_checked").arg(shown);
+    case DatabaseCopies::Check::form_whole:
+        return data_manager->language_text("database_copy_form_checked").arg(shown);
+    }
+    return shown;
+}
+
+QString App::damaged_database_notice(const QString& file, const QString& reason, const QByteArray& password) {
+    const QDir working(services_.working_folder);
+    auto shown = [&working](const QString& file) { return working.relativeFilePath(file); };
+    auto text = [this](const char* key) { return data_manager->language_text(key); };
+    // The copies are named as the ones to go on with, so each is checked as the live file was: a copy
+    // that is empty or damaged itself, copied over the live file, would lose what that still holds.
+    SqlUserDataManager& db = data_manager->get_user_db();
+    const DatabaseCopies checked(services_.working_folder, db.get_db_config(), password);
+    QStringList whole;
+    QStringList not_checked;
+    QStringList failed;
+    for (const DatabaseCopies::Copy& copy : checked.copies(db.get_db_name_ending())) {
+        if (copy.check == DatabaseCopies::Check::whole) {
+            whole.append(shown(copy.path));
+        } else {
+            if (copy.check == DatabaseCopies::Check::not_checked) {
+                not_checked.append(shown(copy.path));
+            }
+            failed.append(copy_with_its_check(shown(copy.path), copy.check));
+        }
+    }
+    // The damaged file still holds the records: the advice never has it thrown away. With a whole copy it
+    // is kept aside for that copy; without one it is kept aside for a new start, and so are the copies
+    // that failed, for while one of them stands, the start asks for the missing file instead.
+    QString notice;
+    if (!whole.isEmpty()) {
+        notice = text("database_file_damaged_copies").arg(file, whole.join(", "), whole.first());
+        if (!not_checked.isEmpty()) {
+            notice += " " + text("database_copies_not_checked").arg(not_checked.join(", "));
+        }
+    } else {
+        notice = text("database_file_damaged").arg(file);
+        if (!failed.isEmpty()) {
+            notice += " " + text("database_file_damaged_failed_copies").arg(failed.join(", "));
+        }
+    }
+    notice += journals_note("database_journal_beside_damaged", path(file), shown);
+    // What the check found is for whoever looks deeper: on a line of its own, after the advice.
+    return notice + "\n\n" + text("database_damage_found").arg(reason.simplified());
 }
 
 std::optional<QString> App::unreachable_database_folder() {
@@ -348,21 +419,8 @@ QString App::database_start_failure(const QByteArray& password) {
     using Kind = SqlUserDataManager::StartFailure::Kind;
     const SqlUserDataManager::StartFailure& failure = data_manager->get_user_db().get_start_failure();
     switch (failure.kind) {
-    case Kind::damaged: {
-        const QDir working(services_.working_folder);
-        auto shown = [&working](const QString& file) { return working.relativeFilePath(file); };
-        // The copies are named as the ones to go on with, so each is checked as the live file was: a copy
-        // that is empty or damaged itself, copied over the live file, would lose what that still holds.
-        SqlUserDataManager& db = data_manager->get_user_db();
-        QStringList copies = DatabaseCopies(*this, db.get_db_config(), password).whole(db.get_db_name_ending());
-        std::transform(copies.begin(), copies.end(), copies.begin(), shown);
-        const QString damaged =
-            copies.isEmpty()
-                ? data_manager->language_text("database_file_damaged").arg(failure.file, failure.reason)
-                : data_manager->language_text("database_file_damaged_copies")
-                      .arg(failure.file, failure.reason, copies.join(", "), copies.first());
-        return damaged + journals_note("database_journal_beside_damaged", path(failure.file), shown);
-    }
+    case Kind::damaged:
+        return damaged_database_notice(failure.file, failure.reason, password);
     case Kind::damaged_or_wrong_password:
         return data_manager->language_text("database_password_or_damaged").arg(failure.file);
     case Kind::unreadable:

@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include <QFile>
+
+#include "sqlite_db_conn/fernet.h"
 #include "sqlite_db_conn/schema.h"
 #include "sqlite_db_conn/sqlite_db.h"
 
@@ -950,6 +953,41 @@ void load_script(sqlite3* db, const char* script, qsizetype size) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw DbError("container: the script's rows cannot be kept");
     }
+}
+
+QByteArray read_token(QFile& file, qint64 limit) {
+    const std::string shown = file.fileName().toStdString();
+    // The gzip stream of a container is never larger than what it inflates to, and that is capped.
+    const qint64 size = file.size();
+    if (size > limit) {
+        throw DbError("container: " + shown + " is larger than any database");
+    }
+    QByteArray last_four;
+    if (size >= 4 && file.seek(size - 4)) {
+        last_four = file.read(4);
+    }
+    if (!file.seek(0)) {
+        throw DbError("container: cannot read " + shown);
+    }
+    QByteArray token_bytes;
+    token_bytes.reserve(static_cast<qsizetype>(gzip_size_hint(size, last_four, limit) / 4 * 3 + 3));
+    fernet::Base64UrlDecoder decoder(token_bytes);
+    bool token_text = true;
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    auto next_piece = [&]() {
+        qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0) {
+            throw DbError("container: cannot read " + shown);
+        }
+        return QByteArrayView(piece.constData(), read);
+    };
+    gzip_inflate(next_piece, limit, [&](const char* inflated, qsizetype inflated_size) {
+        token_text = token_text && decoder.feed(inflated, inflated_size);
+    });
+    if (!token_text || !decoder.finish()) {
+        throw DbError("container: wrong password or damaged token");
+    }
+    return token_bytes;
 }
 
 }  // namespace container

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <functional>
 
+class QFile;
+
 struct sqlite3;
 
 // The pieces of the encrypted container around the Fernet token: the gzip stream and the SQL dump.
@@ -26,6 +28,15 @@ void gzip_inflate(const std::function<QByteArrayView()>& source, qint64 limit,
 // The size the trailer of a gzip stream of `stream_size` bytes gives for its content (from the stream's
 // last four bytes), at most `limit`; 0 for a stream too short to have one.
 qint64 gzip_size_hint(qint64 stream_size, QByteArrayView last_four, qint64 limit);
+
+// The most a container may inflate to: a larger one counts as damaged.
+inline constexpr qint64 kMaxInflatedSize = qint64(1) << 29;
+
+// The token of a container file open for reading, base64url decoded: its gzip stream inflated whole, at
+// most `limit` bytes, and the token text it holds. The file is read in pieces and decoded as it is
+// inflated, so that neither the file nor the token text is ever held whole. Throws when the file cannot
+// be read, is larger than `limit`, its stream is damaged or cut short, or it holds no token text.
+QByteArray read_token(QFile& file, qint64 limit);
 
 // The whole database as UTF-8 SQL: "BEGIN TRANSACTION;", each table's stored CREATE statement and its
 // rows as INSERT statements in storage order, each index, "COMMIT;", each statement ended by a line feed.

@@ -290,6 +290,11 @@ std::optional<QByteArray> decrypt(const QByteArray& raw_key, const QByteArray& t
     return decrypt_decoded(raw_key, std::move(*decoded));
 }
 
+bool has_token_form(const QByteArray& token_bytes) {
+    const qsizetype cipher_size = token_bytes.size() - kHeaderBytes - kMacBytes;
+    return cipher_size > 0 && cipher_size % kHalf == 0 && static_cast<unsigned char>(token_bytes[0]) == kVersion;
+}
+
 std::optional<QByteArray> decrypt_decoded(const QByteArray& raw_key, QByteArray&& token_bytes) {
     if (raw_key.size() != kKeyBytes) {
         return std::nullopt;

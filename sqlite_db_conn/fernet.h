@@ -55,6 +55,10 @@ inline constexpr qsizetype kTrailerBytes = 16 + 32;
 QByteArray encrypt_in_place(const QByteArray& raw_key, QByteArray& buffer, qint64 unix_seconds,
                             const QByteArray& iv);
 
+// Whether token bytes have a token's form: the version, a header, at least one whole cipher block and the
+// HMAC. What can be told of a token without its key.
+bool has_token_form(const QByteArray& token_bytes);
+
 // The plaintext of a token text, or no value when the token is damaged or made under another key. The
 // checks run in this order: base64url, version, length, HMAC (constant time), block size, padding. The
 // creation time is not checked.

@@ -381,41 +381,8 @@ void SqlManager::load_container() {
         }
         throw DbError("container: " + readable.error().toStdString());
     }
-    QFile& file = readable.file();
-    // The gzip stream of a container is never larger than what it inflates to, and that is capped.
-    if (file.size() > max_inflated_size) {
-        throw DbError("container: " + db_file_path().toStdString() + " is larger than any database");
-    }
-    // The file is read in pieces and the token text decoded as it is inflated: neither the file nor the
-    // token text is ever held whole.
-    const qint64 size = file.size();
-    QByteArray last_four;
-    if (size >= 4 && file.seek(size - 4)) {
-        last_four = file.read(4);
-    }
-    if (!file.seek(0)) {
-        throw DbError("container: cannot read " + db_file_path().toStdString());
-    }
-    QByteArray token_bytes;
-    token_bytes.reserve(
-        static_cast<qsizetype>(container::gzip_size_hint(size, last_four, max_inflated_size) / 4 * 3 + 3));
-    fernet::Base64UrlDecoder decoder(token_bytes);
-    bool token_text = true;
-    QByteArray piece(256 * 1024, Qt::Uninitialized);
-    auto next_piece = [&]() {
-        qint64 read = file.read(piece.data(), piece.size());
-        if (read < 0) {
-            throw DbError("container: cannot read " + db_file_path().toStdString());
-        }
-        return QByteArrayView(piece.constData(), read);
-    };
-    container::gzip_inflate(next_piece, max_inflated_size, [&](const char* inflated, qsizetype inflated_size) {
-        token_text = token_text && decoder.feed(inflated, inflated_size);
-    });
-    file.close();
-    if (!token_text || !decoder.finish()) {
-        throw DbError("container: wrong password or damaged token");
-    }
+    QByteArray token_bytes = container::read_token(readable.file(), max_inflated_size);
+    readable.file().close();
     std::optional<QByteArray> plaintext = fernet::decrypt_decoded(derived_key, std::move(token_bytes));
     if (!plaintext) {
         throw DbError("container: wrong password or damaged token");

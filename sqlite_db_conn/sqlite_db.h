@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/path_entry.h"
+#include "sqlite_db_conn/container.h"
 
 struct sqlite3;
 class App;
@@ -153,7 +154,7 @@ class SqlManager {
     // the write fail there.
     std::function<bool(qint64)> write_progress_hook;
     // The most a container may inflate to; a larger one counts as damaged.
-    qint64 max_inflated_size = qint64(1) << 29;
+    qint64 max_inflated_size = container::kMaxInflatedSize;
     // Called before each step that changes the files of a new database (create_db): before anything,
     // once its file is made, once it is whole under its temporary name, before and after it takes its name.
     std::function<void()> file_step_hook;
