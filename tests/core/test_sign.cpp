@@ -536,26 +536,34 @@ TEST_F(Sign, ADamagedFileStopsTheStartUntouchedNamingTheCopiesToGoOnWith) {
     const QString live = "database/Tidrello_Database_User.db";
     const QString latest = "database/Tidrello_Database_User_backup.db";
     const QString previous = "database/Tidrello_Database_User_backup_2.db";
-    // The text around the reason SQLite gives.
-    auto expected = [&](bool copies, const QString& language) -> std::pair<QString, QString> {
+    // The advice; what the check found follows it after an empty line.
+    auto expected = [&](bool copies, const QString& language) -> QString {
         if (language == "english") {
-            return {"The database file " + live + " is damaged (",
-                    copies ? QString("). It was left as it is. Copies that passed the full check: %1, %2. To "
-                                     "continue with the latest of them, first rename %3 or move it out of the "
-                                     "folder, and keep it: it may hold records that the copy lacks. Then copy %1 "
-                                     "to %3 and start Tidrello again.")
-                                 .arg(latest, previous, live)
-                           : QString("). It was left as it is: put back a copy of it, or remove it to start anew.")};
+            return copies ? QString("The database file %3 is damaged. It was left as it is. Copies that passed the "
+                                    "full check: %1, %2. To continue with the latest of them, first rename %3 or "
+                                    "move it out of the folder, and keep it: it may hold records that the copy "
+                                    "lacks. Then copy %1 to %3 and start Tidrello again.")
+                                .arg(latest, previous, live)
+                          : QString("The database file %1 is damaged, and no copy of it passed the full check. It "
+                                    "was left as it is. Keep it: it still holds your records. To start anew with "
+                                    "an empty database, move %1 out of the folder or rename it, and keep it, then "
+                                    "start Tidrello again. If you keep a whole copy of it elsewhere, put that copy "
+                                    "in its place instead.")
+                                .arg(live);
         }
-        return {QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt (").arg(live),
-                copies ? QString::fromUtf8("). Sie wurde so gelassen, wie sie ist. Kopien, die die vollständige "
-                                           "Prüfung bestanden haben: %1, %2. Um mit der neuesten davon "
-                                           "weiterzuarbeiten, benenne %3 zuerst um oder verschiebe sie aus dem "
-                                           "Ordner, und behalte sie: Sie kann Einträge enthalten, die der Kopie "
-                                           "fehlen. Kopiere dann %1 nach %3 und starte Tidrello erneut.")
-                             .arg(latest, previous, live)
-                       : QString::fromUtf8("). Sie wurde so gelassen, wie sie ist: Lege eine Kopie davon zurück oder "
-                                           "entferne sie, um neu zu beginnen.")};
+        return copies ? QString::fromUtf8("Die Datenbankdatei %3 ist beschädigt. Sie wurde so gelassen, wie sie ist. "
+                                          "Kopien, die die vollständige Prüfung bestanden haben: %1, %2. Um mit der "
+                                          "neuesten davon weiterzuarbeiten, benenne %3 zuerst um oder verschiebe sie "
+                                          "aus dem Ordner, und behalte sie: Sie kann Einträge enthalten, die der "
+                                          "Kopie fehlen. Kopiere dann %1 nach %3 und starte Tidrello erneut.")
+                            .arg(latest, previous, live)
+                      : QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt, und keine Kopie davon hat die "
+                                          "vollständige Prüfung bestanden. Sie wurde so gelassen, wie sie ist. "
+                                          "Behalte sie: Sie enthält noch deine Einträge. Um mit einer leeren "
+                                          "Datenbank neu zu beginnen, verschiebe %1 aus dem Ordner oder benenne sie "
+                                          "um, behalte sie und starte Tidrello dann erneut. Hast du anderswo eine "
+                                          "vollständige Kopie davon, lege stattdessen diese an ihre Stelle.")
+                            .arg(live);
     };
     const Case cases[] = {
         {Damage::index_emptied, true, "german"}, {Damage::index_emptied, true, "english"},
@@ -589,9 +597,9 @@ TEST_F(Sign, ADamagedFileStopsTheStartUntouchedNamingTheCopiesToGoOnWith) {
         EXPECT_EQ(gui->main_window_runs, 0);
         ASSERT_EQ(start_failures().size(), 1);
         const QString text = start_failures()[0];
-        const auto [head, tail] = expected(c.copies, c.language);
-        EXPECT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.damage == Damage::index_emptied ? "missing from index" : "not a database"))
+        EXPECT_EQ(text.section("\n\n", 0, 0), expected(c.copies, c.language));
+        EXPECT_TRUE(text.section("\n\n", 1).contains(c.damage == Damage::index_emptied ? "missing from index"
+                                                                                       : "not a database"))
             << text.toStdString();
         EXPECT_EQ(files_with_bytes(dir.path()), before);
     }
@@ -942,8 +950,9 @@ TEST_F(Sign, AJournalBesideAMissingOrDamagedDatabaseIsNamedWithTheAdviceToMoveIt
         }
         const QString note =
             c.damaged ? QString::fromUtf8(" Daneben liegen noch unvollendete Änderungen von SQLite an dieser Datei (%1): "
-                                          "Bevor du eine Kopie zurücklegst, verschiebe sie zusammen mit der beschädigten "
-                                          "Datei aus dem Ordner, sonst schreibt SQLite sie in die Kopie und beschädigt diese.")
+                                          "Verschiebe sie zusammen mit der beschädigten Datei aus dem Ordner und behalte "
+                                          "sie bei ihr, sonst schreibt SQLite sie in die Datei, die an ihre Stelle tritt, "
+                                          "und beschädigt diese.")
                       : QString::fromUtf8(" Die unvollendeten Änderungen von SQLite an der fehlenden Datei liegen noch da "
                                           "(%1): Behalte sie nur zusammen mit der Datei selbst, und verschiebe sie aus dem "
                                           "Ordner, bevor du eine Kopie an die Stelle der Datei legst, sonst schreibt SQLite "
@@ -951,10 +960,12 @@ TEST_F(Sign, AJournalBesideAMissingOrDamagedDatabaseIsNamedWithTheAdviceToMoveIt
         EXPECT_TRUE(text.startsWith(c.damaged ? "Die Datenbankdatei database/Tidrello_Database_User.db ist beschädigt"
                                               : "Die Datenbankdatei " + live + " fehlt"))
             << text.toStdString();
+        // The advice; a damaged file's notice ends in what the check found.
+        const QString advice = text.section("\n\n", 0, 0);
         if (c.journals.isEmpty()) {
-            EXPECT_FALSE(text.contains("SQLite")) << text.toStdString();
+            EXPECT_FALSE(advice.contains("SQLite")) << text.toStdString();
         } else {
-            EXPECT_TRUE(text.endsWith(note.arg(named.join(", ")))) << text.toStdString();
+            EXPECT_TRUE(advice.endsWith(note.arg(named.join(", ")))) << text.toStdString();
         }
         EXPECT_EQ(files_with_bytes(dir.path()), before);
     }
@@ -1161,7 +1172,7 @@ TEST_F(Sign, StartMessagesAreInTheSettingsLanguage) {
         {"no login file", "database_unencrypted", [&] { QFile::remove(path("login.json")); }, "",
          "Bitte lege die richtige Anmeldedatei in deinen Tidrello-Ordner"},
         {"a damaged database", "database_unencrypted", [&] { write_bytes(plain, "not a database"); }, "",
-         "Die Datenbankdatei database/Tidrello_Database_User.db ist beschädigt ("},
+         "Die Datenbankdatei database/Tidrello_Database_User.db ist beschädigt, und keine Kopie"},
         {"the password window closed", "database_password_encrypted", [] {}, nullptr,
          "Keine gültige Anmeldung"},
         {"a damaged login file", "database_unencrypted", [&] { write_bytes(path("login.json"), "{"); }, "",
