@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/database_names.h"
 #include "core/not_a_file.h"
@@ -64,8 +64,6 @@ QString outermost_missing(const QString& folder) {
     }
     return missing;
 }
-
-QString system_words(int error_number) { return QString::fromLocal8Bit(std::strerror(error_number)); }
 
 }  // namespace
 
@@ -159,19 +157,43 @@ SavingFailure SavingFailure::of_folder(const QString& folder) {
         failure.place = entry.target;
         return failure;
     }
-    if (entry.present() && entry.kind != FileKind::folder && entry.kind != FileKind::no_permission) {
-        SavingFailure failure = of_system(EEXIST, path, system_words(EEXIST));
-        failure.reason = Reason::not_a_folder;
-        failure.place = path;
-        failure.entry = entry;
+    SavingFailure failure;
+    failure.file = path;
+    failure.place = path;
+    // A folder on the way that may not be entered.
+    if (entry.kind == FileKind::no_permission) {
+        failure.reason = Reason::no_permission;
+        failure.place = entry.denied_path;
         return failure;
     }
-    // Made once more, which gives the system's reason.
-    int error_number = 0;
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-        error_number = errno;
+    // Something else at the folder's name, or at the name of the folder it goes into.
+    const QString parent = QFileInfo(path).absolutePath();
+    const PathEntry parent_entry = inspect_path(parent);
+    for (const auto& [place, standing] : {std::pair{path, entry}, std::pair{parent, parent_entry}}) {
+        if (standing.present() && standing.kind != FileKind::folder) {
+            failure.reason = Reason::not_a_folder;
+            failure.place = place;
+            failure.entry = standing;
+            return failure;
+        }
     }
-    return of_system(error_number, path, error_number != 0 ? system_words(error_number) : path);
+    // Looked at, never tried: trying to make it again could leave a folder made where the caller failed.
+    if (!parent_entry.writable()) {
+        failure.reason =
+            parent_entry.write == WriteRight::read_only_drive ? Reason::read_only_drive : Reason::no_permission;
+        failure.place = parent;
+        return failure;
+    }
+    struct statvfs drive {};
+    if (::statvfs(QFile::encodeName(parent).constData(), &drive) == 0 &&
+        (drive.f_bavail == 0 || (drive.f_files != 0 && drive.f_favail == 0))) {
+        failure.reason = Reason::disk_full;
+        failure.place = parent;
+        return failure;
+    }
+    // Nothing in the way can be seen any more (the folder made meanwhile, room freed on the drive).
+    failure.reason = Reason::folder_not_made;
+    return failure;
 }
 
 QString SavingFailure::could_not_write(const std::function<QString(const QString&)>& text) const {
@@ -183,7 +205,7 @@ QString SavingFailure::reason_text(const std::function<QString(const QString&)>&
                                        "saving_reason_read_only_drive", "saving_reason_disk_full",
                                        "saving_reason_damaged",         "saving_reason_not_a_file",
                                        "saving_reason_other",           "saving_reason_in_use",
-                                       "saving_reason_not_a_folder"};
+                                       "saving_reason_not_a_folder",    "saving_reason_folder_not_made"};
     const QString shown_place = QDir::toNativeSeparators(place);
     if (reason == Reason::not_a_file && place == temporary_file_name(file)) {
         // The writer leaves what is not its own where it stands; a regular file there is another user's.

@@ -13,14 +13,15 @@
 struct SavingFailure {
     // New reasons go at the end: the language keys follow this order.
     enum class Reason { missing_folder, no_permission, read_only_drive, disk_full, damaged, not_a_file, other, in_use,
-                        not_a_folder };
+                        not_a_folder, folder_not_made };
     Reason reason = Reason::other;
     // The file that could not be written (the database file for a saving), absolute.
     QString file;
     // Where the reason lies: the folder that cannot be found, the folder or file whose permission is
     // missing, the folder on the read-only or full drive, the name where something other than a file
     // stands (or, at the temporary name the encrypted file is written under, what is not the program's own),
-    // the file that is in use, the name of a folder to be made where something else stands.
+    // the file that is in use, the name of a folder to be made where something else stands, the folder that
+    // could not be made.
     QString place;
     // What stands at `place` when it is no file.
     PathEntry entry;
@@ -33,8 +34,10 @@ struct SavingFailure {
     // The failure that the system's error number `error_number` (0 when it was no system call's) reports
     // for writing `file`, with the writer's own words `detail`, placed as `of` places it.
     static SavingFailure of_system(int error_number, const QString& file, const QString& detail);
-    // Why the folder `folder` could not be made, looked at now: a folder on the way that is missing, or
-    // what stands at its name; else it is made once more, which gives the system's reason.
+    // Why the folder `folder` could not be made, looked at now without making anything: a folder on the way
+    // that is missing or may not be entered, something other than a folder at its name or at the name of
+    // the folder it goes into, that folder's missing permission or full drive; else that it could not be
+    // made, with nothing in its way to be seen any more.
     static SavingFailure of_folder(const QString& folder);
 
     // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the

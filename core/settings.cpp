@@ -143,7 +143,8 @@ bool SettingsStore::replace_with_defaults() {
     return write();
 }
 
-bool SettingsStore::write() { return json_util::write_file(file_path_, settings_); }
+// Durable, as the login file is: a power cut right after a change must not leave the user's settings empty.
+bool SettingsStore::write() { return json_util::write_file(file_path_, settings_, nullptr, true); }
 
 namespace setting_values {
 

@@ -1,6 +1,7 @@
 #include "gui/window_main/form_page.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -103,7 +104,10 @@ void FormPageBody::create_finish_row(QVBoxLayout* layout, std::initializer_list<
     layout->addStretch(1);
 }
 
-QString FormPageBody::failed_text() const { return data_manager.language_text("failed"); }
+QString FormPageBody::failed_text(const std::exception& error) const {
+    qWarning() << "storing the form:" << error.what();
+    return data_manager.failed_change_text(error);
+}
 
 void FormPageBody::show_message(const QString& text) { lbl_message->setText(text); }
 

@@ -148,8 +148,8 @@ protected:
         std::optional<QString> message;
         try {
             message = user_input();
-        } catch (const std::exception&) {
-            message = failed_text();
+        } catch (const std::exception& error) {
+            message = failed_text(error);
         }
         if (message) {
             show_message(*message);
@@ -160,6 +160,7 @@ protected:
     TextTable language_dict;
 
 private:
-    QString failed_text() const;
+    // "failed", and why beneath it, as a record's change tells it.
+    QString failed_text(const std::exception& error) const;
     void show_message(const QString& text);
 };

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <string>
+#include <vector>
 
 // A point in the file steps of the program at which a write is cut short. The steps are the ones the
 // program's own code takes (the system calls of SQLite and Qt are not counted): the creation of a file
@@ -44,8 +46,10 @@ enum class ChildEnd {
 ChildEnd run_cut_short(const std::function<bool()>& action, const CutPoint* point = nullptr);
 
 // Called in the child that run_cut_short runs: cuts at `point` instead, its steps counted from this call
-// on, so that a test can reach a step the action takes after a moment of its own.
-void cut_from_here(const CutPoint& point);
+// on, so that a test can reach a step the action takes after a moment of its own. For a move that fails,
+// `before_next_move` runs right before the move after it, as another program acting between the two does;
+// that move then goes on as the system does.
+void cut_from_here(const CutPoint& point, const std::function<void()>& before_next_move = {});
 // Arms `point`, a failure, in this process while the object lives, for a test that goes on after the failed
 // step and looks at what the program says. The steps are counted from the object's making.
 class FailingStep {
@@ -59,4 +63,16 @@ class FailingStep {
 
   private:
     CutPoint point_;
+};
+
+// The steps that decide what a power cut leaves, as this process takes them while the object lives, in
+// order: each sync of a file or a folder (fsync, fdatasync), "synced file <path>" and "synced folder
+// <path>", and each rename (renameat, renameat2), "moved <path> to <path>"; every path absolute.
+class DiskSteps {
+  public:
+    DiskSteps();
+    ~DiskSteps();
+    DiskSteps(const DiskSteps&) = delete;
+    DiskSteps& operator=(const DiskSteps&) = delete;
+    std::vector<std::string> taken() const;
 };

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include "core/app.h"
+#include "kill_points.h"
+#include "platform/temporary_file.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -222,6 +224,29 @@ TEST_F(Settings, ChangeWritesOnlyWhenTheValueChanges) {
     a.change_settings("style_name", "dark");
     EXPECT_EQ(stored()["style_name"], "dark");
     EXPECT_EQ(stored().items().begin().key(), "style_name");
+}
+
+// A power cut right after the settings were written must leave them, not an empty file: the new bytes
+// reach the disk before they take the file's name, and the new name before the write counts as done.
+TEST_F(Settings, EveryWriteOfTheSettingsIsOnTheDiskBeforeItIsDone) {
+    App& a = make_app();
+    const QString json = QFileInfo(path("json")).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(json));
+    const std::string file = (json + "/settings.json").toStdString();
+    const std::string temporary = (json + "/" + temporary_file_name("settings.json")).toStdString();
+    const std::vector<std::string> durable = {"synced file " + temporary, "moved " + temporary + " to " + file,
+                                              "synced folder " + json.toStdString()};
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"the defaults at the first start", [&] { return a.load_settings(); }},
+        {"a changed setting", [&] { return a.change_settings("style_name", "dark"); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        const DiskSteps steps;
+        ASSERT_TRUE(write());
+        EXPECT_EQ(steps.taken(), durable);
+    }
+    EXPECT_EQ(stored()["style_name"], "dark");
 }
 
 TEST_F(Settings, NonAsciiValuesAreEscapedAndReadBack) {

@@ -387,8 +387,8 @@ TEST_F(Sign, ASignUpCutShortAtAnyMoveLeavesASignUpOrAWholeInstallation) {
 // reason in the words the end of work uses, and the login file and the settings are put back as they were
 // before the sign-up, so that the next start signs up again. Where that rename cannot refuse a name that
 // is taken (a file system or a kernel without it, a sandbox that forbids it), the database takes its name
-// as a second name of its file, which refuses a taken name as well: a file that appeared there meanwhile
-// stays as it is.
+// as a second name of its file, which refuses a taken name as well: a file that appeared there meanwhile,
+// even right after the rename was refused, stays as it is.
 TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeavesTheFolderAsItWas) {
     // The sign-up's step right before its database takes its name (in the table above, a kill at the next
     // one leaves the installation).
@@ -397,19 +397,22 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
         const char* name;
         int error_number;    // of the rename; none: it runs as the system does
         bool taken;          // a file appears at the database's name meanwhile
+        bool taken_after;    // a file appears there right after the rename failed, before the next move
         bool folder_closed;  // the working folder can no longer be written meanwhile
         const char* reason;  // %1: the database folder; none: the database takes its name
     };
     const Case cases[] = {
-        {"a failing disk", EIO, false, false, "Das System meldete: Input/output error"},
-        {"a full disk", ENOSPC, false, false, "Der Datenträger von %1 ist voll"},
-        {"the name taken meanwhile", 0, true, false, "Das System meldete: File exists"},
-        {"a file system that cannot refuse in the rename", EINVAL, false, false, nullptr},
-        {"a kernel without the call", ENOSYS, false, false, nullptr},
-        {"a sandbox that forbids it", EPERM, false, false, nullptr},
-        {"a kernel without the call, the name taken meanwhile", ENOSYS, true, false,
+        {"a failing disk", EIO, false, false, false, "Das System meldete: Input/output error"},
+        {"a full disk", ENOSPC, false, false, false, "Der Datenträger von %1 ist voll"},
+        {"the name taken meanwhile", 0, true, false, false, "Das System meldete: File exists"},
+        {"a file system that cannot refuse in the rename", EINVAL, false, false, false, nullptr},
+        {"a kernel without the call", ENOSYS, false, false, false, nullptr},
+        {"a sandbox that forbids it", EPERM, false, false, false, nullptr},
+        {"a kernel without the call, the name taken meanwhile", ENOSYS, true, false, false,
          "Das System meldete: File exists"},
-        {"a failing disk, the working folder closed meanwhile", EIO, false, true, nullptr},
+        {"a file system that cannot refuse in the rename, the name taken right after it failed", EINVAL, false,
+         true, false, "Das System meldete: File exists"},
+        {"a failing disk, the working folder closed meanwhile", EIO, false, false, true, nullptr},
     };
     QTemporaryDir outside;
     const QString told = outside.filePath("told");
@@ -437,7 +440,11 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
                     ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
                 }
                 if (c.error_number != 0) {
-                    cut_from_here({CutPoint::Step::move, 1, 0, CutPoint::Outcome::failed, c.error_number});
+                    cut_from_here({CutPoint::Step::move, 1, 0, CutPoint::Outcome::failed, c.error_number}, [&] {
+                        if (c.taken_after) {
+                            write_bytes(live, "someone else's file");
+                        }
+                    });
                 }
             });
             ChildEnd end = ChildEnd::broken;
@@ -472,7 +479,7 @@ TEST_F(Sign, ANewDatabaseThatCannotTakeItsNameIsToldWithFolderAndReasonAndLeaves
                           QString::fromUtf8(kNotCreated) +
                               QString::fromUtf8(kNotCreatedReason)
                                   .arg(path("database"), QString::fromUtf8(c.reason).arg(path("database"))));
-                if (c.taken) {
+                if (c.taken || c.taken_after) {
                     EXPECT_EQ(read_bytes(live).toStdString(), "someone else's file");
                     QFile::remove(live);
                 }

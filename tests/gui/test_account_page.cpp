@@ -8,6 +8,7 @@
 #include "contrast.h"
 #include "mark_pixels.h"
 #include "support/foreign_connection.h"
+#include "refused_saving.h"
 #include "tab_steps.h"
 #include "test_account_page_fixture.h"
 
@@ -196,6 +197,38 @@ class AccountPageTexts : public AccountPageFixture {
 protected:
     AccountPageTexts() : AccountPageFixture(true) {}
 };
+
+// A new or edited account that the database folder's permission refuses says why beneath its "failed", as
+// a record's change does, in the user's language; nothing is stored and the page stays with what was typed.
+TEST_F(AccountPageTexts, ARefusedSavingSaysWhyBeneathItsFailed) {
+    use_real_tables("light");
+    add_main(1, "Alpha", "Projects");
+    open();
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        auto text = [this](const char* key) { return dm->language_text(key); };
+        const std::pair<const char*, std::function<void()>> openings[] = {
+            {"new main account", [this] { open_new_main(); }},
+            {"edit main account", [&] { menu_entry(1, text("edit_time_account")); }},
+        };
+        for (const auto& [label, open_page] : openings) {
+            SCOPED_TRACE(language.toStdString() + ": " + label);
+            open_page();
+            ASSERT_NE(page(), nullptr);
+            form().name_entry->setText("Beta");
+            const AccountTable before = db().get_accounts_df();
+            {
+                const ClosedFolder closed(path("database"));
+                EXPECT_EQ(finish().toStdString(), refused_change_text(text, db().db_file_path()).toStdString());
+            }
+            ASSERT_NE(page(), nullptr);
+            EXPECT_EQ(form().name_entry->text(), "Beta");
+            EXPECT_EQ(db().get_accounts_df(), before);
+            page()->back();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
 
 // The longest messages of the page, in German at the largest font size, wrap within the window.
 TEST_F(AccountPageTexts, MessagesWrapWithinTheWindowAtTheLargestFont) {
@@ -714,7 +747,7 @@ TEST_F(AccountPage, BackLeavesWithoutStoring) {
 
 // ---- refused input --------------------------------------------------------------------------------------
 
-// A database that refuses the new account: the page stays open with what was typed and says so.
+// A database that refuses the new account: the page stays open with what was typed and says why.
 TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
     add_main(1, "Alpha", "Projects");
     open();
@@ -723,7 +756,8 @@ TEST_F(AccountPage, ADatabaseThatRefusesTheAccountLeavesTheFormAsTyped) {
     form().hours_entry->setText("12");
     const auto clocks_before = dm->get_main_account_clock_list().size();
     ForeignConnection(path("database/Tidrello_Database_User.db")).exec("DROP TABLE accounts");
-    EXPECT_EQ(finish(), "failed");
+    // The test tables show the keys: "failed", and the reason beneath it.
+    EXPECT_EQ(finish(), "failed\nsaving_could_not_write");
     EXPECT_EQ(dm->get_main_account_clock_list().size(), clocks_before);
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(form().name_entry->text(), "Beta");

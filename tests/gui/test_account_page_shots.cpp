@@ -3,6 +3,7 @@
 
 #include "core/app.h"
 #include "gui/gui_manager.h"
+#include "refused_saving.h"
 #include "test_account_page_fixture.h"
 
 namespace {
@@ -35,6 +36,30 @@ TEST_F(AccountPageShots, FormsInBothStyles) {
         page()->back();
         menu_entry(1, dm->language_text("new_sub_account"));
         shoot("account_new_sub_" + style + ".png");
+        page()->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A new account that the database folder's permission refuses, with its reason beneath "failed", in both
+// languages.
+TEST_F(AccountPageShots, RefusedSavingSaysWhy) {
+    const QString folder = shots_folder();
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "TIDRELLO_SHOTS_DIR not set";
+    }
+    add_main(1, "Customer portal", "Projects");
+    use_real_tables("light");
+    open();
+    for (const QString language : {"english", "german"}) {
+        switch_language(language);
+        open_new_main();
+        form().name_entry->setText("Internal meetings");
+        {
+            const ClosedFolder closed(path("database"));
+            form().btn_finish->click();
+        }
+        shoot_main_window(folder, "account_save_failed_" + language + ".png");
         page()->back();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

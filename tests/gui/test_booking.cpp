@@ -12,6 +12,7 @@
 #include "gui/input_gate.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking_head.h"
+#include "refused_saving.h"
 #include "test_booking_fixture.h"
 
 namespace {
@@ -219,6 +220,45 @@ TEST_F(BookingViews, AFailingDatabaseBooksNothingAndLeavesTheRowAsItWas) {
     close_dialogs();
     EXPECT_EQ(tab.get_all_record_frame_list().size(), 4);
 }
+
+// A "Booked" that the database folder's permission refuses says why beneath its "failed", in the user's
+// language, in each view (a record, a main account's sum, a sub-account's sum), and books nothing.
+class RefusedBooking : public BookingFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    RefusedBooking() : BookingFixture(true) {}
+};
+
+TEST_P(RefusedBooking, SaysWhyBeneathItsFailedInEveryView) {
+    const QString language = GetParam();
+    add_main(1, "Alpha");
+    add_sub(2, 1, "Beta");
+    const int alpha = add_record(1, {2026, 3, 1}, 2, "T");
+    const int beta = add_record(2, {2026, 3, 1}, 1.5, "T");
+    use_real_tables("light");
+    app->change_settings("language_name", language);
+    dm->load_language_dict(language);
+    auto text = [this](const char* key) { return dm->language_text(key); };
+    const QString told = refused_change_text(text, db().db_file_path());
+    BookingTab& tab = open_booking("date");
+    for (const char* kind : {"date", "sum", "sum_subaccounts"}) {
+        SCOPED_TRACE(kind);
+        tab.change_booking_kind(kind);
+        flush();
+        BookingRecordFrame* row = row_at(0);
+        ASSERT_NE(row, nullptr);
+        click_row(row);
+        {
+            const ClosedFolder closed(path("database"));
+            click_cell(row, Cell::kBooked);
+        }
+        EXPECT_TRUE(info_window_shows(told));
+        close_dialogs();
+        EXPECT_EQ(booked_flag(alpha), 0);
+        EXPECT_EQ(booked_flag(beta), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusedBooking, ::testing::Values("english", "german"));
 
 // --- selection -----------------------------------------------------------------------------------------
 

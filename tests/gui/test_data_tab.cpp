@@ -15,6 +15,7 @@
 #include "support/entry_layouts.h"
 #include "support/file_size_limit.h"
 #include "support/ordinary_user.h"
+#include "refused_saving.h"
 #include "support/workbook_reader.h"
 #include "test_data_tab_fixture.h"
 
@@ -780,6 +781,48 @@ TEST_F(DataTabExport, AFailedExportTellsWhyBeneathItsWords) {
         }
     }
 }
+
+// A delete, a move and a record page's save that the database folder's permission refuses each say why
+// beneath their "failed", in the user's language, and store nothing.
+class RefusedRecordChanges : public DataTabTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    RefusedRecordChanges() : DataTabTest(true) {}
+};
+
+TEST_P(RefusedRecordChanges, EachSaysWhyBeneathItsFailed) {
+    const QString language = GetParam();
+    add_main(1, "Customer portal", "Projects");
+    add_record(1, 1, kToday, 3.5, 0, "Design");
+    use_real_tables("light");
+    app->change_settings("language_name", language);
+    dm->load_language_dict(language);
+    open_data_tab();
+    auto text = [this](const char* key) { return dm->language_text(key); };
+    const QString told = refused_change_text(text, db().db_file_path());
+    {
+        const ClosedFolder closed(path("database"));
+        row_menu_entry(1, text("delete"));
+        press_dialog_button(only_dialog<DeleteRecordWarning>(), text("delete_record"));
+        EXPECT_TRUE(info_window_shows(told));
+        close_dialogs();
+
+        row_menu_entry(1, text("change_date"));
+        EditDataDate* move = only_dialog<EditDataDate>();
+        ASSERT_NE(move, nullptr);
+        move->get_date_cbox()->setCurrentText("01.03.2026");
+        press_dialog_button(move, text("apply"));
+        EXPECT_EQ(move->get_error_text().toStdString(), told.toStdString());
+        press_dialog_button(move, text("back"));
+
+        data_tab().head->btn_new_record->click();
+        form().hours_entry->setText("2");
+        form().btn_finish->click();
+        EXPECT_EQ(form().lbl_message->text().toStdString(), told.toStdString());
+    }
+    EXPECT_EQ(stored(), (QMap<int, QDate>{{1, kToday}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusedRecordChanges, ::testing::Values("english", "german"));
 
 }  // namespace
 

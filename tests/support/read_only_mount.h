@@ -63,12 +63,13 @@ private:
 
 // While it lives, the calling thread sees the folder `path` as an empty drive of its own (a file system in
 // memory), as a synchronised drive or a memory card mounted there is: a rename cannot cross between it and
-// the rest. Without the right to mount `active()` is false and nothing changed.
+// the rest. `options` are those of the file system (tmpfs), to give the drive less room. Without the right
+// to mount `active()` is false and nothing changed.
 class OtherDriveMount {
 public:
-    explicit OtherDriveMount(const QString& path) {
+    explicit OtherDriveMount(const QString& path, const char* options = "size=64m,mode=0700") {
         active_ = namespace_.ready() && ::mount("tidrello-test", QFile::encodeName(path).constData(), "tmpfs",
-                                                0, "size=64m,mode=0700") == 0;
+                                                0, options) == 0;
     }
 
     bool active() const { return active_; }
