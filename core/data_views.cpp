@@ -182,11 +182,16 @@ void RecordViews::add_time_accounts(const std::function<QList<AccountRecord>()>&
         for (const AccountRecord& tried : accounts_tried) {
             tried_ids.append(tried.account_id);
         }
+        // Read whole before any goes: a sub-account reads its main account's name.
         const QMap<int, QString> standing = user_db.get_namedict_of_existing_accounts(tried_ids);
+        QList<int> landed;
         for (const AccountRecord& tried : accounts_tried) {
             if (standing.contains(tried.account_id) && user_db.get_account_details(tried.account_id) == tried) {
-                user_db.delete_account_by_id(tried.account_id);
+                landed.append(tried.account_id);
             }
+        }
+        for (int account_id : landed) {
+            user_db.delete_account_by_id(account_id);
         }
         QList<int> ids;
         for (const AccountRecord& account : accounts()) {
