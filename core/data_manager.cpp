@@ -114,7 +114,7 @@ void DataManager::load_open_clocks(bool load_backup) {
     const size_t registered = main_account_clock_list.size();
     MainAccountClock* const previous_default = default_clock;
     try {
-        user_db.run_in_transaction([this, load_backup] {
+        user_db.run_confirmed([this, load_backup]() -> std::function<bool()> {
             // Read at once: one query per account made a large recording's start wait for seconds.
             const AccountDirectory directory = user_db.get_account_directory();
             for (int account_id : directory.open_main_ids) {
@@ -124,9 +124,12 @@ void DataManager::load_open_clocks(bool load_backup) {
                     default_clock = clock;
                 }
             }
-            if (load_backup) {
-                keep_backup_without_clock(directory);
+            if (!load_backup) {
+                return [] { return true; };
             }
+            keep_backup_without_clock(directory);
+            // The rows no clock takes leave the backup in the step that stores them.
+            return [this] { return user_db.get_backup_without_clock().isEmpty(); };
         });
     } catch (...) {
         // All or nothing: clocks of a half-read registry would start a recording without the accounts
@@ -398,15 +401,7 @@ void DataManager::storing_the_day(const QStringList& fold_up_list, const QDate& 
         // What an earlier try stored takes no second place beside the day: the clocks' times, corrected
         // since perhaps, take its place. Every try is kept until one is known to have reached the file,
         // since a try that fails for good leaves the one before it in the file.
-        QList<RecordId> landed;
-        for (const PassedTimeRecord& stored : user_db.get_passed_times_by_ids(ids_of(day_records_tried))) {
-            if (day_records_tried.contains(stored)) {
-                landed.append(stored.passed_id);
-            }
-        }
-        if (!landed.isEmpty()) {
-            user_db.delete_passed_times_by_passed_ids(landed);
-        }
+        take_back_landed(day_records_tried);
         const QList<PassedTimeRecord> records = store_day_rows<PassedTimeRecord>(
             account_clocks_in_order(), day, [this] { return user_db.get_new_passedid(); },
             [this](const PassedTimeRecord& record) { return user_db.add_passed_times(record); },
@@ -493,26 +488,43 @@ QString DataManager::second_back_up() {
 
 void DataManager::add_passed_time(const PassedTimeRecord& record) {
     user_db.run_confirmed([&] {
-        // The same record saved again after a saving told failed is the one that try stored, when it is there.
-        PassedTimeRecord again = record;
-        again.passed_id = record_tried.isEmpty() ? 0 : record_tried.first().passed_id;
-        if (record_tried != QList<PassedTimeRecord>{again} || !stored_by_last_try(record_tried)) {
-            PassedTimeRecord stored = record;
-            stored.passed_id = user_db.get_new_passedid();
-            if (!user_db.add_passed_times(stored)) {
-                throw DbError("the record could not be stored");
-            }
-            record_tried = {stored};
+        // The page saved again after a saving that could not be confirmed: what that try stored, when it
+        // is there, gives way to the record as the page holds it now, corrected or not.
+        take_back_landed(record_tried);
+        PassedTimeRecord stored = record;
+        stored.passed_id = user_db.get_new_passedid();
+        if (!user_db.add_passed_times(stored)) {
+            throw DbError("the record could not be stored");
         }
-        return user_db.records_check(ids_of(record_tried));
+        record_tried.append(stored);
+        return user_db.records_check({stored.passed_id});
     });
     record_tried.clear();
 }
 
-bool DataManager::stored_by_last_try(const QList<PassedTimeRecord>& tried) {
-    // A saving told failed may yet have reached the file (see run_confirmed), when the file could not be
-    // read back at once: its records, found there as they were written, are not stored a second time.
-    return !tried.isEmpty() && user_db.get_passed_times_by_ids(ids_of(tried)) == tried;
+void DataManager::take_back_landed(const QList<PassedTimeRecord>& tried) {
+    // A saving told failed or not confirmed may yet have reached the file (see run_confirmed): its records,
+    // found there as they were written, go, so that the try taking their place stores them once. Every try
+    // is kept until one is known to have reached the file, since a try that fails for good leaves the one
+    // before it in the file.
+    QList<RecordId> landed;
+    for (const PassedTimeRecord& stored : user_db.get_passed_times_by_ids(ids_of(tried))) {
+        if (tried.contains(stored)) {
+            landed.append(stored.passed_id);
+        }
+    }
+    if (!landed.isEmpty()) {
+        user_db.delete_passed_times_by_passed_ids(landed);
+    }
+}
+
+bool DataManager::day_reached_file() {
+    for (const PassedTimeRecord& stored : user_db.get_passed_times_by_ids(ids_of(day_records_tried))) {
+        if (day_records_tried.contains(stored)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void DataManager::update_record(RecordId passed_id, const PassedTimeRecord& record) {
@@ -529,7 +541,8 @@ void DataManager::delete_records(const QList<RecordId>& passed_ids) {
 
 QString DataManager::failed_change_text(const std::exception& error) const {
     auto text = [this](const QString& key) { return language_text(key); };
-    return language_text("failed") + "\n" + SavingFailure::of(error, user_db_->db_file_path()).could_not_write(text);
+    const SavingFailure failure = SavingFailure::of(error, user_db_->db_file_path());
+    return failure.word(text) + "\n" + failure.could_not_write(text);
 }
 
 void DataManager::store_backup_as_records(const QList<qint64>& first_rows) {
@@ -556,9 +569,11 @@ void DataManager::keep_backup_without_clock(const AccountDirectory& directory) {
 
 bool DataManager::save_backup_to_db() {
     try {
-        user_db.run_in_transaction([this] {
+        user_db.run_confirmed([this] {
             store_backup_as_records(user_db.get_backup_first_rows());
             user_db.delete_backup();
+            // The records and the emptied backup are one step: an empty backup tells that it was taken.
+            return [this] { return user_db.get_backup_account_id_list().isEmpty(); };
         });
     } catch (const std::exception& error) {
         qWarning() << "storing the crash backup:" << error.what();
@@ -574,6 +589,11 @@ bool DataManager::capture_backup(const std::optional<QStringList>& fold_up_list)
         user_db.run_confirmed([&] {
             if (fold_up_list) {
                 save_fold_up_list(*fold_up_list);
+            }
+            // A closed day whose saving could not be confirmed is settled here, the first moment the file
+            // reads again: found in the file, it is saved, and its times are no crash backup beside it.
+            if (!times_saved && day_reached_file()) {
+                times_saved = true;
             }
             user_db.delete_backup();
             QList<BackupRecord> rows;

@@ -196,6 +196,9 @@ class DataManager {
     void add_time_account_dict_to_user_db(const AccountRecord& account) {
         record_views_->add_time_account_dict_to_user_db(account);
     }
+    void add_time_accounts(const std::function<QList<AccountRecord>()>& accounts) {
+        record_views_->add_time_accounts(accounts);
+    }
     AccountRecord get_account_dict_by_account_id(int account_id) {
         return record_views_->get_account_dict_by_account_id(account_id);
     }
@@ -258,8 +261,10 @@ class DataManager {
     void rotate_database_copies();
     QString second_back_up();
     QString database_file(const QString& suffix) const;
-    // Whether records that a saving told failed wrote are in the file as they were written.
-    bool stored_by_last_try(const QList<PassedTimeRecord>& tried);
+    // Deletes the records of `tried` that the file holds as they were written.
+    void take_back_landed(const QList<PassedTimeRecord>& tried);
+    // Whether a try of the day's saving that was not confirmed is in the file.
+    bool day_reached_file();
 
     App& main_app;
     std::unique_ptr<SqlUserDataManager> user_db_;

@@ -173,7 +173,37 @@ AccountRecord RecordViews::create_time_account_dict(const QString& name, const Q
 }
 
 void RecordViews::add_time_account_dict_to_user_db(const AccountRecord& account) {
-    user_db.add_account(account);
+    add_time_accounts([&] { return QList<AccountRecord>{account}; });
+}
+
+void RecordViews::add_time_accounts(const std::function<QList<AccountRecord>()>& accounts) {
+    user_db.run_confirmed([&] {
+        QList<int> tried_ids;
+        for (const AccountRecord& tried : accounts_tried) {
+            tried_ids.append(tried.account_id);
+        }
+        // Read whole before any goes: a sub-account reads its main account's name.
+        const QMap<int, QString> standing = user_db.get_namedict_of_existing_accounts(tried_ids);
+        QList<int> landed;
+        for (const AccountRecord& tried : accounts_tried) {
+            if (standing.contains(tried.account_id) && user_db.get_account_details(tried.account_id) == tried) {
+                landed.append(tried.account_id);
+            }
+        }
+        for (int account_id : landed) {
+            user_db.delete_account_by_id(account_id);
+        }
+        QList<int> ids;
+        for (const AccountRecord& account : accounts()) {
+            if (!user_db.add_account(account)) {
+                throw DbError("the account could not be stored");
+            }
+            ids.append(account.account_id);
+            accounts_tried.append(user_db.get_account_details(account.account_id));
+        }
+        return user_db.accounts_check(ids);
+    });
+    accounts_tried.clear();
 }
 
 AccountRecord RecordViews::get_account_dict_by_account_id(int account_id) {
@@ -266,15 +296,18 @@ QStringList RecordViews::get_all_account_groups(bool separation) {
 }
 
 void RecordViews::update_account(const AccountRecord& account) {
-    user_db.run_in_transaction([&] {
+    user_db.run_confirmed([&] {
+        QList<int> changed{account.account_id};
         if (account.account_kind == 1) {
             user_db.update_main_account(account);
             for (int sub_id : user_db.get_sub_accounts(account.account_id)) {
                 user_db.update_linked_sub_account(sub_id, account);
+                changed.append(sub_id);
             }
         } else {
             user_db.update_sub_account(account);
         }
+        return user_db.accounts_check(changed);
     });
 }
 
@@ -294,7 +327,7 @@ bool RecordViews::is_sub_account_without_main(const AccountRecord& account) {
 }
 
 void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
-    user_db.run_in_transaction([&] {
+    user_db.run_confirmed([&] {
         if (transfer && !can_transfer_records(account)) {
             throw DbError("database: account " + std::to_string(account.account_id) +
                           " has no main account to take its records; nothing was deleted");
@@ -309,6 +342,8 @@ void RecordViews::delete_account(const AccountRecord& account, bool transfer) {
         }
         user_db.delete_passed_time_by_account_id(account.account_id);
         user_db.delete_account_by_id(account.account_id);
+        // Its records and sub-accounts go in the same step as the account itself.
+        return user_db.accounts_check({account.account_id});
     });
 }
 
@@ -451,7 +486,10 @@ QList<RecordId> RecordViews::book_accounts_text(const QList<int>& account_ids, c
 }
 
 void RecordViews::set_unbooked_times_by_passed_id(RecordId passed_id) {
-    user_db.set_unbooked_time_booked(passed_id);
+    user_db.run_confirmed([&] {
+        user_db.set_unbooked_time_booked(passed_id);
+        return user_db.records_check({passed_id});
+    });
 }
 
 // --- records

@@ -146,6 +146,10 @@ class RecordViews {
                                            const QString& group, int bookable, const QDate& date_expiration,
                                            double available_hours, const QString& status = "open");
     void add_time_account_dict_to_user_db(const AccountRecord& account);
+    // Stores the accounts that `accounts` makes, all or none, in one confirmed step; they are made inside
+    // it, after the accounts of an earlier try that could not be confirmed and that the file holds are
+    // taken back, so that they are numbered and named against the file as it stands and stored once.
+    void add_time_accounts(const std::function<QList<AccountRecord>()>& accounts);
     AccountRecord get_account_dict_by_account_id(int account_id);
     QList<AccountListEntry> get_account_dict_list_by_search(const QString& search_mode,
                                                             const QString& search_text = {});
@@ -202,4 +206,7 @@ class RecordViews {
 
     SqlUserDataManager& user_db;
     std::function<QString(const QString&)> language_text;
+    // The accounts, as stored, of tries of add_time_accounts that failed or could not be confirmed, until one
+    // is confirmed.
+    QList<AccountRecord> accounts_tried;
 };

@@ -73,6 +73,16 @@ SavingFailure SavingFailure::of(const std::exception& error, const QString& data
     const QString folder = QFileInfo(database_file).absolutePath();
     failure.place = folder;
     failure.detail = QString::fromUtf8(error.what());
+    if (const auto* unconfirmed = dynamic_cast<const NotConfirmed*>(&error);
+        unconfirmed != nullptr && unconfirmed->read_back_failure) {
+        try {
+            std::rethrow_exception(unconfirmed->read_back_failure);
+        } catch (const std::exception& read_back) {
+            failure = of(read_back, database_file);
+        }
+        failure.unconfirmed = true;
+        return failure;
+    }
     const auto* db_error = dynamic_cast<const DbError*>(&error);
     if (db_error == nullptr) {
         return failure;
@@ -197,7 +207,8 @@ SavingFailure SavingFailure::of_folder(const QString& folder) {
 }
 
 QString SavingFailure::could_not_write(const std::function<QString(const QString&)>& text) const {
-    return text("saving_could_not_write").arg(QDir::toNativeSeparators(file), reason_text(text));
+    return text(unconfirmed ? "saving_could_not_confirm" : "saving_could_not_write")
+        .arg(QDir::toNativeSeparators(file), reason_text(text));
 }
 
 QString SavingFailure::reason_text(const std::function<QString(const QString&)>& text) const {
@@ -225,9 +236,13 @@ QString SavingFailure::reason_text(const std::function<QString(const QString&)>&
     return text(keys[static_cast<int>(reason)]).arg(in_words ? detail : shown_place);
 }
 
-QString SavingFailure::text(const std::function<QString(const QString&)>& text,
-                            const QString& saving_button) const {
-    return text("saving_not_saved").arg(QDir::toNativeSeparators(file), reason_text(text), saving_button);
+QString SavingFailure::text(const std::function<QString(const QString&)>& text) const {
+    return text(unconfirmed ? "saving_not_confirmed" : "saving_not_saved")
+        .arg(QDir::toNativeSeparators(file), reason_text(text));
+}
+
+QString SavingFailure::word(const std::function<QString(const QString&)>& text) const {
+    return text(unconfirmed ? "could_not_be_confirmed" : "failed");
 }
 
 QString SavingFailure::beneath(const QString& words, const std::function<QString(const QString&)>& text) const {

@@ -27,6 +27,9 @@ struct SavingFailure {
     PathEntry entry;
     // SQLite's or the system's own words, for a damaged file and for any other reason.
     QString detail;
+    // SQLite reported the saving failed, and the file could not be read back to see whether it holds the
+    // change; the reason is then why it could not be read.
+    bool unconfirmed = false;
 
     // The failure that `error` reports for the database file `database_file`. A missing permission is
     // placed at the folder or the file that lacks it, looked at now.
@@ -40,14 +43,16 @@ struct SavingFailure {
     // made, with nothing in its way to be seen any more.
     static SavingFailure of_folder(const QString& folder);
 
-    // "NOT saved: Tidrello could not write <file>: <reason>. ..." in the language of `text`, naming the
-    // button `saving_button` that saves the kept times once the cause is mended.
-    QString text(const std::function<QString(const QString&)>& text, const QString& saving_button) const;
+    // "NOT saved. Tidrello could not write <file>: <reason>." in the language of `text`, or that the saving
+    // could not be confirmed.
+    QString text(const std::function<QString(const QString&)>& text) const;
+    // "failed", or "could not be confirmed", in the language of `text`.
+    QString word(const std::function<QString(const QString&)>& text) const;
     // The reason alone, "the permission to write to <place> is missing", in the language of `text`.
     QString reason_text(const std::function<QString(const QString&)>& text) const;
     // `words` with the reason on a paragraph beneath them ("Reason: ...").
     QString beneath(const QString& words, const std::function<QString(const QString&)>& text) const;
     // "Tidrello could not write the database file <file>: <reason>." in the language of `text`: what a
-    // change that failed tells beneath its word "failed".
+    // change that failed tells beneath its word (or that it could not read the file back).
     QString could_not_write(const std::function<QString(const QString&)>& text) const;
 };

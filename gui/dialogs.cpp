@@ -166,14 +166,15 @@ void CloseAccountWarning::close_account() {
 void CloseAccountWarning::return_window() { close_plain(); }
 
 Endofworkinfo::Endofworkinfo(App& app, GuiShell& gui_shell, QWidget* opener, const InfoRows& rows,
-                             int design_w, int design_h, bool saved, std::function<bool()> quitting_step)
+                             int design_w, int design_h, const char* title_key,
+                             std::function<bool()> quitting_step)
     : DialogFrame(app, gui_shell, opener, design_w, design_h),
       text_dict(rows),
       before_quitting(std::move(quitting_step)) {
     widget_color = style_color(style_dict, "highlight_color_yellow");
     title_fcolor = style_color(style_dict, "font_color_black");
     MyFrame* inner =
-        run_main_frame(data_manager.language_text(saved ? "recording_closed_saved" : "recording_closed_not_saved"),
+        run_main_frame(data_manager.language_text(title_key),
                        {{data_manager.language_text("close_tidrello"), 20, [this] { close_tidrello(); }},
                         {data_manager.language_text("booking"), 8, [this] { close_window_go_to_booking(); }},
                         {data_manager.language_text("ok"), 8, [this] { close_window(); }, true, true}},

@@ -93,10 +93,10 @@ private:
 class Endofworkinfo : public DialogFrame {
     Q_OBJECT
 public:
-    // `saved`: whether the day was saved, which the title says. `before_quitting` runs when the program is
-    // closed from here and keeps it open when it answers false.
+    // `title_key`: what became of the day's saving, which the title says. `before_quitting` runs when the
+    // program is closed from here and keeps it open when it answers false.
     Endofworkinfo(App& main_app, GuiShell& gui, QWidget* opener, const InfoRows& text_dict, int w, int h,
-                  bool saved = true, std::function<bool()> before_quitting = {});
+                  const char* title_key = "recording_closed_saved", std::function<bool()> before_quitting = {});
     void close_window();
     void close_window_go_to_booking();
     void close_tidrello();

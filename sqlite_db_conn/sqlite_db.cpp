@@ -153,6 +153,9 @@ std::string DbError::reported_words() const {
 UnreadableFile::UnreadableFile(QString file, PathEntry what)
     : DbError(describe(file, what)), path(std::move(file)), entry(std::move(what)) {}
 
+NotConfirmed::NotConfirmed(const std::string& what, std::exception_ptr read_back)
+    : DbError(what), read_back_failure(std::move(read_back)) {}
+
 QStringList SqlManager::files_opened(const QString& database_file, bool encrypted) {
     QStringList files{database_file};
     if (!encrypted) {
@@ -497,20 +500,21 @@ void SqlManager::run_confirmed(const std::function<std::function<bool()>()>& ope
     } catch (const std::exception& error) {
         // The encrypted file is replaced by one rename, after which nothing reports a failure: a failed
         // write left the file as it was, and the database in memory is rolled back with it.
-        if (!outermost || !check || is_encrypted() || !holds_after_failed_commit(check)) {
+        if (!outermost || !check || is_encrypted() || !holds_after_failed_commit(check, error)) {
             throw;
         }
         std::cerr << "the commit was reported failed, but the file holds it: " << error.what() << std::endl;
     }
 }
 
-bool SqlManager::holds_after_failed_commit(const std::function<bool()>& check) noexcept {
+bool SqlManager::holds_after_failed_commit(const std::function<bool()>& check, const std::exception& failure) {
     try {
         // A new connection: a journal that stayed behind is rolled back first, as every later reader
         // would roll it back, so what the check reads is what the file holds.
         return query([&](sqlite3*) { return check(); });
     } catch (const std::exception& error) {
         std::cerr << "reading the file after a failed commit: " << error.what() << std::endl;
-        return false;
+        throw NotConfirmed(std::string(failure.what()) + "; reading it back: " + error.what(),
+                           std::current_exception());
     }
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -63,6 +64,14 @@ class UnreadableFile : public DbError {
 // a file of the database in the call that failed (something other than a regular file stood where SQLite
 // opened it), else a DbError with SQLite's result code.
 [[noreturn]] void throw_sqlite_failure(sqlite3* db, const std::string& what);
+
+// A saving that SQLite reported failed and whose file could not be read back to see whether it holds the
+// change: it may be there or not. What the read-back failed of is kept, to tell why.
+class NotConfirmed : public DbError {
+  public:
+    NotConfirmed(const std::string& what, std::exception_ptr read_back);
+    std::exception_ptr read_back_failure;
+};
 
 // The highest id of a table leaves no next one in the ids' range: nothing new can be stored there,
 // while everything stored stays readable.
@@ -143,7 +152,9 @@ class SqlManager {
     // a commit failed after the file took it whole: another program (a sync client, a cleaner) removed the
     // journal at the commit's end, after the new pages were written and synced. The file is read anew
     // then, and when the check finds the change there, the operation counts as done; otherwise the failure
-    // reaches the caller. Inside another operation it joins that one, whose commit it is to check.
+    // reaches the caller; when the file cannot be read back, NotConfirmed does, and the caller keeps what it
+    // tried until a later operation reads the file. Inside another operation it joins that one, whose
+    // commit it is to check.
     void run_confirmed(const std::function<std::function<bool()>()>& operation);
     template <typename F>
     auto query(F&& statements) -> decltype(statements(static_cast<sqlite3*>(nullptr)));
@@ -171,8 +182,9 @@ class SqlManager {
 
   private:
     void begin(sqlite3* conn);
-    // Whether the file, read anew after a failed commit, passes `check`; false when it cannot be read.
-    bool holds_after_failed_commit(const std::function<bool()>& check) noexcept;
+    // Whether the file, read anew after a failed commit, passes `check`; throws NotConfirmed when it cannot
+    // be read.
+    bool holds_after_failed_commit(const std::function<bool()>& check, const std::exception& failure);
     void load_container();
     void write_container(sqlite3* conn);
     void close_plain();

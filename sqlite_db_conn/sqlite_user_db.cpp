@@ -682,6 +682,19 @@ void SqlUserDataManager::delete_account_by_id(int account_id) {
 
 // --- records ---------------------------------------------------------------------------------------
 
+std::function<bool()> SqlUserDataManager::accounts_check(const QList<int>& account_ids) {
+    auto read = [this, account_ids] {
+        QList<std::optional<AccountRecord>> accounts;
+        const QMap<int, QString> existing = get_namedict_of_existing_accounts(account_ids);
+        for (int account_id : account_ids) {
+            accounts.append(existing.contains(account_id) ? std::optional(get_account_details(account_id))
+                                                          : std::nullopt);
+        }
+        return accounts;
+    };
+    return [read, left = read()] { return read() == left; };
+}
+
 bool SqlUserDataManager::add_passed_times(const PassedTimeRecord& r) {
     query([&](sqlite3* conn) {
         Statement(conn, "INSERT INTO passed_times VALUES (?, ?, ?, ?, ?, ?, ?, ?)", r.passed_id, r.account_id,
@@ -764,35 +777,29 @@ RecordTable SqlUserDataManager::get_passed_times_with_accounts(bool limit, const
 
 QList<RecordId> SqlUserDataManager::set_unbooked_accound_time_sum_booked(int account_id,
                                                                        const QString& response_text) {
-    QList<RecordId> booked;
-    run_confirmed([&] {
-        query([&](sqlite3* conn) {
-            // The views show every blank stored text as the empty text; booking that row books all of them.
-            const bool blank_text = response_text.trimmed().isEmpty();
-            Statement rows(conn, "SELECT rowid, passedid, response_text FROM passed_times WHERE accountid = ?",
-                           account_id);
-            QList<qint64> rowids;
-            while (rows.next()) {
-                if (blank_text ? rows.text(2).trimmed().isEmpty() : rows.text(2) == response_text) {
-                    rowids.append(rows.integer64(0));
-                    booked.append(rows.integer64(1));
-                }
+    return query([&](sqlite3* conn) {
+        QList<RecordId> booked;
+        // The views show every blank stored text as the empty text; booking that row books all of them.
+        const bool blank_text = response_text.trimmed().isEmpty();
+        Statement rows(conn, "SELECT rowid, passedid, response_text FROM passed_times WHERE accountid = ?",
+                       account_id);
+        QList<qint64> rowids;
+        while (rows.next()) {
+            if (blank_text ? rows.text(2).trimmed().isEmpty() : rows.text(2) == response_text) {
+                rowids.append(rows.integer64(0));
+                booked.append(rows.integer64(1));
             }
-            for (qint64 rowid : rowids) {
-                Statement(conn, "UPDATE passed_times SET booked = 1 WHERE rowid = ?", rowid).run();
-            }
-        });
-        return records_check(booked);
+        }
+        for (qint64 rowid : rowids) {
+            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE rowid = ?", rowid).run();
+        }
+        return booked;
     });
-    return booked;
 }
 
 void SqlUserDataManager::set_unbooked_time_booked(RecordId passed_id) {
-    run_confirmed([&] {
-        query([&](sqlite3* conn) {
-            Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
-        });
-        return records_check({passed_id});
+    query([&](sqlite3* conn) {
+        Statement(conn, "UPDATE passed_times SET booked = 1 WHERE passedid = ?", passed_id).run();
     });
 }
 

@@ -95,6 +95,9 @@ class SqlUserDataManager : public SqlManager {
     void account_set_available_hours(int account_id, double hours);
     // Deletes the account's row and its crash-backup rows; its records stay.
     void delete_account_by_id(int account_id);
+    // For run_confirmed: reads the accounts of these ids now, as the running operation leaves them (a
+    // missing one as missing), and gives the check that they are stored so when it runs.
+    std::function<bool()> accounts_check(const QList<int>& account_ids);
 
     // --- records ----------------------------------------------------------------------------------
     bool add_passed_times(const PassedTimeRecord& record);
@@ -106,8 +109,9 @@ class SqlUserDataManager : public SqlManager {
     // main account of its own (main id its account id), bookable, not booked elsewhere, open, without
     // group, labels, templates, expiration or budget; no name, and account_missing set.
     RecordTable get_passed_times_with_accounts(bool limit = false, const QString& booking_status = {});
-    // The changes of records below are confirmed (run_confirmed): when SQLite reports the commit failed
-    // but the file holds the records as the change left them, they count as done.
+    // The two bookings below join the caller's confirmed step (RecordViews confirms them); the other changes
+    // of records are confirmed (run_confirmed): when SQLite reports the commit failed but the file holds
+    // the records as the change left them, they count as done.
     // Gives the ids of the records it marked.
     QList<RecordId> set_unbooked_accound_time_sum_booked(int account_id, const QString& response_text);
     void set_unbooked_time_booked(RecordId passed_id);

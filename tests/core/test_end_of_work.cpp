@@ -373,8 +373,8 @@ TEST_F(EndOfWork, WhatAppearsAtTheJournalDuringTheSavingFailsItAtOnceNamedAsSuch
         const std::optional<SavingFailure>& failure = dm->get_saving_failure();
         ASSERT_TRUE(failure);
         auto text = [this](const QString& key) { return dm->language_text(key); };
-        EXPECT_EQ(failure->text(text, "Close recording"),
-                  text("saving_not_saved").arg(live(), c.reason, "Close recording"));
+        EXPECT_EQ(failure->text(text),
+                  text("saving_not_saved").arg(live(), c.reason));
         EXPECT_EQ(read_bytes(outside), QByteArray());
 
         ASSERT_TRUE(QFile::remove(journal));
@@ -431,8 +431,8 @@ TEST_F(EncryptedEndOfWork, WhatIsNotTheProgramsOwnAtTheTemporaryNameIsNamed) {
         const std::optional<SavingFailure>& failure = dm->get_saving_failure();
         ASSERT_TRUE(failure);
         auto text = [this](const QString& key) { return dm->language_text(key); };
-        EXPECT_EQ(failure->text(text, "Close recording").toStdString(),
-                  text("saving_not_saved").arg(live(), c.reason, "Close recording").toStdString());
+        EXPECT_EQ(failure->text(text).toStdString(),
+                  text("saving_not_saved").arg(live(), c.reason).toStdString());
         // Left where it stands; once it is moved away, the saving stores the day.
         EXPECT_TRUE(QFileInfo::exists(temporary));
         ASSERT_TRUE(QFile::remove(temporary) || QDir().rmdir(temporary));

@@ -68,6 +68,7 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
     struct InFile {
         QList<Stored> records;
         int backup_rows = 0;
+        QStringList accounts;
         bool operator==(const InFile&) const = default;
         friend void PrintTo(const InFile& state, std::ostream* out) {
             for (const auto& [id, account, year, month, day, hours, booked, text] : state.records) {
@@ -75,6 +76,7 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
                      << hours << " h, booked " << booked << ", " << text.toStdString();
             }
             *out << "\n  " << state.backup_rows << " crash-backup rows";
+            *out << "\n  accounts " << state.accounts.join(", ").toStdString();
         }
     };
     InFile in_file() {
@@ -93,6 +95,7 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
                                   row.date_record.day(), row.hours, row.booked, row.response_text.value_or(" - ")});
         }
         state.backup_rows = static_cast<int>(reader.get_backup_account_id_list().size());
+        state.accounts = reader.get_account_name_list("all");
         return state;
     }
 
@@ -102,6 +105,9 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
         std::function<void()> prepare;
         // True when the program says the change is done.
         std::function<bool()> run;
+        // The change tried again as the user corrected it, when the operation has such a retry: what the
+        // file holds after it, in place of the first try's change.
+        std::function<bool()> corrected = {};
     };
     QList<Operation> operations() {
         const QDate today = time.now_local().date();
@@ -137,6 +143,9 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
             {"record page, new record", nothing,
              without_failure([this, today] {
                  dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.25, 0, "new"});
+             }),
+             without_failure([this, today] {
+                 dm->add_passed_time({0, 2, today.year(), today.month(), 2, 1.5, 0, "new"});
              })},
             {"record page, edited record", nothing,
              without_failure([this, today] {
@@ -151,7 +160,51 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
              without_failure([this] { dm->set_unbooked_times_sum_by_main_id(2, "Review"); })},
             {"booked sum of a sub-account", nothing,
              without_failure([this] { dm->set_unbooked_times_sum_by_account_id(20, " - "); })},
+            {"account import", nothing,
+             without_failure([this] {
+                 dm->add_time_accounts([this] {
+                     const int first = db().get_new_accountid();
+                     AccountRecord main = account(first, 1, first, "Imported");
+                     return QList<AccountRecord>{main, account(first + 1, 0, first, "Imported sub")};
+                 });
+             })},
+            {"new account", nothing,
+             without_failure([this] { dm->add_time_account_dict_to_user_db(account(db().get_new_accountid(), 1, 0, "C")); }),
+             without_failure([this] { dm->add_time_account_dict_to_user_db(account(db().get_new_accountid(), 1, 0, "D")); })},
+            {"account edit", nothing,
+             without_failure([this] {
+                 AccountRecord edited = db().get_account_details(2);
+                 edited.name = "B edited";
+                 edited.group = "Kunden";
+                 dm->update_account(edited);
+             })},
+            {"account delete", nothing,
+             without_failure([this, deleted = db().get_account_details(2)] { dm->delete_account(deleted); })},
+            {"save the times",
+             [this] {
+                 ASSERT_TRUE(db().add_backup({1, 1, today_date().year(), today_date().month(), 5, 0.5, 0, "kept"}));
+                 ASSERT_TRUE(db().add_backup({2, 20, today_date().year(), today_date().month(), 5, 0.25, 0, " - "}));
+             },
+             [this] { return dm->save_backup_to_db(); }},
+            // Last: it registers the clocks again at each run.
+            {"continue with rows of a missing account",
+             [this] {
+                 ASSERT_TRUE(db().add_backup({1, 77, today_date().year(), today_date().month(), 5, 0.5, 0, "gone"}));
+             },
+             without_failure([this] { dm->load_open_clocks(true); })},
         };
+    }
+
+    QDate today_date() const { return time.now_local().date(); }
+    AccountRecord account(int id, int kind, int main_id, const QString& name) const {
+        AccountRecord record;
+        record.account_id = id;
+        record.account_kind = kind;
+        record.main_id = kind == 1 ? id : main_id;
+        record.name = name;
+        record.group = "Imported";
+        record.bookable = 1;
+        return record;
     }
 
     // One failure point: armed while the operation runs, in the configuration it belongs to.
@@ -160,6 +213,9 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
         std::function<std::function<bool()>()> arm;
         // The program must say done (the change is in the file), or failed; none: either, as the file is.
         std::optional<bool> said_done;
+        // What stands at the journal's name after the commit keeps the file from being read back: the change
+        // is there, but the program cannot tell, until it is moved away.
+        bool unreadable = false;
     };
     QList<Point> points() {
         QList<Point> list;
@@ -179,6 +235,8 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
             list.append({"journal taken away at the end of the commit",
                          sqlite(SqliteFault::Kind::journal_taken_away, 1), true});
             list.append({"journal's removal fails and it stays", sqlite(SqliteFault::Kind::journal_stays, 1), false});
+            list.append({"journal replaced by a FIFO at the end of the commit",
+                         sqlite(SqliteFault::Kind::journal_replaced_by_fifo, 1), false, true});
             for (int n = 1; n <= 40; ++n) {
                 list.append({"write " + std::to_string(n) + " fails", sqlite(SqliteFault::Kind::write_fails, n),
                              std::nullopt});
@@ -198,6 +256,7 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
 }  // namespace
 
 TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
+    const QString journal = db().db_file_path() + "-journal";
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
         restore();
@@ -206,35 +265,91 @@ TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
         ASSERT_TRUE(operation.run());
         const InFile after = in_file();
         ASSERT_NE(after, before);
-        int failed_writes = 0;
-        for (const Point& point : points()) {
-            SCOPED_TRACE(point.name);
+        std::optional<InFile> corrected_after;
+        if (operation.corrected) {
             restore();
             operation.prepare();
-            ASSERT_EQ(in_file(), before);
-            bool said_done = false;
-            bool came = false;
-            {
-                const std::function<bool()> fault_came = point.arm();
-                said_done = operation.run();
-                came = fault_came();
+            ASSERT_TRUE(operation.corrected());
+            corrected_after = in_file();
+        }
+        // What the user does after a failure: the same saving again, a corrected one, or (for the closed day)
+        // waiting for the crash backup's turn, which also runs on quitting, before saving again.
+        enum class Next { retry, corrected_retry, crash_backup_turn };
+        QList<Next> nexts{Next::retry};
+        if (operation.corrected) {
+            nexts.append(Next::corrected_retry);
+        }
+        if (std::string(operation.name) == "end of work") {
+            nexts.append(Next::crash_backup_turn);
+        }
+        int failed_writes = 0;
+        bool done_before_the_point = false;
+        for (const Point& point : points()) {
+            SCOPED_TRACE(point.name);
+            for (Next next : nexts) {
+                SCOPED_TRACE("next step " + std::to_string(static_cast<int>(next)));
+                restore();
+                operation.prepare();
+                ASSERT_EQ(in_file(), before);
+                bool said_done = false;
+                bool came = false;
+                {
+                    const std::function<bool()> fault_came = point.arm();
+                    said_done = operation.run();
+                    came = fault_came();
+                }
+                if (!came) {
+                    // The operation is done before the N-th write: so is every later point of the kind.
+                    EXPECT_FALSE(point.said_done.has_value());
+                    EXPECT_TRUE(said_done);
+                    EXPECT_EQ(in_file(), after);
+                    done_before_the_point = true;
+                    break;
+                }
+                if (point.said_done) {
+                    EXPECT_EQ(said_done, *point.said_done);
+                }
+                failed_writes += said_done ? 0 : 1;
+                if (point.unreadable) {
+                    ASSERT_TRUE(QFile::remove(journal));
+                    // The change is in the file, though the program could not see it.
+                    EXPECT_EQ(in_file(), after);
+                } else {
+                    EXPECT_EQ(in_file(), said_done ? after : before);
+                }
+                if (said_done) {
+                    break;
+                }
+                switch (next) {
+                    case Next::retry:
+                        EXPECT_TRUE(operation.run());
+                        EXPECT_EQ(in_file(), after);
+                        break;
+                    case Next::corrected_retry:
+                        // What the first try left gives way to the corrected change.
+                        EXPECT_TRUE(operation.corrected());
+                        EXPECT_EQ(in_file(), *corrected_after);
+                        break;
+                    case Next::crash_backup_turn: {
+                        dm->capture_backup();
+                        // The day's times are in the records or in the crash backup, never in both.
+                        const InFile turned = in_file();
+                        if (turned.records == after.records) {
+                            EXPECT_EQ(turned.backup_rows, 0);
+                            EXPECT_TRUE(dm->get_times_saved());
+                        } else {
+                            EXPECT_EQ(turned.records, before.records);
+                            EXPECT_GT(turned.backup_rows, 0);
+                        }
+                        EXPECT_TRUE(operation.run());
+                        EXPECT_EQ(in_file(), after);
+                        break;
+                    }
+                }
             }
-            if (!came) {
-                // The operation is done before the N-th write: so is every later point of the kind.
-                EXPECT_FALSE(point.said_done.has_value());
-                EXPECT_TRUE(said_done);
-                EXPECT_EQ(in_file(), after);
+            if (done_before_the_point) {
+                // Every later point of the kind is past the operation's end too.
                 break;
-            }
-            if (point.said_done) {
-                EXPECT_EQ(said_done, *point.said_done);
-            }
-            failed_writes += said_done ? 0 : 1;
-            EXPECT_EQ(in_file(), said_done ? after : before);
-            if (!said_done) {
-                // Tried again once the cause is gone: stored once.
-                EXPECT_TRUE(operation.run());
-                EXPECT_EQ(in_file(), after);
             }
         }
         if (!encrypted) {

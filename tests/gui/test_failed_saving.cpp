@@ -220,11 +220,20 @@ TEST_P(FailedSaving, KeepsTheClocksAtTheSummarysTimesUntilARetryStoresExactlyThe
     EXPECT_EQ(app->get_action_state(), "endofwork");
     EXPECT_FALSE(dm->get_times_saved());
     EXPECT_EQ(summary_title(), text("recording_closed_not_saved"));
-    EXPECT_EQ(
-        summary_value(text("saving_process")).toStdString(),
-        ("🗙 " +
-         text("saving_not_saved").arg(QDir::toNativeSeparators(live()), reason(), text("close_recording")))
-            .toStdString());
+    // The path breaks only at its separators, and the times' keeping is told once, in the data row.
+    const QString saving = summary_value(text("saving_process"));
+    EXPECT_EQ(QString(saving).remove(QChar(0x2060)).remove(QChar(0x200B)).toStdString(),
+              ("🗙 " + text("saving_not_saved").arg(QDir::toNativeSeparators(live()), reason())).toStdString());
+    // A break may come after a separator, never right after the path's leading one, nor within a name.
+    const qsizetype start = saving.indexOf(QChar('/'));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(saving[start + 1], QChar(0x2060));
+    for (qsizetype i = start + 2; i < saving.size(); ++i) {
+        if (saving[i] == QChar(0x200B)) {
+            EXPECT_EQ(saving[i - 1], QChar('/')) << i;
+        }
+    }
+    EXPECT_TRUE(saving.contains(QString("/") + QChar(0x200B)));
     EXPECT_EQ(summary_value(text("back_up_2")), "🗙 " + text("no_folder"));
     // Under "NOT saved" the session row does not say that closing saves them.
     EXPECT_EQ(summary_value(text("data")), text("save_info_kept").arg(text("close_recording")));

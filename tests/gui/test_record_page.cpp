@@ -1,6 +1,7 @@
 #include "core/record_input.h"
 #include "mark_pixels.h"
 #include "support/foreign_connection.h"
+#include "support/sqlite_faults.h"
 #include "tab_steps.h"
 #include "test_data_tab_fixture.h"
 
@@ -565,3 +566,36 @@ TEST_F(RecordPage, RestylesInPlace) {
 }
 
 }  // namespace
+
+// A record whose saving could not be confirmed (another program put a FIFO at the journal's name as the commit
+// ended) reached the file; the user leaves the page and enters the same record on a new one, which stores it
+// as a record of its own rather than taking it for the first page's try.
+TEST_F(RecordPage, ANewPageAfterASavingThatCouldNotBeConfirmedStoresItsOwnRecord) {
+    add_accounts();
+    open_data_tab();
+    activate_window(gui_manager->root);
+    auto enter_the_record = [&] {
+        data_tab().head->btn_new_record->click();
+        ASSERT_NE(record_page(), nullptr);
+        choose_account(account_index("Alpha"));
+        form().hours_entry->setText("1.5");
+    };
+    const int before = stored().size();
+    enter_the_record();
+    QString said;
+    {
+        const SqliteFault replaced(SqliteFault::Kind::journal_replaced_by_fifo);
+        said = finish();
+        ASSERT_TRUE(replaced.came());
+    }
+    EXPECT_TRUE(said.startsWith("could_not_be_confirmed")) << said.toStdString();
+    ASSERT_TRUE(QFile::remove(db().db_file_path() + "-journal"));
+    EXPECT_EQ(stored().size(), before + 1);
+    press_key(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(record_page(), nullptr);
+
+    enter_the_record();
+    EXPECT_EQ(finish(), QString());
+    EXPECT_EQ(stored().size(), before + 2);
+}

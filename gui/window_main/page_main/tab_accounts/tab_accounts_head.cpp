@@ -239,36 +239,38 @@ std::optional<QString> AccountsHead::import_file(const QString& file_path, QStri
     }
     SqlUserDataManager& user_db = data_manager.get_user_db();
     account_exchange::ImportResult result;
+    // The file's accounts are numbered and named against the database inside the step that stores them.
+    struct Refused {};
     try {
-        account_exchange::ImportContext context{
-            account_exchange::import_group_name(main_app.time().now_local().date(), file_path),
-            user_db.get_new_accountid(), user_db.get_account_name_list("all")};
-        *group_name = context.group;
-        result = account_exchange::read_exchange_file(*bytes, context);
-    } catch (const IdsExhausted&) {
-        return data_manager.language_text("account_ids_exhausted");
-    } catch (const std::exception& error) {
-        qWarning() << "import:" << error.what();
-        return failed;
-    }
-    if (!result.ok) {
+        // One bad row stores nothing.
+        data_manager.add_time_accounts([&] {
+            account_exchange::ImportContext context{
+                account_exchange::import_group_name(main_app.time().now_local().date(), file_path),
+                user_db.get_new_accountid(), user_db.get_account_name_list("all")};
+            *group_name = context.group;
+            result = account_exchange::read_exchange_file(*bytes, context);
+            if (!result.ok) {
+                throw Refused{};
+            }
+            return result.accounts;
+        });
+    } catch (const Refused&) {
         qWarning() << "import refused:" << result.error_key << result.reason_key << result.reason_args
                    << "account" << result.account_number;
         return account_exchange::failure_text(
             result, [this](const QString& key) { return data_manager.language_text(key); });
-    }
-    try {
-        // One bad row stores nothing.
-        user_db.run_in_transaction([&] {
-            for (const AccountRecord& record : result.accounts) {
-                data_manager.add_time_account_dict_to_user_db(record);
-            }
-        });
+    } catch (const IdsExhausted&) {
+        return data_manager.language_text("account_ids_exhausted");
     } catch (const std::exception& error) {
         qWarning() << "import:" << error.what();
+        if (!dynamic_cast<const DbError*>(&error)) {
+            return failed;
+        }
         // The database could not be written: why, beneath the failure.
-        return SavingFailure::of(error, user_db.db_file_path())
-            .beneath(failed, [this](const QString& key) { return data_manager.language_text(key); });
+        const SavingFailure failure = SavingFailure::of(error, user_db.db_file_path());
+        const auto text = [this](const QString& key) { return data_manager.language_text(key); };
+        return failure.beneath(failure.unconfirmed ? text("import_time_accounts_not_confirmed") : failed,
+                               text);
     }
     // Clocks and capture rows for the open main accounts; each clock takes every sub-account stored for
     // its main account, as when the recording loads it.

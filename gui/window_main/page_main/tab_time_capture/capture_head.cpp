@@ -362,6 +362,33 @@ void CaptureHead::start_new_recording() {
     capture_tab.body->update();
 }
 
+namespace {
+
+// The text with each path of the failure in it wrapped at its separators only: within a name, and right after
+// a leading separator, a word joiner holds the characters together; after every other separator a zero-width
+// space lets the line break.
+QString shown_paths_break_at_separators(QString text, const SavingFailure& failure) {
+    const QChar joiner(0x2060);
+    const QChar may_break(0x200B);
+    for (const QString& path : {failure.file, failure.place}) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (shown.size() < 2 || !text.contains(shown)) {
+            continue;
+        }
+        QString wrapped;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            wrapped += shown[i];
+            if (i + 1 < shown.size()) {
+                wrapped += shown[i] == QDir::separator() && i > 0 ? may_break : joiner;
+            }
+        }
+        text.replace(shown, wrapped);
+    }
+    return text;
+}
+
+}  // namespace
+
 InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     auto text = [this](const char* key) { return data_manager.language_text(key); };
     auto language = [this](const QString& key) { return data_manager.language_text(key); };
@@ -371,7 +398,8 @@ InfoRows CaptureHead::end_of_work_rows(const QString& status) const {
     const std::optional<SavingFailure>& failure = data_manager.get_saving_failure();
     QString saving = "✓";
     if (status == "failed") {
-        saving = cross + (failure ? failure->text(language, text("close_recording")) : text("failed"));
+        saving = cross + (failure ? shown_paths_break_at_separators(failure->text(language), *failure)
+                                  : text("failed"));
     }
     rows.append({text("saving_process"), saving});
     // Steps after the stored day that failed; the day itself is saved.
@@ -470,7 +498,11 @@ void CaptureHead::info_end_of_work(const QString& status) {
                    capture_tab.body->create_backup(CaptureBody::BackupReport::every_failure);
         };
     }
-    summary_window = new Endofworkinfo(main_app, gui, opener, end_of_work_rows(status), 550, 300, saved,
+    const std::optional<SavingFailure>& failure = data_manager.get_saving_failure();
+    const char* title = saved                            ? "recording_closed_saved"
+                        : failure && failure->unconfirmed ? "recording_closed_not_confirmed"
+                                                          : "recording_closed_not_saved";
+    summary_window = new Endofworkinfo(main_app, gui, opener, end_of_work_rows(status), 550, 300, title,
                                        std::move(before_quitting));
 }
 
