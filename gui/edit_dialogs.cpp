@@ -67,8 +67,8 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
     if (QString second = main_app.get_setting("sec_back_up_path"); !second.isEmpty()) {
         text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
     }
-    // Files of the user's own there stay; a damaged database file kept as the start's notice advised
-    // still holds records.
+    // The user's own files in the database folder stay: a damaged database file set aside as the start's
+    // notice advises still holds records.
     if (const QStringList kept = user_files::files_kept_by_deletion(main_app.working_folder()); !kept.isEmpty()) {
         text += "\n\n" + kept_files_text(kept);
     }
