@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     LinuxPlatform platform;
     QtMessageBox message_box;
     QtImageFactory image_factory;
-    QtDesktopServices desktop;
+    QtDesktopServices desktop(scheduler);
 
     AppServices services{
         time,

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -257,6 +260,56 @@ Deletion delete_all_data(const QString& working_folder, const QString& login_end
         remove("json/settings.json", file_copy::AtLink::remove_link);
     }
     return deletion;
+}
+
+QStringList files_kept_by_deletion(const QString& working_folder) {
+    const QDir folder(QDir(QDir(working_folder).absolutePath()).filePath(database_names::folder()));
+    QSet<QString> own;
+    // The names whose leftovers of cut-short writes go with them: their temporaries, and the whole copy of
+    // the rotation of earlier versions.
+    QStringList written;
+    for (const QString& ending : endings()) {
+        written.append(database_names::file_name(ending));
+        for (const QString& suffix : copy_suffixes()) {
+            written.append(database_names::file_name(ending, suffix));
+        }
+        written.append(database_names::file_name(ending, "_backup") + ".new");
+        own.insert(database_names::file_name(ending) + "-journal");
+        own.insert("previous version/" + database_names::file_name(ending));
+    }
+    own.insert("previous version/login.json");
+    QStringList escaped;
+    for (const QString& name : written) {
+        own.insert(name);
+        escaped.append(QRegularExpression::escape(name));
+    }
+    const QString temporary = QRegularExpression::escape(temporary_file_name({}));
+    const QRegularExpression leftover_name(QRegularExpression::anchoredPattern(
+        "(" + escaped.join('|') + ")(" + temporary + "(-journal|" + temporary + ")?|\\.[0-9a-f]{8}\\.new)"));
+    own.insert(import_staging_folder());
+    // An entry at an own name, or inside one (a folder in a database file's place), which stays with it
+    // and is named with it.
+    auto owned = [&own, &leftover_name](const QString& relative) {
+        QString part;
+        for (const QString& piece : relative.split('/')) {
+            part = part.isEmpty() ? piece : part + "/" + piece;
+            if (own.contains(part) || leftover_name.match(part).hasMatch()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QStringList kept;
+    QDirIterator it(folder.path(), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!owned(folder.relativeFilePath(path))) {
+            kept.append(path);
+        }
+    }
+    kept.sort();
+    return kept;
 }
 
 }  // namespace user_files

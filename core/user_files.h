@@ -115,4 +115,10 @@ struct Deletion {
 // of the configuration the login file names.
 Deletion delete_all_data(const QString& working_folder, const QString& login_ending);
 
+// The files in the database folder, "previous version" included, that deleting all data leaves because
+// they are not the program's own: a damaged database file the user renamed and kept, which still holds
+// records, or notes of their own. Absolute, sorted. What stands at a name of the program's own and
+// stays is named by delete_all_data instead.
+QStringList files_kept_by_deletion(const QString& working_folder);
+
 }  // namespace user_files

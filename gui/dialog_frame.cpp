@@ -481,12 +481,16 @@ void DialogFrame::close_to_booking() {
     finish();
 }
 
-void DialogFrame::close_quitting() {
+void DialogFrame::close_quitting(const QString& last_words) {
     if (closed_) {
         return;
     }
     closed_ = true;
-    gui.end_main_loop();
+    if (last_words.isEmpty()) {
+        gui.end_main_loop();
+    } else {
+        gui.end_main_loop_telling(last_words);
+    }
 }
 
 void DialogFrame::finish() {

@@ -107,7 +107,8 @@ protected:
     void close_plain();
     void close_login();
     void close_to_booking();
-    void close_quitting();
+    // `last_words`, when given, are shown in a box once the main window is gone.
+    void close_quitting(const QString& last_words = {});
     void finish();
 
     bool eventFilter(QObject* watched, QEvent* event) override;

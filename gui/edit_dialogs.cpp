@@ -1,6 +1,7 @@
 #include "gui/edit_dialogs.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include "core/app.h"
 #include "core/data_manager.h"
 #include "core/data_views.h"
+#include "core/database_names.h"
 #include "core/message_box.h"
 #include "core/numbers.h"
 #include "core/record_input.h"
@@ -65,6 +67,11 @@ DeleteDatabase::DeleteDatabase(App& app, GuiShell& gui_shell, QWidget* opener)
     if (QString second = main_app.get_setting("sec_back_up_path"); !second.isEmpty()) {
         text += "\n\n" + data_manager.language_text("delete_data_second_backup_stays") + "\n" + second;
     }
+    // The user's own files in the database folder stay: a damaged database file set aside as the start's
+    // notice advises still holds records.
+    if (const QStringList kept = user_files::files_kept_by_deletion(main_app.working_folder()); !kept.isEmpty()) {
+        text += "\n\n" + kept_files_text(kept);
+    }
     // Space around the text, as in the other warnings: it must not touch the red frame.
     add_text_body(inner, text);
     open();
@@ -83,7 +90,6 @@ void DeleteDatabase::delete_database() {
     } catch (const std::exception& error) {
         qWarning() << "start-up shortcut:" << error.what();
     }
-    close_quitting();
     // Only the working folder's own files: a link, and what lies behind a linked folder, stay and are named
     // with where they lead.
     const user_files::Deletion deletion = user_files::delete_all_data(
@@ -92,6 +98,7 @@ void DeleteDatabase::delete_database() {
         failed_files.append(entry.target.isEmpty() ? entry.path
                                                    : entry.path + QString::fromUtf8(" → ") + entry.target);
     }
+    QStringList words;
     if (!failed_files.isEmpty()) {
         QString text = data_manager.language_text("delete_data_failed") + "\n\n" + failed_files.join("\n");
         // The login file stays for the database that stays, but names the one that went.
@@ -99,8 +106,25 @@ void DeleteDatabase::delete_database() {
             text += "\n\n" + data_manager.language_text("delete_data_login_names_deleted")
                                  .arg(deletion.deleted_login_database, deletion.staying_database);
         }
-        main_app.message_box().show_info(main_app.get_name(), text);
+        words.append(text);
     }
+    if (const QStringList kept = user_files::files_kept_by_deletion(main_app.working_folder()); !kept.isEmpty()) {
+        words.append(kept_files_text(kept));
+    }
+    // The program ends with the main loop, but not before the user has read what stays: the box waits
+    // once the main window, and every timer of the day with it, is gone.
+    close_quitting(words.join("\n\n"));
+}
+
+QString DeleteDatabase::kept_files_text(const QStringList& files) const {
+    const QDir folder(main_app.path(database_names::folder()));
+    QStringList names;
+    for (const QString& file : files) {
+        names.append(QDir::toNativeSeparators(folder.relativeFilePath(file)));
+    }
+    return data_manager.language_text("delete_data_database_files_stay")
+               .arg(QDir::toNativeSeparators(folder.path())) +
+           "\n" + names.join("\n");
 }
 
 EditGroupName::EditGroupName(App& app, GuiShell& gui_shell, QWidget* opener, const QString& group_name,

@@ -19,7 +19,8 @@ struct RecordView;
 
 // Deletes all of the user's data and ends the program. The database files go first: while one of
 // them remains, the login file stays too, so that the next start still finds the data. Files that
-// could not be deleted are listed in a box.
+// could not be deleted, and the user's own files that stay in the database folder, are listed in a box
+// that waits for the user before the program ends.
 class DeleteDatabase : public DialogFrame {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     QStringList get_failed_files() const { return failed_files; }
 
 private:
+    // The `delete_data_database_files_stay` text with the files (absolute) beneath it, named within the
+    // database folder.
+    QString kept_files_text(const QStringList& files) const;
+
     QStringList failed_files;
 };
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
+#include <utility>
 
 #include "core/app.h"
 #include "core/clock.h"
@@ -291,6 +292,20 @@ void Gui_Manager::run_main_window() {
         QApplication::exec();
     }
     close_main_window();
+    show_last_words();
+}
+
+void Gui_Manager::end_main_loop_telling(const QString& text) {
+    last_words_ = text;
+    end_main_loop();
+}
+
+void Gui_Manager::show_last_words() {
+    // Nothing of the day runs any more: its windows and timers went with the main window, so the box may
+    // wait for the user as long as it takes. A box opened while the loop was ending would return at once.
+    if (!last_words_.isEmpty()) {
+        main_app.message_box().show_info(main_app.get_name(), std::exchange(last_words_, {}));
+    }
 }
 
 void Gui_Manager::end_main_loop() {

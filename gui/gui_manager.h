@@ -154,6 +154,9 @@ public:
     void open_main_window();
     // Ends the main event loop; the main window's close button no longer asks anything after it.
     void end_main_loop() override;
+    void end_main_loop_telling(const QString& text) override;
+    // Shows the box of end_main_loop_telling, once: run_main_window does so when the main window is gone.
+    void show_last_words();
     bool main_loop_ended() const { return main_loop_ended_; }
     // Destroys the main root after its loop has ended.
     void close_main_window();
@@ -277,4 +280,6 @@ private:
     std::unique_ptr<LoginWindow> login_window_;
     std::unique_ptr<MainWindow> main_window_;
     bool main_loop_ended_ = false;
+    // The box end_main_loop_telling leaves for the end of the run.
+    QString last_words_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class WheelRouter;
 
 // What the shared widgets (scroll areas, tips, dialogs) need of the GUI manager. The GUI manager
@@ -26,4 +27,7 @@ public:
     virtual void change_to_booking_tab() = 0;
     // Ends the main event loop; windows stay as they are until the application ends.
     virtual void end_main_loop() = 0;
+    // Ends it as end_main_loop does, with a last word: `text` is shown in a box once the main window is
+    // gone, and the program ends when the user has closed the box.
+    virtual void end_main_loop_telling(const QString& text) = 0;
 };

@@ -89,6 +89,39 @@ TEST_F(DeletingAllDataFiles, RemovesTheProgramsOwnFilesOfBothConfigurationsAndNo
                            "json/language.json"}));
 }
 
+// What the user keeps in the database folder (a damaged file set aside, which still holds records) is not
+// deleted; it is named before the deletion and after it, exactly as it stays.
+TEST_F(DeletingAllDataFiles, TheFilesItLeavesInTheDatabaseFolderAreNamedBeforeAndAfter) {
+    for (const char* name : {"database/Tidrello_Database_User.damaged", "database/previous version/other.txt",
+                             "database/Tidrello_Database_User.db-wal", "database/old/Tidrello_Database_User.db"}) {
+        write_database(path(name));
+    }
+    const QStringList expected = {"Tidrello_Database_User.damaged",
+                                  "Tidrello_Database_User.db-wal",
+                                  "Tidrello_Database_User_backup.db.new.old",
+                                  "Tidrello_Database_User_backup_3.db",
+                                  "notes.txt",
+                                  "old/Tidrello_Database_User.db",
+                                  "previous version/other.txt"};
+    auto relative = [this](const QStringList& files) {
+        QStringList names;
+        for (const QString& file : files) {
+            names.append(QDir(path("database")).relativeFilePath(file));
+        }
+        return names;
+    };
+    EXPECT_EQ(relative(user_files::files_kept_by_deletion(dir.path())), expected);
+    ASSERT_TRUE(user_files::delete_all_data(dir.path(), ".db").remaining.isEmpty());
+    QStringList left;
+    for (const QString& entry : entries(path("database"))) {
+        if (QFileInfo(path("database/" + entry)).isFile()) {
+            left.append(entry);
+        }
+    }
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(relative(user_files::files_kept_by_deletion(dir.path())), expected);
+}
+
 // What stands at a leftover's name and is not the program's own, and an own leftover that cannot be removed,
 // stay and are named; everything else of the program's goes.
 TEST_F(DeletingAllDataFiles, WhatIsNotTheProgramsOwnAtALeftoversNameOrCannotBeRemovedIsNamed) {

@@ -10,9 +10,11 @@
 #include "core/booking_link.h"
 #include "gui/dialogs.h"
 #include "gui/input_gate.h"
+#include "gui/qt_desktop_services.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/page_main/tab_booking/tab_booking_head.h"
 #include "refused_saving.h"
+#include "support/fake_opener.h"
 #include "test_booking_fixture.h"
 
 namespace {
@@ -562,6 +564,32 @@ TEST_F(BookingLinks, RefusedLinksAreListedAndNotOpened) {
     EXPECT_FALSE(gui_manager->input_gate().depth() > 1);
     close_dialogs();
     EXPECT_FALSE(gui_manager->input_gate().is_disabled());
+}
+
+// The links go to the desktop's own xdg-open. Those it could not open are listed once every answer has
+// come; until then the window takes no input.
+TEST_F(BookingLinks, LinksTheDesktopCouldNotOpenAreListedOnceEveryAnswerHasCome) {
+    add_five_rows();
+    use_links("https://book.example/?c=");
+    app->change_settings("open_booking_website_wait", "off");
+    BookingTab& tab = open_booking("date");
+    click_cell(row_at(1), Cell::kBooked);
+    click_cell(row_at(3), Cell::kBooked);
+    FakeOpener opener(4);
+    QtDesktopServices system_desktop(scheduler);
+    desktop.real = &system_desktop;
+    QTest::mouseClick(tab.get_head()->btn_booking_website, Qt::LeftButton);
+    EXPECT_TRUE(tab.links_running());
+    EXPECT_TRUE(gui_manager->input_gate().is_disabled());
+    ASSERT_TRUE(wait_for_answers(desktop, 3));
+    EXPECT_EQ(opener.handed().size(), 3);
+    EXPECT_FALSE(tab.links_running());
+    EXPECT_TRUE(info_window_shows("failed:\n"));
+    EXPECT_TRUE(info_window_shows("https://book.example/?c=C%201&h=1&t=Task%200"));
+    EXPECT_TRUE(info_window_shows("https://book.example/?c=C%201&h=3&t=Task%204"));
+    close_dialogs();
+    EXPECT_FALSE(gui_manager->input_gate().is_disabled());
+    desktop.real = nullptr;
 }
 
 TEST_F(BookingLinks, WithoutAFirstPieceThereIsNoButtonAndNoEntry) {

@@ -11,8 +11,10 @@
 
 #include "gui/dialogs.h"
 #include "gui/edit_dialogs.h"
+#include "gui/qt_desktop_services.h"
 #include "sqlite_db_conn/statement.h"
 #include "support/entry_layouts.h"
+#include "support/fake_opener.h"
 #include "support/file_size_limit.h"
 #include "support/ordinary_user.h"
 #include "refused_saving.h"
@@ -657,7 +659,7 @@ TEST_F(DataTabExport, WithNoRecordsItSaysSoAndOpensNothing) {
     open_data_tab();
     QDir().mkpath(app->get_filepath());
     data_tab().head->btn_export->click();
-    EXPECT_TRUE(info_window_shows(dm->language_text("failed")));
+    EXPECT_TRUE(info_window_shows(dm->language_text("export_no_records")));
     EXPECT_FALSE(QFileInfo::exists(exported()));
     EXPECT_TRUE(desktop.folders.isEmpty());
     EXPECT_FALSE(gui_manager->is_main_window_minimized());
@@ -690,6 +692,35 @@ TEST_F(DataTabExport, AWrittenWorkbookWhoseFolderCannotBeShownSaysWhereItIs) {
     data_tab().head->btn_export->click();
     EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
     EXPECT_TRUE(gui_manager->is_main_window_minimized());
+}
+
+// The folder goes to the desktop's own xdg-open, and the window goes on meanwhile. One that ends non-zero
+// has opened nothing: the window stays, with the words that say where the file is. One that ends with 0
+// has: the window goes.
+TEST_F(DataTabExport, WhatTheDesktopsOpenerCouldNotOpenIsToldAndTheWindowStays) {
+    add_accounts();
+    add_record(10, 1, kToday, 1.0);
+    open_data_tab();
+    QDir().mkpath(app->get_filepath());
+    FakeOpener opener(4);
+    QtDesktopServices system_desktop(scheduler);
+    desktop.real = &system_desktop;
+    data_tab().head->btn_export->click();
+    ASSERT_TRUE(wait_for_answers(desktop, 1));
+    EXPECT_TRUE(QFileInfo::exists(exported()));
+    EXPECT_TRUE(info_window_shows(dm->language_text("export_folder_not_opened") + "\n\n" +
+                                  "Export_Tidrello_2026_03_02.xlsx\n" + export_folder()));
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    close_dialogs();
+
+    opener.set_exit_status(0);
+    QFile::remove(exported());
+    data_tab().head->btn_export->click();
+    ASSERT_TRUE(wait_for_answers(desktop, 2));
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
+    EXPECT_EQ(opener.handed(), QStringList({export_folder(), export_folder()}));
+    desktop.real = nullptr;
 }
 
 TEST_F(DataTabExport, AFailedWriteIsReportedAndLeavesTheWindowUsable) {

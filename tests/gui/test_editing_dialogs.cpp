@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
+#include <QLabel>
 
 #include "core/app.h"
 #include "core/data_views.h"
 #include "gui/dialog_frame.h"
 #include "gui/dialogs.h"
 #include "gui/edit_dialogs.h"
+#include "gui/qt_message_box.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/main_window.h"
 #include "support/foreign_connection.h"
@@ -547,6 +551,65 @@ protected:
             touch(path(name));
         }
     }
+    // What the box at the end of the run names as the user's own files that stay in the database folder.
+    QString kept_words(const QStringList& names = {"notes.txt", "previous version/other.txt"}) {
+        return "delete_data_database_files_stay\n" + names.join("\n");
+    }
+    // Confirms as the user does: in the running program, through the dialog's button; `before` runs once
+    // the main window stands, `at_question` with the open dialog. The box that follows is shown as the
+    // real one is, with a loop of its own; what it showed is returned, with whether it stayed open for the
+    // user and whether the main window was gone by then.
+    struct SeenBox {
+        QString text;
+        bool waited = false;
+        bool main_window_gone = false;
+    };
+    QList<SeenBox> confirm_in_the_running_program(const std::function<void()>& before = {},
+                                                  const std::function<void(DeleteDatabase&)>& at_question = {}) {
+        dm->start_data_management();
+        Gui_Manager::Seams seams;
+        seams.screen = &screen;
+        // The main loop ends as in the program.
+        gui_manager = std::make_unique<Gui_Manager>(*app, *dm, seams);
+        QList<SeenBox> seen;
+        message_box.on_show = [&](const RecordingMessageBox::Box& box) {
+            std::unique_ptr<QDialog> shown = QtMessageBox::make_box(box.title, box.text);
+            SeenBox now{box.text, false, gui_manager->root.isNull()};
+            QTimer::singleShot(0, shown.get(), [&] {
+                now.waited = shown->isVisible();
+                shown->accept();
+            });
+            shown->exec();
+            seen.append(now);
+        };
+        QTimer::singleShot(0, [&] {
+            close_dialogs();
+            if (before) {
+                before();
+            }
+            gui_manager->main_window->open_delete_database(gui_manager->root.data());
+            QPushButton* confirm = nullptr;
+            if (DeleteDatabase* dialog = only_dialog<DeleteDatabase>()) {
+                if (at_question) {
+                    at_question(*dialog);
+                }
+                for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                    if (button->text() == "delete_data") {
+                        confirm = button;
+                    }
+                }
+            }
+            if (confirm == nullptr) {
+                ADD_FAILURE() << "no delete button";
+                QCoreApplication::exit(1);
+                return;
+            }
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        });
+        gui_manager->run_main_window();
+        message_box.on_show = nullptr;
+        return seen;
+    }
     QStringList files() {
         QStringList found;
         QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -584,8 +647,12 @@ TEST_F(DeletingAllData, RemovesExactlyTheUsersFilesAndEndsTheProgram) {
                            "database/previous version/login.json", "json/settings.json", "login.json"}));
     EXPECT_EQ(main_loop_ends, 1);
     EXPECT_TRUE(dialogs<ExitSavingWindow>().isEmpty());
-    EXPECT_TRUE(message_box.boxes.isEmpty());
     EXPECT_TRUE(dialog->get_failed_files().isEmpty());
+    // The user's own files in the database folder stay, and the last box says so.
+    EXPECT_TRUE(message_box.boxes.isEmpty());
+    gui_manager->show_last_words();
+    ASSERT_EQ(message_box.boxes.size(), 1);
+    EXPECT_EQ(message_box.boxes[0].text, kept_words());
 }
 
 TEST_F(DeletingAllData, ADatabaseThatStaysKeepsItsLoginAndIsReported) {
@@ -595,6 +662,7 @@ TEST_F(DeletingAllData, ADatabaseThatStaysKeepsItsLoginAndIsReported) {
     touch(path("database/Tidrello_Database_User.db/inside"));
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
     EXPECT_EQ(dialog->get_failed_files(), QStringList({path("database/Tidrello_Database_User.db")}));
     EXPECT_TRUE(QFileInfo::exists(path("login.json")));
     EXPECT_TRUE(QFileInfo::exists(path("json/settings.json")));
@@ -618,6 +686,7 @@ TEST_F(DeletingAllData, NothingIsDeletedThroughALink) {
     open();
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
 
     QDir other(elsewhere.path());
     EXPECT_EQ(other.entryList(QDir::Files, QDir::Name),
@@ -637,7 +706,8 @@ TEST_F(DeletingAllData, NothingIsDeletedThroughALink) {
         path("database/previous version/login.json") + QString::fromUtf8(" → ") + other.filePath("login.json")};
     EXPECT_EQ(dialog->get_failed_files(), left);
     ASSERT_EQ(message_box.boxes.size(), 1);
-    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + left.join("\n"));
+    EXPECT_EQ(message_box.boxes[0].text,
+              "delete_data_failed\n\n" + left.join("\n") + "\n\n" + kept_words({"notes.txt"}));
 }
 
 // A live database that is a link: the link, its target and the login stay, and the box says where the data lies.
@@ -650,6 +720,7 @@ TEST_F(DeletingAllData, ALinkedDatabaseStaysWithItsLoginAndItsTargetIsNamed) {
     const QByteArray data = read_bytes(target);
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
     EXPECT_EQ(read_bytes(target), data);
     EXPECT_TRUE(QFileInfo(path("database/Tidrello_Database_User.db")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(path("login.json")));
@@ -657,7 +728,7 @@ TEST_F(DeletingAllData, ALinkedDatabaseStaysWithItsLoginAndItsTargetIsNamed) {
     const QString line = path("database/Tidrello_Database_User.db") + QString::fromUtf8(" → ") + target;
     EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
     ASSERT_EQ(message_box.boxes.size(), 1);
-    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + line);
+    EXPECT_EQ(message_box.boxes[0].text, "delete_data_failed\n\n" + line + "\n\n" + kept_words());
     EXPECT_EQ(main_loop_ends, 1);
 }
 
@@ -669,6 +740,7 @@ TEST_F(DeletingAllData, ADatabaseBehindALinkedFolderStaysWithItsLoginAndIsReport
     ASSERT_TRUE(QFile::link(moved, path("database")));
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User.db")));
     EXPECT_TRUE(QFileInfo::exists(QDir(moved).filePath("Tidrello_Database_User_backup.db")));
     QStringList left;
@@ -700,6 +772,7 @@ TEST_F(DeletingAllData, ADatabaseFolderLinkedToADriveNotMountedIsNamedAndKeepsTh
     const QByteArray settings = read_bytes(path("json/settings.json"));
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
     const QString line = path("database") + QString::fromUtf8(" → ") + mount;
     EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
     ASSERT_EQ(message_box.boxes.size(), 1);
@@ -722,13 +795,68 @@ TEST_F(DeletingAllData, ALinkedDatabaseOfTheOtherConfigurationIsNamedForTheNextS
     ASSERT_TRUE(QFile::link(target, linked));
     auto* dialog = new DeleteDatabase(*app, *gui_manager, gui_manager->root.data());
     dialog->delete_database();
+    gui_manager->show_last_words();
     EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
     EXPECT_TRUE(QFileInfo::exists(path("login.json")));
     const QString line = linked + QString::fromUtf8(" → ") + target;
     EXPECT_EQ(dialog->get_failed_files(), QStringList{line});
     ASSERT_EQ(message_box.boxes.size(), 1);
     EXPECT_EQ(message_box.boxes[0].text,
-              "delete_data_failed\n\n" + line + "\n\ndelete_data_login_names_deleted");
+              "delete_data_failed\n\n" + line + "\n\ndelete_data_login_names_deleted\n\n" + kept_words());
+}
+
+// In the running program a file that cannot go is told in a box that waits for the user; the program
+// ends only once it is closed, and nothing of the day runs under it.
+TEST_F(DeletingAllData, InTheRunningProgramTheBoxOfWhatStayedWaitsForTheUser) {
+    // A folder in the live database file's place, which cannot be removed as a file.
+    const QList<SeenBox> seen = confirm_in_the_running_program([this] {
+        QFile::remove(path("database/Tidrello_Database_User.db"));
+        touch(path("database/Tidrello_Database_User.db/inside"));
+    });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].waited);
+    EXPECT_TRUE(seen[0].main_window_gone);
+    EXPECT_EQ(seen[0].text, "delete_data_failed\n\n" + path("database/Tidrello_Database_User.db") + "\n\n" +
+                                kept_words());
+    EXPECT_TRUE(gui_manager->root.isNull());
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+}
+
+// Both configurations, and the other one's live file cannot go: the box names it and what the next
+// start needs, and waits.
+TEST_F(DeletingAllData, InTheRunningProgramAStayingDatabaseOfTheOtherConfigurationIsToldAndWaits) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("data.sql.gz");
+    write_bytes(target, "theirs");
+    const QString linked = path("database/Tidrello_Database_User_crypted.sql.gz");
+    ASSERT_TRUE(QFile::link(target, linked));
+    const QList<SeenBox> seen = confirm_in_the_running_program();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].waited);
+    EXPECT_TRUE(seen[0].main_window_gone);
+    EXPECT_EQ(seen[0].text, "delete_data_failed\n\n" + linked + QString::fromUtf8(" → ") + target +
+                                "\n\ndelete_data_login_names_deleted\n\n" + kept_words());
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
+    EXPECT_TRUE(QFileInfo::exists(path("login.json")));
+}
+
+// A damaged file set aside, as the start's notice advises, still holds records: the question names it
+// among what stays, and so does the box after the deletion, which waits for the user.
+TEST_F(DeletingAllData, TheFilesKeptInTheDatabaseFolderAreNamedInTheQuestionAndAfterIt) {
+    write_bytes(path("database/Tidrello_Database_User.damaged"), "records");
+    const QStringList kept = {"Tidrello_Database_User.damaged", "notes.txt", "previous version/other.txt"};
+    QStringList shown;
+    const QList<SeenBox> seen = confirm_in_the_running_program({}, [&shown](DeleteDatabase& dialog) {
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            shown.append(label->text());
+        }
+    });
+    EXPECT_TRUE(shown.contains("delete_data_info\n\n" + kept_words(kept))) << shown.join("|").toStdString();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].waited);
+    EXPECT_EQ(seen[0].text, kept_words(kept));
+    EXPECT_EQ(read_bytes(path("database/Tidrello_Database_User.damaged")), "records");
+    EXPECT_FALSE(QFileInfo::exists(path("database/Tidrello_Database_User.db")));
 }
 
 TEST_F(DeletingAllData, ShortcutInTheRememberedFolderGoesWhenTheSystemHasNone) {

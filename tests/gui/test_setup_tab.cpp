@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "gui/dialogs.h"
 #include "gui/edit_dialogs.h"
+#include "gui/qt_desktop_services.h"
 #include "gui/style_classes/style_classes.h"
 #include "gui/window_main/case_frame_manager_mw.h"
 #include "gui/window_main/main_window.h"
@@ -16,6 +17,7 @@
 #include "gui/window_main/page_main/tab_setup/tab_setup_body.h"
 #include "gui/window_main/page_main/tab_setup/tab_setup_head.h"
 #include "platform/linux_platform.h"
+#include "support/fake_opener.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -535,6 +537,28 @@ TEST_F(SetupTabTest, WebLinksOpenOnlyWebAddresses) {
         close_dialogs();
     }
     EXPECT_EQ(desktop.urls.size(), 1);
+}
+
+// A web link goes to the desktop's own xdg-open: one that could not open it is told with the address and
+// the window stays; one that did lets the window go.
+TEST_F(SetupTabTest, AWebLinkTheDesktopCouldNotOpenIsToldAndTheWindowStays) {
+    app->change_settings("web_link_1_url", "https://example.org/help");
+    FakeOpener opener(4);
+    QtDesktopServices system_desktop(scheduler);
+    desktop.real = &system_desktop;
+    body().web_rows[0].btn_open->click();
+    ASSERT_TRUE(wait_for_answers(desktop, 1));
+    EXPECT_TRUE(info_window_shows("web_link_open_failed\nhttps://example.org/help"));
+    EXPECT_FALSE(gui_manager->is_main_window_minimized());
+    close_dialogs();
+
+    opener.set_exit_status(0);
+    body().web_rows[0].btn_open->click();
+    ASSERT_TRUE(wait_for_answers(desktop, 2));
+    EXPECT_TRUE(dialogs<InfoWindow>().isEmpty());
+    EXPECT_TRUE(gui_manager->is_main_window_minimized());
+    EXPECT_EQ(opener.handed(), QStringList({"https://example.org/help", "https://example.org/help"}));
+    desktop.real = nullptr;
 }
 
 TEST_F(SetupTabTest, HeadShowsVersionAndConfigurationAndTheInformationTexts) {

@@ -71,6 +71,10 @@ public:
     void release_main_window_hold() override { gate.enable(); }
     void change_to_booking_tab() override { ++booking_changes; }
     void end_main_loop() override { ++loop_ends; }
+    void end_main_loop_telling(const QString& text) override {
+        last_words = text;
+        end_main_loop();
+    }
 
     InputGate gate;
     WheelRouter router;
@@ -80,6 +84,7 @@ public:
     int tab_activations = 0;
     int booking_changes = 0;
     int loop_ends = 0;
+    QString last_words;
 };
 
 class ShellFixture : public AppFixture {

@@ -39,16 +39,24 @@ public:
 // Records every box instead of showing it.
 class RecordingMessageBox : public MessageBox {
 public:
-    void show_info(const QString& title, const QString& text) override { boxes.append({title, text}); }
-    void show_warning(const QString& title, const QString& text) override {
-        boxes.append({title, text, true});
-    }
     struct Box {
         QString title;
         QString text;
         bool warning = false;
     };
+    void show_info(const QString& title, const QString& text) override { record({title, text}); }
+    void show_warning(const QString& title, const QString& text) override { record({title, text, true}); }
     QList<Box> boxes;
+    // Runs for each box once it is recorded, while the box would be open: a test shows it there.
+    std::function<void(const Box&)> on_show;
+
+private:
+    void record(const Box& box) {
+        boxes.append(box);
+        if (on_show) {
+            on_show(box);
+        }
+    }
 };
 
 // A GUI whose login windows run a test's callback instead of a window.
@@ -87,19 +95,37 @@ public:
 
 class FakeDesktopServices : public DesktopServices {
 public:
-    bool open_url(const QString& url) override {
+    // Answers at once, as a desktop that has opened it (or refused it) by the time the call returns.
+    void open_url(QObject* owner, const QString& url, Opened opened = {}) override {
+        if (real != nullptr) {
+            real->open_url(owner, url, counted(std::move(opened)));
+            return;
+        }
         urls.append(url);
-        return url.startsWith("http://") || url.startsWith("https://");
+        if (opened) {
+            opened(url.startsWith("http://") || url.startsWith("https://"));
+        }
     }
-    bool open_folder(const QString& path) override {
+    void open_folder(QObject* owner, const QString& path, Opened opened = {}) override {
+        if (real != nullptr) {
+            real->open_folder(owner, path, counted(std::move(opened)));
+            return;
+        }
         folders.append(path);
-        return folders_open;
+        if (opened) {
+            opened(folders_open);
+        }
     }
     QString choose_folder(const QString&, const QString& title = {}) override {
         folder_titles.append(title);
         return chosen_folder;
     }
     QString choose_file(const QString&, const QString&) override { return chosen_file; }
+    // Set: opening goes to this desktop instead; each answer it tells is counted, and `on_answer` runs
+    // after it.
+    DesktopServices* real = nullptr;
+    int answered = 0;
+    std::function<void()> on_answer;
     QStringList urls;
     QStringList folders;
     // False: a desktop without a file manager.
@@ -107,4 +133,17 @@ public:
     QStringList folder_titles;
     QString chosen_folder;
     QString chosen_file;
+
+private:
+    Opened counted(Opened opened) {
+        return [this, opened = std::move(opened)](bool result) {
+            if (opened) {
+                opened(result);
+            }
+            ++answered;
+            if (on_answer) {
+                on_answer();
+            }
+        };
+    }
 };

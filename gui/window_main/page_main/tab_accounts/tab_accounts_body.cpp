@@ -835,7 +835,11 @@ void AccountsOptionMenu::export_time_accounts() {
     }
     gui.enable_main_window();
     // Without the folder shown the main window stays, with the message that says where the file is.
-    if (show_export_folder(main_app, gui, tab.dialog_opener(), *path) && !left_out) {
-        gui.minimize_main_window();
-    }
+    Gui_Manager* shell = &gui;
+    show_export_folder(main_app, gui, tab.dialog_opener(), *path, [shell, left_out] {
+        // The note on the accounts left out stays to be read.
+        if (!left_out) {
+            shell->minimize_main_window();
+        }
+    });
 }

@@ -201,15 +201,16 @@ bool BookingTab::booking_website_offered() const {
     return first != links.end() && first->is_string() && !first->get<std::string>().empty();
 }
 
-bool BookingTab::open_url(const QString& url) {
+void BookingTab::open_url(const QString& url, DesktopServices::Opened opened) {
     if (!booking::openable_url(url) || main_app.desktop() == nullptr) {
-        return false;
+        opened(false);
+        return;
     }
     try {
-        return main_app.desktop()->open_url(url);
+        main_app.desktop()->open_url(link_timer_owner, url, opened);
     } catch (const std::exception& error) {
         qWarning() << "booking link:" << error.what();
-        return false;
+        opened(false);
     }
 }
 
@@ -239,6 +240,8 @@ void BookingTab::open_booking_website(bool auto_all) {
         return;
     }
     failure_text.clear();
+    links_launched_ = false;
+    links_unanswered_ = 0;
     link_wait_ms = booking::wait_ms(main_app.get_setting("open_booking_website_wait"),
                                     main_app.get_setting("open_booking_website_wait_time"));
     // The window takes no input while the links are opened; the pauses are timers, not sleeps.
@@ -250,18 +253,29 @@ void BookingTab::open_booking_website(bool auto_all) {
 void BookingTab::open_next_link() {
     while (!pending_links.isEmpty()) {
         PendingLink link = pending_links.takeFirst();
-        if (!open_url(link.url)) {
-            failure_text += "\n" + link.name + ": " + link.url;
-        }
+        // Each link is told when the browser has it or could not open it; the next one does not wait for
+        // that, only for the pause.
+        ++links_unanswered_;
+        open_url(link.url, [this, link](bool opened) {
+            if (!opened) {
+                failure_text += "\n" + link.name + ": " + link.url;
+            }
+            --links_unanswered_;
+            finish_links();
+        });
         if (link_wait_ms > 0) {
             main_app.scheduler().call_later(link_timer_owner, link_wait_ms, [this] { open_next_link(); });
             return;
         }
     }
+    links_launched_ = true;
     finish_links();
 }
 
 void BookingTab::finish_links() {
+    if (!links_running_ || !links_launched_ || links_unanswered_ > 0) {
+        return;
+    }
     links_running_ = false;
     gui.enable_main_window();
     if (!failure_text.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/data_views.h"
+#include "core/desktop_services.h"
 #include "gui/list_selection.h"
 #include "gui/window_main/page_main/notebook_tab.h"
 
@@ -58,7 +59,8 @@ public:
 
     // --- booking-website links ----------------------------------------------------------------------
     void open_booking_website(bool auto_all = false);
-    bool open_url(const QString& url);
+    // Tells `opened` whether the browser could open it: at once for an address that is refused.
+    void open_url(const QString& url, DesktopServices::Opened opened);
     // True while a sequence of links is being opened (the window takes no input meanwhile).
     bool links_running() const { return links_running_; }
     // Whether the head button and the menu entry are offered.
@@ -78,6 +80,7 @@ private:
     void load_view(const std::function<void()>& fetch);
     // The next link of a running sequence, then the pause.
     void open_next_link();
+    // Ends the sequence once every link is opened and told.
     void finish_links();
 
     QString booking_kind = "sum";
@@ -99,6 +102,9 @@ private:
     QString failure_text;
     int link_wait_ms = 0;
     bool links_running_ = false;
+    // Every link of the sequence has been handed over, and so many are not told yet.
+    bool links_launched_ = false;
+    int links_unanswered_ = 0;
     // Owns the pauses between links.
     QPointer<QObject> link_timer_owner;
 };

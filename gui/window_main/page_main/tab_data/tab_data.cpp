@@ -238,7 +238,7 @@ void DataTab::export_all_passed_times() {
     if (!failure && written_file.isEmpty()) {
         // Nothing to write: an empty folder opened would look like a lost export.
         gui.enable_main_window();
-        new InfoWindow(main_app, gui, dialog_opener(), data_manager.language_text("failed"), 350, 200);
+        new InfoWindow(main_app, gui, dialog_opener(), data_manager.language_text("export_no_records"), 350, 200);
         return;
     }
     if (failure) {
@@ -248,7 +248,6 @@ void DataTab::export_all_passed_times() {
     }
     gui.enable_main_window();
     // Without the folder shown the main window stays, with the message that says where the file is.
-    if (show_export_folder(main_app, gui, dialog_opener(), written_file)) {
-        gui.minimize_main_window();
-    }
+    Gui_Manager* shell = &gui;
+    show_export_folder(main_app, gui, dialog_opener(), written_file, [shell] { shell->minimize_main_window(); });
 }

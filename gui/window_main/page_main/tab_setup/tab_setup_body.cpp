@@ -476,8 +476,8 @@ void SetupBody::link_add(LinkRow& link) {
     if (main_app.set_link(place) == App::LinkResult::failed) {
         info(data_manager.language_text(link.manual_key), 400, 300);
         if (DesktopServices* desktop = main_app.desktop()) {
-            desktop->open_folder(main_app.get_filepath());
-            desktop->open_folder(main_app.find_link_folder(place));
+            desktop->open_folder(main_frame, main_app.get_filepath());
+            desktop->open_folder(main_frame, main_app.find_link_folder(place));
         }
     }
     link_status(link);
@@ -492,7 +492,7 @@ void SetupBody::link_remove(LinkRow& link) {
     if (!main_app.remove_link(place)) {
         info(data_manager.language_text("delete_app_link"), 300, 200);
         if (DesktopServices* desktop = main_app.desktop()) {
-            desktop->open_folder(folder);
+            desktop->open_folder(main_frame, folder);
         }
     }
     link_status(link);
@@ -504,8 +504,7 @@ void SetupBody::link_show(LinkRow& link) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || main_app.desktop() == nullptr) {
         return;
     }
-    main_app.desktop()->open_folder(folder);
-    minimize_main_window();
+    open_folder_then_minimize(folder);
 }
 
 QString SetupBody::get_start_up_link() const { return main_app.get_start_up_link(); }
@@ -543,9 +542,18 @@ void SetupBody::minimize_main_window() { gui.minimize_main_window(); }
 
 void SetupBody::info(const QString& text, int w, int h) { new InfoWindow(main_app, gui, main_frame, text, w, h); }
 
+void SetupBody::open_folder_then_minimize(const QString& folder) {
+    // A folder that cannot be opened leaves the window as it is.
+    main_app.desktop()->open_folder(main_frame, folder, [this](bool opened) {
+        if (opened) {
+            minimize_main_window();
+        }
+    });
+}
+
 void SetupBody::show_tidrello_directory() {
-    if (main_app.desktop() != nullptr && main_app.desktop()->open_folder(main_app.get_filepath())) {
-        minimize_main_window();
+    if (main_app.desktop() != nullptr) {
+        open_folder_then_minimize(main_app.get_filepath());
     }
 }
 
@@ -554,9 +562,7 @@ void SetupBody::show_second_back_up_directory() {
     if (folder.isEmpty() || main_app.desktop() == nullptr || !QFileInfo(folder).isDir()) {
         return;
     }
-    if (main_app.desktop()->open_folder(folder)) {
-        minimize_main_window();
-    }
+    open_folder_then_minimize(folder);
 }
 
 void SetupBody::choose_second_back_up_folder() {
@@ -621,11 +627,18 @@ void SetupBody::open_url(int link_number) {
     }
     QUrl url(text, QUrl::StrictMode);
     bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
-    if (!web || main_app.desktop() == nullptr || !main_app.desktop()->open_url(url.toString())) {
-        info(data_manager.language_text("web_link_open_failed") + "\n" + text, 350, 200);
+    auto not_opened = [this, text] { info(data_manager.language_text("web_link_open_failed") + "\n" + text, 350, 200); };
+    if (!web || main_app.desktop() == nullptr) {
+        not_opened();
         return;
     }
-    minimize_main_window();
+    main_app.desktop()->open_url(main_frame, url.toString(), [this, not_opened](bool opened) {
+        if (opened) {
+            minimize_main_window();
+        } else {
+            not_opened();
+        }
+    });
 }
 
 void SetupBody::delete_database() {

@@ -179,6 +179,8 @@ private:
     void set_mark(MyLabel* mark, const QString& symbol, const char* color_key);
     void info(const QString& text, int w, int h);
     void minimize_main_window();
+    // Minimises the main window once the file manager has the folder open.
+    void open_folder_then_minimize(const QString& folder);
     QList<ChoiceOption> on_off() const;
     QList<ChoiceOption> numbers_list(const QList<double>& values) const;
 
