@@ -124,8 +124,10 @@ int QtMessageBox::title_bar_height() {
 
 std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QString& text,
                                                 QStyle::StandardPixmap icon_kind) {
-    // No window of ours is open: the box stands alone, centred on the screen.
-    auto box = std::make_unique<QDialog>();
+    // No window of ours is open: the box stands alone, centred on the screen. It must be answered before
+    // the program goes on, so it stands above every window, also above one of ours that stays on top
+    // (an end-of-work summary or a work window of the instance already running).
+    auto box = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     box->setWindowTitle(title);
     QStyle* style = box->style();
     auto* grid = new QGridLayout(box.get());
@@ -180,8 +182,18 @@ std::unique_ptr<QDialog> QtMessageBox::make_box(const QString& title, const QStr
     return box;
 }
 
-void QtMessageBox::show_info(const QString& title, const QString& text) { make_box(title, text)->exec(); }
+void QtMessageBox::run(QDialog& box) {
+    // Shown, raised and activated before its loop runs: a window manager gives a box that merely maps
+    // no focus when another program's window has it, and may stack it under that window.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+}
+
+void QtMessageBox::show_info(const QString& title, const QString& text) { run(*make_box(title, text)); }
 
 void QtMessageBox::show_warning(const QString& title, const QString& text) {
-    make_box(title, text, QStyle::SP_MessageBoxWarning)->exec();
+    run(*make_box(title, text, QStyle::SP_MessageBoxWarning));
 }

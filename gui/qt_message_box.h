@@ -19,6 +19,8 @@ public:
     // longer text scrolls within the box, so that its button stays on the screen.
     static std::unique_ptr<QDialog> make_box(const QString& title, const QString& text,
                                              QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation);
+    // Shows the box above every other window with the keys, and waits until it is answered.
+    static void run(QDialog& box);
     // The width a title needs in the window manager's title bar: the title in a bold font, the icon
     // and three buttons, each about as wide as the bar is high.
     static int title_bar_width(const QString& title);

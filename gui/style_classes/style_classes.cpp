@@ -495,6 +495,11 @@ void MyButton::set_width_chars(int chars) {
     updateGeometry();
 }
 
+void MyButton::set_fit_texts(const QStringList& texts) {
+    fit_texts_ = texts;
+    updateGeometry();
+}
+
 QSize MyButton::sizeHint() const {
     ensurePolished();
     // The text (or four characters' room when there is none) inside the padding.
@@ -502,7 +507,11 @@ QSize MyButton::sizeHint() const {
     QSize text_size = fontMetrics().size(Qt::TextShowMnemonic, label);
     QSize size((text().isEmpty() ? 0 : text_size.width()) + 2 * kButtonPadX, text_size.height() + 2 * kButtonPadY);
     if (width_chars_ > 0) {
-        size.setWidth(char_width_pixels(this, width_chars_, 12));
+        int width = char_width_pixels(this, width_chars_, 2 * kButtonPadX);
+        for (const QString& fit : fit_texts_) {
+            width = std::max(width, fontMetrics().size(Qt::TextShowMnemonic, fit).width() + 2 * kButtonPadX);
+        }
+        size.setWidth(width);
     }
     return size;
 }

@@ -207,6 +207,9 @@ public:
     // The text colour drawn: the font colour, the highlight grey while disabled.
     QColor text_color() const;
     void set_width_chars(int chars);
+    // Texts a button of a width in characters must show whole: it grows to the widest of them, so that
+    // a switch keeps one width whichever of its texts it shows.
+    void set_fit_texts(const QStringList& texts);
 
     QSize sizeHint() const override;
 
@@ -219,6 +222,7 @@ private:
     QColor background_;
     bool own_hover_ = true;
     int width_chars_ = 0;
+    QStringList fit_texts_;
 };
 
 // An entry's resting frame is its highlight ring, of the owner's thickness and colour. With the focus the

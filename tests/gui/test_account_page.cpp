@@ -374,6 +374,42 @@ TEST_F(AccountPageTexts, ExternalBookingStandsInItsColumnAt12PointsInTheDarkStyl
     expect_external_booking_in_line(form());
 }
 
+// The sub-account form's response-text switch and the state beside it show their texts whole in both
+// states, at the smallest, the default and the largest font size, in both languages.
+TEST_F(AccountPageTexts, TheResponseTextSwitchShowsItsTextWhole) {
+    add_full_main(1, "Customer portal", "Projects");
+    use_real_tables("light");
+    open();
+    gui_manager->root->resize(1250, 700);
+    for (const char* language : {"english", "german"}) {
+        switch_language(language);
+        for (const char* size : {"8", "11", "12"}) {
+            app->change_settings("font_size", size);
+            gui_manager->myttk->set_defaultFont_size(QString(size).toInt());
+            gui_manager->refresh();
+            menu_entry(1, dm->language_text("new_sub_account"));
+            ASSERT_NE(page(), nullptr);
+            CreateEditAccountBody& f = form();
+            for (int state = 0; state < 2; ++state) {
+                SCOPED_TRACE(std::string(language) + " " + size + " pt, " + f.btn_response_texts_main->text().toStdString());
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                MyButton fitting(nullptr, *dm, f.btn_response_texts_main->text());
+                fitting.setFont(f.btn_response_texts_main->font());
+                EXPECT_GE(f.btn_response_texts_main->width(), fitting.sizeHint().width());
+                EXPECT_EQ(f.btn_response_texts_main->visibleRegion().boundingRect().width(),
+                          f.btn_response_texts_main->width());
+                EXPECT_GE(f.lbl_response_texts_main->width(),
+                          f.lbl_response_texts_main->fontMetrics().horizontalAdvance(f.lbl_response_texts_main->text()));
+                EXPECT_TRUE(shows_whole_on_the_page(f.lbl_response_texts_main));
+                f.btn_response_texts_main->click();
+            }
+            page()->back();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // Every information mark of the tabs and the account page is drawn in the style's grey of information
 // marks, light and not heavier than the text beside it; those on the blue head bands in the band's white.
 TEST_F(AccountPageTexts, EveryInformationMarkIsDrawnInTheStylesGrey) {

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "gui/dialog_frame.h"
@@ -1010,6 +1012,95 @@ TEST(StartMessageBox, AFailureShowsTheWarningIcon) {
     std::unique_ptr<QDialog> notice = QtMessageBox::make_box("Tidrello", "Missing account: 2 h, records: 1");
     EXPECT_EQ(icon_of(*notice), style_icon(*notice, QStyle::SP_MessageBoxInformation));
     EXPECT_NE(icon_of(*failed), icon_of(*notice));
+}
+
+// What a start box was like while it waited for its answer: the box refusing a second start, telling a
+// failed start or a notice of the start.
+struct BoxAtItsAnswer {
+    // Visible, and the window that takes the input until it is answered.
+    bool shown = false;
+    bool on_top = false;
+    bool active = false;
+    bool raised = false;
+};
+
+// Notes each raise a dialog asks for while it is shown, and answers the box once its loop runs.
+class BoxWatch : public QObject {
+public:
+    BoxWatch() { qApp->installEventFilter(this); }
+    ~BoxWatch() override { qApp->removeEventFilter(this); }
+    BoxAtItsAnswer seen;
+
+    void answer_when_waiting() {
+        QTimer::singleShot(0, this, [this] {
+            QDialog* box = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isVisible()) {
+                    box = dialog;
+                }
+            }
+            if (box == nullptr) {
+                // Not shown yet: looked for again on the next pass.
+                answer_when_waiting();
+                return;
+            }
+            // What the window system answered to the showing comes in first.
+            QCoreApplication::processEvents();
+            seen.shown = box->isVisible() && QApplication::activeModalWidget() == box;
+            seen.on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && box->windowHandle() != nullptr &&
+                          box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            seen.active = QApplication::activeWindow() == box;
+            seen.raised = raised_.contains(box);
+            box->accept();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog != nullptr && dialog->isVisible()) {
+                raised_.insert(dialog);
+            }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> raised_;
+};
+
+// A second start while the running program's end-of-work summary (or a work window) stays on top: the
+// boxes of a start stand above it, raised and with the keys, or the start waits on a box no one sees.
+TEST(StartMessageBox, StandsAboveTheWindowsThatStayOnTopRaisedAndActive) {
+    QWidget summary(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    summary.resize(550, 300);
+    summary.show();
+    summary.activateWindow();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* title;
+        const char* text;
+        bool warning;
+    } boxes[] = {{"No access", "An Tidrello application is already running.", true},
+                 {"Tidrello start failed", "not only task", true},
+                 {"Tidrello", "Missing account: 2 h, records: 1", false}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.title);
+        BoxWatch watch;
+        watch.answer_when_waiting();
+        QtMessageBox shown;
+        if (b.warning) {
+            shown.show_warning(b.title, b.text);
+        } else {
+            shown.show_info(b.title, b.text);
+        }
+        EXPECT_TRUE(watch.seen.shown);
+        EXPECT_TRUE(watch.seen.on_top);
+        EXPECT_TRUE(watch.seen.raised);
+        EXPECT_TRUE(watch.seen.active);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The start box's text scrolls by Up, Down, Page Up and Page Down while OK keeps the focus and stays

@@ -18,6 +18,7 @@
 #include "gui/edit_dialogs.h"
 #include "gui/qt_message_box.h"
 #include "gui/style_classes/style_classes.h"
+#include "gui/tips.h"
 #include "gui/window_main/main_window.h"
 #include "support/foreign_connection.h"
 #include "test_capture_fixture.h"
@@ -389,6 +390,38 @@ TEST_F(EditingDialogs, ReturnOnAFocusedButtonPressesThatButton) {
     flush();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(stored_group(1), "Zeta");
+}
+
+// The ⓘ beside the group name is reached by Tab, and while the keyboard is there it shows its tip, as the
+// pointer does; the next Tab takes the tip away.
+TEST_F(EditingDialogs, TheGroupNamesInformationMarkShowsItsTipWhenTabReachesIt) {
+    open();
+    QPointer<DialogFrame> dialog =
+        new EditGroupName(*app, *gui_manager, tab->dialog_opener(), "Zeta", [](const QString&) {});
+    dialog->activateWindow();
+    QCoreApplication::processEvents();
+    CreateToolTip* tip = nullptr;
+    for (CreateToolTip* candidate : dialog->findChildren<CreateToolTip*>()) {
+        if (candidate->text == dm->language_text("edit_group_name")) {
+            tip = candidate;
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    QWidget* mark = tip->get_widget();
+    for (int i = 0; i < 10 && dialog->focusWidget() != mark; ++i) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(dialog->focusWidget(), mark);
+    scheduler.advance(500);
+    ASSERT_NE(tip->get_tip_window(), nullptr);
+    EXPECT_TRUE(tip->get_tip_window()->isVisible());
+    ASSERT_NE(tip->get_label(), nullptr);
+    EXPECT_EQ(tip->get_label()->text(), dm->language_text("edit_group_name"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
+    EXPECT_EQ(dialog->focusWidget(), static_cast<EditGroupName*>(dialog.data())->get_group_cbox());
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    flush();
 }
 
 // ---- hours budget ----------------------------------------------------------------------------------------

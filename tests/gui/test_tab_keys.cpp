@@ -983,6 +983,78 @@ TEST_F(TabKeys, TheRingOnTheBlueBandStandsOutWhereTheFontColourWouldNot) {
     EXPECT_GE(weakest, 3.0);
 }
 
+// A row that paints its own ground (a running capture row, a booked booking row) gets a ring over each
+// of its controls that closes round the control and stands out at 3 : 1 against the ground the row
+// painted there, whose colour the row tells the ring: in both styles.
+TEST_F(TabKeys, TheRingOnAPaintedRowStandsOutAgainstWhatTheRowPaints) {
+    add_main(1, "Alpha");
+    app->change_settings("booking_kind", "date");
+    open_on(0);
+    auto expect_rings = [this](const std::string& where, const QList<Stop>& stops) {
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(where);
+            ASSERT_FALSE(stop.cell.isEmpty()) << stop;
+            tabs().notebook->setFocus();
+            QCoreApplication::sendPostedEvents();
+            const QImage before = stop.widget->grab(stop.cell).toImage();
+            tab_to(stop);
+            QCoreApplication::sendPostedEvents();
+            const QImage after = stop.widget->grab(stop.cell).toImage();
+            // The corner of the control's place shows the ground the row painted there.
+            const QColor ground = ring_ground(stop.widget);
+            EXPECT_EQ(before.pixelColor(0, 0), ground) << stop;
+            EXPECT_TRUE(changes_all_round(before, after, before.rect(), 0.5, 3.0)) << stop;
+            int changed = 0;
+            double weakest = 21.0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (after.pixel(x, y) != before.pixel(x, y)) {
+                        ++changed;
+                        weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), ground));
+                    }
+                }
+            }
+            EXPECT_GT(changed, 0) << stop;
+            EXPECT_GE(weakest, 3.0) << stop;
+        }
+    };
+    int days_back = 1;
+    for (const char* style : {"light", "dark"}) {
+        use_real_tables(style);
+        gui_manager->refresh();
+        tabs().change_to_tab(0);
+        flush();
+        capture::ClockFrame* alpha = row(1);
+        ASSERT_NE(alpha, nullptr);
+        if (!clock(1)->get_runninig()) {
+            click(alpha->lbl_activate_clock);
+            flush();
+        }
+        ASSERT_TRUE(clock(1)->get_runninig());
+        expect_rings(std::string(style) + " running capture row",
+                     {stop_of(alpha->lbl_activate_clock), stop_of(alpha->btn_plus), stop_of(alpha->btn_minus)});
+
+        // A record not booked yet, booked by the keyboard: the view lists booked records until it reloads.
+        add_record(1, time.now_local().date().addDays(-days_back++), 2.0, "Review");
+        tabs().change_to_tab(1);
+        flush();
+        ASSERT_EQ(rows().size(), 1);
+        tab_to(stop_of(row_at(0), BookingRecordWidget::kBooked));
+        type(Qt::Key_Return);
+        flush();
+        ASSERT_TRUE(row_at(0)->get_booked_check());
+        QList<Stop> booked;
+        tabs().notebook->setFocus();
+        for (const Stop& stop : tabbing(12)) {
+            if (stop.widget == row_at(0)->main_frame && !booked.contains(stop)) {
+                booked.append(stop);
+            }
+        }
+        ASSERT_FALSE(booked.isEmpty());
+        expect_rings(std::string(style) + " booked booking row", booked);
+    }
+}
+
 // The account page, the record page and study mode are forms: Tab goes round each of them, reaching
 // every control the mouse can use there, in the order they stand.
 TEST_F(TabKeys, TabReachesEveryControlOfTheAccountRecordAndStudyPages) {

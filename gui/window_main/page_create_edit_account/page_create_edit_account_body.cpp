@@ -284,6 +284,7 @@ void CreateEditAccountBody::create_sub_account(QWidget* parent) {
     state_row.layout->addStretch(1);
     Row toggle_row = add_row(right, QString(), text("switch_to"), 22);
     btn_response_texts_main = new MyButton(toggle_row.frame, data_manager, QString(), 26);
+    btn_response_texts_main->set_fit_texts({text("independent_response_texts"), text("main_response_texts")});
     QObject::connect(btn_response_texts_main, &QPushButton::clicked, btn_response_texts_main,
                      [this] { toggle_response_text_main(); });
     toggle_row.layout->addWidget(btn_response_texts_main);
