@@ -309,6 +309,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         widget->setContentsMargins(5, 5, 5, 5);
         return widget;
     };
+    QList<MyLabel*> labels;
     QList<MyLabel*> values;
     for (int r = 0; r < rows.size(); ++r) {
         const auto& [key, raw_value] = rows[r];
@@ -331,6 +332,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         }
         wrap_at(name, static_cast<int>(w / 2.5));
         wrap_at(value_label, w / 2);
+        labels.append(name);
         values.append(value_label);
         grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(value_label, r, 1, Qt::AlignLeft | Qt::AlignTop);
@@ -343,28 +345,34 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
     outer->addStretch(1);
     grid->setColumnStretch(3, 1);
     if (!fit_to_content(inner)) {
-        // Taller than the screen: the table first takes more of the width the screen has. Its values
-        // wrap later, just so much later that it shows whole, or as far as the screen is wide, so that
-        // fewer rows need a second line.
+        // Taller than the screen: the table first takes more of the width the screen has, its values
+        // first, then its labels. Each column wraps later, just so much later that the table shows
+        // whole, or as far as the screen is wide, so that fewer rows need a second line.
         const int frame = 2 * main_frame->highlight_thickness();
         const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
-        const int room = std::max(
-            0, growth_cap(widget, QSize(w, h)).width() - frame - bar - inner->minimumSizeHint().width());
-        QList<int> wraps;
-        for (MyLabel* value : values) {
-            wraps.append(value->maximumWidth());
-        }
-        auto widen = [&](int extra) {
-            for (qsizetype i = 0; i < values.size(); ++i) {
-                wrap_at(values[i], wraps[i] + extra);
+        for (const QList<MyLabel*>& column : {values, labels}) {
+            const int room = std::max(
+                0, growth_cap(widget, QSize(w, h)).width() - frame - bar - inner->minimumSizeHint().width());
+            QList<int> wraps;
+            for (MyLabel* label : column) {
+                wraps.append(label->maximumWidth());
             }
-            // The grid measures its cells anew only when told: the next layout pass would come too late.
-            grid->invalidate();
-        };
-        widen(least_that_fits(0, room, [&](int extra) {
-            widen(extra);
-            return content_fit(inner).whole;
-        }));
+            auto widen = [&](int extra) {
+                for (qsizetype i = 0; i < column.size(); ++i) {
+                    wrap_at(column[i], wraps[i] + extra);
+                }
+                // The grid measures its cells anew only when told: the next layout pass would come too
+                // late.
+                grid->invalidate();
+            };
+            widen(least_that_fits(0, room, [&](int extra) {
+                widen(extra);
+                return content_fit(inner).whole;
+            }));
+            if (content_fit(inner).whole) {
+                break;
+            }
+        }
         fit_to_content(inner);
     }
     if (QLayoutItem* first = grid->itemAtPosition(0, 0)) {

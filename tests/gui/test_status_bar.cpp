@@ -782,7 +782,7 @@ protected:
         if (!fits && (dialog->height() != room || !area->verticalScrollBar()->isVisible())) {
             faults << " leaves the screen's height unused or cannot scroll;";
         }
-        if (!fits && dialog->width() < growth_cap(screen.size()).width() && wraps_a_value(content)) {
+        if (!fits && dialog->width() < growth_cap(screen.size()).width() && wraps_a_line(content)) {
             faults << " scrolls while the screen has width left;";
         }
         if (faults.tellp() > 0) {
@@ -794,14 +794,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
     bool at_default_font_size() const { return app->get_setting("font_size") == "11"; }
-    // True when a value of the table, its second column, takes a second line.
-    static bool wraps_a_value(QWidget* content) {
+    // True when a label or a value of the table takes a second line.
+    static bool wraps_a_line(QWidget* content) {
         auto* grid = content->findChild<QGridLayout*>();
         for (int r = 0; grid != nullptr && r < grid->rowCount(); ++r) {
-            QLayoutItem* item = grid->itemAtPosition(r, 1);
-            auto* value = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
-            if (value != nullptr && value->heightForWidth(value->width()) > value->heightForWidth(QWIDGETSIZE_MAX)) {
-                return true;
+            for (int column : {0, 1}) {
+                QLayoutItem* item = grid->itemAtPosition(r, column);
+                auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+                if (label != nullptr &&
+                    label->heightForWidth(label->width()) > label->heightForWidth(QWIDGETSIZE_MAX)) {
+                    return true;
+                }
             }
         }
         return false;
