@@ -426,9 +426,11 @@ TEST_F(Dialogs, ATallTextOrTableWidensBeforeItScrolls) {
         QPointer<DialogFrame> text = new InfoWindow(*app, shell, &main_window, words(screens), 300, 200);
         QPointer<DialogFrame> table =
             new InfoDictWindow(*app, shell, &main_window, {{"first", words(screens)}, {"second", "x"}}, 600, 200);
+        QPointer<DialogFrame> labels =
+            new InfoDictWindow(*app, shell, &main_window, {{words(screens), "x"}, {"second", "x"}}, 600, 200);
         QCoreApplication::processEvents();
-        for (DialogFrame* dialog : {text.data(), table.data()}) {
-            SCOPED_TRACE(dialog == text ? "text" : "table");
+        for (DialogFrame* dialog : {text.data(), table.data(), labels.data()}) {
+            SCOPED_TRACE(dialog == text ? "text" : dialog == table ? "table's value" : "table's label");
             EXPECT_TRUE(area.contains(dialog->frameGeometry()));
             EXPECT_EQ(scroll_bar(dialog)->isVisible(), !fits);
             if (fits) {
@@ -457,6 +459,7 @@ TEST_F(Dialogs, ATallTextOrTableWidensBeforeItScrolls) {
         }
         delete text.data();
         delete table.data();
+        delete labels.data();
         drain();
     }
 }
