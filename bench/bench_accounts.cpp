@@ -1,5 +1,6 @@
-// The accounts tab with 500 accounts (100 main accounts with four sub-accounts each, in 20 groups): a
-// search and the full list, each with every row built anew.
+// The accounts tab with 500 accounts (100 main accounts with four sub-accounts each, in 20 groups), and
+// with 3,335 (667 main accounts) as a long-used installation holds them: a search and the full list,
+// each with every row built anew.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,10 +23,10 @@ namespace {
 
 class AccountsBench : public BenchApp {
 public:
-    AccountsBench()
-        : BenchApp([](SqlUserDataManager& db) {
+    explicit AccountsBench(int main_accounts = 100)
+        : BenchApp([main_accounts](SqlUserDataManager& db) {
               int id = 1;
-              for (int main = 0; main < 100; ++main) {
+              for (int main = 0; main < main_accounts; ++main) {
                   AccountRecord record;
                   record.account_id = id;
                   record.main_id = id;
@@ -62,9 +63,10 @@ double cpu_ms() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-void run(benchmark::State& state, const char* figure, const QString& key, const QString& input) {
+void run(benchmark::State& state, const char* figure, const QString& key, const QString& input,
+         int main_accounts = 100) {
     application();
-    AccountsBench bench;
+    AccountsBench bench(main_accounts);
     double total = 0;
     double total_cpu = 0;
     double freed = 0;
@@ -104,6 +106,11 @@ void BM_AccountsTabNameSearch500(benchmark::State& state) {
     run(state, "accounts_tab_name_search_500_accounts", "name", "account");
 }
 BENCHMARK(BM_AccountsTabNameSearch500)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_AccountsTabNameSearch3335(benchmark::State& state) {
+    run(state, "accounts_tab_name_search_3335_accounts", "name", "account", 667);
+}
+BENCHMARK(BM_AccountsTabNameSearch3335)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Tab held down on the full list: each press moves the keyboard one stop on; the stops are gathered
 // at the first press only.

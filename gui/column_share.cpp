@@ -51,16 +51,22 @@ std::vector<int> level(const std::vector<int>& lower, const std::vector<int>& up
 
 }  // namespace
 
-std::vector<int> share(const std::vector<Need>& needs, int room) {
-    std::vector<int> caption;
+std::vector<int> share(const std::vector<Need>& needs, int room, Narrow narrow) {
+    std::vector<int> least;
     std::vector<int> wanted;
     std::vector<int> whole;
     for (const Need& n : needs) {
-        caption.push_back(n.caption);
         wanted.push_back(std::max(n.caption, std::min(n.content, n.upper)));
+        least.push_back(n.first ? wanted.back() : n.caption);
         whole.push_back(std::max(n.caption, n.content));
     }
-    return room <= sum(wanted) ? level(caption, wanted, room) : level(wanted, whole, room);
+    if (room > sum(wanted)) {
+        return level(wanted, whole, room);
+    }
+    if (room < sum(least) && narrow == Narrow::scrolls) {
+        return wanted;
+    }
+    return level(least, wanted, room);
 }
 
 }  // namespace column_share

@@ -218,11 +218,18 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     // shows. The label asks for the height of all its lines: a wrapping label given only its preferred
     // height loses the lines below it.
     const int frame = 2 * main_frame->highlight_thickness();
-    int wrap = std::max(1, std::min(w - 20, w - frame - 2 * padding));
+    auto wrap_in = [&](int width) { return std::max(1, std::min(width - 20, width - frame - 2 * padding)); };
+    int wrap = wrap_in(w);
     const int chrome = title_bar->sizeHint().height() + button_bar->sizeHint().height() + frame + 2 * padding;
-    if (chrome + label->heightForWidth(wrap) > growth_cap(widget, QSize(w, h)).height()) {
-        const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
-        wrap = std::max(1, std::min(wrap, w - frame - bar - 2 * padding));
+    const QSize cap = growth_cap(widget, QSize(w, h));
+    auto whole_at = [&](int at) { return chrome + label->heightForWidth(at) <= cap.height(); };
+    if (!whole_at(wrap)) {
+        // Wider before it scrolls, as far as the screen has width: just as wide as shows it whole.
+        wrap = least_that_fits(wrap, std::max(wrap, wrap_in(cap.width())), whole_at);
+        if (!whole_at(wrap)) {
+            const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
+            wrap = std::max(1, std::min(wrap, cap.width() - frame - bar - 2 * padding));
+        }
     }
     label->setFixedWidth(wrap);
     label->setFixedHeight(label->heightForWidth(wrap));
@@ -232,7 +239,7 @@ void DialogFrame::add_text_body(MyFrame* inner, const QString& text) {
     line_up_title(label);
 }
 
-bool DialogFrame::fit_to_content(MyFrame* inner) {
+DialogSize DialogFrame::content_fit(MyFrame* inner) {
     // Measured as shown: the style's fonts and metrics apply from the polish on.
     ensurePolished();
     DialogMeasures measures;
@@ -243,9 +250,13 @@ bool DialogFrame::fit_to_content(MyFrame* inner) {
     measures.content_w = inner->minimumSizeHint().width() + measures.frame;
     measures.layout_w = layout()->minimumSize().width();
     measures.scroll_bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
-    const DialogSize fit = dialog_size(measures, [inner](int inner_width) {
+    return dialog_size(measures, [inner](int inner_width) {
         return inner->hasHeightForWidth() ? inner->heightForWidth(inner_width) : inner->sizeHint().height();
     });
+}
+
+bool DialogFrame::fit_to_content(MyFrame* inner) {
+    const DialogSize fit = content_fit(inner);
     const int needed_w = fit.size.width();
     const int needed_h = fit.size.height();
     if (needed_w != w || needed_h != h) {
@@ -298,6 +309,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         widget->setContentsMargins(5, 5, 5, 5);
         return widget;
     };
+    QList<MyLabel*> labels;
     QList<MyLabel*> values;
     for (int r = 0; r < rows.size(); ++r) {
         const auto& [key, raw_value] = rows[r];
@@ -320,6 +332,7 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
         }
         wrap_at(name, static_cast<int>(w / 2.5));
         wrap_at(value_label, w / 2);
+        labels.append(name);
         values.append(value_label);
         grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(value_label, r, 1, Qt::AlignLeft | Qt::AlignTop);
@@ -332,18 +345,34 @@ void DialogFrame::add_info_rows(MyFrame* inner, const InfoRows& rows, bool copy_
     outer->addStretch(1);
     grid->setColumnStretch(3, 1);
     if (!fit_to_content(inner)) {
-        // Taller than the screen: the table first takes more of its width. Its values wrap later, at up
-        // to the designed width instead of half of it, as far as the screen is wide, so that fewer
-        // rows need a second line.
+        // Taller than the screen: the table first takes more of the width the screen has, its values
+        // first, then its labels. Each column wraps later, just so much later that the table shows
+        // whole, or as far as the screen is wide, so that fewer rows need a second line.
         const int frame = 2 * main_frame->highlight_thickness();
         const int bar = scroll->get_scroll_area()->verticalScrollBar()->sizeHint().width();
-        const int room =
-            growth_cap(widget, QSize(w, h)).width() - frame - bar - inner->minimumSizeHint().width();
-        for (MyLabel* value : values) {
-            wrap_at(value, std::min(design_w_, value->maximumWidth() + std::max(0, room)));
+        for (const QList<MyLabel*>& column : {values, labels}) {
+            const int room = std::max(
+                0, growth_cap(widget, QSize(w, h)).width() - frame - bar - inner->minimumSizeHint().width());
+            QList<int> wraps;
+            for (MyLabel* label : column) {
+                wraps.append(label->maximumWidth());
+            }
+            auto widen = [&](int extra) {
+                for (qsizetype i = 0; i < column.size(); ++i) {
+                    wrap_at(column[i], wraps[i] + extra);
+                }
+                // The grid measures its cells anew only when told: the next layout pass would come too
+                // late.
+                grid->invalidate();
+            };
+            widen(least_that_fits(0, room, [&](int extra) {
+                widen(extra);
+                return content_fit(inner).whole;
+            }));
+            if (content_fit(inner).whole) {
+                break;
+            }
         }
-        // The grid measures its cells anew only when told: the next layout pass would come too late.
-        grid->invalidate();
         fit_to_content(inner);
     }
     if (QLayoutItem* first = grid->itemAtPosition(0, 0)) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/data_tables.h"
+#include "gui/dialog_size.h"
 
 class App;
 class DataManager;
@@ -91,6 +92,8 @@ protected:
     // screen's work area sets (growth_cap) and inside that area; only a content larger than that
     // scrolls, with its scroll bar beside it. True when the content shows whole.
     bool fit_to_content(MyFrame* inner);
+    // The size fit_to_content gives the dialog, measured and not yet taken.
+    DialogSize content_fit(MyFrame* inner);
     // The title's first letter stands above the first letter of `text`, the body's text column,
     // wherever the layout puts it.
     void line_up_title(QWidget* text);

@@ -19,7 +19,19 @@ QSize growth_cap(QSize work_area) {
     auto share = [](int pixels, double part) {
         return static_cast<int>(numbers::round_half_even(pixels * part, 0));
     };
-    return {share(work_area.width(), 0.9), share(work_area.height(), 0.8)};
+    return {share(work_area.width(), 0.9), work_area.height()};
+}
+
+int least_that_fits(int low, int high, const std::function<bool(int)>& fits) {
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (fits(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return high;
 }
 
 QRect kept_inside(QRect geometry, const QRect& area) {

@@ -36,10 +36,14 @@ struct DialogSize {
 DialogSize dialog_size(const DialogMeasures& measures, const std::function<int(int inner_width)>& content_height);
 
 // The most a dialog may be on a screen whose work area (the screen less its panels) is `work_area`:
-// the bounds of the main and login windows, 90 % of its width and 80 % of its height, halves to even. A
-// dialog as tall as the whole work area ran from its top edge to its bottom and covered the title bar
-// of the main window it stands over; it scrolls its content instead.
+// 90 % of its width (halves to even), as the main and login windows are bounded, and its whole height.
+// A table that the screen holds shows whole, even where the dialog then covers the title bar of the
+// window it stands over: scrolling it would hide its last rows.
 QSize growth_cap(QSize work_area);
+
+// The least of `low` to `high` at which `fits` holds, where `fits` holds from some value on; `high`
+// when it holds at none.
+int least_that_fits(int low, int high, const std::function<bool(int)>& fits);
 
 // `geometry` moved as little as it takes to lie inside `area`, as far as it fits.
 QRect kept_inside(QRect geometry, const QRect& area);

@@ -59,25 +59,36 @@ TEST(DialogSize, WrappedContentIsMeasuredAtTheWidthInsideTheFrame) {
     EXPECT_TRUE(fit.whole);
 }
 
-// A dialog keeps to the bounds of the main window: 90 % of the work area's width and 80 % of its
-// height, so that one grown to its content leaves the title bar of the main window it stands over free.
-TEST(DialogSize, TheCapIsNineTenthsOfTheWorkAreasWidthAndEightTenthsOfItsHeight) {
+// A dialog keeps to the bounds of the main window across, 90 % of the work area's width, and may grow
+// to the work area's whole height, so that a table the screen holds shows whole.
+TEST(DialogSize, TheCapIsNineTenthsOfTheWorkAreasWidthAndItsWholeHeight) {
     struct Case {
         QSize work_area;
         QSize cap;
     } cases[] = {
-        {{1366, 768}, {1229, 614}},
-        {{1920, 1080}, {1728, 864}},
-        {{1440, 900}, {1296, 720}},
+        {{1366, 768}, {1229, 768}},
+        {{1920, 1080}, {1728, 1080}},
+        {{1440, 900}, {1296, 900}},
         // A panel of 30 px takes its share from the height.
-        {{1366, 738}, {1229, 590}},
+        {{1366, 738}, {1229, 738}},
         // Halves to even: 1228.5.
-        {{1365, 768}, {1228, 614}},
-        {{1366, 768 + 1}, {1229, 615}},
+        {{1365, 768}, {1228, 768}},
+        {{1367, 768}, {1230, 768}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(growth_cap(c.work_area), c.cap) << c.work_area.width() << " x " << c.work_area.height();
     }
+}
+
+// How far a dialog widens before it scrolls: just as far as its content shows whole.
+TEST(DialogSize, TheLeastWidthThatShowsTheContentWhole) {
+    // 200,000 px of text in lines of the width, under a height of 400.
+    const auto whole_at = [](int width) { return (200000 + width - 1) / width <= 400; };
+    EXPECT_EQ(least_that_fits(300, 1200, whole_at), 500);
+    EXPECT_EQ(least_that_fits(600, 1200, whole_at), 600);
+    // Wider than the screen allows: as wide as it does, and the rest scrolls.
+    EXPECT_EQ(least_that_fits(300, 450, whole_at), 450);
+    EXPECT_EQ(least_that_fits(500, 500, whole_at), 500);
 }
 
 TEST(DialogSize, ADesignLargerThanTheCapIsHeldToIt) {

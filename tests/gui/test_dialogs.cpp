@@ -408,6 +408,64 @@ TEST_F(Dialogs, EveryDialogStaysWithinTheWorkArea) {
     }
 }
 
+// A text or a table too tall for the screen at its designed width first takes the width the screen
+// has: just as much as shows it whole, or all of it, and only then scrolls.
+TEST_F(Dialogs, ATallTextOrTableWidensBeforeItScrolls) {
+    const QRect area = main_window.screen()->availableGeometry();
+    const QSize cap = growth_cap(area.size());
+    const QFontMetrics metrics(QApplication::font());
+    // Words as many as fill the screen's height 1.6 times at the designed width of 300, and a third of
+    // it at the cap's width.
+    auto words = [&](double screens) {
+        const int word = metrics.horizontalAdvance("wording ");
+        const int count = static_cast<int>(screens * area.height() / metrics.lineSpacing() * 280 / word);
+        return QString("wording ").repeated(count).trimmed();
+    };
+    auto scroll_bar = [](DialogFrame* dialog) { return dialog->get_scroll()->get_scroll_area()->verticalScrollBar(); };
+    for (const double screens : {1.6, 30.0}) {
+        SCOPED_TRACE(std::to_string(screens) + " screens of words at the designed width");
+        const bool fits = screens < 2;
+        QPointer<DialogFrame> text = new InfoWindow(*app, shell, &main_window, words(screens), 300, 200);
+        QPointer<DialogFrame> table =
+            new InfoDictWindow(*app, shell, &main_window, {{"first", words(screens)}, {"second", "x"}}, 600, 200);
+        QPointer<DialogFrame> labels =
+            new InfoDictWindow(*app, shell, &main_window, {{words(screens), "x"}, {"second", "x"}}, 600, 200);
+        QCoreApplication::processEvents();
+        for (DialogFrame* dialog : {text.data(), table.data(), labels.data()}) {
+            SCOPED_TRACE(dialog == text ? "text" : dialog == table ? "table's value" : "table's label");
+            EXPECT_TRUE(area.contains(dialog->frameGeometry()));
+            EXPECT_EQ(scroll_bar(dialog)->isVisible(), !fits);
+            if (fits) {
+                EXPECT_GT(dialog->width(), DialogFrame::scaled(300, app->get_setting("geometry_factor")));
+                EXPECT_LT(dialog->width(), cap.width());
+                // No wider than it takes: the words ten pixels narrower would not fit.
+                MyLabel* longest = nullptr;
+                for (MyLabel* label : dialog->get_scroll()->get_scroll_area()->widget()->findChildren<MyLabel*>()) {
+                    if (label->text().startsWith("wording")) {
+                        longest = label;
+                    }
+                }
+                ASSERT_NE(longest, nullptr);
+                // A label of fixed width measures every width as its own: the words are measured apart.
+                const auto lines_at = [&](int width) {
+                    return longest->fontMetrics()
+                        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, longest->text())
+                        .height();
+                };
+                const int room = longest->contentsRect().width();
+                EXPECT_GT(dialog->height() - lines_at(room) + lines_at(room - 10), cap.height());
+            } else {
+                EXPECT_EQ(dialog->width(), cap.width());
+                EXPECT_EQ(dialog->height(), cap.height());
+            }
+        }
+        delete text.data();
+        delete table.data();
+        delete labels.data();
+        drain();
+    }
+}
+
 TEST_F(Dialogs, ClosingPaths) {
     struct Case {
         const char* name;

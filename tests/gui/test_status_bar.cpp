@@ -782,6 +782,9 @@ protected:
         if (!fits && (dialog->height() != room || !area->verticalScrollBar()->isVisible())) {
             faults << " leaves the screen's height unused or cannot scroll;";
         }
+        if (!fits && dialog->width() < growth_cap(screen.size()).width() && wraps_a_line(content)) {
+            faults << " scrolls while the screen has width left;";
+        }
         if (faults.tellp() > 0) {
             return ::testing::AssertionFailure()
                    << dialog->width() << " x " << dialog->height() << " on " << screen.width() << " x "
@@ -791,7 +794,23 @@ protected:
         return ::testing::AssertionSuccess();
     }
     bool at_default_font_size() const { return app->get_setting("font_size") == "11"; }
-    void check_the_days_tables();
+    // True when a label or a value of the table takes a second line.
+    static bool wraps_a_line(QWidget* content) {
+        auto* grid = content->findChild<QGridLayout*>();
+        for (int r = 0; grid != nullptr && r < grid->rowCount(); ++r) {
+            for (int column : {0, 1}) {
+                QLayoutItem* item = grid->itemAtPosition(r, column);
+                auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+                if (label != nullptr &&
+                    label->heightForWidth(label->width()) > label->heightForWidth(QWIDGETSIZE_MAX)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // `whole_at_1080`: the day is an ordinary one, whose summary a screen 1080 pixels high holds whole.
+    void check_the_days_tables(bool whole_at_1080);
 };
 
 TEST_F(InformationTables, TheSleepModeWindowFitsTheScreenAtEveryFontSize) {
@@ -815,10 +834,9 @@ TEST_F(InformationTables, TheSleepModeWindowFitsTheScreenAtEveryFontSize) {
 }
 
 // The work-time information while the day runs and the end-of-work summary after it, in both languages
-// at every font size. (A screen 1080 pixels high no longer holds the whole summary of the day at the
-// default size: at 1031 pixels it ran from the screen's top edge to its bottom over the main window's
-// title bar; it scrolls its last rows within the cap instead.)
-void InformationTables::check_the_days_tables() {
+// at every font size. A screen 1080 pixels high holds the whole summary of an ordinary day at the default size,
+// without a scroll bar, even where it covers the main window's title bar.
+void InformationTables::check_the_days_tables(bool whole_at_1080) {
     auto work_time_information = [&] {
         status().info_work_time();
         EXPECT_TRUE(fits_the_screen(only_dialog<InfoDictWindow>()));
@@ -834,6 +852,10 @@ void InformationTables::check_the_days_tables() {
         // Nine accounts with the default one, three or four breaks and two notes.
         EXPECT_GE(rows_of(summary), 27);
         EXPECT_TRUE(fits_the_screen(summary));
+        if (whole_at_1080 && at_default_font_size() && summary->screen()->availableGeometry().height() >= 1080) {
+            EXPECT_FALSE(summary->get_scroll()->get_scroll_area()->verticalScrollBar()->isVisible());
+            EXPECT_LE(summary->get_scroll()->get_scroll_area()->verticalScrollBar()->maximum(), 0);
+        }
         close_dialogs();
         work_time_information();
     });
@@ -841,10 +863,10 @@ void InformationTables::check_the_days_tables() {
 
 TEST_F(InformationTables, AnOrdinaryDaysWorkTimeInformationAndSummaryFitTheScreenAtEveryFontSize) {
     open_ordinary_day(false);
-    check_the_days_tables();
+    check_the_days_tables(true);
 }
 
 TEST_F(InformationTables, WithARestoreAfterSleepModeTheyFitTheScreenToo) {
     open_ordinary_day(true);
-    check_the_days_tables();
+    check_the_days_tables(false);
 }

@@ -296,6 +296,38 @@ TEST(ColumnShare, GivesEachColumnItsValuesUpToItsCharactersAndNeverLessThanItsCa
     }
 }
 
+// The column a row is read by keeps its values while the others give way; a row that scrolls keeps
+// every column's values.
+TEST(ColumnShare, TheFirstColumnKeepsItsValuesAndARowThatScrollsKeepsEveryColumns) {
+    using column_share::Narrow;
+    using column_share::Need;
+    // The name (shortest caption, longest values) between two other columns.
+    const std::vector<Need> row{{40, 100, 100}, {30, 300, 400, true}, {60, 200, 150}};
+    const struct {
+        const char* what;
+        int room;
+        Narrow narrow;
+        std::vector<int> widths;
+    } cases[] = {
+        {"room for all: each its values up to its characters", 550, Narrow::scrolls, {100, 300, 150}},
+        {"too little room: the others give way, the first keeps its values", 430, Narrow::scrolls, {65, 300, 65}},
+        {"down to their captions", 400, Narrow::scrolls, {40, 300, 60}},
+        {"narrower still, a scrolling row keeps every column's values", 399, Narrow::scrolls, {100, 300, 150}},
+        {"narrower still, a row that cannot scroll keeps the first column's values", 399, Narrow::least,
+         {40, 300, 60}},
+        {"narrower than the captions alone", 100, Narrow::scrolls, {100, 300, 150}},
+        {"room past the characters goes to the values still cut", 600, Narrow::scrolls, {100, 300, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(column_share::share(row, c.room, c.narrow), c.widths);
+    }
+    // The first column's values beyond its characters wait for the room the others leave.
+    const std::vector<Need> long_name{{40, 100, 100}, {30, 600, 400, true}};
+    EXPECT_EQ(column_share::share(long_name, 450), (std::vector<int>{50, 400}));
+    EXPECT_EQ(column_share::share(long_name, 600), (std::vector<int>{100, 500}));
+}
+
 // The accounts table on both screens, at the least and the largest font, in both languages: what fits
 // shows whole, a caption is never cut, and no room stays empty while a value is cut.
 class AccountsColumnsOnScreens : public AccountsTabFixture, public ::testing::WithParamInterface<int> {
@@ -345,6 +377,7 @@ protected:
                 << caption->text().toStdString();
         }
         const bool fits = whole_row() <= room;
+        const bool scrolls = list()->row_form().row_width > room;
         bool cut = false;
         for (const auto& row : list()->account_frame_list) {
             for (int i = account_columns::kName; i < account_columns::kCount; ++i) {
@@ -352,6 +385,15 @@ protected:
                 cut = cut || !whole;
                 if (fits) {
                     EXPECT_TRUE(whole) << row->cell_text(i).toStdString();
+                }
+                // Within its column's characters a name always reads whole, and in a row that scrolls
+                // sideways every other value too.
+                const int pixels = row->main_frame->fontMetrics().horizontalAdvance(row->cell_text(i)) + 1;
+                const account_columns::Need need = at().table_head->need(i, pixels);
+                if ((i == account_columns::kName || scrolls) && need.content <= need.upper) {
+                    EXPECT_TRUE(whole) << "column " << i << " shows \""
+                                       << row->main_frame->shown_text(i).toStdString() << "\" in a row of "
+                                       << list()->row_form().row_width << " px, view " << room;
                 }
             }
         }
@@ -366,7 +408,7 @@ protected:
         if (!gui_manager->root->isVisible()) {
             gui_manager->root->show();
         }
-        for (int points : {8, 12}) {
+        for (int points : {8, 11, 12}) {
             for (const char* language : {"english", "german"}) {
                 set_font_size(points);
                 switch_language(language);
@@ -396,6 +438,25 @@ TEST_P(AccountsColumnsOnScreens, ShortTextsShowWholeAndNoCaptionIsCut) {
 
 TEST_P(AccountsColumnsOnScreens, ALongTextIsCutOnlyWhenTheRowIsFull) {
     add_accounts(true);
+    check_everywhere();
+}
+
+// Names as long as a working day's accounts have them, beside texts longer than their captions: the
+// name is the column a row is read by.
+TEST_P(AccountsColumnsOnScreens, EveryNameReadsWholeOrTheTableScrolls) {
+    add_accounts(false);
+    AccountRecord portal = main_record(4, "Project customer portal relaunch 2027", "Team");
+    portal.project_label = "PRJ-2027-0042";
+    portal.order_label = "ORD-7781-A";
+    portal.process_label = "Development";
+    portal.description_text = "Relaunch of the customer portal with the new login";
+    portal.response_code = "RC-0042-17";
+    portal.response_texts = "Daily stand-up meeting;Code review of the login";
+    portal.date_expiration = QDate(2027, 12, 31);
+    portal.available_hours = 480;
+    ASSERT_TRUE(db().add_account(portal));
+    add_sub(5, 4, "Testing and acceptance of the login");
+    add_sub(6, 4, "Project management and reporting");
     check_everywhere();
 }
 

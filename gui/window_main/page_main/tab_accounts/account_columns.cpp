@@ -30,8 +30,9 @@ Qt::Alignment alignment(int index) {
 Need need(int index, const QFontMetrics& metrics, const QString& caption, int content_pixels) {
     const Column& column = columns()[static_cast<std::size_t>(index)];
     const int padding = 2 * column.padding;
+    // A row is read by its account's name: that column keeps its values while the others give way.
     return {metrics.horizontalAdvance(caption) + padding, content_pixels + padding,
-            column.width_chars * metrics.horizontalAdvance(QLatin1Char('0')) + padding};
+            column.width_chars * metrics.horizontalAdvance(QLatin1Char('0')) + padding, index == kName};
 }
 
 }  // namespace account_columns

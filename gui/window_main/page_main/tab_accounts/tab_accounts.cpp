@@ -211,7 +211,9 @@ void AccountsTab::fit_columns() {
     for (int i = 0; i < account_columns::kCount; ++i) {
         needs.push_back(table_head->need(i, content[static_cast<std::size_t>(i)]));
     }
-    const std::vector<int> widths = column_share::share(needs, table_scroll.get_body_area()->viewport()->width());
+    // The view scrolls sideways where the row is wider.
+    const std::vector<int> widths = column_share::share(needs, table_scroll.get_body_area()->viewport()->width(),
+                                                        column_share::Narrow::scrolls);
     table_head->set_column_widths(widths);
     if (list != nullptr) {
         list->set_column_widths(widths);

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -543,13 +544,22 @@ const std::array<int, AccountRowForm::cell_count>& AccountTotal::content_widths(
     contents_font_ = font;
     const QFontMetrics metrics(font);
     content_widths_.fill(0);
+    // Most cells repeat a text of the rows above (the status marks, the flags, a family's labels):
+    // each text is shaped once, the status marks' colour glyphs being the dearest of all.
+    QHash<QString, int> measured;
+    measured.reserve(static_cast<qsizetype>(account_frame_list.size()) * 4);
     for (const auto& row : account_frame_list) {
         for (int i = 0; i < kCellCount; ++i) {
             const QString text = row->cell_text(i);
-            // A pixel more: a text measured to the whole pixel may draw a fraction wider, and be cut.
-            if (!text.isEmpty()) {
-                content_widths_[i] = std::max(content_widths_[i], metrics.horizontalAdvance(text) + 1);
+            if (text.isEmpty()) {
+                continue;
             }
+            auto found = measured.constFind(text);
+            if (found == measured.cend()) {
+                // A pixel more: a text measured to the whole pixel may draw a fraction wider, and be cut.
+                found = measured.insert(text, metrics.horizontalAdvance(text) + 1);
+            }
+            content_widths_[i] = std::max(content_widths_[i], *found);
         }
     }
     return content_widths_;
