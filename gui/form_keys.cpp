@@ -95,6 +95,9 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
             // Typing starts in the first field, also when the window is activated only later.
             frame_->removeEventFilter(this);
             if (first_ != nullptr) {
+                if (ring_first_) {
+                    note_keyboard_use(first_);
+                }
                 first_->setFocus(Qt::OtherFocusReason);
             }
         }

@@ -29,6 +29,10 @@ public:
     FormKeys(QWidget* frame, QList<QWidget*> stops, QWidget* first,
              std::function<QAbstractButton*()> finish_button, std::function<void()> back = {});
 
+    // When the form shows, its first field shows the ring as well, however the form was opened: the
+    // place where typing starts, and where the arrows change a combobox's value.
+    void ring_first_field() { ring_first_ = true; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -40,6 +44,7 @@ private:
     QWidget* first_;
     std::function<QAbstractButton*()> finish_button_;
     std::function<void()> back_;
+    bool ring_first_ = false;
 };
 
 // Controls that act on the pointer's press (labels that are switches or links, rows) and that the
