@@ -52,7 +52,12 @@ private:
 // mouse leaves the keyboard where it is. They keep their places: no room is added round them.
 void reach_by_tab(std::initializer_list<QWidget*> controls);
 
-// Whether Tab stops at `widget`: its focus policy takes Tab, or it was made reachable by `reach_by_tab`.
+// Controls that do nothing for a while (switches locked while the program waits for an answer) are no
+// stops for that while: Tab passes them by, and they look as they do. `false` makes them stops again.
+void pass_by_tab(std::initializer_list<QWidget*> controls, bool passed);
+
+// Whether Tab stops at `widget` now: its focus policy takes Tab, or it was made reachable by
+// `reach_by_tab`, and it is not passed by (`pass_by_tab`).
 bool takes_tab(const QWidget* widget);
 
 // Clicks `widget` at `pos` (its own coordinates) as `button` of the mouse does: a press and a release.

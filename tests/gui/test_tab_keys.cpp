@@ -486,6 +486,48 @@ TEST_F(TabKeys, TheUnfinishedRecordingsPanelIsReachedAndAnswered) {
     EXPECT_EQ(tab->body->get_backup_request_frame(), nullptr);
 }
 
+// While the panel waits for its answer, the head's switches and the break's information mark do
+// nothing: Tab begins at the panel's choices and passes them by. After the choice no ring and no tip
+// stay where nothing has the keys, and the next Tab goes to the page's first control.
+TEST_F(TabKeys, ThePanelsChoicesComeFirstAndLeaveNoRingOrTipBehind) {
+    add_main(1, "Alpha");
+    add_backup_row(1, 1.5);
+    open_on(0);
+    CaptureHead& head = *tab->head;
+    const QList<MyButton*> buttons = tab->body->get_backup_buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(12);
+    EXPECT_EQ(seen.mid(0, 3), (QList<Stop>{stop_of(buttons[0]), stop_of(buttons[1]), stop_of(buttons[2])}));
+    for (QWidget* idle : std::initializer_list<QWidget*>{head.lbl_break_info, head.lbl_activate_pause,
+                                                         head.lbl_full_time, head.lbl_progress,
+                                                         head.lbl_toggle_correction}) {
+        EXPECT_FALSE(seen.contains(stop_of(idle))) << stop_of(idle);
+    }
+    tab_to(stop_of(buttons[0]));
+    type(Qt::Key_Return);
+    flush();
+    ASSERT_EQ(tab->body->get_backup_request_frame(), nullptr);
+    ASSERT_EQ(app->get_action_state(), "normal");
+    // Long enough for any tip to have come up.
+    scheduler.advance(2000);
+    // The keys wait at the page, which draws no ring.
+    EXPECT_EQ(QApplication::focusWidget(), tabs().notebook->currentWidget());
+    EXPECT_FALSE(page_ring_shown());
+    for (QWidget* widget : window()->findChildren<QWidget*>()) {
+        EXPECT_FALSE(dynamic_cast<FocusRing*>(widget) != nullptr && widget->isVisible());
+    }
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(shown->isVisible() && shown->windowType() == Qt::ToolTip);
+    }
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now(), stop_of(head.btn_add_clock));
+    // The recording runs: the head's switches are stops again.
+    const QList<Stop> running = tabbing(6);
+    EXPECT_TRUE(running.contains(stop_of(head.lbl_break_info)));
+    EXPECT_TRUE(running.contains(stop_of(head.lbl_full_time)));
+}
+
 // ---- the booking tab ----------------------------------------------------------------------------------
 
 TEST_F(TabKeys, TheBookingTabReachesTheViewChooserReloadAndEveryRowsButtons) {
