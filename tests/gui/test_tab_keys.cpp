@@ -677,6 +677,26 @@ TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
     EXPECT_EQ(accounts.get_clicked_account_frame_list(), QList<AccountFrame*>{alpha});
 }
 
+// A sub-account's status cell shows nothing and does nothing: Tab goes from the sub-account's row on,
+// with no ring round the empty cell.
+TEST_F(TabKeys, ASubAccountsEmptyStatusCellIsNoStop) {
+    add_main(1, "Alpha");
+    add_sub(2, 1, "Planning");
+    open_on(3);
+    AccountsTab& accounts = *tabs().accounts_tab;
+    AccountsHead& head = *accounts.head;
+    ASSERT_NE(search_by_keyboard(accounts, "a"), nullptr);
+    ASSERT_EQ(accounts.result_list()->account_frame_list.size(), 2u);
+    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    AccountFrame* planning = accounts.result_list()->account_frame_list.back().get();
+    ASSERT_TRUE(alpha->is_main());
+    ASSERT_FALSE(planning->is_main());
+    ASSERT_TRUE(planning->btn_status->text().isEmpty());
+    expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
+                  stop_of(head.btn_import), stop_of(alpha->main_frame), stop_of(alpha->btn_status),
+                  stop_of(planning->main_frame)});
+}
+
 // Every row's chooser is reached, in the order the rows stand; a row's apply button is reached once
 // there is something to apply.
 TEST_F(TabKeys, TheSettingsTabReachesEveryRow) {
