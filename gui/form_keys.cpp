@@ -49,6 +49,17 @@ private:
     HeldReturn() : QObject(qApp) { qApp->installEventFilter(this); }
 };
 
+// Marks a label that Tab stops at: a focus policy would make the toolkit keep a text document for each
+// of the thousands of labels a long list has, whether the keyboard ever comes or not.
+constexpr const char* kReachedByTab = "reached_by_tab";
+// Marks a stop that Tab passes by for now.
+constexpr const char* kPassedByTab = "passed_by_tab";
+
+// Whether Tab stops at `widget` when it is not passed by for now.
+bool tab_stop(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) != 0 || widget->property(kReachedByTab).toBool();
+}
+
 }  // namespace
 
 QList<QWidget*> keyboard_stops(QWidget* container) {
@@ -67,7 +78,9 @@ QList<QWidget*> keyboard_stops(QWidget* container) {
             // Reached by Tab only: a click on a row leaves the keyboard where it is.
             widget->setFocusPolicy(Qt::TabFocus);
         }
-        if (takes_tab(widget) && widget->focusProxy() == nullptr) {
+        // A stop passed by for now is gathered all the same: it comes back without a change the
+        // gathering would notice.
+        if (tab_stop(widget) && widget->focusProxy() == nullptr) {
             stops.append(widget);
         }
     }
@@ -95,6 +108,9 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
             // Typing starts in the first field, also when the window is activated only later.
             frame_->removeEventFilter(this);
             if (first_ != nullptr) {
+                if (ring_first_) {
+                    note_keyboard_use(first_);
+                }
                 first_->setFocus(Qt::OtherFocusReason);
             }
         }
@@ -162,16 +178,12 @@ void FormKeys::press_return(QWidget* focused) {
     }
 }
 
-namespace {
+bool takes_tab(const QWidget* widget) { return tab_stop(widget) && !widget->property(kPassedByTab).toBool(); }
 
-// Marks a label that Tab stops at: a focus policy would make the toolkit keep a text document for each
-// of the thousands of labels a long list has, whether the keyboard ever comes or not.
-constexpr const char* kReachedByTab = "reached_by_tab";
-
-}  // namespace
-
-bool takes_tab(const QWidget* widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) != 0 || widget->property(kReachedByTab).toBool();
+void pass_by_tab(std::initializer_list<QWidget*> controls, bool passed) {
+    for (QWidget* control : controls) {
+        control->setProperty(kPassedByTab, passed);
+    }
 }
 
 void reach_by_tab(std::initializer_list<QWidget*> controls) {

@@ -29,6 +29,10 @@ public:
     FormKeys(QWidget* frame, QList<QWidget*> stops, QWidget* first,
              std::function<QAbstractButton*()> finish_button, std::function<void()> back = {});
 
+    // When the form shows, its first field shows the ring as well, however the form was opened: the
+    // place where typing starts, and where the arrows change a combobox's value.
+    void ring_first_field() { ring_first_ = true; }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -40,6 +44,7 @@ private:
     QWidget* first_;
     std::function<QAbstractButton*()> finish_button_;
     std::function<void()> back_;
+    bool ring_first_ = false;
 };
 
 // Controls that act on the pointer's press (labels that are switches or links, rows) and that the
@@ -47,7 +52,12 @@ private:
 // mouse leaves the keyboard where it is. They keep their places: no room is added round them.
 void reach_by_tab(std::initializer_list<QWidget*> controls);
 
-// Whether Tab stops at `widget`: its focus policy takes Tab, or it was made reachable by `reach_by_tab`.
+// Controls that do nothing for a while (switches locked while the program waits for an answer) are no
+// stops for that while: Tab passes them by, and they look as they do. `false` makes them stops again.
+void pass_by_tab(std::initializer_list<QWidget*> controls, bool passed);
+
+// Whether Tab stops at `widget` now: its focus policy takes Tab, or it was made reachable by
+// `reach_by_tab`, and it is not passed by (`pass_by_tab`).
 bool takes_tab(const QWidget* widget);
 
 // Clicks `widget` at `pos` (its own coordinates) as `button` of the mouse does: a press and a release.

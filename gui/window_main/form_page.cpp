@@ -51,9 +51,11 @@ void FormPageFrame::take_keyboard(QWidget* form, QAbstractButton* finish_button)
     const auto first_field = std::find_if(stops.begin(), stops.end(), [form](QWidget* stop) {
         return form->isAncestorOf(stop) && (stop->focusPolicy() & Qt::ClickFocus) != 0;
     });
-    new FormKeys(
+    auto* keys = new FormKeys(
         frame, stops, first_field == stops.end() ? nullptr : *first_field,
         [finish_button] { return finish_button; }, [this] { back(); });
+    // A typing field shows where typing goes from the start; so does any first field here.
+    keys->ring_first_field();
 }
 
 void FormPageFrame::back() {

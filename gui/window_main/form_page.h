@@ -47,9 +47,9 @@ protected:
     // Re-reads the tables and recolours the two frames.
     void refresh_frames();
     // Gives the page its keyboard, once head and form are built: the first field of `form` takes the
-    // focus when the page shows; Tab and Shift+Tab go round every field and button of the page in the
-    // order they stand; Return in a field presses `finish_button` (on a focused button, that button);
-    // Escape does what the back button does.
+    // focus when the page shows, with its ring, however the page was opened; Tab and Shift+Tab go round
+    // every field and button of the page in the order they stand; Return in a field presses
+    // `finish_button` (on a focused button, that button); Escape does what the back button does.
     void take_keyboard(QWidget* form, QAbstractButton* finish_button);
 };
 

@@ -313,8 +313,9 @@ QString MainWindowStatus::stamp_text(const QDateTime& moment, const QString& sep
 
 void MainWindowStatus::enter_sleep_mode(const QDateTime& last_interaction) {
     gui.set_sleeping(true);
-    gui.unminimize();
-    gui.deiconify_main_window();
+    // Back from a work window the user works in, the main window takes its keys, and the sleep-mode
+    // window over it with them.
+    gui.restore_main_window();
     if (CaptureTab* capture = gui.capture_tab()) {
         capture->head->activate_pause();
     }

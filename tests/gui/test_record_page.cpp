@@ -1,4 +1,5 @@
 #include "core/record_input.h"
+#include "gui/focus_ring.h"
 #include "mark_pixels.h"
 #include "support/foreign_connection.h"
 #include "support/sqlite_faults.h"
@@ -77,6 +78,28 @@ TEST_F(RecordPage, OpensInTheAccountAndTabGoesRoundTheFieldsAndButtons) {
     QList<QWidget*> past_status = with_marks({f.hours_entry, f.status_cbox, f.response_cbox});
     EXPECT_FALSE(past_status.contains(f.status_cbox));
     EXPECT_EQ(tab_steps(f.hours_entry, past_status.size() - 1), past_status);
+}
+
+// Opened by the mouse, the page shows the ring round its first field, the account, where the arrow
+// keys change the account: as the account page shows it round its Name.
+TEST_F(RecordPage, OpenedByTheMouseItRingsTheAccountWhereTheArrowsGo) {
+    add_accounts();
+    open_data_tab();
+    QWidget* window = gui_manager->root;
+    activate_window(window);
+    QTest::mouseClick(data_tab().head->btn_new_record, Qt::LeftButton);
+    ASSERT_NE(record_page(), nullptr);
+    QCoreApplication::processEvents();
+    CreateEditRecordBody& f = form();
+    ASSERT_EQ(QApplication::focusWidget(), f.account_cbox);
+    EXPECT_TRUE(shows_keyboard_focus(f.account_cbox));
+    const QRect field(f.account_cbox->mapTo(window, QPoint(0, 0)), f.account_cbox->size());
+    bool ringed = false;
+    for (QWidget* ring : window->findChildren<QWidget*>()) {
+        ringed |= dynamic_cast<FocusRing*>(ring) != nullptr && ring->isVisible() &&
+                  QRect(ring->mapTo(window, QPoint(0, 0)), ring->size()).contains(field);
+    }
+    EXPECT_TRUE(ringed);
 }
 
 // Return in a field saves the record as the finish button does, a typed response text included;

@@ -18,11 +18,13 @@
 #include "gui/dialog_frame.h"
 #include "gui/dialog_size.h"
 #include "gui/dialogs.h"
+#include "gui/window_front.h"
 #include "gui/window_main/main_window.h"
 #include "gui/window_main/main_window_reminder.h"
 #include "gui/window_main/main_window_status.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account.h"
 #include "gui/window_main/page_create_edit_account/page_create_edit_account_body.h"
+#include "tab_steps.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -628,6 +630,64 @@ TEST_F(SleepMode, ADayAwayCountsInFullAndTheMinimisedWindowComesBack) {
     sleep_dialog()->restore_recording();
     EXPECT_EQ(total(1), "00:02:00");
     EXPECT_TRUE(clock(1)->get_runninig());
+}
+
+// Sleep mode falls due while the main window is minimised. From the work window the user works in,
+// the main window comes back taking the keys, and the sleep-mode window over it takes them (its OK);
+// while the user types in another program, neither takes them.
+TEST_F(SleepMode, FromAWorkWindowWithTheKeysTheMainWindowAndTheSleepWindowTakeThem) {
+    app->change_settings("work_window_default", "list_work_window");
+    app->change_settings("sleep_mode_recording_period_hours", "0.5");
+    app->change_settings("sleep_mode_without_interaction_hours", "0.25");
+    open();
+    QWidget* root = gui_manager->root;
+    root->show();
+    QWidget program;
+    program.resize(300, 200);
+    program.show();
+    click(row(1)->lbl_activate_clock);
+    scheduler.advance(20 * kMinute);
+    struct Case {
+        const char* name;
+        bool keys_in_the_work_window;
+    };
+    for (const Case c : {Case{"keys in the work window", true}, Case{"keys in another program", false}}) {
+        SCOPED_TRACE(c.name);
+        // Away for the quarter of an hour without interaction that sleep mode waits for here, from the
+        // minimising on.
+        gui_manager->minimize_main_window();
+        ASSERT_TRUE(gui_manager->is_main_window_minimized());
+        ASSERT_NE(gui_manager->open_work_window(), nullptr);
+        QWidget* work_window = gui_manager->open_work_window()->window();
+        activate_window(c.keys_in_the_work_window ? work_window : &program);
+        ASSERT_EQ(QApplication::activeWindow(), c.keys_in_the_work_window ? work_window : &program);
+        scheduler.advance(15 * kMinute + kSecond);
+        ASSERT_TRUE(gui_manager->get_sleeping());
+        SleepModeinfo* dialog = sleep_dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(gui_manager->is_main_window_minimized());
+        EXPECT_EQ(gui_manager->open_work_window(), nullptr);
+        // As the window manager maps it. (The offscreen platform then activates every window it shows,
+        // held or not, which ends a hold at once.)
+        EXPECT_EQ(root->testAttribute(Qt::WA_ShowWithoutActivating), !c.keys_in_the_work_window);
+        if (c.keys_in_the_work_window) {
+            EXPECT_FALSE(root->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+            // The main window's activation, then the dialog's over it.
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(QApplication::activeWindow(), dialog);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(qobject_cast<QPushButton*>(focused), nullptr);
+            EXPECT_EQ(static_cast<QPushButton*>(focused)->text(), "ok");
+        }
+        dialog->close_window();
+        scheduler.advance(FocusHold::settle_ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Back to work: the break the sleep mode began ends.
+        click(row(1)->lbl_activate_clock);
+        ASSERT_TRUE(clock(1)->get_runninig());
+    }
 }
 
 TEST_F(SleepMode, ARefusedRestoreTakesNothingBackAndLeavesTheBreakRunning) {

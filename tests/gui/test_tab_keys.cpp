@@ -486,6 +486,48 @@ TEST_F(TabKeys, TheUnfinishedRecordingsPanelIsReachedAndAnswered) {
     EXPECT_EQ(tab->body->get_backup_request_frame(), nullptr);
 }
 
+// While the panel waits for its answer, the head's switches and the break's information mark do
+// nothing: Tab begins at the panel's choices and passes them by. After the choice no ring and no tip
+// stay where nothing has the keys, and the next Tab goes to the page's first control.
+TEST_F(TabKeys, ThePanelsChoicesComeFirstAndLeaveNoRingOrTipBehind) {
+    add_main(1, "Alpha");
+    add_backup_row(1, 1.5);
+    open_on(0);
+    CaptureHead& head = *tab->head;
+    const QList<MyButton*> buttons = tab->body->get_backup_buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    tabs().notebook->setFocus();
+    const QList<Stop> seen = tabbing(12);
+    EXPECT_EQ(seen.mid(0, 3), (QList<Stop>{stop_of(buttons[0]), stop_of(buttons[1]), stop_of(buttons[2])}));
+    for (QWidget* idle : std::initializer_list<QWidget*>{head.lbl_break_info, head.lbl_activate_pause,
+                                                         head.lbl_full_time, head.lbl_progress,
+                                                         head.lbl_toggle_correction}) {
+        EXPECT_FALSE(seen.contains(stop_of(idle))) << stop_of(idle);
+    }
+    tab_to(stop_of(buttons[0]));
+    type(Qt::Key_Return);
+    flush();
+    ASSERT_EQ(tab->body->get_backup_request_frame(), nullptr);
+    ASSERT_EQ(app->get_action_state(), "normal");
+    // Long enough for any tip to have come up.
+    scheduler.advance(2000);
+    // The keys wait at the page, which draws no ring.
+    EXPECT_EQ(QApplication::focusWidget(), tabs().notebook->currentWidget());
+    EXPECT_FALSE(page_ring_shown());
+    for (QWidget* widget : window()->findChildren<QWidget*>()) {
+        EXPECT_FALSE(dynamic_cast<FocusRing*>(widget) != nullptr && widget->isVisible());
+    }
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(shown->isVisible() && shown->windowType() == Qt::ToolTip);
+    }
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now(), stop_of(head.btn_add_clock));
+    // The recording runs: the head's switches are stops again.
+    const QList<Stop> running = tabbing(6);
+    EXPECT_TRUE(running.contains(stop_of(head.lbl_break_info)));
+    EXPECT_TRUE(running.contains(stop_of(head.lbl_full_time)));
+}
+
 // ---- the booking tab ----------------------------------------------------------------------------------
 
 TEST_F(TabKeys, TheBookingTabReachesTheViewChooserReloadAndEveryRowsButtons) {
@@ -633,6 +675,26 @@ TEST_F(TabKeys, TheAccountsTabReachesItsHeadAndEveryRow) {
     tab_to(stop_of(alpha->main_frame));
     type(Qt::Key_Space);
     EXPECT_EQ(accounts.get_clicked_account_frame_list(), QList<AccountFrame*>{alpha});
+}
+
+// A sub-account's status cell shows nothing and does nothing: Tab goes from the sub-account's row on,
+// with no ring round the empty cell.
+TEST_F(TabKeys, ASubAccountsEmptyStatusCellIsNoStop) {
+    add_main(1, "Alpha");
+    add_sub(2, 1, "Planning");
+    open_on(3);
+    AccountsTab& accounts = *tabs().accounts_tab;
+    AccountsHead& head = *accounts.head;
+    ASSERT_NE(search_by_keyboard(accounts, "a"), nullptr);
+    ASSERT_EQ(accounts.result_list()->account_frame_list.size(), 2u);
+    AccountFrame* alpha = accounts.result_list()->account_frame_list.front().get();
+    AccountFrame* planning = accounts.result_list()->account_frame_list.back().get();
+    ASSERT_TRUE(alpha->is_main());
+    ASSERT_FALSE(planning->is_main());
+    ASSERT_TRUE(planning->btn_status->text().isEmpty());
+    expect_round({stop_of(head.search_cbox), stop_of(head.search_entry), stop_of(head.btn_search),
+                  stop_of(head.btn_import), stop_of(alpha->main_frame), stop_of(alpha->btn_status),
+                  stop_of(planning->main_frame)});
 }
 
 // Every row's chooser is reached, in the order the rows stand; a row's apply button is reached once

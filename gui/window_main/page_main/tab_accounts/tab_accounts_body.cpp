@@ -276,8 +276,12 @@ void AccountFrame::create_main_frame() {
     btn_status->setGeometry(main_frame->cell_rect(kStatus));
     btn_status->installEventFilter(this);
     main_frame->installEventFilter(this);
-    // The row first, then its status cell, which stands at its left.
-    reach_by_tab({main_frame, btn_status});
+    // The row first, then its status cell, which stands at its left. A sub-account's cell shows
+    // nothing and does nothing: no stop.
+    reach_by_tab({main_frame});
+    if (is_main()) {
+        reach_by_tab({btn_status});
+    }
     KeyboardMenu::watch(main_frame, [this](const QPoint& place) { right_clicked(place); });
 
     if (account_dict.account_kind == 1) {

@@ -172,6 +172,10 @@ void CaptureHead::set_pause_image() {
 void CaptureHead::update_main_head() {
     set_pause_image();
     QString state = main_app.get_action_state();
+    // Until a recording starts the break switch, its information and the table head's switches do
+    // nothing: Tab goes past them to what the page asks (the crash backup's question).
+    pass_by_tab({lbl_break_info, lbl_activate_pause, lbl_full_time, lbl_progress, lbl_toggle_correction},
+                state == "disabled");
     if (state == "disabled") {
         // Disabled with its text unchanged; before the first recording it has none yet.
         if (btn_end_of_work->text().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "gui/window_main/page_main/tab_time_capture/tab_time_capture.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -686,6 +687,13 @@ void CaptureBody::refresh_backup_rebuild_request() {
 void CaptureBody::remove_backup_request_frame() {
     if (backup_request_frame == nullptr) {
         return;
+    }
+    // The keys were on the panel's button: they wait at the page, before its first control. Left to
+    // the toolkit, they would go on to the next control of the window, whose ring and tip would show
+    // over the head where no one asked for them.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && backup_request_frame->isAncestorOf(focused)) {
+        capture_tab.page_frame->setFocus(Qt::OtherFocusReason);
     }
     backup_request_frame->hide();
     layout_->removeWidget(backup_request_frame);
