@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "gui/focus_ring.h"
@@ -145,7 +147,27 @@ void PageKeys::add_areas(const QList<QWidget*>& areas) {
     stops_stale_ = true;
 }
 
+void PageKeys::set_typing_field(QWidget* page, QWidget* field) { typing_fields_.insert(page, field); }
+
 QWidget* PageKeys::page() const { return notebook_->currentWidget(); }
+
+void PageKeys::wait_before_the_page() {
+    // The notebook hands the keys to its tab bar, which takes no Tab and shows no ring: what is typed
+    // there reaches no control of the page.
+    notebook_->setFocus(Qt::OtherFocusReason);
+}
+
+void PageKeys::page_opened() {
+    if (changing_tab_) {
+        return;
+    }
+    QWidget* field = typing_fields_.value(page());
+    if (field != nullptr && field->isVisible() && field->isEnabled()) {
+        field->setFocus(Qt::OtherFocusReason);
+    } else {
+        wait_before_the_page();
+    }
+}
 
 bool PageKeys::in_reach(const QWidget* widget) const {
     QWidget* page = this->page();
@@ -213,6 +235,17 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
             if (ring_ && event->spontaneous() && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == notebook_->window()) {
                 ring_->hide();
+            }
+            if (watched == notebook_->tabBar()) {
+                // The keys leave the page before it hides: the toolkit would hand them to a control of
+                // the page that opens, and scroll to it, before `page_opened` places them.
+                QTabBar* bar = notebook_->tabBar();
+                const int pressed = bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                QWidget* focused = QApplication::focusWidget();
+                if (pressed >= 0 && pressed != bar->currentIndex() && focused != nullptr && page() != nullptr &&
+                    page()->isAncestorOf(focused)) {
+                    wait_before_the_page();
+                }
             }
             return false;
         case QEvent::KeyPress:
@@ -318,9 +351,10 @@ void PageKeys::change_tab(bool forward) {
     if (count == 0) {
         return;
     }
-    notebook_->setCurrentIndex((notebook_->currentIndex() + (forward ? 1 : count - 1)) % count);
     // The keyboard waits before the page's first control: the next Tab goes there.
-    notebook_->setFocus(Qt::OtherFocusReason);
+    wait_before_the_page();
+    const QScopedValueRollback changing(changing_tab_, true);
+    notebook_->setCurrentIndex((notebook_->currentIndex() + (forward ? 1 : count - 1)) % count);
 }
 
 bool PageKeys::press(QWidget* focused, bool space) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,12 @@ public:
 
     // Areas of the window beside the notebook whose controls Tab reaches too, at their places on screen.
     void add_areas(const QList<QWidget*>& areas);
+    // The field of `page` that takes what is typed as soon as the page opens (a search), if it has one.
+    void set_typing_field(QWidget* page, QWidget* field);
+    // The shown page has just changed: the keys go to its typing field, or wait before its first control
+    // when it has none or Ctrl+Tab opened it. No control takes them unseen, and the next Tab goes on from
+    // there.
+    void page_opened();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,12 +56,14 @@ private:
     void note_change(QObject* watched, QEvent* event);
     void step(QWidget* from, bool forward);
     void change_tab(bool forward);
+    void wait_before_the_page();
     bool press(QWidget* focused, bool space);
     bool open_menu(QWidget* focused);
     void place_ring();
 
     QTabWidget* notebook_;
     QList<QPointer<QWidget>> areas_;
+    QHash<QWidget*, QPointer<QWidget>> typing_fields_;
     std::function<QColor()> ring_color_;
     std::function<bool()> blocked_;
     QPointer<QWidget> ring_;
@@ -62,5 +71,6 @@ private:
     QPointer<QWidget> stops_page_;
     bool stops_stale_ = true;
     bool placing_ring_ = false;
+    bool changing_tab_ = false;
     int gatherings_ = 0;
 };

@@ -1,16 +1,32 @@
 #include "gui/tips.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <typeinfo>
 
 #include "core/app.h"
 #include "core/data_manager.h"
+#include "gui/form_keys.h"
 #include "gui/style_classes/style_classes.h"
+
+namespace {
+
+// The room between a tip flipped above its widget and the widget.
+constexpr int kTipGap = 2;
+
+bool is_tab_reason(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+}  // namespace
 
 // ---- tip windows ----------------------------------------------------------------------------------------
 
@@ -28,6 +44,28 @@ QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y) {
         anchor += text->viewport()->pos() + text->cursorRect().topLeft();
     }
     return anchor;
+}
+
+QPoint within_work_area(const QWidget* widget, const QPoint& wanted, const QSize& size) {
+    const QScreen* screen = widget->screen();
+    if (screen == nullptr) {
+        return wanted;
+    }
+    const QRect area = screen->availableGeometry();
+    if (!area.contains(widget->window()->geometry())) {
+        // A window moved past the edge: its tips stay beside their widgets, off the area with them.
+        return wanted;
+    }
+    QPoint place = wanted;
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
+    if (place.y() + size.height() > bottom) {
+        // Below it there is no room: the tip stands above its widget.
+        place.setY(widget->mapToGlobal(QPoint(0, 0)).y() - kTipGap - size.height());
+    }
+    place.setX(std::clamp(place.x(), area.x(), std::max(area.x(), right - size.width())));
+    place.setY(std::clamp(place.y(), area.y(), std::max(area.y(), bottom - size.height())));
+    return place;
 }
 
 QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager,
@@ -50,7 +88,7 @@ QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager,
     label->setContentsMargins(3, 1, 3, 1);
     inner->addWidget(label);
     window->adjustSize();
-    window->move(place(window->size()));
+    window->move(within_work_area(widget, place(window->size()), window->size()));
     window->show();
     if (label_out != nullptr) {
         *label_out = label;
@@ -270,7 +308,7 @@ void TipBase::bind_pointer() {
 
 void TipBase::show_on_keyboard_focus() {
     with_focus_ = true;
-    if (widget) {
+    if (widget && !takes_tab(widget)) {
         // Reached by Tab alone: a click on the mark leaves the keyboard where it is.
         widget->setFocusPolicy(Qt::TabFocus);
     }
@@ -295,7 +333,9 @@ bool TipBase::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::FocusIn:
-            if (with_focus_ && !focused_) {
+            // Only Tab brings the tip with the focus: the keys a click, a page or a window coming back
+            // gave the mark are no sign that the user looks at it.
+            if (with_focus_ && !focused_ && is_tab_reason(static_cast<QFocusEvent*>(event)->reason())) {
                 focused_ = true;
                 if (!pointed_) {
                     keyboard_enter();

@@ -21,8 +21,13 @@ class MyTipLabel;
 // The top-left corner of a tip: the widget's on screen plus the offset, and, in a text field, plus
 // the place of the insertion cursor.
 QPoint tip_anchor(const QWidget* widget, int rel_x, int rey_y);
+// The top-left corner of a tip of `size` that would stand at `wanted`, moved so that the whole tip shows
+// within the work area of `widget`'s screen: left from the right edge, and above the widget where the
+// bottom edge leaves no room below. A window that runs past the work area keeps its tips beside their
+// widgets.
+QPoint within_work_area(const QWidget* widget, const QPoint& wanted, const QSize& size);
 // A borderless topmost window, child of the widget, fitting a bordered tip label, with its top-left
-// corner where `place` puts a window of its size (on screen).
+// corner where `place` puts a window of its size (on screen), within the screen's work area.
 QWidget* draw_tip_window(QWidget* widget, DataManager& data_manager,
                          const std::function<QPoint(const QSize&)>& place, const QString& text,
                          MyTipLabel** label = nullptr);
@@ -56,8 +61,9 @@ public:
     // For a widget whose free room depends on the tip's size: the top-left corner, in the widget, of a
     // tip of the given size, in place of the offset.
     void set_placement(std::function<QPoint(const QSize&)> place) { placement = std::move(place); }
-    // For a mark that only tells what its row is (the information mark): Tab stops at it, and the tip
-    // shows while the keyboard is there as while the pointer rests on it, until neither holds.
+    // For a mark that only tells what its row is (the information mark): Tab stops at it (a mark made
+    // reachable already keeps its way), and the tip shows while Tab holds the keyboard there as while
+    // the pointer rests on it, until neither holds.
     void show_on_keyboard_focus();
 
 protected:

@@ -11,6 +11,8 @@
 #include "core/database_names.h"
 #include "core/desktop_services.h"
 #include "gui/dialogs.h"
+#include "gui/event_watch.h"
+#include "gui/focus_ring.h"
 #include "gui/form_keys.h"
 #include "gui/gui_manager.h"
 #include "gui/response_tips.h"
@@ -154,7 +156,25 @@ void LoginWindow::take_keyboard() {
     // The controls were made in the order they are read: the language and the switch to the import at
     // the top, then each form from its first field to its start button.
     QWidget* first = kind == "sign_up" ? static_cast<QWidget*>(language_cbox) : sign_in_entry;
+    // The information marks tell what a choice means, a lost password among it: Tab reaches them too,
+    // and they keep their size.
+    for (TipBase* mark : {static_cast<TipBase*>(db_config_tip_), static_cast<TipBase*>(transfer_info_tip_)}) {
+        if (mark != nullptr) {
+            reach_by_tab({mark->get_widget()});
+            mark->show_on_keyboard_focus();
+        }
+    }
     new FormKeys(&root, keyboard_stops(&root), first, [this] { return start_button(); });
+    // The window opens showing where the keys are, as a dialog does; a click then shows no ring on what
+    // it pressed, until the next key.
+    follow_keyboard_use();
+    rings_follow_keyboard(&root);
+    new EventWatch(&root, {QEvent::Show, QEvent::WindowActivate}, [this] {
+        if (!shown_once_) {
+            shown_once_ = true;
+            note_keyboard_use(&root);
+        }
+    });
 }
 
 QAbstractButton* LoginWindow::start_button() const {

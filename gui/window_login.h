@@ -135,6 +135,7 @@ private:
     QFont link_font;
     std::unique_ptr<Scroll_Frame> scroll_;
     CreateToolTip* db_config_tip_ = nullptr;
+    bool shown_once_ = false;
     CreateToolTip* transfer_info_tip_ = nullptr;
     CreateToolTip* chosen_path_tip_ = nullptr;
     CreateInfo* import_info_ = nullptr;

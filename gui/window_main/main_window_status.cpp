@@ -171,8 +171,10 @@ MainWindowStatus::MainWindowStatus(QWidget* container, App& app, Gui_Manager& gu
     for (MyLabel* symbol : {lbl_study_mode, lbl_info, lbl_backup}) {
         symbol->setContextMenuPolicy(Qt::PreventContextMenu);
     }
-    // The way into study mode and the work-time table are reached by keyboard too.
-    reach_by_tab({lbl_study_mode, lbl_info});
+    // The way into study mode and the work-time table are reached by keyboard too, and the backup mark
+    // tells its tip there as to the pointer.
+    reach_by_tab({lbl_study_mode, lbl_info, lbl_backup});
+    backup_ttp->show_on_keyboard_focus();
     for (QWidget* widget :
          {static_cast<QWidget*>(main_frame), static_cast<QWidget*>(lbl_status_text),
           static_cast<QWidget*>(lbl_rate_text), static_cast<QWidget*>(lbl_rate),

@@ -46,17 +46,20 @@ protected:
         };
         return {
             {"plain sign-up", "sign_up", [](LoginWindow&) {},
-             [=](LoginWindow& w) { return header(w) + QList<QWidget*>{w.db_config_cbox} + accept_row(w); }},
+             [=](LoginWindow& w) {
+                 return header(w) + QList<QWidget*>{w.lbl_db_config_info, w.db_config_cbox} + accept_row(w);
+             }},
             {"password sign-up", "sign_up",
              [this](LoginWindow& w) { choose_config(w, config_text("database_password_encrypted")); },
              [=](LoginWindow& w) {
-                 return header(w) + QList<QWidget*>{w.db_config_cbox, w.password_entry, w.repeat_entry} +
+                 return header(w) +
+                        QList<QWidget*>{w.lbl_db_config_info, w.db_config_cbox, w.password_entry, w.repeat_entry} +
                         accept_row(w);
              }},
             {"import", "sign_up",
              [](LoginWindow& w) { QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton); },
              [=](LoginWindow& w) {
-                 return header(w) + QList<QWidget*>{w.btn_choose_folder, w.accept_check_2,
+                 return header(w) + QList<QWidget*>{w.lbl_transfer_info, w.btn_choose_folder, w.accept_check_2,
                                                     w.lbl_privacy_policy_2, w.lbl_license_2, w.btn_transfer};
              }},
             {"sign-in", "sign_in", [](LoginWindow&) {},

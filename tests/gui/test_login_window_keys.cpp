@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "contrast.h"
 #include "gui/dialogs.h"
+#include "gui/focus_ring.h"
 #include "gui/form_keys.h"
 #include "tab_steps.h"
 #include "test_login_window_fixture.h"
@@ -312,6 +314,70 @@ TEST_F(LoginWindowTest, TheImportSwitchSaysWhatItDoesOnKeyboardFocus) {
     w.language_cbox->setCurrentIndex(1);
     emit w.language_cbox->activated(1);
     EXPECT_EQ(w.lbl_import_toggle->accessibleName(), app->get_data_manager()->language_text("import_backup"));
+}
+
+// The information marks, one of which warns that a lost password cannot be recovered, are stops whose
+// tip shows while Tab holds the keys there and goes with them.
+TEST_F(LoginWindowTest, TheInformationMarksShowTheirTipsWhileTabHoldsTheKeysThere) {
+    const std::pair<const char*, std::function<void(LoginWindow&)>> forms[] = {
+        {"new database", [](LoginWindow&) {}},
+        {"import", [](LoginWindow& w) { QTest::mouseClick(w.lbl_import_toggle, Qt::LeftButton); }},
+    };
+    for (const auto& [name, show] : forms) {
+        SCOPED_TRACE(name);
+        LoginWindow& w = open("sign_up");
+        show(w);
+        activate_window(root);
+        MyLabel* mark = std::string(name) == "import" ? w.lbl_transfer_info : w.lbl_db_config_info;
+        for (int i = 0; i < 10 && QApplication::focusWidget() != mark; ++i) {
+            press_key(Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), mark);
+        EXPECT_TRUE(shows_keyboard_focus(mark));
+        scheduler.advance(600);
+        QWidget* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowType() == Qt::ToolTip && window->parentWidget() == mark) {
+                tip = window;
+            }
+        }
+        ASSERT_NE(tip, nullptr);
+        QPointer<QWidget> shown = tip;
+        press_key(Qt::Key_Tab);
+        EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    }
+}
+
+// A click shows no ring on what it pressed, neither on a combobox nor on "I accept"; the next key shows
+// where the keys are again.
+TEST_F(LoginWindowTest, AClickRingsNothingUntilTheNextKey) {
+    LoginWindow& w = open("sign_up");
+    activate_window(root);
+    // The window opens showing where the keys are.
+    EXPECT_TRUE(shows_keyboard_focus(w.language_cbox));
+
+    const QImage combobox_at_rest = look_round(w.db_config_cbox);
+    QTest::mouseClick(w.db_config_cbox, Qt::LeftButton);
+    w.db_config_cbox->hidePopup();
+    activate_window(root);
+    ASSERT_EQ(QApplication::focusWidget(), w.db_config_cbox);
+    EXPECT_FALSE(shows_keyboard_focus(w.db_config_cbox));
+    EXPECT_EQ(look_round(w.db_config_cbox), combobox_at_rest);
+
+    const QImage check_at_rest = look_round(w.accept_check);
+    // Twice: on and off again, as it was.
+    QTest::mouseClick(w.accept_check, Qt::LeftButton);
+    QTest::mouseClick(w.accept_check, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.accept_check);
+    EXPECT_FALSE(shows_keyboard_focus(w.accept_check));
+    EXPECT_EQ(look_round(w.accept_check), check_at_rest);
+
+    press_key(Qt::Key_Tab);
+    press_key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.accept_check);
+    EXPECT_TRUE(shows_keyboard_focus(w.accept_check));
+    EXPECT_NE(look_round(w.accept_check), check_at_rest);
 }
 
 // A held Return chooses once, on the form: its repeats reach nothing that the press opened (a folder

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHash>
+#include <QLabel>
 #include <QScreen>
 #include <QSet>
 #include <QMenu>
@@ -140,9 +142,10 @@ protected:
     // Tab from the start of the page reaches `expected` in that order, and then the first again;
     // Shift+Tab goes the other way.
     void expect_round(QList<Stop> expected) {
-        // After the page: the status bar's way into study mode and its work-time table.
+        // After the page: the status bar's way into study mode, its work-time table and its backup mark.
         expected.append({stop_of(gui_manager->main_window->status_frame->lbl_study_mode),
-                         stop_of(gui_manager->main_window->status_frame->lbl_info)});
+                         stop_of(gui_manager->main_window->status_frame->lbl_info),
+                         stop_of(gui_manager->main_window->status_frame->lbl_backup)});
         tabs().notebook->setFocus();
         QList<Stop> round = expected;
         round.append(expected.first());
@@ -393,28 +396,35 @@ TEST_F(TabKeys, EveryControlOfACaptureRowOpensTheRowsMenuByKeyboard) {
             return;
         }
         capture::ClockFrame* r = rows.value(stop.widget);
-        QWidget* opened = ask_for_menu();
-        if (r == nullptr) {
-            EXPECT_EQ(opened, nullptr);
-            group_head_met = group_head_met || stop.widget == kunden->lbl_group || stop.widget == kunden->lbl_group_edit;
-            if (opened != nullptr) {
-                opened->hide();
+        // Shift+F10 and the menu key, each pressed where the keyboard is.
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                             std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)}}) {
+            SCOPED_TRACE(key == Qt::Key_Menu ? "menu key" : "Shift+F10");
+            type(key, modifiers);
+            QWidget* opened = QApplication::activePopupWidget();
+            if (r == nullptr) {
+                EXPECT_EQ(opened, nullptr);
+                group_head_met =
+                    group_head_met || stop.widget == kunden->lbl_group || stop.widget == kunden->lbl_group_edit;
+                if (opened != nullptr) {
+                    opened->hide();
+                }
+                continue;
             }
-            return;
+            rows_met.insert(r);
+            ASSERT_EQ(opened, r->option_menu->menu());
+            EXPECT_EQ(entries_of(opened), expected.value(r));
+            EXPECT_EQ(dm->get_selected_clock(), &r->clock);
+            // At the control: its middle is the menu's corner, unless the screen's edge pushed the menu aside.
+            const QPoint place = stop.widget->mapToGlobal(stop.cell.center());
+            if (screen.contains(place + QPoint(opened->width(), opened->height()))) {
+                EXPECT_EQ(opened->pos(), place);
+            }
+            opened->hide();
+            flush();
+            // The keyboard stays where it was.
+            EXPECT_EQ(focus_now(), stop);
         }
-        rows_met.insert(r);
-        ASSERT_EQ(opened, r->option_menu->menu());
-        EXPECT_EQ(entries_of(opened), expected.value(r));
-        EXPECT_EQ(dm->get_selected_clock(), &r->clock);
-        // At the control: its middle is the menu's corner, unless the screen's edge pushed the menu aside.
-        const QPoint place = stop.widget->mapToGlobal(stop.cell.center());
-        if (screen.contains(place + QPoint(opened->width(), opened->height()))) {
-            EXPECT_EQ(opened->pos(), place);
-        }
-        opened->hide();
-        flush();
-        // The keyboard stays where it was.
-        EXPECT_EQ(focus_now(), stop);
     });
     EXPECT_GE(round.size(), 10);
     EXPECT_EQ(rows_met.size(), rows.size());
@@ -862,6 +872,203 @@ TEST_F(TabKeys, NoRingShowsUntilTheKeyboardIsUsed) {
     EXPECT_FALSE(any_ring_shown());
 }
 
+// ---- ways into a tab ----------------------------------------------------------------------------------
+
+enum class WayIn { kClick, kCtrlTab, kClickAfterTab, kClickAfterEscape, kClickAfterADialog };
+
+std::ostream& operator<<(std::ostream& out, WayIn way) {
+    switch (way) {
+        case WayIn::kClick:
+            return out << "click";
+        case WayIn::kCtrlTab:
+            return out << "CtrlTab";
+        case WayIn::kClickAfterTab:
+            return out << "clickAfterTab";
+        case WayIn::kClickAfterEscape:
+            return out << "clickAfterEscape";
+        case WayIn::kClickAfterADialog:
+            return out << "clickAfterADialog";
+    }
+    return out;
+}
+
+// A tab is opened in one of the ways a user takes, from a new start: a click on it, Ctrl+Tab from the
+// tab before it, or a click after a Tab, an Escape or a dialog closed by Escape on another tab. The keys
+// then stand where the user sees them or where nothing takes them: in the accounts tab's search field
+// when a click opened it, else before the page's first control, with no ring and no tip. A typed key and
+// Space do nothing unseen there, and Tab goes to the page's first control (from the search field, on to
+// Search), which shows its ring, and an information mark its tip.
+class WaysIntoATab : public TabKeys, public testing::WithParamInterface<std::tuple<WayIn, int>> {
+protected:
+    void click_tab(int tab_nbr) {
+        QTabBar* bar = tabs().notebook->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab_nbr).center());
+        flush();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(tabs().notebook->currentIndex(), tab_nbr);
+    }
+    // Where the keys wait before the page: the notebook, which hands them on to its tab bar.
+    QWidget* before_the_page() {
+        QWidget* notebook = tabs().notebook;
+        return notebook->focusProxy() != nullptr ? notebook->focusProxy() : notebook;
+    }
+    // The first control of the shown page that Tab can go to now.
+    QWidget* first_stop_of_the_page() {
+        QWidget* page = tabs().notebook->currentWidget();
+        for (QWidget* stop : keys().stops()) {
+            auto* cells = dynamic_cast<KeyboardCells*>(stop);
+            if (page->isAncestorOf(stop) && stop->isEnabled() && stop->isVisible() &&
+                (cells == nullptr || cells->has_keyboard_cells())) {
+                return stop;
+            }
+        }
+        return nullptr;
+    }
+    // A control of the page, the reminders or the status bar shows the keyboard's ring.
+    bool ring_on_the_page() {
+        QWidget* focused = QApplication::focusWidget();
+        return page_ring_shown() || (focused != nullptr && focused != before_the_page() && shows_keyboard_focus(focused));
+    }
+    static bool tip_shown() {
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && window->windowType() == Qt::ToolTip;
+        });
+    }
+    // Nothing the user sees changes as `key` is typed, and the keys stay where they are.
+    void expect_nothing_happens_on(Qt::Key key) {
+        const Stop before = focus_now();
+        // What the page still had to lay out is done first.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        const QImage picture = window()->grab().toImage();
+        type(key);
+        flush();
+        EXPECT_EQ(window()->grab().toImage(), picture);
+        scheduler.advance(1000);
+        EXPECT_EQ(focus_now(), before);
+        EXPECT_TRUE(tabs().notebook->isVisible()) << "a page opened over the tabs";
+        EXPECT_TRUE(dialogs<DialogFrame>().isEmpty()) << "a dialog opened";
+        EXPECT_FALSE(tip_shown());
+    }
+};
+
+TEST_P(WaysIntoATab, KeysStandWhereTheUserSeesThemOrWhereNothingTakesThem) {
+    const auto [way, tab_nbr] = GetParam();
+    add_main(1, "Project Alpha", "Customers");
+    add_main(2, "Project Beta", "Customers");
+    add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
+    app->change_settings("booking_kind", "sum");
+    open();
+    window()->resize(1250, 700);
+    window()->show();
+    activate_window(window());
+    flush();
+    QCoreApplication::sendPostedEvents();
+
+    // The tab the user comes from.
+    const int from = way == WayIn::kCtrlTab ? (tab_nbr + 4) % 5 : (tab_nbr == 0 ? 1 : 0);
+    if (from != tabs().notebook->currentIndex()) {
+        click_tab(from);
+    }
+    switch (way) {
+        case WayIn::kClickAfterTab:
+            type(Qt::Key_Tab);
+            type(Qt::Key_Tab);
+            ASSERT_TRUE(tabs().notebook->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            break;
+        case WayIn::kClickAfterEscape:
+            type(Qt::Key_Escape);
+            break;
+        case WayIn::kClickAfterADialog: {
+            // The work-time table, closed by Escape: it gives the keys back to the main window.
+            click(status_bar().lbl_info);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(dialogs<InfoDictWindow>().size(), 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            flush();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(dialogs<InfoDictWindow>().isEmpty());
+            activate_window(window());
+            break;
+        }
+        default:
+            break;
+    }
+    if (way == WayIn::kCtrlTab) {
+        type(Qt::Key_Tab, Qt::ControlModifier);
+        flush();
+    } else {
+        click_tab(tab_nbr);
+    }
+    ASSERT_EQ(tabs().notebook->currentIndex(), tab_nbr);
+    scheduler.advance(1000);
+
+    AccountsHead& search = *tabs().accounts_tab->head;
+    const bool in_search = tab_nbr == 3 && way != WayIn::kCtrlTab;
+    EXPECT_EQ(QApplication::focusWidget(), in_search ? static_cast<QWidget*>(search.search_entry) : before_the_page());
+    EXPECT_FALSE(ring_on_the_page());
+    EXPECT_FALSE(tip_shown());
+
+    QWidget* after_tab = nullptr;
+    if (in_search) {
+        // The typed name goes into the field, and Return lists what it finds.
+        QTest::keyClicks(search.search_entry, "Project");
+        EXPECT_EQ(search.search_entry->text(), "Project");
+        EXPECT_EQ(search.search_cbox->currentIndex(), 0);
+        type(Qt::Key_Return);
+        flush();
+        ASSERT_NE(tabs().accounts_tab->result_list(), nullptr);
+        EXPECT_EQ(tabs().accounts_tab->result_list()->account_frame_list.size(), 2U);
+        EXPECT_EQ(QApplication::focusWidget(), search.search_entry);
+        type(Qt::Key_Space);
+        EXPECT_EQ(search.search_entry->text(), "Project ");
+        after_tab = search.btn_search;
+    } else {
+        expect_nothing_happens_on(Qt::Key_P);
+        expect_nothing_happens_on(Qt::Key_Space);
+        after_tab = first_stop_of_the_page();
+    }
+    ASSERT_NE(after_tab, nullptr);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now().widget, after_tab);
+    EXPECT_TRUE(any_ring_shown());
+    scheduler.advance(600);
+    auto* label = qobject_cast<QLabel*>(after_tab);
+    EXPECT_EQ(tip_shown(), label != nullptr && label->text() == kInfoMark);
+}
+
+// At a start the keys wait before the capture page as after a click on its tab: no control of the
+// window, the status bar's marks included, takes them unseen.
+TEST_F(WaysIntoATab, AtAStartTheKeysWaitBeforeThePage) {
+    add_main(1, "Project Alpha");
+    open();
+    window()->resize(1250, 700);
+    window()->show();
+    activate_window(window());
+    flush();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before_the_page());
+    expect_nothing_happens_on(Qt::Key_P);
+    expect_nothing_happens_on(Qt::Key_Space);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(focus_now().widget, first_stop_of_the_page());
+    EXPECT_TRUE(any_ring_shown());
+}
+
+std::string way_and_tab(const testing::TestParamInfo<std::tuple<WayIn, int>>& info) {
+    static const char* const names[] = {"Capture", "Booking", "RecordedTimes", "Accounts", "Settings"};
+    std::ostringstream name;
+    name << std::get<0>(info.param) << names[std::get<1>(info.param)];
+    return name.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysAndTabs, WaysIntoATab,
+                         testing::Combine(testing::Values(WayIn::kClick, WayIn::kCtrlTab, WayIn::kClickAfterTab,
+                                                          WayIn::kClickAfterEscape, WayIn::kClickAfterADialog),
+                                          testing::Range(0, 5)),
+                         way_and_tab);
+
 // Tab follows the capture rows as they are drawn, not as they were made: groups stand by name, a
 // sub-account under its main account; and again after a fold.
 TEST_F(TabKeys, TheCaptureTabIsGoneRoundAsItsRowsStand) {
@@ -952,11 +1159,22 @@ TEST_F(TabKeys, TheReminderAndTheStatusBarAreReachedAfterThePage) {
     const qsizetype at_close = seen.indexOf(stop_of(close));
     const qsizetype at_study = seen.indexOf(stop_of(status_bar().lbl_study_mode));
     const qsizetype at_info = seen.indexOf(stop_of(status_bar().lbl_info));
+    const qsizetype at_backup = seen.indexOf(stop_of(status_bar().lbl_backup));
     EXPECT_GE(last_of_page, 0);
     EXPECT_GT(at_close, last_of_page);
     EXPECT_GT(at_study, at_close);
     EXPECT_GT(at_info, at_study);
-    EXPECT_EQ(at_info, seen.size() - 1);
+    EXPECT_GT(at_backup, at_info);
+    EXPECT_EQ(at_backup, seen.size() - 1);
+
+    // The backup mark tells what it tells the pointer while Tab holds the keys there.
+    tab_to(stop_of(status_bar().lbl_backup));
+    EXPECT_TRUE(shows_keyboard_focus(status_bar().lbl_backup));
+    scheduler.advance(500);
+    ASSERT_NE(status_bar().backup_ttp->get_tip_window(), nullptr);
+    EXPECT_EQ(status_bar().backup_ttp->get_label()->text(), status_bar().backup_ttp->text);
+    type(Qt::Key_Tab);
+    EXPECT_EQ(status_bar().backup_ttp->get_tip_window(), nullptr);
 
     // Space closes the reminder.
     tab_to(stop_of(close));

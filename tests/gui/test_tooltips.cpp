@@ -1,5 +1,7 @@
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QWheelEvent>
 #include <functional>
@@ -52,6 +54,86 @@ TEST_F(Tooltips, HoverTipShowsAfterItsDelayAtTheOffset) {
     enter(label);
     scheduler.advance(500);
     EXPECT_EQ(tip->get_label()->text().toStdString(), "new");
+}
+
+// A tip near the right or the bottom edge of the screen shows whole within the work area: it moves left
+// from the right edge, and stands above its widget where there is no room below; elsewhere it stays at
+// its offset.
+TEST_F(Tooltips, ATipNearTheScreensEdgeStaysWithinTheWorkArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString text = "What the switch does";
+    struct Case {
+        const char* name;
+        QPoint corner;  // of the window with the mark, from the work area's top-left
+        bool moved_left;
+        bool above;
+    };
+    const Case cases[] = {
+        {"in the middle", {area.width() / 4, area.height() / 4}, false, false},
+        {"at the right edge", {area.width() - 30, area.height() / 4}, true, false},
+        {"at the bottom edge", {area.width() / 4, area.height() - 30}, false, true},
+        {"in the bottom right corner", {area.width() - 30, area.height() - 30}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(QRect(area.topLeft() + c.corner, QSize(30, 30)));
+        auto* label = new MyLabel(&window, *data_manager, "x");
+        label->setGeometry(5, 5, 20, 20);
+        window.show();
+        auto* tip = new CreateToolTip(label, *app, 10, 30, text);
+        enter(label);
+        scheduler.advance(500);
+        ASSERT_NE(tip->get_tip_window(), nullptr);
+        const QRect shown = tip->get_tip_window()->geometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+        const QPoint anchor = label->mapToGlobal(QPoint(0, 0)) + QPoint(10, 30);
+        EXPECT_EQ(shown.x() < anchor.x(), c.moved_left);
+        EXPECT_EQ(shown.y() != anchor.y(), c.above);
+        if (c.above) {
+            // Over the mark, not over the widget it tells about.
+            EXPECT_LT(shown.bottom(), label->mapToGlobal(QPoint(0, 0)).y());
+        }
+        leave(label);
+    }
+}
+
+// A mark that shows its tip to the keyboard does so only when Tab or Shift+Tab brought the keys: the keys
+// a click, an opening page or a returning window gave it bring none. The tip goes with the keys.
+TEST_F(Tooltips, AMarksTipShowsOnTheKeyboardOnlyWhenTabBroughtTheKeys) {
+    QWidget window;
+    auto* before = new MyEntry(&window, *data_manager, "", 10);
+    auto* mark = new MyLabel(&window, *data_manager, "i");
+    mark->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    auto* tip = new CreateToolTip(mark, *app, 0, 30, "what it means");
+    tip->show_on_keyboard_focus();
+    const std::pair<Qt::FocusReason, bool> cases[] = {
+        {Qt::TabFocusReason, true},          {Qt::BacktabFocusReason, true},  {Qt::OtherFocusReason, false},
+        {Qt::MouseFocusReason, false},       {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},       {Qt::ShortcutFocusReason, false},
+    };
+    for (const auto& [reason, shows] : cases) {
+        SCOPED_TRACE(int(reason));
+        before->setFocus(Qt::OtherFocusReason);
+        mark->setFocus(reason);
+        ASSERT_TRUE(mark->hasFocus());
+        scheduler.advance(600);
+        EXPECT_EQ(tip->get_tip_window() != nullptr, shows);
+        before->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(tip->get_tip_window(), nullptr);
+        scheduler.advance(600);
+        EXPECT_EQ(tip->get_tip_window(), nullptr);
+    }
+    // A click of the pointer takes a tip that Tab brought away.
+    mark->setFocus(Qt::TabFocusReason);
+    scheduler.advance(600);
+    ASSERT_NE(tip->get_tip_window(), nullptr);
+    QTest::mousePress(before, Qt::LeftButton);
+    EXPECT_EQ(tip->get_tip_window(), nullptr);
 }
 
 TEST_F(Tooltips, EmptyTipShowsNothingButStillColoursItsButton) {

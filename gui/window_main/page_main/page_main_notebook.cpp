@@ -101,12 +101,16 @@ TabManager::TabManager(QWidget* parent_frame, App& app, Gui_Manager& gui_manager
     accounts_tab = factory.accounts_tab(frame_accounts, main_app, gui, case_frame_manager);
     setup_tab = factory.setup_tab(frame_settings, main_app, gui, case_frame_manager);
     connect_account_pages();
+    // A search typed right after the accounts tab opened goes into its field.
+    page_keys->set_typing_field(frame_accounts, accounts_tab->head->search_entry);
 
     // Connected only now: adding the first page reports a change of its own.
     QObject::connect(notebook, &QTabWidget::currentChanged, notebook,
                      [this](int index) { on_tab_change(index); });
     active_tab = 0;
     activate_current_tab();
+    // At a start too the keys wait before the page, where the window gives them when it first shows.
+    page_keys->page_opened();
 }
 
 TabManager::~TabManager() {
@@ -177,6 +181,7 @@ void TabManager::on_tab_change(int index) {
             return;
     }
     active_tab = index;
+    page_keys->page_opened();
 }
 
 void TabManager::activate_current_tab() {
