@@ -253,13 +253,19 @@ QStringList AccountClock::get_response_text_list() const {
     return response_texts.split(';', Qt::KeepEmptyParts);
 }
 
-void AccountClock::store_response_texts(int flag, int account_id) {
-    user_db.account_set_response_texts(flag, account_id, response_texts);
+QString AccountClock::with_response_text(const QString& text) const {
+    return response_texts == kEmptyMarker ? text : response_texts + ";" + text;
+}
+
+void AccountClock::store_response_texts(int flag, int account_id, const QString& texts) {
+    // Taken only once stored: a template kept after a failed saving went into the file with the next one,
+    // and the same template added again stood there twice.
+    user_db.account_set_response_texts(flag, account_id, texts);
+    response_texts = texts;
 }
 
 void AccountClock::add_new_response_text_to_list(const QString& text) {
-    response_texts = response_texts == kEmptyMarker ? text : response_texts + ";" + text;
-    store_response_texts(1, main_id);
+    store_response_texts(1, main_id, with_response_text(text));
 }
 
 void AccountClock::set_status_closed() {
@@ -495,11 +501,10 @@ QString SubAccountClock::get_status_full_name() const {
 }
 
 void SubAccountClock::add_new_response_text_to_list(const QString& text) {
-    response_texts = response_texts == kEmptyMarker ? text : response_texts + ";" + text;
     if (response_texts_main == 1) {
-        store_response_texts(1, main_id);
+        store_response_texts(1, main_id, with_response_text(text));
     } else {
-        store_response_texts(0, id);
+        store_response_texts(0, id, with_response_text(text));
     }
 }
 

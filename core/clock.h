@@ -201,7 +201,9 @@ class AccountClock : public Clock {
     void copy_account_fields(const AccountRecord& record);
     // The information table of the account as this clock knows it; a sub-account names its main account.
     InfoDict account_info(const QString& main_name) const;
-    void store_response_texts(int flag, int account_id);
+    // The templates with `text` added at their end.
+    QString with_response_text(const QString& text) const;
+    void store_response_texts(int flag, int account_id, const QString& texts);
     void deep_reset_account();
 
     AccountRecord account_dict;

@@ -208,6 +208,7 @@ class DataManager {
     }
     QStringList get_all_account_groups(bool separation) { return record_views_->get_all_account_groups(separation); }
     void update_account(const AccountRecord& account) { record_views_->update_account(account); }
+    void open_account(const AccountRecord& account) { record_views_->open_account(account); }
     void delete_account(const AccountRecord& account, bool transfer = false) {
         record_views_->delete_account(account, transfer);
     }

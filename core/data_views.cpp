@@ -315,6 +315,19 @@ bool RecordViews::can_transfer_records(const AccountRecord& account) {
     return account.account_kind == 0 && !is_sub_account_without_main(account);
 }
 
+void RecordViews::open_account(const AccountRecord& account) {
+    user_db.run_confirmed([&] {
+        QList<int> opened{account.account_id};
+        if (account.account_kind == 1) {
+            opened += user_db.get_sub_accounts(account.account_id);
+        }
+        for (int account_id : opened) {
+            user_db.account_set_open(account_id);
+        }
+        return user_db.accounts_check(opened);
+    });
+}
+
 bool RecordViews::is_sub_account_without_main(const AccountRecord& account) {
     if (account.account_kind != 0) {
         return false;

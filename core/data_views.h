@@ -159,6 +159,8 @@ class RecordViews {
     QStringList get_all_account_groups(bool separation);
     // A main account takes its sub-accounts' shared fields along; all in one transaction.
     void update_account(const AccountRecord& account);
+    // Opens the account again, a main account with its sub-accounts, in one confirmed step.
+    void open_account(const AccountRecord& account);
     // A main account goes with its sub-accounts and all their records; a sub-account with `transfer`
     // first hands its records to its main account. All in one transaction. Throws DbError, changing
     // nothing, when `transfer` is asked for and the main account is missing: the records would go to

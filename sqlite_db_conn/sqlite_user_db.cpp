@@ -285,11 +285,15 @@ bool SqlUserDataManager::add_account(const AccountRecord& a) {
 }
 
 bool SqlUserDataManager::update_main_account_name(int account_id, const QString& name) {
-    query([&](sqlite3* conn) {
-        // SQLite counts a row set to the value it had as changed, and the encrypted file would be written
-        // anew at every start for the default account's name.
-        Statement(conn, "UPDATE accounts SET name = ?1 WHERE accountid = ?2 AND name IS NOT ?1", name, account_id)
-            .run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            // SQLite counts a row set to the value it had as changed, and the encrypted file would be written
+            // anew at every start for the default account's name.
+            Statement(conn, "UPDATE accounts SET name = ?1 WHERE accountid = ?2 AND name IS NOT ?1", name,
+                      account_id)
+                .run();
+        });
+        return accounts_check({account_id});
     });
     return true;
 }
@@ -633,50 +637,76 @@ AccountTable SqlUserDataManager::get_accounts_df() {
 }
 
 void SqlUserDataManager::account_set_response_texts(int flag, int account_id, const QString& response_texts) {
-    query([&](sqlite3* conn) {
-        if (flag == 1) {
-            Statement(conn,
-                      "UPDATE accounts SET response_texts = ? WHERE main_id = ? AND response_texts_main = 1",
-                      response_texts, account_id)
-                .run();
-        } else {
+    run_confirmed([&] {
+        return query([&](sqlite3* conn) {
+            if (flag == 1) {
+                Statement family(conn, "SELECT accountid FROM accounts WHERE main_id = ? AND response_texts_main = 1",
+                                 account_id);
+                const QList<int> ids = read_ids(family);
+                Statement(conn,
+                          "UPDATE accounts SET response_texts = ? WHERE main_id = ? AND response_texts_main = 1",
+                          response_texts, account_id)
+                    .run();
+                return accounts_check(ids);
+            }
             Statement(conn, "UPDATE accounts SET response_texts = ? WHERE accountid = ?", response_texts,
                       account_id)
                 .run();
-        }
+            return accounts_check({account_id});
+        });
     });
 }
 
 void SqlUserDataManager::account_set_open(int account_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "open", account_id).run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "open", account_id).run();
+        });
+        return accounts_check({account_id});
     });
 }
 
 void SqlUserDataManager::account_set_closed(int account_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "closed", account_id).run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE accounts SET status = ? WHERE accountid = ?", "closed", account_id).run();
+        });
+        return accounts_check({account_id});
     });
 }
 
 void SqlUserDataManager::account_set_group_name(const QString& old_name, const QString& new_name) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET group_name = ? WHERE group_name = ?", new_name, old_name).run();
+    run_confirmed([&] {
+        return query([&](sqlite3* conn) {
+            Statement members(conn, "SELECT accountid FROM accounts WHERE group_name = ?", old_name);
+            const QList<int> ids = read_ids(members);
+            Statement(conn, "UPDATE accounts SET group_name = ? WHERE group_name = ?", new_name, old_name).run();
+            return accounts_check(ids);
+        });
     });
 }
 
 void SqlUserDataManager::account_set_available_hours(int account_id, double hours) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE accounts SET available_hours = ? WHERE accountid = ?", hours, account_id)
-            .run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE accounts SET available_hours = ? WHERE accountid = ?", hours, account_id)
+                .run();
+        });
+        return accounts_check({account_id});
     });
 }
 
 void SqlUserDataManager::delete_account_by_id(int account_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "DELETE FROM accounts WHERE accountid = ?", account_id).run();
-        // Its id may be handed out again; its crash backup must not credit the next account of that id.
-        Statement(conn, "DELETE FROM backup_current_times WHERE accountid = ?", account_id).run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "DELETE FROM accounts WHERE accountid = ?", account_id).run();
+            // Its id may be handed out again; its crash backup must not credit the next account of that id.
+            Statement(conn, "DELETE FROM backup_current_times WHERE accountid = ?", account_id).run();
+        });
+        const std::function<bool()> gone = accounts_check({account_id});
+        return [this, gone, account_id] {
+            return gone() && !get_backup_account_id_list().contains(account_id);
+        };
     });
 }
 
@@ -834,11 +864,26 @@ void SqlUserDataManager::change_records_date(const QList<RecordId>& passed_ids, 
     });
 }
 
+QList<RecordId> SqlUserDataManager::passed_ids_of_account(int account_id) {
+    return query([&](sqlite3* conn) {
+        Statement rows(conn, "SELECT passedid FROM passed_times WHERE accountid = ? ORDER BY rowid", account_id);
+        QList<RecordId> ids;
+        while (rows.next()) {
+            ids.append(rows.integer64(0));
+        }
+        return ids;
+    });
+}
+
 void SqlUserDataManager::change_record_account_id(int new_account_id, int old_account_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id,
-                  old_account_id)
-            .run();
+    run_confirmed([&] {
+        const QList<RecordId> moved = passed_ids_of_account(old_account_id);
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE passed_times SET accountid = ? WHERE accountid = ?", new_account_id,
+                      old_account_id)
+                .run();
+        });
+        return records_check(moved);
     });
 }
 
@@ -881,42 +926,70 @@ std::function<bool()> SqlUserDataManager::records_check(const QList<RecordId>& p
 }
 
 void SqlUserDataManager::delete_passed_time_by_account_id(int account_id) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "DELETE FROM passed_times WHERE accountid = ?", account_id).run();
+    run_confirmed([&] {
+        const QList<RecordId> deleted = passed_ids_of_account(account_id);
+        query([&](sqlite3* conn) {
+            Statement(conn, "DELETE FROM passed_times WHERE accountid = ?", account_id).run();
+        });
+        return records_check(deleted);
     });
 }
 
 void SqlUserDataManager::simplify_passed_times() {
     Window w = two_month_window(main_app.time().now_local().date());
-    query([&](sqlite3* conn) {
-        // ?1..?4: the window; every statement below works only on the records outside it.
-        const char* outside = "NOT ((year = ?1 AND month = ?2) OR (year = ?3 AND month = ?4))";
-        auto sql = [&](const char* head, const char* tail = "") { return QByteArray(head) + outside + tail; };
-        Statement pending(conn, sql("SELECT count(*) FROM passed_times WHERE day != 1 AND ").constData(),
-                          w.year, w.month, w.previous_year, w.previous_month);
-        pending.next();
-        if (pending.integer(0) == 0) {
-            return;
+    // ?1..?4: the window; every statement below works only on the records outside it.
+    const char* outside = "NOT ((year = ?1 AND month = ?2) OR (year = ?3 AND month = ?4))";
+    auto sql = [&](const char* head, const char* tail = "") { return QByteArray(head) + outside + tail; };
+    // The records outside the window, every value as stored: what the simplification leaves of them.
+    auto outside_records = [this, w,
+                            selection = sql("SELECT rowid, passedid, accountid, year, month, day, hours, booked, "
+                                            "response_text FROM passed_times WHERE ",
+                                            " ORDER BY rowid")] {
+        return query([&](sqlite3* conn) {
+            Statement rows(conn, selection.constData(), w.year, w.month, w.previous_year, w.previous_month);
+            QList<std::pair<qint64, PassedTimeRecord>> records;
+            while (rows.next()) {
+                records.append({rows.integer64(0),
+                                {rows.integer64(1), rows.integer(2), rows.integer(3), rows.integer(4),
+                                 rows.integer(5), rows.real(6), rows.integer(7), rows.text(8)}});
+            }
+            return records;
+        });
+    };
+    run_confirmed([&]() -> std::function<bool()> {
+        const bool simplified = query([&](sqlite3* conn) {
+            Statement pending(conn, sql("SELECT count(*) FROM passed_times WHERE day != 1 AND ").constData(),
+                              w.year, w.month, w.previous_year, w.previous_month);
+            pending.next();
+            if (pending.integer(0) == 0) {
+                return false;
+            }
+            // A group's representative is its record stored first; it takes the group's sum.
+            const char* groups = " GROUP BY accountid, response_text, month, year, booked";
+            Statement(conn,
+                      (QByteArray("UPDATE passed_times SET hours = g.total FROM (SELECT MIN(rowid) AS first, "
+                                  "SUM(hours) AS total FROM passed_times WHERE ") +
+                       outside + groups + ") AS g WHERE passed_times.rowid = g.first")
+                          .constData(),
+                      w.year, w.month, w.previous_year, w.previous_month)
+                .run();
+            Statement(conn,
+                      (sql("DELETE FROM passed_times WHERE ",
+                           " AND rowid NOT IN (SELECT MIN(rowid) FROM passed_times WHERE ") +
+                       outside + groups + ")")
+                          .constData(),
+                      w.year, w.month, w.previous_year, w.previous_month)
+                .run();
+            Statement(conn, sql("UPDATE passed_times SET day = 1 WHERE ").constData(), w.year, w.month,
+                      w.previous_year, w.previous_month)
+                .run();
+            return true;
+        });
+        if (!simplified) {
+            return [] { return true; };
         }
-        // A group's representative is its record stored first; it takes the group's sum.
-        const char* groups = " GROUP BY accountid, response_text, month, year, booked";
-        Statement(conn,
-                  (QByteArray("UPDATE passed_times SET hours = g.total FROM (SELECT MIN(rowid) AS first, "
-                              "SUM(hours) AS total FROM passed_times WHERE ") +
-                   outside + groups + ") AS g WHERE passed_times.rowid = g.first")
-                      .constData(),
-                  w.year, w.month, w.previous_year, w.previous_month)
-            .run();
-        Statement(conn,
-                  (sql("DELETE FROM passed_times WHERE ",
-                       " AND rowid NOT IN (SELECT MIN(rowid) FROM passed_times WHERE ") +
-                   outside + groups + ")")
-                      .constData(),
-                  w.year, w.month, w.previous_year, w.previous_month)
-            .run();
-        Statement(conn, sql("UPDATE passed_times SET day = 1 WHERE ").constData(), w.year, w.month,
-                  w.previous_year, w.previous_month)
-            .run();
+        // A simplification that landed and is run again finds nothing to do: the read-back alone settles it.
+        return [outside_records, left = outside_records()] { return outside_records() == left; };
     });
 }
 
@@ -1015,7 +1088,10 @@ QList<BackupWithoutClock> SqlUserDataManager::get_backup_without_clock(const Acc
 }
 
 void SqlUserDataManager::delete_backup() {
-    query([](sqlite3* conn) { Statement(conn, "DELETE FROM backup_current_times").run(); });
+    run_confirmed([this] {
+        query([](sqlite3* conn) { Statement(conn, "DELETE FROM backup_current_times").run(); });
+        return [this] { return get_backup_account_id_list().isEmpty(); };
+    });
 }
 
 QList<qint64> SqlUserDataManager::get_backup_first_rows() {
@@ -1061,9 +1137,12 @@ void SqlUserDataManager::delete_backup_of_rows_accounts(const QList<qint64>& fir
 // --- folded groups --------------------------------------------------------------------------------
 
 void SqlUserDataManager::groups_set_fold_up_list(const QStringList& group_names) {
-    query([&](sqlite3* conn) {
-        Statement(conn, "UPDATE groups SET fold_up_groups = ? WHERE groupid = 1", group_names.join(","))
-            .run();
+    run_confirmed([&] {
+        query([&](sqlite3* conn) {
+            Statement(conn, "UPDATE groups SET fold_up_groups = ? WHERE groupid = 1", group_names.join(","))
+                .run();
+        });
+        return [this, left = groups_get_fold_up_list()] { return groups_get_fold_up_list() == left; };
     });
 }
 

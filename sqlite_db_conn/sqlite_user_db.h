@@ -88,6 +88,7 @@ class SqlUserDataManager : public SqlManager {
     QStringList get_all_account_groups();
     QStringList get_all_active_account_groups();
     AccountTable get_accounts_df();
+    // The changes of accounts below are confirmed (run_confirmed) by reading the accounts they changed back.
     void account_set_response_texts(int flag, int account_id, const QString& response_texts);
     void account_set_open(int account_id);
     void account_set_closed(int account_id);
@@ -119,6 +120,8 @@ class SqlUserDataManager : public SqlManager {
     void change_record_date(RecordId passed_id, int year, int month, int day);
     // Moves every listed record to the date as one operation: all of them or none.
     void change_records_date(const QList<RecordId>& passed_ids, int year, int month, int day);
+    // The ids of the account's records, in the order they were stored.
+    QList<RecordId> passed_ids_of_account(int account_id);
     void change_record_account_id(int new_account_id, int old_account_id);
     void delete_passed_time_by_passed_id(RecordId passed_id);
     // Deletes every listed record as one operation: all of them or none.

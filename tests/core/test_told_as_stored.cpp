@@ -1,4 +1,5 @@
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -53,15 +54,42 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
         RecordsFixture::SetUp();
     }
 
-    // The file as the set-up left it, read anew in the encrypted configuration.
+    // The file as the set-up left it, read anew in the encrypted configuration; after a new start, by a
+    // program started anew on it, with its clocks registered.
     void restore() {
         QFile::remove(db().db_file_path() + "-journal");
         write_bytes(db().db_file_path(), first_bytes);
-        if (encrypted) {
-            ASSERT_TRUE(db().start_db("database_password_encrypted", "database", "Tidrello_Database_User",
-                                      "_crypted.sql.gz", "secret-password"));
+        if (started_anew) {
+            start_anew();
+            dm->load_open_clocks();
+            started_anew = false;
+        } else if (encrypted) {
+            ASSERT_TRUE(start_db(db()));
         }
+        // No clock runs on from the operation before, whose time a crash backup would write.
+        dm->deep_reset_clocks();
     }
+
+    bool start_db(SqlUserDataManager& user_db) {
+        return encrypted ? user_db.start_db("database_password_encrypted", "database", "Tidrello_Database_User",
+                                            "_crypted.sql.gz", "secret-password")
+                         : user_db.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db");
+    }
+
+    // The program ended (quit or killed) and started again on the same folder: nothing of its state stays.
+    void start_anew() {
+        dm.reset();
+        app.reset();
+        pending_gui = std::make_unique<FakeGui>();
+        make_app();
+        ASSERT_TRUE(app->load_settings());
+        dm = std::make_unique<DataManager>(*app);
+        ASSERT_TRUE(dm->tables_ok());
+        ASSERT_TRUE(start_db(db()));
+        ASSERT_TRUE(dm->start_data_management());
+        started_anew = true;
+    }
+    bool started_anew = false;
 
     // The records and the number of crash-backup rows in the file, read by a connection of its own.
     using Stored = std::tuple<RecordId, int, int, int, int, double, int, QString>;
@@ -69,6 +97,8 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
         QList<Stored> records;
         int backup_rows = 0;
         QStringList accounts;
+        AccountTable account_rows;
+        QStringList fold_up;
         bool operator==(const InFile&) const = default;
         friend void PrintTo(const InFile& state, std::ostream* out) {
             for (const auto& [id, account, year, month, day, hours, booked, text] : state.records) {
@@ -77,14 +107,26 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
             }
             *out << "\n  " << state.backup_rows << " crash-backup rows";
             *out << "\n  accounts " << state.accounts.join(", ").toStdString();
+            for (const AccountTableRow& row : state.account_rows) {
+                *out << "\n  account " << row.accountid << ": " << row.status.value_or("").toStdString() << ", group "
+                     << row.group_name.value_or("").toStdString() << ", "
+                     << row.available_hours << " h, templates " << row.response_texts.value_or("").toStdString();
+            }
+            *out << "\n  folded groups " << state.fold_up.join(", ").toStdString();
+        }
+        // The same with the records' ids left out, in one order: a new start numbers what it stores anew.
+        InFile numbered_anew() const {
+            InFile state = *this;
+            for (Stored& record : state.records) {
+                std::get<0>(record) = 0;
+            }
+            std::sort(state.records.begin(), state.records.end());
+            return state;
         }
     };
     InFile in_file() {
         SqlUserDataManager reader(*app);
-        const bool opened =
-            encrypted ? reader.start_db("database_password_encrypted", "database", "Tidrello_Database_User",
-                                        "_crypted.sql.gz", "secret-password")
-                      : reader.start_db("database_unencrypted", "database", "Tidrello_Database_User", ".db");
+        const bool opened = start_db(reader);
         EXPECT_TRUE(opened);
         InFile state;
         if (!opened) {
@@ -96,6 +138,14 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
         }
         state.backup_rows = static_cast<int>(reader.get_backup_account_id_list().size());
         state.accounts = reader.get_account_name_list("all");
+        // Without their ids: a new account numbered after what a try that could not be confirmed left in the
+        // file takes the next number, once.
+        state.account_rows = reader.get_accounts_df();
+        for (AccountTableRow& row : state.account_rows) {
+            row.accountid = 0;
+            row.main_id = 0;
+        }
+        state.fold_up = reader.groups_get_fold_up_list();
         return state;
     }
 
@@ -180,6 +230,38 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
              })},
             {"account delete", nothing,
              without_failure([this, deleted = db().get_account_details(2)] { dm->delete_account(deleted); })},
+            {"account closed", nothing, without_failure([this] { main_clock(1)->set_status_closed(); })},
+            {"account reopened",
+             [this] {
+                 db().account_set_closed(2);
+                 db().account_set_closed(20);
+             },
+             without_failure([this] { dm->open_account(db().get_account_details(2)); })},
+            {"group renamed", nothing, without_failure([this] { db().account_set_group_name(" - ", "Kunden"); })},
+            {"available hours", nothing, without_failure([this] { db().account_set_available_hours(20, 12.5); })},
+            {"template added", [this] { main_clock(1)->reload_account_dict(); },
+             without_failure([this] { main_clock(1)->add_new_response_text_to_list("Meeting"); })},
+            {"folded groups", nothing, without_failure([this] { db().groups_set_fold_up_list({"Kunden", "Intern"}); })},
+            {"default account's name", nothing,
+             without_failure([this] { db().update_main_account_name(0, "Ohne Zuordnung"); })},
+            {"records of an account moved to another", nothing,
+             without_failure([this] { db().change_record_account_id(1, 20); })},
+            {"old records simplified",
+             [this, today] {
+                 const QDate old = today.addMonths(-3);
+                 for (const PassedTimeRecord& record :
+                      {PassedTimeRecord{30, 1, old.year(), old.month(), 5, 1.0, 0, "Review"},
+                       PassedTimeRecord{31, 1, old.year(), old.month(), 9, 0.5, 0, "Review"},
+                       PassedTimeRecord{32, 2, old.year(), old.month(), 9, 0.75, 1, "Review"}}) {
+                     ASSERT_TRUE(db().add_passed_times(record));
+                 }
+             },
+             without_failure([this] { db().simplify_passed_times(); })},
+            {"crash backup emptied on quitting",
+             [this] {
+                 ASSERT_TRUE(db().add_backup({1, 1, today_date().year(), today_date().month(), 5, 0.5, 0, "kept"}));
+             },
+             without_failure([this] { db().delete_backup(); })},
             {"save the times",
              [this] {
                  ASSERT_TRUE(db().add_backup({1, 1, today_date().year(), today_date().month(), 5, 0.5, 0, "kept"}));
@@ -257,8 +339,52 @@ class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface
 
 TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
     const QString journal = db().db_file_path() + "-journal";
+    // What the user does after a failure: the same saving again, a corrected one, waiting for the crash
+    // backup's turn, quitting (the exit question's crash backup, then a new start), or a kill and a new start;
+    // the new start's crash-backup question is answered with "Continue the recording" (and the recording
+    // closed) or "Save the times". What stands at the journal's name goes where the steps say; at once when
+    // they do not.
+    enum class Step {
+        fifo_removed,
+        retry,
+        corrected_retry,
+        crash_backup_turn,
+        quit,
+        new_start,
+        continue_recording,
+        save_the_times
+    };
+    struct Next {
+        const char* name;
+        QList<Step> steps;
+        // Only for the closed day: where the FIFO goes at moments that matter for its crash backup.
+        bool day_only = false;
+        // At the journal's failure points only: after a failed write the file is as it was, and one new
+        // start stands for them.
+        bool journal_points_only = false;
+    };
+    using S = Step;
+    const QList<Next> all_nexts = {
+        {"retry", {S::retry}},
+        {"corrected retry", {S::corrected_retry}},
+        {"quit, Save the times", {S::quit, S::new_start, S::save_the_times}, false, true},
+        {"kill, Continue the recording", {S::new_start, S::continue_recording}, false, true},
+        {"kill, Save the times", {S::new_start, S::save_the_times}},
+        {"crash-backup turn, retry", {S::crash_backup_turn, S::retry}, true},
+        {"turn with the FIFO there, turn, quit, Save the times",
+         {S::crash_backup_turn, S::fifo_removed, S::crash_backup_turn, S::quit, S::new_start, S::save_the_times},
+         true, true},
+        {"turn and quit with the FIFO there, Save the times",
+         {S::crash_backup_turn, S::quit, S::fifo_removed, S::new_start, S::save_the_times}, true, true},
+        {"turn with the FIFO there, kill, Continue the recording",
+         {S::crash_backup_turn, S::fifo_removed, S::new_start, S::continue_recording}, true, true},
+        {"quit with the FIFO there, Continue the recording",
+         {S::quit, S::fifo_removed, S::new_start, S::continue_recording}, true, true},
+    };
+    auto ends_in_a_new_start = [](const Next& next) { return next.steps.contains(Step::new_start); };
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
+        const bool closed_day = std::string(operation.name) == "end of work";
         restore();
         operation.prepare();
         const InFile before = in_file();
@@ -272,22 +398,102 @@ TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
             ASSERT_TRUE(operation.corrected());
             corrected_after = in_file();
         }
-        // What the user does after a failure: the same saving again, a corrected one, or (for the closed day)
-        // waiting for the crash backup's turn, which also runs on quitting, before saving again.
-        enum class Next { retry, corrected_retry, crash_backup_turn };
-        QList<Next> nexts{Next::retry};
-        if (operation.corrected) {
-            nexts.append(Next::corrected_retry);
+        QList<Next> nexts;
+        for (const Next& next : all_nexts) {
+            if ((!next.steps.contains(Step::corrected_retry) || operation.corrected) && (!next.day_only || closed_day)) {
+                nexts.append(next);
+            }
         }
-        if (std::string(operation.name) == "end of work") {
-            nexts.append(Next::crash_backup_turn);
-        }
+        // Runs the steps; the FIFO, when one stands at the journal's name, goes at its step.
+        auto run_steps = [&](const Next& next, bool unreadable) {
+            const bool fifo_step = next.steps.contains(Step::fifo_removed);
+            bool readable = !unreadable || !fifo_step;
+            for (Step step : next.steps) {
+                switch (step) {
+                    case Step::fifo_removed:
+                        if (unreadable) {
+                            ASSERT_TRUE(QFile::remove(journal));
+                        }
+                        readable = true;
+                        break;
+                    case Step::retry:
+                        EXPECT_TRUE(operation.run());
+                        EXPECT_EQ(in_file(), after);
+                        break;
+                    case Step::corrected_retry:
+                        // What the first try left gives way to the corrected change.
+                        EXPECT_TRUE(operation.corrected());
+                        EXPECT_EQ(in_file(), *corrected_after);
+                        break;
+                    case Step::crash_backup_turn:
+                        dm->capture_backup();
+                        if (readable) {
+                            // The day's times are in the records or in the crash backup, never in both.
+                            const InFile turned = in_file();
+                            if (turned.records == after.records) {
+                                EXPECT_EQ(turned.backup_rows, 0);
+                                EXPECT_TRUE(dm->get_times_saved());
+                            } else {
+                                EXPECT_EQ(turned.records, before.records);
+                                EXPECT_GT(turned.backup_rows, 0);
+                            }
+                        }
+                        break;
+                    case Step::quit:
+                        // The exit question's "Yes".
+                        dm->capture_backup();
+                        break;
+                    case Step::new_start:
+                        start_anew();
+                        break;
+                    case Step::continue_recording:
+                        if (dm->get_backup_found()) {
+                            dm->load_open_clocks(true);
+                            EXPECT_NE(dm->set_end_of_work({}), "failed");
+                        } else {
+                            dm->load_open_clocks();
+                        }
+                        break;
+                    case Step::save_the_times:
+                        if (dm->get_backup_found()) {
+                            EXPECT_TRUE(dm->save_backup_to_db());
+                        }
+                        dm->load_open_clocks();
+                        break;
+                }
+            }
+        };
+        // What the steps leave after a change that reached the file, and after one that did not.
+        QMap<QString, std::pair<InFile, InFile>> after_the_steps;
+        auto left_by_the_steps = [&](const Next& next) {
+            if (after_the_steps.contains(next.name)) {
+                return;
+            }
+            std::pair<InFile, InFile> left;
+            restore();
+            operation.prepare();
+            ASSERT_TRUE(operation.run());
+            run_steps(next, false);
+            left.first = in_file().numbered_anew();
+            restore();
+            operation.prepare();
+            run_steps(next, false);
+            left.second = in_file().numbered_anew();
+            after_the_steps.insert(next.name, left);
+        };
         int failed_writes = 0;
         bool done_before_the_point = false;
         for (const Point& point : points()) {
             SCOPED_TRACE(point.name);
-            for (Next next : nexts) {
-                SCOPED_TRACE("next step " + std::to_string(static_cast<int>(next)));
+            const bool journal_point = point.name.find("journal") != std::string::npos;
+            for (const Next& next : nexts) {
+                if (next.journal_points_only && !journal_point) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string("next: ") + next.name);
+                if (ends_in_a_new_start(next)) {
+                    left_by_the_steps(next);
+                }
                 restore();
                 operation.prepare();
                 ASSERT_EQ(in_file(), before);
@@ -310,41 +516,26 @@ TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
                     EXPECT_EQ(said_done, *point.said_done);
                 }
                 failed_writes += said_done ? 0 : 1;
-                if (point.unreadable) {
+                const bool fifo_later = point.unreadable && next.steps.contains(Step::fifo_removed);
+                if (point.unreadable && !fifo_later) {
                     ASSERT_TRUE(QFile::remove(journal));
-                    // The change is in the file, though the program could not see it.
-                    EXPECT_EQ(in_file(), after);
-                } else {
-                    EXPECT_EQ(in_file(), said_done ? after : before);
                 }
-                if (said_done) {
+                if (!fifo_later) {
+                    if (point.unreadable) {
+                        // The change is in the file, though the program could not see it.
+                        EXPECT_EQ(in_file(), after);
+                    } else {
+                        EXPECT_EQ(in_file(), said_done ? after : before);
+                    }
+                }
+                if (said_done && !ends_in_a_new_start(next)) {
                     break;
                 }
-                switch (next) {
-                    case Next::retry:
-                        EXPECT_TRUE(operation.run());
-                        EXPECT_EQ(in_file(), after);
-                        break;
-                    case Next::corrected_retry:
-                        // What the first try left gives way to the corrected change.
-                        EXPECT_TRUE(operation.corrected());
-                        EXPECT_EQ(in_file(), *corrected_after);
-                        break;
-                    case Next::crash_backup_turn: {
-                        dm->capture_backup();
-                        // The day's times are in the records or in the crash backup, never in both.
-                        const InFile turned = in_file();
-                        if (turned.records == after.records) {
-                            EXPECT_EQ(turned.backup_rows, 0);
-                            EXPECT_TRUE(dm->get_times_saved());
-                        } else {
-                            EXPECT_EQ(turned.records, before.records);
-                            EXPECT_GT(turned.backup_rows, 0);
-                        }
-                        EXPECT_TRUE(operation.run());
-                        EXPECT_EQ(in_file(), after);
-                        break;
-                    }
+                run_steps(next, fifo_later);
+                if (ends_in_a_new_start(next)) {
+                    // Once, as a change that reached the file or one that did not leaves it after the same steps.
+                    const auto& [landed, not_landed] = after_the_steps[next.name];
+                    EXPECT_EQ(in_file().numbered_anew(), (said_done || point.unreadable) ? landed : not_landed);
                 }
             }
             if (done_before_the_point) {

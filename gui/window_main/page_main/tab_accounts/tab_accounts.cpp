@@ -346,15 +346,7 @@ void AccountsTab::close_sub_account_without_main(const AccountRecord& account_di
 
 void AccountsTab::open_account(const AccountRecord& account_dict) {
     try {
-        SqlUserDataManager& user_db = data_manager.get_user_db();
-        user_db.run_in_transaction([&] {
-            user_db.account_set_open(account_dict.account_id);
-            if (account_dict.account_kind == 1) {
-                for (int sub_id : user_db.get_sub_accounts(account_dict.account_id)) {
-                    user_db.account_set_open(sub_id);
-                }
-            }
-        });
+        data_manager.open_account(account_dict);
         bool registered = false;
         for (MainAccountClock* clock : data_manager.get_main_account_clock_list()) {
             registered = registered || clock->get_id() == account_dict.main_id;
