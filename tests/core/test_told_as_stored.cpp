@@ -1,8 +1,11 @@
 #include <QFile>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -47,10 +50,21 @@ class RecordsFixture : public ClockFixture {
     QByteArray first_bytes;
 };
 
-class ToldAsStored : public RecordsFixture, public ::testing::WithParamInterface<bool> {
+// The operations of the table, by name: each runs as a test of its own, so that one slow operation is
+// told by name and no single test runs for minutes.
+const std::vector<std::string> kOperationNames = {
+    "end of work", "crash backup", "record page, new record", "record page, edited record", "moved records",
+    "deleted record", "deleted records", "booked record", "booked sum of a main account",
+    "booked sum of a sub-account", "account import", "new account", "account edit", "account delete",
+    "account closed", "account reopened", "group renamed", "available hours", "template added", "folded groups",
+    "default account's name", "records of an account moved to another", "old records simplified",
+    "crash backup emptied on quitting", "save the times", "continue with rows of a missing account"};
+
+class ToldAsStored : public RecordsFixture,
+                     public ::testing::WithParamInterface<std::tuple<bool, std::string>> {
   protected:
     void SetUp() override {
-        encrypted = GetParam();
+        encrypted = std::get<0>(GetParam());
         RecordsFixture::SetUp();
     }
 
@@ -382,7 +396,17 @@ TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
          {S::quit, S::fifo_removed, S::new_start, S::continue_recording}, true, true},
     };
     auto ends_in_a_new_start = [](const Next& next) { return next.steps.contains(Step::new_start); };
-    for (const Operation& operation : operations()) {
+    const QList<Operation> every_operation = operations();
+    std::vector<std::string> names;
+    for (const Operation& operation : every_operation) {
+        names.emplace_back(operation.name);
+    }
+    // An operation added to the table runs only once it is named among the tests.
+    ASSERT_EQ(names, kOperationNames);
+    for (const Operation& operation : every_operation) {
+        if (operation.name != std::get<1>(GetParam())) {
+            continue;
+        }
         SCOPED_TRACE(operation.name);
         const bool closed_day = std::string(operation.name) == "end of work";
         restore();
@@ -550,8 +574,16 @@ TEST_P(ToldAsStored, EachOperationAtEachFailurePoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, ToldAsStored, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "encrypted" : "plain"; });
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, ToldAsStored,
+    ::testing::Combine(::testing::Values(false, true), ::testing::ValuesIn(kOperationNames)),
+    [](const auto& info) {
+        std::string name = std::string(std::get<0>(info.param) ? "encrypted" : "plain") + "_";
+        for (char c : std::get<1>(info.param)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
 
 // A change of records that fails says why beneath its "failed", in the user's language, with the reasons
 // the end of work tells: it used to answer a bare "failed".
