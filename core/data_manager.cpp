@@ -567,7 +567,7 @@ void DataManager::keep_backup_without_clock(const AccountDirectory& directory) {
     user_db.delete_backup_of_rows_accounts(left);
 }
 
-bool DataManager::save_backup_to_db() {
+bool DataManager::save_backup_to_db(QString* not_confirmed) {
     try {
         user_db.run_confirmed([this] {
             store_backup_as_records(user_db.get_backup_first_rows());
@@ -577,6 +577,12 @@ bool DataManager::save_backup_to_db() {
         });
     } catch (const std::exception& error) {
         qWarning() << "storing the crash backup:" << error.what();
+        // The times may be in the file: the user is told that, not that the saving failed. Trying again
+        // stores nothing twice, as the rows go in the same step.
+        if (not_confirmed != nullptr && dynamic_cast<const NotConfirmed*>(&error) != nullptr) {
+            *not_confirmed = SavingFailure::of(error, user_db_->db_file_path())
+                                 .text([this](const QString& key) { return language_text(key); });
+        }
         return false;
     }
     return true;

@@ -166,7 +166,9 @@ class DataManager {
     bool get_times_saved() const { return times_saved; }
     // Stores every crash-backup row as a record with its own date and empties the backup, as one step.
     // False (and nothing changed) when that fails.
-    bool save_backup_to_db();
+    // False when the rows could not be stored; `not_confirmed` then receives, where SQLite reported the
+    // commit failed and the file could not be read back, the text that says so with the reason.
+    bool save_backup_to_db(QString* not_confirmed = nullptr);
     // Rewrites the crash backup as one step; with a fold-up list, that list is stored in the same step.
     // True when rows were written anew; false once the day is saved or when the step failed (the rows of
     // the previous capture then stay).

@@ -20,6 +20,7 @@
 #include "mark_pixels.h"
 #include "support/damaged_index.h"
 #include "support/foreign_connection.h"
+#include "support/sqlite_faults.h"
 #include "test_capture_fixture.h"
 
 namespace {
@@ -395,6 +396,30 @@ TEST_F(CaptureBackupPanel, SaveStoresTheRowsAsRecordsAndStartsFromZero) {
     }
     EXPECT_EQ(total(1), "00:00:00");
     EXPECT_EQ(Clock::str_timedelta(dm->get_work_clock()->get_total_time()), "00:00:00");
+    EXPECT_FALSE(db().get_backup_account_id_list().contains(1));
+}
+
+// "Save the times" whose commit SQLite reports failed while another program put a FIFO at the journal's
+// name: the times are in the file, which cannot be read back. The panel says the saving could not be
+// confirmed, not that it failed, and the same choice again, once the file reads, stores nothing twice.
+TEST_F(CaptureBackupPanel, ASaveThatCouldNotBeConfirmedSaysSoAndTheSameChoiceAgainStoresItOnce) {
+    open();
+    expect_panel_waits();
+    {
+        const SqliteFault replaced(SqliteFault::Kind::journal_replaced_by_fifo);
+        click(tab->body->get_backup_buttons()[1]);
+        ASSERT_TRUE(replaced.came());
+    }
+    EXPECT_TRUE(info_window_shows("saving_not_confirmed"));
+    EXPECT_FALSE(info_window_shows("backup_store_failed"));
+    ASSERT_NE(tab->body->get_backup_request_frame(), nullptr);
+    ASSERT_TRUE(QFile::remove(db().db_file_path() + "-journal"));
+    EXPECT_DOUBLE_EQ(stored_hours(db(), 1), 1.5);
+    close_dialogs();
+
+    click(tab->body->get_backup_buttons()[1]);
+    EXPECT_EQ(app->get_action_state(), "normal");
+    EXPECT_DOUBLE_EQ(stored_hours(db(), 1), 1.5);
     EXPECT_FALSE(db().get_backup_account_id_list().contains(1));
 }
 

@@ -710,8 +710,13 @@ void CaptureBody::restore_recording() { start_recording(true, true); }
 
 void CaptureBody::save_and_start_new_recording() {
     // A failing store keeps the panel and the rows: nothing of the crashed day is lost.
-    if (!data_manager.save_backup_to_db()) {
-        show_failure("backup_store_failed");
+    QString not_confirmed;
+    if (!data_manager.save_backup_to_db(&not_confirmed)) {
+        if (not_confirmed.isEmpty()) {
+            show_failure("backup_store_failed");
+        } else {
+            new InfoWindow(main_app, gui, capture_tab.dialog_opener(), not_confirmed, 450, 250);
+        }
         return;
     }
     start_recording(true);
