@@ -53,6 +53,22 @@ inline PixelChange pixel_change(const QImage& before, const QImage& after, const
     return change;
 }
 
+// The weakest contrast against `ground` of a pixel that changed in `area` (infinity when none did): a ring stands out against the
+// ground behind it, not only against what it covers.
+inline double weakest_against_ground(const QImage& before, const QImage& after, const QRect& area,
+                              const QColor& ground) {
+    double weakest = std::numeric_limits<double>::infinity();
+    const QRect r = area.intersected(after.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), ground));
+            }
+        }
+    }
+    return weakest;
+}
+
 // How many pixels deep a ring runs along the edge of `rect` in `after`: the outlines from the edge inwards
 // in which every pixel changed from `before`, and now stands out at `ratio` at least both against what it
 // showed before and against `ground`, the page behind the widget.

@@ -17,22 +17,6 @@
 
 namespace {
 
-// The weakest contrast against the page of a pixel that changed in `area`: a ring stands out against the
-// ground behind it, not only against what it covers.
-double weakest_against_ground(const QImage& before, const QImage& after, const QRect& area,
-                              const QColor& ground) {
-    double weakest = std::numeric_limits<double>::infinity();
-    const QRect r = area.intersected(after.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), ground));
-            }
-        }
-    }
-    return weakest;
-}
-
 void held_return(QWidget* target) {
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
     QApplication::sendEvent(target, &repeat);

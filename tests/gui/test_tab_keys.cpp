@@ -1249,18 +1249,8 @@ TEST_F(TabKeys, TheRingOnTheBlueBandStandsOutWhereTheFontColourWouldNot) {
     QCoreApplication::sendPostedEvents();
     const QImage after = pause->grab().toImage();
     // Every pixel the ring drew stands out against the band it runs along.
-    int changed = 0;
-    double weakest = 21.0;
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) != before.pixel(x, y)) {
-                ++changed;
-                weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), band));
-            }
-        }
-    }
-    EXPECT_GT(changed, 0);
-    EXPECT_GE(weakest, 3.0);
+    EXPECT_GT(pixel_change(before, after, after.rect()).changed, 0);
+    EXPECT_GE(weakest_against_ground(before, after, after.rect(), band), 3.0);
 }
 
 // A row that paints its own ground (a running capture row, a booked booking row) gets a ring over each
@@ -1284,18 +1274,8 @@ TEST_F(TabKeys, TheRingOnAPaintedRowStandsOutAgainstWhatTheRowPaints) {
             const QColor ground = ring_ground(stop.widget);
             EXPECT_EQ(before.pixelColor(0, 0), ground) << stop;
             EXPECT_TRUE(changes_all_round(before, after, before.rect(), 0.5, 3.0)) << stop;
-            int changed = 0;
-            double weakest = 21.0;
-            for (int y = 0; y < after.height(); ++y) {
-                for (int x = 0; x < after.width(); ++x) {
-                    if (after.pixel(x, y) != before.pixel(x, y)) {
-                        ++changed;
-                        weakest = std::min(weakest, contrast_ratio(after.pixelColor(x, y), ground));
-                    }
-                }
-            }
-            EXPECT_GT(changed, 0) << stop;
-            EXPECT_GE(weakest, 3.0) << stop;
+            EXPECT_GT(pixel_change(before, after, after.rect()).changed, 0) << stop;
+            EXPECT_GE(weakest_against_ground(before, after, after.rect(), ground), 3.0) << stop;
         }
     };
     int days_back = 1;
