@@ -110,12 +110,19 @@ protected:
     TabManager& tabs() { return *gui_manager->main_window->case_frame->notebook_frame->tab_manager; }
     QWidget* window() { return gui_manager->root; }
 
-    // Opens the main window on a tab, the keyboard nowhere in it yet.
-    void open_on(int tab) {
+    // Opens the main window as a start shows it: active, its keys where the start put them.
+    void open_shown() {
         open();
         window()->resize(1250, 700);
         window()->show();
         activate_window(window());
+        flush();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Opens the main window on a tab, the keyboard nowhere in it yet.
+    void open_on(int tab) {
+        open_shown();
         tabs().change_to_tab(tab);
         flush();
         QCoreApplication::sendPostedEvents();
@@ -850,12 +857,7 @@ TEST_F(TabKeys, CtrlTabChangesTheTab) {
 TEST_F(TabKeys, NoRingShowsUntilTheKeyboardIsUsed) {
     add_main(1, "Alpha");
     add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
-    open();
-    window()->resize(1250, 700);
-    window()->show();
-    activate_window(window());
-    flush();
-    QCoreApplication::sendPostedEvents();
+    open_shown();
     EXPECT_FALSE(any_ring_shown()) << "at the start";
     QTabBar* bar = tabs().notebook->tabBar();
     for (int tab_nbr : {1, 2, 3, 4, 0}) {
@@ -959,12 +961,7 @@ TEST_P(WaysIntoATab, KeysStandWhereTheUserSeesThemOrWhereNothingTakesThem) {
     add_main(2, "Project Beta", "Customers");
     add_record(1, time.now_local().date().addDays(-1), 2.0, "Review");
     app->change_settings("booking_kind", "sum");
-    open();
-    window()->resize(1250, 700);
-    window()->show();
-    activate_window(window());
-    flush();
-    QCoreApplication::sendPostedEvents();
+    open_shown();
 
     // The tab the user comes from.
     const int from = way == WayIn::kCtrlTab ? (tab_nbr + 4) % 5 : (tab_nbr == 0 ? 1 : 0);
@@ -1042,12 +1039,7 @@ TEST_P(WaysIntoATab, KeysStandWhereTheUserSeesThemOrWhereNothingTakesThem) {
 // window, the status bar's marks included, takes them unseen.
 TEST_F(WaysIntoATab, AtAStartTheKeysWaitBeforeThePage) {
     add_main(1, "Project Alpha");
-    open();
-    window()->resize(1250, 700);
-    window()->show();
-    activate_window(window());
-    flush();
-    QCoreApplication::sendPostedEvents();
+    open_shown();
     EXPECT_EQ(QApplication::focusWidget(), before_the_page());
     expect_nothing_happens_on(Qt::Key_P);
     expect_nothing_happens_on(Qt::Key_Space);
